@@ -9,6 +9,9 @@
 #include "Runtime/animation/animator/AnimatorManager.h"
 #include "Runtime/animation/animator/GaitworkAnimation.h"
 #include "Runtime/animation/avatar/Avatar.h"
+#include "Runtime/animation/binding/AnimationBindingRegistry.h"
+#include "Runtime/animation/binding/AnimatorBindingCache.h"
+#include "Runtime/animation/binding/BoundProperty.h"
 #include "Runtime/animation/controller/AnimationSetBindings.h"
 #include "Runtime/animation/controller/RuntimeAnimatorController.h"
 #include "Runtime/animation/evaluation/AvatarBlocks.h"
@@ -35,7 +38,7 @@ namespace animator_component {
 constexpr int32_t kMetaNotAnimatable = 0x800000;
 
 // The binding kind of a renderer's material property.
-constexpr uint32_t kRendererMaterialBindingKind = 22;
+constexpr int32_t kRendererMaterialBindingKind = 22;
 
 GameObject* ActiveGameObject(const Component& component)
 {
@@ -139,6 +142,7 @@ using namespace animator_component;
 
 Animator::Animator(MemoryLabel label, ObjectCreationMode mode)
     : Behaviour(label, mode),
+      playback(label),
       renderers(LabelAllocator<Renderer*>(MemoryLabel::DynamicArray)),
       materialBoundRenderers(LabelAllocator<Renderer*>(MemoryLabel::DynamicArray)),
       avatarLink(this),
@@ -316,7 +320,13 @@ bool Animator::BindAvatarPart()
     if (bound.memory == nullptr || bound.avatarInput == nullptr || bound.workspace == nullptr ||
         bound.avatarOutput == nullptr)
         return false;
-    // The transform binding of FindAvatarRoot() joins here with the binding cache.
+    if (Transform* root = FindAvatarRoot()) {
+        bound.transformBinding = m_HasTransformHierarchy != 0
+                                     ? CreateSkeletonTransformBinding(*root, bound.avatarConstant, allocator)
+                                     : CreateExposedTransformBinding(*root, bound.avatarConstant, allocator);
+        if (bound.transformBinding == nullptr)
+            return false;
+    }
     CopyTransformToAvatarX(kPositionChanged | kRotationChanged | kScaleChanged);
     return true;
 }
@@ -333,9 +343,28 @@ bool Animator::BindControllerPart(RuntimeAnimatorController& controller)
     const gaitwork::AvatarConstant& avatar = *bound.avatarConstant;
     bound.controllerConstant = constant;
     bound.animationSetBindings = bindings;
+    Transform* root = FindAvatarRoot();
+    if (root == nullptr) {
+        Unbind();
+        return false;
+    }
+    const bool allowConstants = m_AllowConstantClipSamplingOptimization != 0;
+    bound.genericBindings =
+        m_HasTransformHierarchy != 0
+            ? CreateGenericBindingCache(GetAnimationBindingRegistry(), *bindings, *root, &avatar, constant,
+                                        allowConstants, allocator)
+            : CreateOptimizedGenericBindingCache(GetAnimationBindingRegistry(), *bindings, *root, &avatar, constant,
+                                                 allowConstants, allocator);
+    if (bound.genericBindings == nullptr) {
+        Unbind();
+        return false;
+    }
     gaitwork::ControllerMemory* controllerMemory =
         gaitwork::CreateControllerMemory(*constant, avatar, values, allocator);
-    bound.animationSetMemory = CreateAnimationSetMemory(set, true, allocator);
+    // Clips sized by their used curves only when no constant curve is left
+    // for them to sample.
+    bound.animationSetMemory =
+        CreateAnimationSetMemory(set, bound.genericBindings->m_AllConstantsDropped != 0, allocator);
     bound.workspace->m_ControllerWorkspace =
         gaitwork::CreateControllerWorkspace(*constant, avatar, set.m_ClipCount, values, allocator);
     bound.avatarOutput->m_Values = gaitwork::CreateValueArray(values, allocator);
@@ -365,6 +394,8 @@ void Animator::FreeBoundBlock()
 {
     DestroyAnimatorEvaluationData(bound.evaluation, allocator);
     DestroyAnimationSetMemory(bound.animationSetMemory, allocator);
+    DestroyGenericBindingCache(bound.genericBindings, allocator);
+    DestroySkeletonTransformBinding(bound.transformBinding, allocator);
     if (bound.workspace != nullptr) {
         gaitwork::DestroyControllerWorkspace(bound.workspace->m_ControllerWorkspace.Get(), allocator);
         bound.workspace->m_ControllerWorkspace = nullptr;
@@ -396,7 +427,18 @@ void Animator::FreeBoundBlock()
 void Animator::CollectMaterialBoundRenderers()
 {
     materialBoundRenderers.clear();
-    (void)kRendererMaterialBindingKind;  // read from the binding cache's float entries
+    const GenericBindingCache* cache = bound.genericBindings;
+    if (cache == nullptr)
+        return;
+    Object* previous = nullptr;
+    for (uint64_t i = 0; i < cache->m_FloatCount; ++i) {
+        const BoundProperty& entry = cache->m_Floats[i];
+        if (entry.kind != kRendererMaterialBindingKind || entry.targetObject == previous)
+            continue;
+        previous = entry.targetObject;
+        if (previous != nullptr)
+            materialBoundRenderers.push_back(static_cast<Renderer*>(previous));
+    }
 }
 
 void Animator::ReleaseMaterialBoundRenderers()
@@ -553,12 +595,20 @@ Avatar* Animator::GetAvatar() const
 
 void Animator::SetAvatar(Avatar* avatar)
 {
-    m_Avatar.SetInstanceID(avatar != nullptr ? avatar->GetInstanceID() : 0);
+    const InstanceID id = avatar != nullptr ? avatar->GetInstanceID() : 0;
+    if (id == m_Avatar.GetInstanceID())
+        return;
+    m_Avatar.SetInstanceID(id);
+    Unbind();
 }
 
 void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controller)
 {
-    m_Controller.SetInstanceID(controller != nullptr ? controller->GetInstanceID() : 0);
+    const InstanceID id = controller != nullptr ? controller->GetInstanceID() : 0;
+    if (id == m_Controller.GetInstanceID())
+        return;
+    m_Controller.SetInstanceID(id);
+    Unbind();
 }
 
 const gaitwork::AvatarConstant* Animator::GetAvatarConstant()

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/animation/animator/AvatarPlayback.h"
 #include "Runtime/animation/evaluation/GaitworkAllocator.h"
 #include "Runtime/core/math/Quaternionf.h"
 #include "Runtime/core/math/Vector3f.h"
@@ -214,6 +215,7 @@ public:
     const AnimatorBoundBlock& GetBound() const { return bound; }
     gaitwork::memory::GaitworkAllocator& GetAllocator() { return allocator; }
 
+    // A different reference unbinds: the next use binds the new one.
     void SetAvatar(Avatar* avatar);
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
     int32_t GetCullingMode() const { return m_CullingMode; }
@@ -240,6 +242,7 @@ public:
     AnimatorTargetMatch targetMatch;
     float speed = 1.0f;
     uint8_t fireEvents = 1;
+    AvatarPlayback playback;  // the frame recorder
     int32_t recorderMode = kRecorderOff;
     float playbackDeltaTime = 0.0f;
     float playbackTime = 0.0f;

@@ -91,13 +91,28 @@ void CollectChildren(Transform& transform, uint32_t hash, bool isRoot, const gai
     }
 }
 
-const TransformPathEntry* FindPath(const std::vector<TransformPathEntry>& list, uint32_t hash)
-{
-    for (const TransformPathEntry& entry : list)
-        if (entry.pathHash == hash)
-            return &entry;
-    return nullptr;
-}
+// The path entries ordered by hash (list order among equal hashes), so that
+// every binding finds the first entry of its path without a walk of the list.
+class PathLookup {
+public:
+    explicit PathLookup(const std::vector<TransformPathEntry>& list) : m_List(list)
+    {
+        m_Order.reserve(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i)
+            m_Order.push_back({list[i].pathHash, static_cast<uint32_t>(i)});
+        std::sort(m_Order.begin(), m_Order.end());
+    }
+
+    const TransformPathEntry* Find(uint32_t hash) const
+    {
+        const auto it = std::lower_bound(m_Order.begin(), m_Order.end(), std::pair<uint32_t, uint32_t>{hash, 0});
+        return it != m_Order.end() && it->first == hash ? &m_List[it->second] : nullptr;
+    }
+
+private:
+    const std::vector<TransformPathEntry>& m_List;
+    std::vector<std::pair<uint32_t, uint32_t>> m_Order;
+};
 
 const TransformPathEntry* FindPathOfNode(const std::vector<TransformPathEntry>& list, int32_t node)
 {
@@ -162,8 +177,7 @@ struct TransformTargets {
     std::vector<int32_t> nodes;
 };
 
-TransformTargets MatchTransformBindings(const AnimationSetBindings& bindings,
-                                        const std::vector<TransformPathEntry>& paths,
+TransformTargets MatchTransformBindings(const AnimationSetBindings& bindings, const PathLookup& paths,
                                         const gaitwork::AvatarConstant* avatar, bool optimized)
 {
     TransformTargets targets;
@@ -175,7 +189,7 @@ TransformTargets MatchTransformBindings(const AnimationSetBindings& bindings,
             targets.nodes[i] = FindNode(avatar, path);
             continue;
         }
-        if (const TransformPathEntry* entry = FindPath(paths, path)) {
+        if (const TransformPathEntry* entry = paths.Find(path)) {
             targets.transforms[i] = entry->transform;
             targets.nodes[i] = entry->node;
         }
@@ -266,22 +280,22 @@ void BindTransformTargets(GenericBindingCache& cache, const AnimationSetBindings
 // The float or reference binding's transform: by path, or (optimized) the
 // first path entry of the skeleton node the path names.
 Transform* PropertyTransform(const GenericBinding& binding, const std::vector<TransformPathEntry>& paths,
-                             const gaitwork::AvatarConstant* avatar, bool optimized)
+                             const PathLookup& lookup, const gaitwork::AvatarConstant* avatar, bool optimized)
 {
     const TransformPathEntry* entry =
-        optimized ? FindPathOfNode(paths, FindNode(avatar, binding.path)) : FindPath(paths, binding.path);
+        optimized ? FindPathOfNode(paths, FindNode(avatar, binding.path)) : lookup.Find(binding.path);
     return entry != nullptr ? entry->transform : nullptr;
 }
 
 void BindProperties(AnimationBindingRegistry& registry, GenericBindingCache& cache,
                     const AnimationSetBindings& bindings, const std::vector<TransformPathEntry>& paths,
-                    const gaitwork::AvatarConstant* avatar, bool optimized)
+                    const PathLookup& lookup, const gaitwork::AvatarConstant* avatar, bool optimized)
 {
     for (std::size_t i = 0; i < cache.m_FloatCount; ++i)
-        if (Transform* transform = PropertyTransform(bindings.m_FloatBindings[i], paths, avatar, optimized))
+        if (Transform* transform = PropertyTransform(bindings.m_FloatBindings[i], paths, lookup, avatar, optimized))
             ResolveFloatBinding(registry, bindings.m_FloatBindings[i], *transform, cache.m_Floats[i]);
     for (std::size_t i = 0; i < cache.m_ReferenceCount; ++i)
-        if (Transform* transform = PropertyTransform(bindings.m_PPtrBindings[i], paths, avatar, optimized))
+        if (Transform* transform = PropertyTransform(bindings.m_PPtrBindings[i], paths, lookup, avatar, optimized))
             ResolveReferenceBinding(registry, bindings.m_PPtrBindings[i], *transform, cache.m_References[i]);
 }
 
@@ -466,7 +480,8 @@ GenericBindingCache* CreateCache(AnimationBindingRegistry& registry, const Anima
     }
     std::vector<TransformPathEntry> paths;
     CollectTransformPaths(root, avatar, !optimized, paths);
-    const TransformTargets targets = MatchTransformBindings(bindings, paths, avatar, optimized);
+    const PathLookup lookup(paths);
+    const TransformTargets targets = MatchTransformBindings(bindings, lookup, avatar, optimized);
     const std::size_t kept = allowConstantOptimization
                                  ? CountKeptTransformBindings(bindings, targets, avatar, optimized)
                                  : bindings.m_TransformBindingCount;
@@ -486,7 +501,7 @@ GenericBindingCache* CreateCache(AnimationBindingRegistry& registry, const Anima
     }
     if (!optimized)
         BindTransformTargets(*cache, bindings, targets, root);
-    BindProperties(registry, *cache, bindings, paths, avatar, optimized);
+    BindProperties(registry, *cache, bindings, paths, lookup, avatar, optimized);
     FillNodeValueIndices(*cache->m_Defaults, bindings, targets, kept);
     WatchGenericBindingCache(*cache);
     WriteDefaultValues(*cache, optimized);

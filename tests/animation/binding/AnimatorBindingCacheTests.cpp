@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "Runtime/animation/binding/AnimationBindingRegistry.h"
@@ -44,25 +43,6 @@ public:
     float level = 0;
     float trim = 0;
     int animatedAwakes = 0;
-};
-
-// The allocator of one animator's structures, counting what is still held.
-class CountingAllocator final : public gaitwork::memory::Allocator {
-public:
-    void* Allocate(std::size_t size, std::size_t align) override
-    {
-        void* pointer = nullptr;
-        if (posix_memalign(&pointer, align < sizeof(void*) ? sizeof(void*) : align, size) != 0)
-            return nullptr;
-        ++live;
-        return pointer;
-    }
-    void Deallocate(void* pointer) override
-    {
-        --live;
-        std::free(pointer);
-    }
-    int live = 0;
 };
 
 GenericBinding DialFloat(uint32_t path, const char* field)

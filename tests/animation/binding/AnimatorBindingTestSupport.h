@@ -7,6 +7,7 @@
 // animation set lays them out (floats, references, then transforms).
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +21,25 @@
 #include "tests/scene/GameObjectTestSupport.h"
 
 namespace animator_binding_support {
+
+// A heap allocator for one animator's structures, counting what is still held.
+class CountingAllocator final : public gaitwork::memory::Allocator {
+public:
+    void* Allocate(std::size_t size, std::size_t align) override
+    {
+        void* pointer = nullptr;
+        if (posix_memalign(&pointer, align < sizeof(void*) ? sizeof(void*) : align, size) != 0)
+            return nullptr;
+        ++live;
+        return pointer;
+    }
+    void Deallocate(void* pointer) override
+    {
+        --live;
+        std::free(pointer);
+    }
+    int live = 0;
+};
 
 inline uint32_t Crc(const std::string& text)
 {
