@@ -16,6 +16,7 @@
 #include "Runtime/animation/evaluation/ControllerBlocks.h"
 #include "Runtime/animation/evaluation/ValueArray.h"
 #include "Tools/DataBuilder/AnimatorControllerBuilder.h"
+#include "tests/animation/animator/BoundAnimatorSupport.h"
 #include "tests/core/memory/LogCapture.h"
 #include "tests/scene/GameObjectTestSupport.h"
 
@@ -53,23 +54,11 @@ protected:
     void SetUp() override
     {
         StartSceneRuntime();
-        controller = CreateSceneObject<AnimatorController>(ClassIDs::AnimatorController);
-        made.push_back(controller);
-        ASSERT_TRUE(DescribeAnimatorController(*controller, FourLayers()));
-        controller->OnAwake(0);
-        go = MakeGameObject("Rig", false);
-        made.push_back(go);
-        animator = CreateSceneObject<Animator>(ClassIDs::Animator);
-        animator->Reset();
-        go->AddComponentInternal(animator);
-        animator->SetRuntimeAnimatorController(controller);
-        ASSERT_TRUE(animator->EnsureBound());
+        made = bound_animator_support::MakeBoundAnimator(FourLayers());
+        animator = made.animator;
+        ASSERT_TRUE(animator->IsBound());
     }
-    void TearDown() override
-    {
-        for (auto it = made.rbegin(); it != made.rend(); ++it)
-            DestroyObjectAndFree(*it);
-    }
+    void TearDown() override { made.Destroy(); }
     gaitwork::ValueArray& Values() { return *animator->GetBound().memory->m_ControllerMemory->m_Values; }
     bool BoolAt(const char* name)
     {
@@ -94,9 +83,7 @@ protected:
         return errors;
     }
 
-    std::vector<Object*> made;
-    AnimatorController* controller = nullptr;
-    GameObject* go = nullptr;
+    bound_animator_support::BoundAnimator made;
     Animator* animator = nullptr;
 };
 

@@ -15,64 +15,20 @@
 #include "Runtime/scene/UserListNode.h"
 #include "Tools/DataBuilder/AnimationClipBuilder.h"
 #include "tests/core/memory/LogCapture.h"
-#include "tests/scene/GameObjectTestSupport.h"
+#include "tests/animation/controller/ControllerUsersFixture.h"
 
 namespace AnimatorOverrideControllerTests {
 
-std::vector<Object*>& Heard()
-{
-    static std::vector<Object*> heard;
-    return heard;
-}
+using ControllerUsersFixture::Heard;
+using ControllerUsersFixture::Player;
 
-void HearControllerModified(Object* receiver, int32_t, MessagePayload&) { Heard().push_back(receiver); }
-
-struct Player {
-    explicit Player(RecordingComponent* object) : object(object), node(object) {}
-    RecordingComponent* object;
-    UserListNode node;
-};
-
-class AnimatorOverrideTest : public testing::Test {
+class AnimatorOverrideTest : public ControllerUsersFixture::ControllerUsersTest {
 protected:
-    void SetUp() override
-    {
-        StartSceneRuntime([] {
-            RegisterMessageHandler(RecordingComponent::kClassID, kOnDidModifyAnimatorController,
-                                   &HearControllerModified, 0);
-        });
-        Heard().clear();
-    }
-    void TearDown() override
-    {
-        players.clear();
-        for (auto it = made.rbegin(); it != made.rend(); ++it)
-            DestroyObjectAndFree(*it);
-    }
-    template <class T>
-    T* Make(ClassID classID)
-    {
-        auto* object = CreateSceneObject<T>(classID);
-        made.push_back(object);
-        return object;
-    }
-    InstanceID Clip()
-    {
-        auto* clip = Make<AnimationClip>(ClassIDs::AnimationClip);
-        EXPECT_TRUE(DescribeAnimationClip(*clip, EveryKindClipDescription(false)));
-        return clip->GetInstanceID();
-    }
-    // A controller with the empty constant a write gives it, playing the clips.
+    InstanceID Clip() { return MakeClip()->GetInstanceID(); }
+    // A controller with an empty constant playing the clips, awakened.
     AnimatorController* Base(const std::vector<InstanceID>& clips)
     {
-        auto* written = CreateSceneObject<AnimatorController>(ClassIDs::AnimatorController);
-        LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-        WriteObjectToBytes(*written, bytes, 0);
-        DestroyObjectAndFree(written);
-        auto* controller = Make<AnimatorController>(ClassIDs::AnimatorController);
-        ReadObjectFromBytes(*controller, bytes, 0);
-        for (InstanceID id : clips)
-            controller->GetClipList().emplace_back(id);
+        AnimatorController* controller = MakeController(clips);
         controller->OnAwake(0);
         return controller;
     }
@@ -86,14 +42,6 @@ protected:
                 {PPtr<AnimationClip>(original), PPtr<AnimationClip>(replacement)});
         return controller;
     }
-    Player& Play(RuntimeAnimatorController& controller)
-    {
-        players.push_back(std::make_unique<Player>(Make<RecordingComponent>(RecordingComponent::kClassID)));
-        controller.GetUsers().AddUser(players.back()->node);
-        return *players.back();
-    }
-    std::vector<Object*> made;
-    std::vector<std::unique_ptr<Player>> players;
 };
 
 using Ids = std::vector<InstanceID>;
@@ -244,8 +192,7 @@ TEST_F(AnimatorOverrideTest, DestructionLeavesTheBaseAndTellsTheUsers)
     ASSERT_NE(controller->GetAnimationSetBindings(), nullptr);
     Player& player = Play(*controller);
     const int baseUsers = base->GetUsers().Count();
-    made.erase(std::find(made.begin(), made.end(), controller));
-    DestroyObjectAndFree(controller);
+    DestroyNow(controller);
     EXPECT_EQ(base->GetUsers().Count(), baseUsers - 1);
     EXPECT_EQ(Heard(), (std::vector<Object*>{player.object}));
     EXPECT_EQ(player.node.GetList(), nullptr);

@@ -11,6 +11,7 @@
 #include "Runtime/scripthost/ScriptCallableRegistry.h"
 #include "Tools/DataBuilder/AnimatorControllerBuilder.h"
 #include "scripthost/bindings/BindingTestSupport.h"
+#include "tests/animation/animator/BoundAnimatorSupport.h"
 #include "tests/core/memory/LogCapture.h"
 
 namespace animator_bindings_tests {
@@ -32,31 +33,21 @@ protected:
     void SetUp() override
     {
         StartScriptBindings();
-        controller = CreateSceneObject<AnimatorController>(ClassIDs::AnimatorController);
         ControllerDescription description;
         description.parameters = {{"Jump", gaitwork::kTriggerType, 0.0f}, {"Speed", gaitwork::kFloatType, 0.0f}};
         description.stateMachines = {{"Base", {ControllerStateDescription{"Idle"}, ControllerStateDescription{"Run"}}}};
         description.layers = {ControllerLayerDescription{}};
-        ASSERT_TRUE(DescribeAnimatorController(*controller, description));
-        controller->OnAwake(0);
-        go = MakeGameObject("Rig", false);
-        animator = CreateSceneObject<Animator>(ClassIDs::Animator);
-        animator->Reset();
-        go->AddComponentInternal(animator);
-        animator->SetRuntimeAnimatorController(controller);
-        ASSERT_TRUE(animator->EnsureBound());
+        made = bound_animator_support::MakeBoundAnimator(description);
+        animator = made.animator;
+        controller = made.controller;
         self = Script(animator);
         ASSERT_NE(self, nullptr);
     }
-    void TearDown() override
-    {
-        DestroyObjectAndFree(go);
-        DestroyObjectAndFree(controller);
-    }
+    void TearDown() override { made.Destroy(); }
     bool Jump() { return animator->GetBound().memory->m_ControllerMemory->m_Values->m_BoolValues[0]; }
 
+    bound_animator_support::BoundAnimator made;
     AnimatorController* controller = nullptr;
-    GameObject* go = nullptr;
     Animator* animator = nullptr;
     ScriptObject* self = nullptr;
 };
