@@ -39,7 +39,10 @@ AnimatorOverrideController::AnimatorOverrideController(MemoryLabel label, Object
 
 AnimatorOverrideController::~AnimatorOverrideController()
 {
-    ClearAnimationSetBindings();
+    // The users let go of the bindings while they are whole; the base part
+    // tells them once more.
+    TellUsers();
+    DestroyBindings();
     m_BaseLink.Detach();
     ClipOverrides(m_Clips.get_allocator()).swap(m_Clips);
 }
@@ -155,20 +158,34 @@ void AnimatorOverrideController::BuildAnimationSetBindings()
 
 void AnimatorOverrideController::ClearAnimationSetBindings()
 {
-    DestroyAnimationSetBindings(m_Bindings, m_Allocator);
-    m_Bindings = nullptr;
+    // Whoever plays the bindings lets go of them before they are freed.
+    if (m_Bindings != nullptr)
+        TellUsers();
+    DestroyBindings();
 }
 
 void AnimatorOverrideController::OnBaseOrClipModified()
+{
+    // The base's constant may have gone too: the users are told even when
+    // there are no bindings.
+    TellUsers();
+    DestroyBindings();
+}
+
+void AnimatorOverrideController::TellUsers()
 {
     // A chain of users that comes back here is not told twice.
     if (m_Notifying)
         return;
     m_Notifying = true;
-    // Whoever plays the bindings lets go of them before they are freed.
     m_Users.SendMessage(kOnDidModifyAnimatorController);
     m_Notifying = false;
-    ClearAnimationSetBindings();
+}
+
+void AnimatorOverrideController::DestroyBindings()
+{
+    DestroyAnimationSetBindings(m_Bindings, m_Allocator);
+    m_Bindings = nullptr;
 }
 
 // ---- Transfers ----

@@ -35,8 +35,9 @@ struct AnimationClipOverride {
 //
 // Its base link sits in the base's users: "OnDidModifyAnimatorController"
 // from the base and "OnDidModifyMotion" from a clip it depends on drop the
-// bindings, after the own users are told (they let go of the bindings
-// before they are freed); the next GetAnimationSetBindings builds them anew.
+// bindings, after the own users are told; whenever bindings are dropped the
+// users hear of it first, so that none goes on using freed bindings. The
+// next GetAnimationSetBindings builds them anew.
 //
 // A base chain that leads back to this controller (A→A, A→B→A) is cut: such
 // a controller counts as having no base, with one error naming it.
@@ -49,8 +50,8 @@ public:
     using ClipOverrides = LabeledArray<AnimationClipOverride>;
 
     AnimatorOverrideController(MemoryLabel label, ObjectCreationMode mode);
-    // Frees the bindings, leaves the base's users and frees the table; the
-    // base part then tells the users.
+    // Tells the users, frees the bindings, leaves the base's users and frees
+    // the table; the base part then tells the users once more.
     ~AnimatorOverrideController() override;
 
     ClassID GetClassID() const override;
@@ -77,7 +78,7 @@ public:
     // Drops the bindings and builds them from the base's constant and the
     // overridden clips; without such a base the table is emptied instead.
     void BuildAnimationSetBindings();
-    // Frees the bindings; harmless when there are none.
+    // Frees the bindings, telling the users first; harmless when there are none.
     void ClearAnimationSetBindings();
     // The handled messages: the own users are told, then the bindings dropped.
     void OnBaseOrClipModified();
@@ -97,6 +98,10 @@ private:
     // The clip list of the base with the table applied; resolveOverrides
     // keeps the base's clip where an override does not resolve.
     std::vector<InstanceID> ApplyOverrides(bool resolveOverrides) const;
+    // "OnDidModifyAnimatorController" to the users, once however the users
+    // chain back here.
+    void TellUsers();
+    void DestroyBindings();
     // The one error of a cut base loop (until the base is set or read again).
     void ReportBaseLoop() const;
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "Runtime/animation/animator/Animator.h"
 #include "Runtime/animation/clip/AnimationClip.h"
 #include "Runtime/animation/controller/AnimationSetBindings.h"
 #include "Runtime/animation/controller/AnimatorController.h"
@@ -114,9 +115,15 @@ TEST_F(AnimatorOverrideTest, BuildingLinksTheRegisteredClipsAndTheHandledMessage
     Heard().clear();
     base->OnDidModifyMotion();  // the base tells its users, this controller among them
     EXPECT_EQ(Heard(), (std::vector<Object*>{player.object}));
-    controller->ClearAnimationSetBindings();
-    controller->ClearAnimationSetBindings();
     EXPECT_NE(controller->GetAnimationSetBindings(), nullptr) << "built again on demand";
+    Heard().clear();
+    controller->ClearAnimationSetBindings();
+    controller->ClearAnimationSetBindings();
+    EXPECT_EQ(Heard(), (std::vector<Object*>{player.object})) << "told once, while there were bindings";
+    controller->GetAnimationSetBindings();
+    Heard().clear();
+    controller->BuildAnimationSetBindings();
+    EXPECT_EQ(Heard(), (std::vector<Object*>{player.object})) << "a rebuild drops the bindings the users hold";
 }
 
 TEST_F(AnimatorOverrideTest, WithoutABaseBuildingEmptiesTheTableAndAWriteStoresItEmpty)
@@ -194,8 +201,32 @@ TEST_F(AnimatorOverrideTest, DestructionLeavesTheBaseAndTellsTheUsers)
     const int baseUsers = base->GetUsers().Count();
     DestroyNow(controller);
     EXPECT_EQ(base->GetUsers().Count(), baseUsers - 1);
-    EXPECT_EQ(Heard(), (std::vector<Object*>{player.object}));
+    EXPECT_EQ(Heard(), (std::vector<Object*>{player.object, player.object})) << "before and after the bindings go";
     EXPECT_EQ(player.node.GetList(), nullptr);
+}
+
+TEST_F(AnimatorOverrideTest, AnAnimatorPlayingTheOverrideLetsGoWheneverItsBindingsGo)
+{
+    const InstanceID a = Clip(), x = Clip();
+    AnimatorOverrideController* controller = Override(Base({a}), {{a, x}});
+    GameObject* go = MakeGameObject("Rig", false);
+    made.push_back(go);
+    auto* animator = CreateSceneObject<Animator>(ClassIDs::Animator);
+    animator->Reset();
+    go->AddComponentInternal(animator);
+    animator->SetRuntimeAnimatorController(controller);
+    ASSERT_TRUE(animator->EnsureBound());
+    EXPECT_EQ(animator->GetBound().animationSetBindings, controller->GetAnimationSetBindings());
+
+    PPtr<AnimationClip>(x).Resolve()->OnAwake(0);  // the override clip changes
+    EXPECT_FALSE(animator->IsBound());
+    ASSERT_TRUE(animator->EnsureBound()) << "binds the rebuilt bindings";
+    controller->BuildAnimationSetBindings();
+    EXPECT_FALSE(animator->IsBound());
+    ASSERT_TRUE(animator->EnsureBound());
+    DestroyNow(controller);
+    EXPECT_FALSE(animator->IsBound());
+    EXPECT_FALSE(animator->EnsureBound()) << "nothing left to play";
 }
 
 }  // namespace AnimatorOverrideControllerTests
