@@ -19,7 +19,7 @@ struct Fixture {
     {
         StartSceneRuntime();
         std::vector<int32_t> human;
-        const std::vector<NodeSpec> nodes = SixtyNodes(human);
+        const std::vector<TestNode> nodes = SixtyNodes(human);
         avatar = std::make_unique<TestAvatar>(nodes, human);
         objects = avatar->MakeHierarchy();
         std::vector<TestBindings::Transform> transforms;

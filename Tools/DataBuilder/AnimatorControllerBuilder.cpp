@@ -11,7 +11,7 @@ bool DescribeAnimatorController(AnimatorController& controller, const Controller
     if (!CompileController(description, controller.GetConstantAllocator(), compiled))
         return false;
     controller.SetControllerConstant(compiled.constant, compiled.size);
-    AnimatorController::TableOfStrings& table = controller.GetTableOfStrings();
+    TableOfStrings& table = controller.GetTableOfStrings();
     table.clear();
     for (const auto& [id, name] : compiled.tos)
         table.emplace(id, CoreString(name.c_str()));

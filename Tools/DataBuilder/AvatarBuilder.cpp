@@ -158,7 +158,7 @@ bool DescribeAvatar(Avatar& avatar, const AvatarDescription& description)
     if (constant == nullptr || !ReadConstant(bytes, arena, *constant))
         return false;
     avatar.SetAvatarConstant(constant, size);
-    Avatar::TableOfStrings& table = avatar.GetTOS();
+    TableOfStrings& table = avatar.GetTOS();
     table.clear();
     for (size_t i = 0; i < paths.size(); ++i) {
         table.emplace(TextId(paths[i]), CoreString(paths[i].c_str()));

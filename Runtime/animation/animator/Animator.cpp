@@ -174,8 +174,8 @@ void Animator::Reset()
     Behaviour::Reset();
     m_CullingMode = kCullAlwaysAnimate;
     m_UpdateMode = kUpdateNormal;
-    m_ApplyRootMotion = 1;
-    m_HasTransformHierarchy = 1;
+    m_ApplyRootMotion = true;
+    m_HasTransformHierarchy = true;
 }
 
 // ---- Serialization ----
@@ -315,13 +315,13 @@ bool Animator::BindAvatarPart()
     bound.avatarInput = gaitwork::CreateAvatarInput(allocator);
     bound.workspace = gaitwork::CreateAvatarWorkspace(avatar, allocator);
     // The output's skeleton pose serves optimized and humanoid animators.
-    const bool skipSkeletonPose = m_HasTransformHierarchy != 0 && !gaitwork::AvatarIsHuman(avatar);
+    const bool skipSkeletonPose = m_HasTransformHierarchy && !gaitwork::AvatarIsHuman(avatar);
     bound.avatarOutput = gaitwork::CreateAvatarOutput(avatar, skipSkeletonPose, allocator);
     if (bound.memory == nullptr || bound.avatarInput == nullptr || bound.workspace == nullptr ||
         bound.avatarOutput == nullptr)
         return false;
     if (Transform* root = FindAvatarRoot()) {
-        bound.transformBinding = m_HasTransformHierarchy != 0
+        bound.transformBinding = m_HasTransformHierarchy
                                      ? CreateSkeletonTransformBinding(*root, bound.avatarConstant, allocator)
                                      : CreateExposedTransformBinding(*root, bound.avatarConstant, allocator);
         if (bound.transformBinding == nullptr)
@@ -348,9 +348,9 @@ bool Animator::BindControllerPart(RuntimeAnimatorController& controller)
         Unbind();
         return false;
     }
-    const bool allowConstants = m_AllowConstantClipSamplingOptimization != 0;
+    const bool allowConstants = m_AllowConstantClipSamplingOptimization;
     bound.genericBindings =
-        m_HasTransformHierarchy != 0
+        m_HasTransformHierarchy
             ? CreateGenericBindingCache(GetAnimationBindingRegistry(), *bindings, *root, &avatar, constant,
                                         allowConstants, allocator)
             : CreateOptimizedGenericBindingCache(GetAnimationBindingRegistry(), *bindings, *root, &avatar, constant,
@@ -492,7 +492,7 @@ Transform* Animator::FindAvatarRoot()
     int bestScore = 0;
     const int count = static_cast<int>(candidates.size());
     for (int i = 0; i < count; ++i) {
-        const int score = m_HasTransformHierarchy != 0 ? MatchSkeletonBelow(*skeleton, 0, *candidates[i], 0, true)
+        const int score = m_HasTransformHierarchy ? MatchSkeletonBelow(*skeleton, 0, *candidates[i], 0, true)
                                                        : MatchSkeletonNames(*avatar, *candidates[i]);
         if (score > bestScore) {
             bestScore = score;

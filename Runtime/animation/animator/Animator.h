@@ -89,6 +89,7 @@ struct AnimatorStateInfo {
 // Main thread; the evaluation jobs only read and write the bound block.
 class Animator final : public Behaviour {
 public:
+    static constexpr const char* kTypeName = "Animator";
     static constexpr int32_t kClassVersion = 3;
     enum CullingMode : int32_t { kCullAlwaysAnimate = 0, kCullBasedOnRenderers = 1 };
     enum UpdateMode : int32_t { kUpdateNormal = 0, kUpdatePhysics = 1, kUpdateUnscaledTime = 2 };
@@ -222,12 +223,12 @@ public:
     void SetCullingMode(int32_t mode) { m_CullingMode = mode; }
     int32_t GetUpdateMode() const { return m_UpdateMode; }
     void SetUpdateMode(int32_t mode) { m_UpdateMode = mode; }
-    bool GetApplyRootMotion() const { return m_ApplyRootMotion != 0; }
-    void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply ? 1 : 0; }
-    bool HasTransformHierarchy() const { return m_HasTransformHierarchy != 0; }
-    void SetHasTransformHierarchy(bool has) { m_HasTransformHierarchy = has ? 1 : 0; }
-    bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization != 0; }
-    void SetAllowConstantClipSamplingOptimization(bool allow) { m_AllowConstantClipSamplingOptimization = allow ? 1 : 0; }
+    bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
+    void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
+    bool HasTransformHierarchy() const { return m_HasTransformHierarchy; }
+    void SetHasTransformHierarchy(bool has) { m_HasTransformHierarchy = has; }
+    bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
+    void SetAllowConstantClipSamplingOptimization(bool allow) { m_AllowConstantClipSamplingOptimization = allow; }
     const LabeledArray<Renderer*>& GetRenderers() const { return renderers; }
     const LabeledArray<Renderer*>& GetMaterialBoundRenderers() const { return materialBoundRenderers; }
 
@@ -270,13 +271,13 @@ private:
     PPtr<RuntimeAnimatorController> m_Controller;
     gaitwork::memory::GaitworkAllocator allocator{MemoryLabel::Animation};
     AnimatorBoundBlock bound;
-    uint8_t m_ApplyRootMotion = 1;
+    bool m_ApplyRootMotion = true;
     LabeledArray<Renderer*> renderers;
     LabeledArray<Renderer*> materialBoundRenderers;
     UserListNode avatarLink;
     UserListNode controllerLink;
-    uint8_t m_AllowConstantClipSamplingOptimization = 1;
-    uint8_t m_HasTransformHierarchy = 1;
+    bool m_AllowConstantClipSamplingOptimization = true;
+    bool m_HasTransformHierarchy = true;
 };
 
 // Register callback: ("Animator", 95, base Behaviour, with factory).

@@ -9,10 +9,13 @@
 #include <new>
 
 #include "Runtime/animation/animator/Animator.h"
+#include "Runtime/animation/animator/AnimatorMemory.h"
+#include "Runtime/animation/animator/AvatarPlayback.h"
 #include "Runtime/animation/avatar/Avatar.h"
 #include "Runtime/animation/binding/AnimatorBindingCache.h"
 #include "Runtime/animation/clip/AnimationClip.h"
 #include "Runtime/animation/controller/AnimationSetBindings.h"
+#include "Runtime/animation/controller/AnimatorController.h"
 #include "Runtime/animation/controller/RuntimeAnimatorController.h"
 #include "Runtime/animation/evaluation/AvatarBlocks.h"
 #include "Runtime/animation/evaluation/AvatarEvaluation.h"
@@ -191,6 +194,82 @@ AnimatorList MakeTemporaryList(int capacity)
 
 // ---- Small helpers ----
 
+float StepOf(const Animator& animator, float deltaTime, float unscaledDeltaTime)
+{
+    return animator.GetUpdateMode() == Animator::kUpdateUnscaledTime ? unscaledDeltaTime : deltaTime;
+}
+
+bool InPlayback(const Animator& animator)
+{
+    return animator.recorderMode == Animator::kRecorderPlayback ||
+           (animator.recorderMode == Animator::kRecorderRecord && animator.speed < 0.0f);
+}
+
+// ---- The frame recorder ----
+
+void FreeMemory(AnimatorBoundBlock& bound, gaitwork::memory::Allocator& allocator)
+{
+    if (bound.memoryBlobSize != 0) {
+        allocator.Deallocate(bound.memory);
+    } else {
+        gaitwork::DestroyControllerMemory(bound.memory->m_ControllerMemory.Get(), allocator);
+        gaitwork::DestroyAvatarMemory(bound.memory, allocator);
+    }
+    bound.memory = nullptr;
+    bound.memoryBlobSize = 0;
+}
+
+// The memory becomes a contiguous copy of source; false, the memory left as
+// it was, when the copy cannot be made.
+bool ReplaceMemory(Animator& animator, const gaitwork::AvatarMemory& source)
+{
+    AnimatorBoundBlock& bound = animator.GetBound();
+    uint32_t size = 0;
+    gaitwork::AvatarMemory* copy = gaitwork::CopyAnimatorMemory(source, animator.GetAllocator(), size);
+    if (copy == nullptr)
+        return false;
+    FreeMemory(bound, animator.GetAllocator());
+    bound.memory = copy;
+    bound.memoryBlobSize = size;
+    return true;
+}
+
+// The recorded frame for time t into the memory; playbackDeltaTime is what
+// is left from the frame to t. Without a frame, or when the copy fails, both
+// playback times are 0.
+void SeekPlayback(Animator& animator, float time)
+{
+    float frameTime = 0.0f;
+    const gaitwork::AvatarMemory* snapshot = animator.playback.SeekFrame(time, frameTime);
+    AnimatorBoundBlock& bound = animator.GetBound();
+    const bool contiguous = bound.memoryBlobSize != 0 || ReplaceMemory(animator, *bound.memory);
+    if (snapshot == nullptr || !contiguous || !ReplaceMemory(animator, *snapshot)) {
+        animator.playbackDeltaTime = 0.0f;
+        animator.playbackTime = 0.0f;
+        return;
+    }
+    animator.playbackTime = time;
+    animator.playbackDeltaTime = time - frameTime;
+}
+
+// The evaluation delta time of the state-machine pass.
+float EvaluationDeltaTime(Animator& animator, float step)
+{
+    if (!InPlayback(animator))
+        return animator.speed * step;
+    if (animator.recorderMode == Animator::kRecorderRecord)
+        SeekPlayback(animator, animator.playback.CursorTime() + animator.speed * step);
+    const float evaluated = animator.playbackDeltaTime;
+    animator.playbackDeltaTime = 0.0f;
+    return evaluated;
+}
+
+void RecordFrame(Animator& animator, float step)
+{
+    if (animator.recorderMode == Animator::kRecorderRecord && animator.speed >= 0.0f)
+        animator.playback.RecordFrame(*animator.GetBound().memory, animator.speed * step);
+}
+
 Transform* OwnTransform(Animator& animator)
 {
     GameObject* gameObject = animator.GetGameObjectPtr();
@@ -292,23 +371,13 @@ void* StateMachineJob(void* animator)
     return nullptr;
 }
 
-void FireClipEvents(Animator& animator)
+void FireRecordedClipEvents(Animator& animator, const gaitwork::ControllerWorkspace& workspace,
+                            AnimationClip* (*clipAt)(const void* clips, int32_t index), const void* clips)
 {
-    if (animator.fireEvents == 0 || !animator.IsBound())
-        return;
-    RuntimeAnimatorController* controller = animator.GetRuntimeAnimatorController();
-    if (controller == nullptr)
-        return;
-    const gaitwork::ControllerWorkspace& workspace = ControllerWorkspaceOf(animator);
     const gaitwork::ClipInfoRecord* records = workspace.m_ClipInfoArray.Get();
-    if (records == nullptr || workspace.m_ClipInfoCount == 0)
-        return;
-    const std::vector<InstanceID> clips = controller->GetAnimationClips();
     for (uint32_t i = 0; i < workspace.m_ClipInfoCount; ++i) {
         const gaitwork::ClipInfoRecord& record = records[i];
-        if (record.m_ClipID < 0 || static_cast<size_t>(record.m_ClipID) >= clips.size())
-            continue;
-        AnimationClip* clip = PPtr<AnimationClip>(clips[record.m_ClipID]).Resolve();
+        AnimationClip* clip = record.m_ClipID >= 0 ? clipAt(clips, record.m_ClipID) : nullptr;
         if (clip == nullptr || !clip->HasEvents())
             continue;
         if (record.m_Reverse != 0)
@@ -316,6 +385,38 @@ void FireClipEvents(Animator& animator)
         else
             clip->FireEvents(animator, record.m_PreviousTime, record.m_Time);
     }
+}
+
+AnimationClip* ClipOfList(const void* clips, int32_t index)
+{
+    const auto& list = *static_cast<const std::vector<PPtr<AnimationClip>>*>(clips);
+    return static_cast<size_t>(index) < list.size() ? list[index].Resolve() : nullptr;
+}
+
+AnimationClip* ClipOfIds(const void* clips, int32_t index)
+{
+    const auto& ids = *static_cast<const std::vector<InstanceID>*>(clips);
+    return static_cast<size_t>(index) < ids.size() ? PPtr<AnimationClip>(ids[index]).Resolve() : nullptr;
+}
+
+// The events crossed by the clips the controller workspace recorded for this
+// step. A plain controller's own clip list is read in place; other
+// controllers hand out a copy of theirs.
+void FireClipEvents(Animator& animator)
+{
+    if (animator.fireEvents == 0 || !animator.IsBound())
+        return;
+    RuntimeAnimatorController* controller = animator.GetRuntimeAnimatorController();
+    const gaitwork::ControllerWorkspace& workspace = ControllerWorkspaceOf(animator);
+    if (controller == nullptr || workspace.m_ClipInfoArray.IsNull() || workspace.m_ClipInfoCount == 0)
+        return;
+    if (controller->GetClassID() == ClassIDs::AnimatorController) {
+        FireRecordedClipEvents(animator, workspace, &ClipOfList,
+                               &static_cast<AnimatorController*>(controller)->GetClipList());
+        return;
+    }
+    const std::vector<InstanceID> clips = controller->GetAnimationClips();
+    FireRecordedClipEvents(animator, workspace, &ClipOfIds, &clips);
 }
 
 void SetWorldPose(Transform& transform, const xform& x, const float4& rotation)
@@ -345,13 +446,12 @@ void ApplyRootMotion(Animator& animator)
 {
     GameObject* gameObject = animator.GetGameObjectPtr();
     Transform* transform = OwnTransform(animator);
-    if (gameObject == nullptr || transform == nullptr)
+    if (gameObject == nullptr || transform == nullptr || !animator.IsBound())
         return;
     AnimatorBoundBlock& bound = animator.GetBound();
     xform& avatarX = bound.memory->m_AvatarX;
     const bool source = HasRootMotionSource(*bound.avatarConstant);
-    const bool playback = animator.recorderMode == Animator::kRecorderPlayback ||
-                          (animator.recorderMode == Animator::kRecorderRecord && animator.speed < 0.0f);
+    const bool playback = InPlayback(animator);
     const bool rootBindings = HasRootTransformBindings(bound.genericBindings);
     if (playback) {
         if (source && animator.GetApplyRootMotion())
@@ -374,20 +474,11 @@ void ApplyRootMotion(Animator& animator)
     avatarX.q = float4(rotation.x, rotation.y, rotation.z, rotation.w);
 }
 
-float StepOf(const Animator& animator, float deltaTime, float unscaledDeltaTime)
-{
-    return animator.GetUpdateMode() == Animator::kUpdateUnscaledTime ? unscaledDeltaTime : deltaTime;
-}
 
 void RunStateMachinePass(const AnimatorList& kept, float deltaTime, float unscaledDeltaTime, JobScheduler* scheduler)
 {
     for (Animator* animator : kept) {
-        const float step = StepOf(*animator, deltaTime, unscaledDeltaTime);
-        float evaluated = animator->speed * step;
-        if (animator->recorderMode == Animator::kRecorderPlayback) {
-            evaluated = animator->playbackDeltaTime;
-            animator->playbackDeltaTime = 0.0f;
-        }
+        const float evaluated = EvaluationDeltaTime(*animator, StepOf(*animator, deltaTime, unscaledDeltaTime));
         animator->GetBound().avatarInput->m_DeltaTime = evaluated;
     }
     RunJobGroup(scheduler, kept, &StateMachineJob);
@@ -395,6 +486,17 @@ void RunStateMachinePass(const AnimatorList& kept, float deltaTime, float unscal
         FireClipEvents(*animator);
     for (Animator* animator : kept)
         ApplyRootMotion(*animator);
+}
+
+// Binds on demand and makes the evaluation data of a newly bound animator.
+bool PrepareForEvaluation(Animator& animator)
+{
+    if (!animator.EnsureBound())
+        return false;
+    AnimatorBoundBlock& bound = animator.GetBound();
+    if (bound.evaluation == nullptr)
+        bound.evaluation = CreateAnimatorEvaluationData(bound, animator.GetAllocator());
+    return bound.evaluation != nullptr;
 }
 
 // ---- The write-back pass ----
@@ -472,10 +574,21 @@ bool LayerHasIKPass(Animator& animator, uint32_t layer)
     return layer < controller.m_LayerCount && controller.m_LayerArray[layer]->m_IKPass;
 }
 
+// A script called from a message may have unbound an animator (a new
+// controller, say), or bound it afresh: the later job groups leave it out.
+void DropUnbound(AnimatorList& animators)
+{
+    animators.erase(std::remove_if(animators.begin(), animators.end(),
+                                   [](Animator* animator) {
+                                       return !animator->IsBound() || animator->GetBound().evaluation == nullptr;
+                                   }),
+                    animators.end());
+}
+
 // One "OnAnimatorIK" round per layer index: the humanoids whose layer i has
 // its IK pass get the call (when a component handles it) and another IK pass
 // and write-back.
-void RunIKLayerRounds(const AnimatorList& humans, uint32_t layers, JobScheduler* scheduler)
+void RunIKLayerRounds(AnimatorList& humans, AnimatorList& visible, uint32_t layers, JobScheduler* scheduler)
 {
     for (uint32_t i = 0; i < layers; ++i) {
         for (Animator* animator : humans) {
@@ -485,20 +598,24 @@ void RunIKLayerRounds(const AnimatorList& humans, uint32_t layers, JobScheduler*
                 MessagePayload payload = MessagePayload::FromInt(static_cast<int32_t>(i));
                 gameObject->SendInternalMessage(kOnAnimatorIK, payload);
             }
+            if (!animator->IsBound() || animator->GetBound().evaluation == nullptr)
+                continue;
             gaitwork::ControllerWorkspace& workspace = ControllerWorkspaceOf(*animator);
             workspace.m_RunIKPass = ik ? 1 : 0;
             workspace.m_WriteSkeletonPose = ik ? 1 : 0;
         }
+        DropUnbound(humans);
+        DropUnbound(visible);
         RunJobGroup(scheduler, humans, &IKJob);
         RunJobGroup(scheduler, humans, &WriteBackJob);
     }
 }
 
-void FinishWriteBack(Animator& animator, float deltaTime)
+void FinishWriteBack(Animator& animator, float deltaTime, float unscaledDeltaTime)
 {
     GameObject* gameObject = animator.GetGameObjectPtr();
     Transform* transform = OwnTransform(animator);
-    if (gameObject == nullptr || transform == nullptr || !gameObject->IsActiveInHierarchy())
+    if (gameObject == nullptr || transform == nullptr || !gameObject->IsActiveInHierarchy() || !animator.IsBound())
         return;
     AnimatorBoundBlock& bound = animator.GetBound();
     const gaitwork::ValueArray& values = *bound.avatarOutput->m_Values;
@@ -508,18 +625,20 @@ void FinishWriteBack(Animator& animator, float deltaTime)
         ApplyGlobalPoseToExposedTransforms(bound.transformBinding, *bound.avatarOutput->m_SkeletonPose);
     ApplyFloatValues(bound.genericBindings, values);
     ApplyReferenceValues(bound.genericBindings, values);
+    RecordFrame(animator, StepOf(animator, deltaTime, unscaledDeltaTime));
     if (deltaTime != 0.0f)
         animator.GetBound().memory->m_FirstEval = false;
 }
 
-void RunWriteBackPass(Animator* const* animators, int count, float deltaTime, JobScheduler* scheduler)
+void RunWriteBackPass(Animator* const* animators, int count, float deltaTime, float unscaledDeltaTime,
+                      JobScheduler* scheduler)
 {
     AnimatorList visible = MakeTemporaryList(count);
     AnimatorList humans = MakeTemporaryList(count);
     uint32_t layers = 0;
     for (int i = 0; i < count; ++i) {
         Animator* animator = animators[i];
-        if (animator->visible == 0 || !animator->EnsureBound() || animator->GetBound().evaluation == nullptr)
+        if (animator->visible == 0 || !PrepareForEvaluation(*animator))
             continue;
         visible.push_back(animator);
         layers = std::max(layers, LayerCountOf(*animator));
@@ -532,21 +651,10 @@ void RunWriteBackPass(Animator* const* animators, int count, float deltaTime, Jo
     RunJobGroup(scheduler, humans, &HumanPoseJob);
     RunJobGroup(scheduler, humans, &IKJob);
     RunJobGroup(scheduler, humans, &WriteBackJob);
-    RunIKLayerRounds(humans, layers, scheduler);
+    RunIKLayerRounds(humans, visible, layers, scheduler);
     RunJobGroup(scheduler, visible, &WriteBackJob);
     for (Animator* animator : visible)
-        FinishWriteBack(*animator, deltaTime);
-}
-
-// Binds on demand and makes the evaluation data of a newly bound animator.
-bool PrepareForEvaluation(Animator& animator)
-{
-    if (!animator.EnsureBound())
-        return false;
-    AnimatorBoundBlock& bound = animator.GetBound();
-    if (bound.evaluation == nullptr)
-        bound.evaluation = CreateAnimatorEvaluationData(bound, animator.GetAllocator());
-    return bound.evaluation != nullptr;
+        FinishWriteBack(*animator, deltaTime, unscaledDeltaTime);
 }
 
 TimeManager* FrameTime()
@@ -603,7 +711,7 @@ void Animator::UpdateAnimators(Animator* const* animators, int count, bool doSta
         RunStateMachinePass(kept, deltaTime, unscaledDeltaTime, scheduler);
     }
     if (doWriteBack)
-        RunWriteBackPass(animators, count, deltaTime, scheduler);
+        RunWriteBackPass(animators, count, deltaTime, unscaledDeltaTime, scheduler);
 }
 
 void Animator::Update(float deltaTime)

@@ -49,37 +49,20 @@ int32_t& PhysicsPosition(Animator& animator)
     return animator.fixedManagerIndex;
 }
 
-void RunFixedStateMachineUpdate()
+template <void (AnimatorManager::*Hook)()>
+void RunHook()
 {
     if (g_AnimatorManager != nullptr)
-        g_AnimatorManager->FixedStateMachineUpdate();
-}
-
-void RunFixedWriteBack()
-{
-    if (g_AnimatorManager != nullptr)
-        g_AnimatorManager->FixedWriteBack();
-}
-
-void RunStateMachineUpdate()
-{
-    if (g_AnimatorManager != nullptr)
-        g_AnimatorManager->StateMachineUpdate();
-}
-
-void RunWriteBack()
-{
-    if (g_AnimatorManager != nullptr)
-        g_AnimatorManager->WriteBack();
+        (g_AnimatorManager->*Hook)();
 }
 
 void InstallHooks(bool install)
 {
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
-    hooks.AnimatorFixedApply = install ? &RunFixedWriteBack : nullptr;
-    hooks.AnimatorApply = install ? &RunWriteBack : nullptr;
-    hooks.AnimatorEvaluate = install ? &RunStateMachineUpdate : nullptr;
-    hooks.AnimatorFixedEvaluate = install ? &RunFixedStateMachineUpdate : nullptr;
+    hooks.AnimatorFixedApply = install ? &RunHook<&AnimatorManager::FixedWriteBack> : nullptr;
+    hooks.AnimatorApply = install ? &RunHook<&AnimatorManager::WriteBack> : nullptr;
+    hooks.AnimatorEvaluate = install ? &RunHook<&AnimatorManager::StateMachineUpdate> : nullptr;
+    hooks.AnimatorFixedEvaluate = install ? &RunHook<&AnimatorManager::FixedStateMachineUpdate> : nullptr;
 }
 
 }  // namespace

@@ -26,6 +26,13 @@ void Scalar(BlobWriter& writer, const T& value)
     writer.WriteScalar(&value, sizeof(T), alignof(T));
 }
 
+// Consecutive values of a record, in order.
+template <class... T>
+void Scalars(BlobWriter& writer, const T&... values)
+{
+    (Scalar(writer, values), ...);
+}
+
 // A record pointed to once: body writes its fields.
 template <class T, class Body>
 void Record(BlobWriter& writer, const OffsetPtr<T>& pointer, Body&& body)
@@ -81,38 +88,21 @@ void WriteValueArrayFields(BlobWriter& writer, const Values& values)
 
 void WriteMotionOutput(BlobWriter& writer, const MotionOutput& motion)
 {
-    Scalar(writer, motion.m_DX);
-    Scalar(writer, motion.m_MotionX);
-    Scalar(writer, motion.m_MotionStartX);
-    Scalar(writer, motion.m_MotionStopX);
-    Scalar(writer, motion.m_PrevRootX);
-    Scalar(writer, motion.m_PrevLeftFootX);
-    Scalar(writer, motion.m_PrevRightFootX);
-    Scalar(writer, motion.m_TargetX);
-    Scalar(writer, motion.m_GravityWeight);
+    Scalars(writer, motion.m_DX, motion.m_MotionX, motion.m_MotionStartX, motion.m_MotionStopX, motion.m_PrevRootX,
+            motion.m_PrevLeftFootX, motion.m_PrevRightFootX, motion.m_TargetX, motion.m_GravityWeight);
 }
 
 void WriteHandPose(BlobWriter& writer, const HandPose& hand)
 {
-    Scalar(writer, hand.m_GrabX);
-    Scalar(writer, hand.m_DoFArray);
-    Scalar(writer, hand.m_Override);
-    Scalar(writer, hand.m_CloseOpen);
-    Scalar(writer, hand.m_InOut);
-    Scalar(writer, hand.m_Grab);
+    Scalars(writer, hand.m_GrabX, hand.m_DoFArray, hand.m_Override, hand.m_CloseOpen, hand.m_InOut, hand.m_Grab);
 }
 
 void WriteHumanPose(BlobWriter& writer, const HumanPose& pose)
 {
-    Scalar(writer, pose.m_RootX);
-    Scalar(writer, pose.m_LookAtPosition);
-    Scalar(writer, pose.m_LookAtWeight);
+    Scalars(writer, pose.m_RootX, pose.m_LookAtPosition, pose.m_LookAtWeight);
     // Each goal's transform aligns it to its 64-byte stride.
-    for (const HumanGoal& goal : pose.m_GoalArray) {
-        Scalar(writer, goal.m_X);
-        Scalar(writer, goal.m_WeightT);
-        Scalar(writer, goal.m_WeightR);
-    }
+    for (const HumanGoal& goal : pose.m_GoalArray)
+        Scalars(writer, goal.m_X, goal.m_WeightT, goal.m_WeightR);
     WriteHandPose(writer, pose.m_LeftHandPose);
     WriteHandPose(writer, pose.m_RightHandPose);
     Scalar(writer, pose.m_DoFArray);
@@ -130,20 +120,11 @@ void WriteBlendingState(BlobWriter& writer, const BlendingState& state)
 void WriteStateMachineMemory(BlobWriter& writer, const StateMachineMemory& machine)
 {
     CountedValues(writer, machine.m_MotionSetCount, machine.m_MotionSetAutoWeightArray);
-    Scalar(writer, machine.m_CurrentStateIndex);
-    Scalar(writer, machine.m_NextStateIndex);
-    Scalar(writer, machine.m_TransitionId);
-    Scalar(writer, machine.m_CurrentStatePreviousTime);
-    Scalar(writer, machine.m_NextStatePreviousTime);
-    Scalar(writer, machine.m_CurrentStateDuration);
-    Scalar(writer, machine.m_NextStateDuration);
-    Scalar(writer, machine.m_ExitStateDuration);
-    Scalar(writer, machine.m_TransitionTime);
-    Scalar(writer, machine.m_TransitionDuration);
-    Scalar(writer, machine.m_TransitionOffset);
-    Scalar(writer, machine.m_InInterruptedTransition);
-    Scalar(writer, machine.m_InTransition);
-    Scalar(writer, machine.m_ActiveGotoState);
+    Scalars(writer, machine.m_CurrentStateIndex, machine.m_NextStateIndex, machine.m_TransitionId,
+            machine.m_CurrentStatePreviousTime, machine.m_NextStatePreviousTime, machine.m_CurrentStateDuration,
+            machine.m_NextStateDuration, machine.m_ExitStateDuration, machine.m_TransitionTime,
+            machine.m_TransitionDuration, machine.m_TransitionOffset, machine.m_InInterruptedTransition,
+            machine.m_InTransition, machine.m_ActiveGotoState);
 }
 
 void WriteControllerMemory(BlobWriter& writer, const ControllerMemory& controller)
@@ -163,13 +144,8 @@ void WriteControllerMemory(BlobWriter& writer, const ControllerMemory& controlle
 void WriteAvatarMemory(BlobWriter& writer, const AvatarMemory& memory)
 {
     Record(writer, memory.m_ControllerMemory, WriteControllerMemory);
-    Scalar(writer, memory.m_AvatarX);
-    Scalar(writer, memory.m_LeftFootX);
-    Scalar(writer, memory.m_RightFootX);
-    Scalar(writer, memory.m_Pivot);
-    Scalar(writer, memory.m_PivotWeight);
-    Scalar(writer, memory.m_FirstEval);
-    Scalar(writer, memory.m_SkeletonPoseOutputReady);
+    Scalars(writer, memory.m_AvatarX, memory.m_LeftFootX, memory.m_RightFootX, memory.m_Pivot, memory.m_PivotWeight,
+            memory.m_FirstEval, memory.m_SkeletonPoseOutputReady);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Runtime/animation/avatar/Avatar.h"
 
+#include "Runtime/animation/TableOfStrings.h"
 #include "Runtime/animation/evaluation/AvatarTransfer.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/objects/ClassID.h"
@@ -13,8 +14,6 @@ using gaitwork::AvatarConstant;
 
 namespace {
 
-// The least bytes one "m_TOS" entry takes: its id and its string's length.
-constexpr size_t kMinTOSEntryBytes = 8;
 // Records take more room in memory than in the stream (a pointer of 16 bytes
 // for a count of 4): a damaged stored size never reserves more than this
 // above the bytes that are left.
@@ -22,17 +21,6 @@ size_t BoundedReservation(uint32_t stored, size_t remaining)
 {
     const size_t bound = sizeof(AvatarConstant) + 8 * remaining;
     return stored < bound ? stored : bound;
-}
-
-// The type tree's view of "m_TOS": a "map" of (id, string) pairs.
-void DescribeTOS(TypeTreeTransfer& transfer)
-{
-    transfer.OpenNode("m_TOS", "map", nullptr, 0);
-    transfer.OpenArrayNode("Array", "Array", nullptr, 0);
-    std::pair<uint32_t, CoreString> entry;
-    transfer.Transfer(entry, "data");
-    transfer.CloseArrayNode();
-    transfer.CloseNode();
 }
 
 }  // namespace
@@ -114,7 +102,7 @@ void Avatar::TransferWrite(BinaryWriteTransfer& transfer)
     gaitwork::AvatarConstantTransfer view{constant};
     transfer.Transfer(view, "m_Avatar");
     gaitwork::SetTransferArena(transfer, nullptr);
-    WriteTOS(transfer);
+    WriteTableOfStrings(transfer, m_TOS);
 }
 
 void Avatar::TransferRead(BinaryReadTransfer& transfer)
@@ -137,7 +125,7 @@ void Avatar::TransferRead(BinaryReadTransfer& transfer)
         m_TOS.clear();
         return;
     }
-    if (!ReadTOS(transfer))
+    if (!ReadTableOfStrings(transfer, m_TOS))
         RefuseRead("the count of \"m_TOS\" does not fit in its data");
 }
 
@@ -150,40 +138,7 @@ void Avatar::TransferTypeTree(TypeTreeTransfer& transfer)
     AvatarConstant described{};
     gaitwork::AvatarConstantTransfer view{described};
     transfer.Transfer(view, "m_Avatar");
-    DescribeTOS(transfer);
-}
-
-void Avatar::WriteTOS(BinaryWriteTransfer& transfer)
-{
-    transfer.TypelessSize(static_cast<uint32_t>(m_TOS.size()));
-    // The map keeps its ids in ascending order.
-    for (auto& [id, text] : m_TOS) {
-        uint32_t key = id;
-        transfer.Transfer(key, "first");
-        transfer.Transfer(text, "second");
-    }
-}
-
-bool Avatar::ReadTOS(BinaryReadTransfer& transfer)
-{
-    m_TOS.clear();
-    if (transfer.GetCursor().RemainingInRange() < sizeof(uint32_t))
-        return false;
-    uint32_t count = 0;
-    transfer.TypelessSize(count);
-    if (static_cast<uint64_t>(count) * kMinTOSEntryBytes > transfer.GetCursor().RemainingInRange())
-        return false;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (transfer.GetCursor().RemainingInRange() < kMinTOSEntryBytes)
-            return false;
-        uint32_t id = 0;
-        CoreString text;
-        transfer.Transfer(id, "first");
-        transfer.Transfer(text, "second");
-        // A repeated id keeps its first text.
-        m_TOS.emplace(id, std::move(text));
-    }
-    return true;
+    DescribeTableOfStrings(transfer, &m_TOS);
 }
 
 void Avatar::RefuseRead(const char* reason)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 
+#include "Runtime/animation/TableOfStrings.h"
 #include "Runtime/animation/evaluation/AvatarBlocks.h"
 #include "Runtime/animation/evaluation/ChainedAllocator.h"
 #include "Runtime/core/objects/NamedObject.h"
@@ -21,7 +21,6 @@
 class Avatar : public NamedObject {
 public:
     static constexpr const char* kTypeName = "Avatar";
-    using TableOfStrings = std::map<uint32_t, CoreString>;
 
     Avatar(MemoryLabel label, ObjectCreationMode mode);
     // Tells the users while the avatar is whole, clears them, empties the
@@ -65,9 +64,6 @@ private:
     bool EnsureConstant(uint32_t reservation);
     // Constant gone, arena freed; the table and the size stay.
     void ReleaseConstant();
-    void WriteTOS(BinaryWriteTransfer& transfer);
-    // False when the stream cannot hold the count or an entry.
-    bool ReadTOS(BinaryReadTransfer& transfer);
     void RefuseRead(const char* reason);
 
     gaitwork::memory::ChainedAllocator m_ConstantAllocator{4096};

@@ -91,27 +91,39 @@ void CollectChildren(Transform& transform, uint32_t hash, bool isRoot, const gai
     }
 }
 
-// The path entries ordered by hash (list order among equal hashes), so that
-// every binding finds the first entry of its path without a walk of the list.
+// The path entries by hash in an open-addressed table (a path hash is a
+// CRC, spread well enough to take its low bits as the slot), so that every
+// binding finds the first entry of its path without a walk of the list.
 class PathLookup {
 public:
     explicit PathLookup(const std::vector<TransformPathEntry>& list) : m_List(list)
     {
-        m_Order.reserve(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i)
-            m_Order.push_back({list[i].pathHash, static_cast<uint32_t>(i)});
-        std::sort(m_Order.begin(), m_Order.end());
+        std::size_t size = 16;
+        while (size < 2 * list.size())
+            size *= 2;
+        m_Mask = size - 1;
+        m_Slots.assign(size, 0);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            std::size_t slot = list[i].pathHash & m_Mask;
+            while (m_Slots[slot] != 0 && m_List[m_Slots[slot] - 1].pathHash != list[i].pathHash)
+                slot = (slot + 1) & m_Mask;
+            if (m_Slots[slot] == 0)  // an earlier entry of the same path keeps the slot
+                m_Slots[slot] = static_cast<uint32_t>(i + 1);
+        }
     }
 
     const TransformPathEntry* Find(uint32_t hash) const
     {
-        const auto it = std::lower_bound(m_Order.begin(), m_Order.end(), std::pair<uint32_t, uint32_t>{hash, 0});
-        return it != m_Order.end() && it->first == hash ? &m_List[it->second] : nullptr;
+        for (std::size_t slot = hash & m_Mask; m_Slots[slot] != 0; slot = (slot + 1) & m_Mask)
+            if (m_List[m_Slots[slot] - 1].pathHash == hash)
+                return &m_List[m_Slots[slot] - 1];
+        return nullptr;
     }
 
 private:
     const std::vector<TransformPathEntry>& m_List;
-    std::vector<std::pair<uint32_t, uint32_t>> m_Order;
+    std::vector<uint32_t> m_Slots;  // entry position + 1; 0 empty
+    std::size_t m_Mask = 0;
 };
 
 const TransformPathEntry* FindPathOfNode(const std::vector<TransformPathEntry>& list, int32_t node)
@@ -398,9 +410,9 @@ void WriteTransformDefaults(const GenericBindingCache& cache, gaitwork::ValueArr
         const auto* transform = static_cast<const Transform*>(bound.targetObject);
         if (transform == nullptr)
             continue;
-        if (bound.kind == 1) {
+        if (bound.kind == BoundProperty::kTransformPosition) {
             values.m_PositionValues[index] = ToFloat4(transform->GetLocalPosition());
-        } else if (bound.kind == 2) {
+        } else if (bound.kind == BoundProperty::kTransformRotation) {
             const Quaternionf& q = transform->GetLocalRotation();
             values.m_QuaternionValues[index] = gaitwork::float4(q.x, q.y, q.z, q.w);
         } else {
@@ -474,7 +486,11 @@ GenericBindingCache* CreateCache(AnimationBindingRegistry& registry, const Anima
     if (cache == nullptr)
         return nullptr;
     *cache = GenericBindingCache{0, nullptr, 0, nullptr, 0, nullptr, 0, 0, nullptr, 0, -1, -1, -1};
-    if (bindings.m_AnimationSet == nullptr || bindings.m_AnimationSet->m_BindingValues == nullptr) {
+    // Bindings whose value table does not hold every binding were not made by the animation set.
+    const AnimationSet* set = bindings.m_AnimationSet;
+    if (set == nullptr || set->m_BindingValues == nullptr ||
+        set->m_BindingValues->m_Count !=
+            bindings.m_FloatBindingCount + bindings.m_PPtrBindingCount + bindings.m_TransformBindingCount) {
         DestroyGenericBindingCache(cache, allocator);
         return nullptr;
     }
@@ -530,6 +546,9 @@ SkeletonTransformBinding* CreateSkeletonTransformBinding(Transform& root, const 
         return nullptr;
     }
     binding->m_NodeCount = skeleton->m_Count;
+    // A generic avatar marks no node: its hierarchy need not be walked.
+    if (avatar->m_HumanSkeletonIndexCount == 0 || avatar->m_HumanSkeletonIndexArray.IsNull())
+        return binding;
     std::vector<TransformPathEntry> paths;
     CollectTransformPaths(root, avatar, true, paths);
     const std::vector<uint8_t> marked = MarkHumanNodes(*avatar, *skeleton);

@@ -89,7 +89,10 @@ struct BindingDefaults {
 
 struct GenericBindingCache {
     // Kind 1 position, 2 rotation, 3 scale, the target the transform (null
-    // when unbound); none in the optimized variant.
+    // when unbound, or since it was destroyed: the kind stays, as the
+    // running value indices of the later entries count it); none in the
+    // optimized variant. Float and reference entries of a destroyed target
+    // become all zero.
     uint32_t m_TransformCount;
     BoundProperty* m_Transforms;
     uint64_t m_FloatCount;  // one per float binding, in order
@@ -124,8 +127,9 @@ void DestroySkeletonTransformBinding(SkeletonTransformBinding* binding, gaitwork
 // Binds the animation set's properties under the root and fills the
 // defaults from the objects as they stand. With allowConstantOptimization
 // the trailing constant transform bindings whose targets already hold their
-// values are dropped. Null when the allocator fails; the avatar and the
-// controller may be null, the bindings' animation set must be whole.
+// values are dropped. Null when the allocator fails, and when the bindings
+// carry no animation set or a value table that does not hold one value per
+// binding; the avatar and the controller may be null.
 GenericBindingCache* CreateGenericBindingCache(AnimationBindingRegistry& registry,
                                                const AnimationSetBindings& bindings, Transform& root,
                                                const gaitwork::AvatarConstant* avatar,

@@ -10,7 +10,7 @@ namespace {
 template <class Visit>
 void ForEachSkeletonTarget(const SkeletonTransformBinding& binding, Visit visit)
 {
-    for (uint32_t i = 0; i < binding.m_NodeCount; ++i)
+    for (uint32_t i = 0; binding.m_Transforms != nullptr && i < binding.m_NodeCount; ++i)
         if (binding.m_Transforms[i] != nullptr)
             visit(static_cast<Object*>(binding.m_Transforms[i]));
     for (uint64_t i = 0; i < binding.m_ExposedCount; ++i)
@@ -21,6 +21,8 @@ void ForEachSkeletonTarget(const SkeletonTransformBinding& binding, Visit visit)
 template <class Visit>
 void ForEachBound(BoundProperty* properties, uint64_t count, Visit visit)
 {
+    if (properties == nullptr)  // a cache whose making failed
+        return;
     for (uint64_t i = 0; i < count; ++i)
         if (properties[i].targetObject != nullptr)
             visit(properties[i]);

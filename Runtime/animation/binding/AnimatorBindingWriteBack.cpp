@@ -21,13 +21,13 @@ Quaternionf ToRotation(const gaitwork::float4& q)
 void WriteTransformValue(Transform& transform, int32_t kind, const gaitwork::ValueArray& values, uint32_t index,
                          bool notify)
 {
-    if (kind == 1 && index < values.m_PositionCount) {
+    if (kind == BoundProperty::kTransformPosition && index < values.m_PositionCount) {
         const Vector3f position = ToVector3(values.m_PositionValues[index]);
         notify ? transform.SetLocalPosition(position) : transform.SetLocalPositionDeferred(position);
-    } else if (kind == 2 && index < values.m_QuaternionCount) {
+    } else if (kind == BoundProperty::kTransformRotation && index < values.m_QuaternionCount) {
         const Quaternionf rotation = ToRotation(values.m_QuaternionValues[index]);
         notify ? transform.SetLocalRotation(rotation) : transform.SetLocalRotationDeferred(rotation);
-    } else if (kind == 3 && index < values.m_ScaleCount) {
+    } else if (kind == BoundProperty::kTransformScale && index < values.m_ScaleCount) {
         const Vector3f scale = ToVector3(values.m_ScaleValues[index]);
         notify ? transform.SetLocalScale(scale) : transform.SetLocalScaleDeferred(scale);
     }
@@ -89,7 +89,7 @@ void ApplyTransformValues(const GenericBindingCache* cache, const gaitwork::Valu
     uint32_t running[3] = {0, 0, 0};
     for (uint32_t i = 0; i < cache->m_TransformCount; ++i) {
         const BoundProperty& bound = cache->m_Transforms[i];
-        if (bound.kind < 1 || bound.kind > 3)
+        if (bound.kind < BoundProperty::kTransformPosition || bound.kind > BoundProperty::kTransformScale)
             continue;
         const uint32_t index = running[bound.kind - 1]++;
         auto* transform = static_cast<Transform*>(bound.targetObject);

@@ -9,11 +9,16 @@ class Object;
 // its curves, then read and written through every frame without a further
 // look-up.
 struct BoundProperty {
-    // Unbound; a plain float field; a one-byte boolean field; a game
-    // object's active state; a script field holding an engine-object
-    // reference. Kinds 20 to 24 are the custom binding types.
+    // Unbound; a transform's position, rotation or scale (the animator
+    // binding cache's transform entries); a plain float field; a one-byte
+    // boolean field; a game object's active state; a script field holding
+    // an engine-object reference. Kinds 20 to 24 are the custom binding
+    // types.
     enum Kind : int32_t {
         kUnbound = 0,
+        kTransformPosition = 1,
+        kTransformRotation = 2,
+        kTransformScale = 3,
         kFloatField = 5,
         kBoolField = 6,
         kActiveState = 7,

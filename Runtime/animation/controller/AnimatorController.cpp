@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "Runtime/animation/TableOfStrings.h"
 #include "Runtime/animation/clip/AnimationClip.h"
 #include "Runtime/animation/controller/AnimationSetBindings.h"
 #include "Runtime/animation/evaluation/ControllerTransfer.h"
@@ -19,8 +20,6 @@ namespace {
 using gaitwork::ControllerConstant;
 
 constexpr int kControllerVersion = 2;
-// An entry of "m_TOS" stores at least its id and its string's length.
-constexpr size_t kMinStringEntryBytes = 8;
 
 // Room the constant may need beyond its stream form: a damaged stored size
 // never reserves more than this above the bytes that are left.
@@ -33,24 +32,6 @@ size_t BoundedReservation(uint32_t stored, size_t remaining)
 void HandleDidModifyMotion(Object* receiver, int32_t, MessagePayload&)
 {
     static_cast<AnimatorController*>(receiver)->OnDidModifyMotion();
-}
-
-// "m_TOS" in the type tree: a "map" of ("first" id, "second" string) pairs.
-void DescribeTableOfStrings(TypeTreeTransfer& transfer, const void* table)
-{
-    transfer.OpenNode("m_TOS", "map", table, 0);
-    transfer.OpenArrayNode("Array", "Array", nullptr, 0);
-    transfer.OpenNode("data", "pair", nullptr, 0);
-    transfer.DeclareLeaf("first", "unsigned int", nullptr, 0, 4);
-    transfer.OpenNode("second", "string", nullptr, 0);
-    transfer.OpenArrayNode("Array", "Array", nullptr, kMetaHideInDisplay);
-    transfer.DeclareLeaf("data", "char", nullptr, 0, 1);
-    transfer.CloseArrayNode();
-    transfer.AlignTo4();
-    transfer.CloseNode();
-    transfer.CloseNode();
-    transfer.CloseArrayNode();
-    transfer.CloseNode();
 }
 
 }  // namespace
@@ -97,8 +78,7 @@ std::vector<InstanceID> AnimatorController::GetAnimationClips() const
 
 CoreString AnimatorController::StringFromID(uint32_t id) const
 {
-    const auto found = m_TOS.find(id);
-    return found != m_TOS.end() ? found->second : CoreString();
+    return StringFromTable(m_TOS, id);
 }
 
 void AnimatorController::OnDidModifyMotion()
@@ -165,7 +145,7 @@ void AnimatorController::TransferWrite(BinaryWriteTransfer& transfer)
     gaitwork::SetTransferArena(transfer, &m_Allocator);
     transfer.Transfer(constant, "m_Controller");
     gaitwork::SetTransferArena(transfer, nullptr);
-    WriteTableOfStrings(transfer);
+    WriteTableOfStrings(transfer, m_TOS);
     transfer.Transfer(m_AnimationClips, "m_AnimationClips");
     transfer.AlignTo4();
 }
@@ -192,7 +172,11 @@ void AnimatorController::TransferRead(BinaryReadTransfer& transfer)
         RefuseRead();
         return;
     }
-    ReadTableOfStrings(transfer);
+    if (!ReadTableOfStrings(transfer, m_TOS)) {
+        ErrorString((owner + ": the count of \"m_TOS\" does not fit in its data").c_str(), GetInstanceID());
+        RefuseRead();
+        return;
+    }
     transfer.Transfer(m_AnimationClips, "m_AnimationClips");
     transfer.AlignTo4();
     if (!gaitwork::CheckControllerClipIndices(*constant, static_cast<uint32_t>(m_AnimationClips.size()),
@@ -210,30 +194,6 @@ void AnimatorController::RefuseRead()
     m_Allocator.Reset();
     m_TOS.clear();
     m_AnimationClips.clear();
-}
-
-void AnimatorController::WriteTableOfStrings(BinaryWriteTransfer& transfer)
-{
-    transfer.TypelessSize(static_cast<uint32_t>(m_TOS.size()));
-    for (auto& [id, name] : m_TOS) {
-        uint32_t key = id;
-        transfer.Transfer(key, "first");
-        transfer.Transfer(name, "second");
-    }
-}
-
-void AnimatorController::ReadTableOfStrings(BinaryReadTransfer& transfer)
-{
-    m_TOS.clear();
-    const uint32_t count = transfer.ReadElementCount(kMinStringEntryBytes);
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t id = 0;
-        CoreString name;
-        transfer.Transfer(id, "first");
-        transfer.Transfer(name, "second");
-        // A repeated id keeps its first name.
-        m_TOS.emplace(id, std::move(name));
-    }
 }
 
 void AnimatorController::TransferReferences(ReferenceRemapTransfer& transfer)

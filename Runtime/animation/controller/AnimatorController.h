@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
+#include "Runtime/animation/TableOfStrings.h"
 #include "Runtime/animation/controller/RuntimeAnimatorController.h"
 #include "Runtime/animation/evaluation/ChainedAllocator.h"
 #include "Runtime/animation/evaluation/GaitworkAllocator.h"
@@ -30,7 +30,6 @@ class AnimationClip;
 class AnimatorController final : public RuntimeAnimatorController {
 public:
     static constexpr const char* kTypeName = "AnimatorController";
-    using TableOfStrings = std::map<uint32_t, CoreString>;
 
     AnimatorController(MemoryLabel label, ObjectCreationMode mode);
     // Tells the users while still whole, then frees the table, the bindings,
@@ -80,8 +79,6 @@ private:
     void MakeEmptyConstant();
     // After the one error naming the controller: no constant, table or clips.
     void RefuseRead();
-    void ReadTableOfStrings(BinaryReadTransfer& transfer);
-    void WriteTableOfStrings(BinaryWriteTransfer& transfer);
 
     std::vector<PPtr<AnimationClip>> m_AnimationClips;
     gaitwork::memory::ChainedAllocator m_Allocator{4096};

@@ -20,6 +20,8 @@ struct AnimationSetBindings;
 // change reaches it. Serialized as its name only. Main thread.
 class RuntimeAnimatorController : public NamedObject {
 public:
+    static constexpr const char* kTypeName = "RuntimeAnimatorController";
+
     RuntimeAnimatorController(MemoryLabel label, ObjectCreationMode mode);
     // Tells the users, then clears the dependencies and the users.
     ~RuntimeAnimatorController() override;

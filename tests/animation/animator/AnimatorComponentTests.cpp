@@ -2,13 +2,16 @@
 // search for the avatar root, and what skinned mesh renderers read of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <zlib.h>
 
 #include "Runtime/animation/animator/Animator.h"
+#include "Runtime/animation/animator/AnimatorManager.h"
 #include "Runtime/animation/animator/GaitworkAnimation.h"
 #include "Runtime/animation/avatar/Avatar.h"
 #include "Runtime/animation/clip/AnimationClip.h"
@@ -18,6 +21,7 @@
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/geometry/skinning/SkinnedMeshRenderer.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
+#include "Runtime/persistence/TypeTree.h"
 #include "Runtime/rendering/MeshRenderer.h"
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
@@ -134,6 +138,47 @@ TEST_F(AnimatorComponentTest, FileFormRoundTripsByteForByte)
     DestroyObjectAndFree(read);
 }
 
+TEST_F(AnimatorComponentTest, TypeTreeIsVersion3WithTheFieldsAfterTheBehaviour)
+{
+    GameObject* go = MakeObject("Rig");
+    Animator* animator = AddAnimator(*go);
+    TypeTree tree;
+    BuildTypeTree(*animator, tree, 0);
+    EXPECT_EQ(tree.m_Version, 3);
+    struct Field {
+        const char* name;
+        const char* type;
+        int32_t byteSize;
+        bool notAnimated;
+    };
+    const Field fields[] = {
+        {"m_Avatar", "PPtr<Avatar>", 8, false},
+        {"m_Controller", "PPtr<RuntimeAnimatorController>", 8, false},
+        {"m_CullingMode", "int", 4, false},
+        {"m_UpdateMode", "int", 4, false},
+        {"m_ApplyRootMotion", "bool", 1, true},
+        {"m_HasTransformHierarchy", "bool", 1, true},
+        {"m_AllowConstantClipSamplingOptimization", "bool", 1, false},
+    };
+    const std::vector<const TypeTree*> children = [&tree] {
+        std::vector<const TypeTree*> list;
+        for (const TypeTree& child : tree.m_Children)
+            list.push_back(&child);
+        return list;
+    }();
+    const size_t count = std::size(fields);
+    ASSERT_GT(children.size(), count);
+    const size_t first = children.size() - count;
+    EXPECT_STREQ(children[first - 1]->m_Name.c_str(), "m_Enabled");
+    for (size_t i = 0; i < count; ++i) {
+        const TypeTree& node = *children[first + i];
+        EXPECT_STREQ(node.m_Name.c_str(), fields[i].name);
+        EXPECT_STREQ(node.m_Type.c_str(), fields[i].type) << fields[i].name;
+        EXPECT_EQ(node.m_ByteSize, fields[i].byteSize) << fields[i].name;
+        EXPECT_EQ((node.m_MetaFlag & 0x800000) != 0, fields[i].notAnimated) << fields[i].name;
+    }
+}
+
 TEST_F(AnimatorComponentTest, WithoutAvatarBindsADefaultConstantFreedOnUnbind)
 {
     GameObject* go = MakeObject("Plain");
@@ -175,6 +220,64 @@ TEST_F(AnimatorComponentTest, AModificationMessageUnbindsAndTheNextPassBindsAgai
     Object::DetachEventCallback(animator, &RecordKind, &kinds);
 }
 
+bool Lists(const LabeledArray<Animator*>& list, const Animator* animator)
+{
+    return std::find(list.begin(), list.end(), animator) != list.end();
+}
+
+TEST_F(AnimatorComponentTest, OnlyAnAnimatorWithAControllerJoinsTheListOfItsUpdateMode)
+{
+    AnimatorManager* manager = GetAnimatorManager();
+    ASSERT_NE(manager, nullptr);
+    GameObject* go = MakeObject("Rig");
+    Animator* animator = AddAnimator(*go);
+    animator->SetEnabled(false);
+    animator->SetEnabled(true);
+    animator->OnAwake(0);
+    EXPECT_FALSE(Lists(manager->GetNormalList(), animator));
+    EXPECT_FALSE(Lists(manager->GetPhysicsList(), animator));
+    EXPECT_EQ(animator->managerIndex, -1);
+
+    animator->SetRuntimeAnimatorController(MakeController());
+    animator->OnAwake(0);
+    EXPECT_TRUE(Lists(manager->GetNormalList(), animator));
+    EXPECT_EQ(animator->managerIndex, 0);
+
+    animator->SetUpdateMode(Animator::kUpdatePhysics);
+    animator->OnAwake(0);
+    EXPECT_FALSE(Lists(manager->GetNormalList(), animator));
+    EXPECT_TRUE(Lists(manager->GetPhysicsList(), animator));
+    EXPECT_EQ(animator->managerIndex, -1);
+    EXPECT_EQ(animator->fixedManagerIndex, 0);
+
+    animator->SetUpdateMode(Animator::kUpdateUnscaledTime);
+    animator->OnAwake(0);
+    EXPECT_TRUE(Lists(manager->GetNormalList(), animator));
+    EXPECT_FALSE(Lists(manager->GetPhysicsList(), animator));
+
+    animator->SetEnabled(false);
+    EXPECT_FALSE(Lists(manager->GetNormalList(), animator));
+    animator->SetRuntimeAnimatorController(nullptr);
+    animator->SetEnabled(true);
+    animator->SyncManagerMembership();
+    EXPECT_FALSE(Lists(manager->GetNormalList(), animator)) << "no controller: no list, enabled or not";
+}
+
+TEST_F(AnimatorComponentTest, CullingWithoutRenderersNeverWritesBack)
+{
+    GameObject* go = MakeObject("Rig");
+    Animator* animator = AddAnimator(*go);
+    animator->SetRuntimeAnimatorController(MakeController());
+    animator->SetCullingMode(Animator::kCullBasedOnRenderers);
+    animator->OnAwake(0);
+    ASSERT_TRUE(animator->EnsureBound());
+    EXPECT_EQ(animator->visible, 0);
+    Animator* list[] = {animator};
+    Animator::UpdateAnimators(list, 1, true, true, 0.1f, 0.1f);
+    EXPECT_TRUE(animator->GetBound().memory->m_FirstEval) << "no write-back pass ran";
+    EXPECT_EQ(animator->visible, 0);
+}
+
 TEST_F(AnimatorComponentTest, CullingWatchesTheFirstRendererOfEachObjectBelow)
 {
     GameObject* go = MakeObject("Rig");
@@ -206,6 +309,17 @@ TEST_F(AnimatorComponentTest, CullingWatchesTheFirstRendererOfEachObjectBelow)
     Detach(*first);
     DestroyObjectAndFree(first);
     EXPECT_TRUE(animator->GetRenderers().empty()) << "a destroyed renderer is no longer watched";
+
+    // An animator destroyed while watching leaves no callback behind.
+    auto* second = CreateSceneObject<MeshRenderer>(ClassIDs::MeshRenderer);
+    child->AddComponentInternal(second);
+    animator->SetupCulling();
+    ASSERT_EQ(animator->GetRenderers().size(), 1u);
+    Detach(*animator);
+    DestroyObjectAndFree(animator);
+    Object::FireEvent(second, kObjectEventBecameVisible);
+    Detach(*second);
+    DestroyObjectAndFree(second);
 }
 
 // Rig / Decoy / Body and Rig / Model / Body / {FrontWheel, RearWheel}.

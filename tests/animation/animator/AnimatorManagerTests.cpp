@@ -1,9 +1,16 @@
 // The animator manager: its two lists, the swap-with-last removal, and what
-// its hooks evaluate at a standing time scale and per fixed step.
+// its hooks evaluate at a standing time scale and per fixed step; the bone
+// mapping and matrices of the animation module object it registers.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "Runtime/animation/IAnimation.h"
 #include "Runtime/animation/animator/AnimatorManager.h"
 #include "Runtime/animation/evaluation/AvatarBlocks.h"
+#include "Runtime/animation/evaluation/WellKnownValueIds.h"
+#include "Runtime/core/objects/EngineModules.h"
+#include "tests/LogRecorder.h"
 #include "tests/animation/animator/AnimatorSceneSupport.h"
 
 namespace AnimatorManagerTests {
@@ -18,11 +25,10 @@ protected:
         StartSceneRuntime();
         manager = GetAnimatorManager();
         ASSERT_NE(manager, nullptr) << "the Animator class's initialisation makes the manager";
-        avatar = scene.MakeAvatar(false);
+        const AnimatorScene::GenericAssets assets = scene.MakeGenericAssets();
+        avatar = assets.avatar;
+        controller = assets.controller;
         ASSERT_NE(avatar, nullptr);
-        AnimationClip* clip = scene.MakeClip(1.0f, false);
-        ASSERT_NE(clip, nullptr);
-        controller = scene.MakeController({clip}, 1);
         ASSERT_NE(controller, nullptr);
     }
     AnimatedObject Make(const char* name, int32_t mode = Animator::kUpdateNormal)
@@ -111,6 +117,71 @@ TEST_F(AnimatorManagerListTest, ChangingTheUpdateModeAndAwakingMovesTheList)
     ASSERT_EQ(manager->GetPhysicsList().size(), 1u);
     EXPECT_EQ(object.animator->fixedManagerIndex, 0);
     EXPECT_EQ(object.animator->managerIndex, -1);
+}
+
+// The animation module object the manager's start-up registers.
+using AnimatorModuleTest = AnimatorManagerListTest;
+
+int32_t PathHash(const char* path)
+{
+    gaitwork::BuildCrc32Table();
+    return static_cast<int32_t>(gaitwork::ComputeCrc32(path, static_cast<uint32_t>(std::strlen(path))));
+}
+
+TEST_F(AnimatorModuleTest, BoneMappingAnswersFalseSilentlyWithATransformHierarchy)
+{
+    IAnimation* module = AnimationInterface();
+    ASSERT_NE(module, nullptr);
+    AnimatedObject object = Make("Hierarchy");
+    const int32_t hashes[] = {PathHash("Body")};
+    int16_t nodes[1] = {7};
+    LogRecorder log;
+    EXPECT_FALSE(module->MapBonesToSkeleton(*object.animator, hashes, 1, nodes));
+    EXPECT_TRUE(LogRecorder::Entries().empty());
+}
+
+TEST_F(AnimatorModuleTest, BoneMappingStopsAtTheFirstMissingBoneWithTheError)
+{
+    IAnimation* module = AnimationInterface();
+    ASSERT_NE(module, nullptr);
+    AnimatedObject object = Make("Optimized");
+    object.animator->SetHasTransformHierarchy(false);
+    object.animator->Unbind();
+    const int32_t hashes[] = {PathHash("Body"), PathHash("Body/FrontWheel"), PathHash("Nowhere"), PathHash("Body")};
+    int16_t nodes[4] = {9, 9, 9, 9};
+    {
+        LogRecorder log;
+        ASSERT_TRUE(module->MapBonesToSkeleton(*object.animator, hashes, 2, nodes));
+        EXPECT_EQ(nodes[0], 1);
+        EXPECT_EQ(nodes[1], 2);
+        EXPECT_TRUE(LogRecorder::Entries().empty());
+    }
+    LogRecorder log;
+    EXPECT_FALSE(module->MapBonesToSkeleton(*object.animator, hashes, 4, nodes));
+    EXPECT_EQ(nodes[2], -1);
+    EXPECT_EQ(nodes[3], 9) << "nothing after the miss";
+    ASSERT_EQ(LogRecorder::Entries().size(), 1u);
+    EXPECT_EQ(LogRecorder::Entries()[0].message,
+              "The input bones do not match the skeleton of the Avatar().\nPlease check if the Avatar is generated in "
+              "optimized mode, or if the Avatar is valid for the attached SkinnedMeshRenderer.");
+    EXPECT_EQ(LogRecorder::Entries()[0].context, avatar->GetInstanceID());
+}
+
+TEST_F(AnimatorModuleTest, BoneMatricesWithoutAPoseTakeTheDefaultPoseUnderTheTransform)
+{
+    IAnimation* module = AnimationInterface();
+    ASSERT_NE(module, nullptr);
+    AnimatedObject object = Make("Posed");
+    object.root->GetTransform()->SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    ASSERT_EQ(object.animator->GetGlobalSkeletonPose(), nullptr);
+    const uint16_t indices[] = {1, 0};
+    Matrix4x4f matrices[2];
+    ASSERT_TRUE(module->ComputeBoneMatrices(*object.animator, indices, 2, matrices));
+    EXPECT_EQ(matrices[1].GetPosition(), Vector3f(1.0f, 2.0f, 3.0f));
+    const Vector3f body = matrices[0].GetPosition();
+    EXPECT_NEAR(body.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(body.y, 2.5f, 1e-6f);
+    EXPECT_NEAR(body.z, 3.0f, 1e-6f);
 }
 
 } // namespace AnimatorManagerTests

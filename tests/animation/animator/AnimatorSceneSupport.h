@@ -41,8 +41,12 @@ public:
 
     Avatar* MakeAvatar(bool human)
     {
+        return MakeAvatarOf(human ? HumanoidAvatarDescription() : GenericAvatarDescription());
+    }
+
+    Avatar* MakeAvatarOf(const AvatarDescription& description)
+    {
         auto* avatar = Keep(CreateSceneObject<Avatar>(ClassIDs::Avatar));
-        const AvatarDescription description = human ? HumanoidAvatarDescription() : GenericAvatarDescription();
         if (!DescribeAvatar(*avatar, description))
             return nullptr;
         avatar->OnAwake(0);
@@ -52,12 +56,17 @@ public:
     // A clip of every curve kind; its body moves by shift over its second.
     AnimationClip* MakeClip(float shift, bool events)
     {
-        auto* clip = Keep(CreateSceneObject<AnimationClip>(ClassIDs::AnimationClip));
         AnimationClipDescription description = EveryKindClipDescription(false);
         description.positionCurves[0] =
             MakeVector3Curve("Body", {{0.0f, Vector3f(0, 0, 0)}, {1.0f, Vector3f(shift, 1, 2 * shift)}});
         if (!events)
             description.events.clear();
+        return MakeClipOf(description);
+    }
+
+    AnimationClip* MakeClipOf(const AnimationClipDescription& description)
+    {
+        auto* clip = Keep(CreateSceneObject<AnimationClip>(ClassIDs::AnimationClip));
         return DescribeAnimationClip(*clip, description) ? clip : nullptr;
     }
 
@@ -106,12 +115,35 @@ public:
         return controller;
     }
 
+    // The generic avatar and a one-layer controller of one clip without events.
+    struct GenericAssets {
+        Avatar* avatar = nullptr;
+        AnimatorController* controller = nullptr;
+    };
+    GenericAssets MakeGenericAssets()
+    {
+        GenericAssets assets;
+        assets.avatar = MakeAvatar(false);
+        AnimationClip* clip = MakeClip(1.0f, false);
+        if (clip != nullptr)
+            assets.controller = MakeController({clip}, 1);
+        return assets;
+    }
+
     // The avatar's hierarchy as game objects (a generic rig's when there is
     // no avatar) with an Animator on the root, awoken.
     AnimatedObject MakeAnimated(const char* name, Avatar* avatar, bool human, RuntimeAnimatorController* controller,
                                 int32_t updateMode = Animator::kUpdateNormal, bool enabled = true)
     {
         const AvatarDescription description = human ? HumanoidAvatarDescription() : GenericAvatarDescription();
+        return MakeAnimatedRig(name, avatar, description, controller, updateMode, enabled);
+    }
+
+    // The same over the nodes of a description of the avatar.
+    AnimatedObject MakeAnimatedRig(const char* name, Avatar* avatar, const AvatarDescription& description,
+                                   RuntimeAnimatorController* controller,
+                                   int32_t updateMode = Animator::kUpdateNormal, bool enabled = true)
+    {
         AnimatedObject made;
         for (std::size_t i = 0; i < description.nodes.size(); ++i) {
             const AvatarNodeDescription& node = description.nodes[i];

@@ -9,6 +9,7 @@
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/geometry/skinning/SkinnedMeshRenderer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
+#include "Runtime/rendering/MeshRenderer.h"
 #include "Runtime/scene/Behaviour.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "tests/animation/binding/AnimatorBindingTestSupport.h"
@@ -95,7 +96,7 @@ protected:
 
 // Root, "Armature", "Armature/Hips" (the first human node), two human bones
 // below it, a prop beside the hips and one under a bone.
-std::vector<NodeSpec> SmallHumanoid()
+std::vector<TestNode> SmallHumanoid()
 {
     return {{"", -1}, {"Armature", 0}, {"Hips", 1}, {"Spine", 2}, {"Head", 3}, {"Prop", 1}, {"Hat", 4}};
 }
@@ -277,13 +278,21 @@ TEST_F(AnimatorBindingCacheTest, FloatsOfOneComponentChangedInAFrameNotifyItOnce
     Dial* first = AddDial(objects[3]);
     Dial* second = AddDial(objects[4]);
     first->level = 0.25f;
+    GenericBinding rootActive;
+    rootActive.attribute = Crc("m_IsActive");
+    rootActive.classID = ClassIDs::GameObject;
+    GenericBinding childActive = rootActive;
+    childActive.path = avatar.PathId(5);
     TestBindings set({DialFloat(avatar.PathId(3), "m_Level"), DialFloat(avatar.PathId(3), "m_Trim"),
                       DialFloat(avatar.PathId(4), "m_Level"), DialFloat(Crc("Missing"), "m_Level"),
-                      DialFloat(avatar.PathId(5), "m_Level")},
+                      DialFloat(avatar.PathId(5), "m_Level"), rootActive, childActive},
                      {}, {}, 0);
     GenericBindingCache* cache = Bind(set, *objects[0]->GetTransform(), avatar.constant());
     ASSERT_NE(cache, nullptr);
-    ASSERT_EQ(cache->m_FloatCount, 5u);
+    ASSERT_EQ(cache->m_FloatCount, 7u);
+    EXPECT_EQ(cache->m_Floats[5].kind, BoundProperty::kUnbound);  // the animator's own active state
+    EXPECT_EQ(cache->m_Floats[6].kind, BoundProperty::kActiveState);
+    EXPECT_EQ(cache->m_Floats[6].targetObject, objects[5]);
     EXPECT_EQ(cache->m_Floats[0].targetObject, first);
     EXPECT_EQ(cache->m_Floats[2].targetObject, second);
     EXPECT_EQ(cache->m_Floats[3].kind, BoundProperty::kUnbound);
@@ -310,17 +319,24 @@ TEST_F(AnimatorBindingCacheTest, DestroyedTargetsBecomeUnboundAndAreNotWrittenAg
 {
     TestAvatar avatar(SmallHumanoid(), {2, 3, 4});
     const std::vector<GameObject*> objects = avatar.MakeHierarchy();
-    Dial* dial = AddDial(objects[3]);
+    auto* renderer = CreateSceneObject<MeshRenderer>(ClassIDs::MeshRenderer);
+    objects[3]->AddComponentInternal(renderer);
     Dial* kept = AddDial(objects[5]);
-    TestBindings set({DialFloat(avatar.PathId(3), "m_Level"), DialFloat(avatar.PathId(5), "m_Level")}, {},
+    GenericBinding rendererEnabled;
+    rendererEnabled.path = avatar.PathId(3);
+    rendererEnabled.attribute = Crc("m_Enabled");
+    rendererEnabled.classID = ClassIDs::MeshRenderer;
+    TestBindings set({rendererEnabled, DialFloat(avatar.PathId(5), "m_Level")}, {},
                      {{avatar.PathId(4), 1}, {avatar.PathId(5), 1}}, 2);
     Transform& root = *objects[0]->GetTransform();
     GenericBindingCache* cache = Bind(set, root, avatar.constant());
     SkeletonTransformBinding* binding = CreateSkeletonTransformBinding(root, avatar.constant(), allocator);
     ASSERT_NE(cache, nullptr);
     ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(cache->m_Floats[0].targetObject, renderer);
+    EXPECT_EQ(cache->m_Defaults->m_DefaultValues->m_FloatValues[0], 1.0f);
 
-    DestroyObjectChecked(dial, false);
+    DestroyObjectChecked(renderer, false);
     DestroyGameObject(objects[4]);  // the head: a skeleton node and the first position binding
     const BoundProperty zero{};
     EXPECT_EQ(std::memcmp(&cache->m_Floats[0], &zero, sizeof zero), 0);
@@ -378,6 +394,10 @@ TEST_F(AnimatorBindingCacheTest, MissingAvatarOrControllerPartsBindWhatTheyCan)
     AnimationSetBindings noSet = broken.bindings();
     noSet.m_AnimationSet = nullptr;
     EXPECT_EQ(CreateGenericBindingCache(registry, noSet, rootTransform, nullptr, nullptr, false, allocator), nullptr);
+    // Nor do bindings with more entries than their value table.
+    AnimationSetBindings overlong = set.bindings();
+    overlong.m_TransformBindingCount = 2;
+    EXPECT_EQ(CreateGenericBindingCache(registry, overlong, rootTransform, nullptr, nullptr, true, allocator), nullptr);
 
     DestroyGenericBindingCache(optimized, allocator);
     DestroyGenericBindingCache(cache, allocator);
@@ -386,6 +406,170 @@ TEST_F(AnimatorBindingCacheTest, MissingAvatarOrControllerPartsBindWhatTheyCan)
     DestroySkeletonTransformBinding(nullptr, allocator);
     DestroyGenericBindingCache(nullptr, allocator);
     DestroyGameObject(root);
+}
+
+// A controller of two layers over the hips (weighed in by the first only)
+// and two parameters, a float "Speed" defaulting to 0.75 and an int "Mode".
+struct TwoLayerController {
+    explicit TwoLayerController(uint32_t hipsId)
+    {
+        constant = new (arena.Allocate(sizeof(gaitwork::ControllerConstant), 16)) gaitwork::ControllerConstant{};
+        auto* layers = static_cast<gaitwork::OffsetPtr<gaitwork::LayerConstant>*>(
+            arena.Allocate(2 * sizeof(gaitwork::OffsetPtr<gaitwork::LayerConstant>), 16));
+        for (int i = 0; i < 2; ++i) {
+            new (&layers[i]) gaitwork::OffsetPtr<gaitwork::LayerConstant>();
+            auto* layer = new (arena.Allocate(sizeof(gaitwork::LayerConstant), 16)) gaitwork::LayerConstant{};
+            auto* mask = new (arena.Allocate(sizeof(gaitwork::SkeletonMask), 16)) gaitwork::SkeletonMask{};
+            auto* elements = static_cast<gaitwork::SkeletonMaskElement*>(
+                arena.Allocate(2 * sizeof(gaitwork::SkeletonMaskElement), 4));
+            elements[0] = {Crc("Armature"), 1.0f};
+            elements[1] = {hipsId, i == 0 ? 0.5f : 0.0f};
+            mask->m_Count = 2;
+            mask->m_Data = elements;
+            layer->m_SkeletonMask = mask;
+            layers[i] = layer;
+        }
+        constant->m_LayerCount = 2;
+        constant->m_LayerArray = layers;
+        gaitwork::ValueArrayConstant* values = gaitwork::CreateValueArrayConstant(gaitwork::kFloatType, 2, arena);
+        values->m_ValueArray[0] = {Crc("Speed"), 0, gaitwork::kFloatType, 0};
+        values->m_ValueArray[1] = {Crc("Mode"), 0, gaitwork::kIntType, 0};
+        gaitwork::ValueArray* defaults = gaitwork::CreateValueArray(*values, arena);
+        defaults->m_FloatValues[0] = 0.75f;
+        defaults->m_IntValues[0] = 4;
+        constant->m_Values = values;
+        constant->m_DefaultValues = defaults;
+    }
+
+    gaitwork::memory::ChainedAllocator arena{4096};
+    gaitwork::ControllerConstant* constant = nullptr;
+};
+
+TEST_F(AnimatorBindingCacheTest, DefaultsTakeParameterDefaultsAndLayersTheirRootMotionWeight)
+{
+    TestAvatar avatar(SmallHumanoid(), {}, 2);
+    const std::vector<GameObject*> objects = avatar.MakeHierarchy();
+    Dial* dial = AddDial(objects[3]);
+    dial->level = 0.5f;
+    GenericBinding speed;
+    speed.attribute = Crc("Speed");
+    speed.classID = ClassIDs::Animator;
+    TestBindings set({DialFloat(avatar.PathId(3), "m_Level"), speed, DialFloat(avatar.PathId(3), "m_Trim")}, {}, {},
+                     0, {}, 2);
+    int32_t slots[2] = {1, 2};  // "Mode" is an int: its float slot keeps the bound value
+    set.set().m_ParameterCount = 2;
+    set.set().m_ParameterSlots = slots;
+    dial->trim = 0.125f;
+    TwoLayerController controller(avatar.PathId(2));
+
+    GenericBindingCache* cache =
+        Bind(set, *objects[0]->GetTransform(), avatar.constant(), false, controller.constant);
+    ASSERT_NE(cache, nullptr);
+    const BindingDefaults& defaults = *cache->m_Defaults;
+    const gaitwork::ValueArray& values = *defaults.m_DefaultValues;
+    ASSERT_EQ(values.m_FloatCount, 3u);
+    EXPECT_EQ(values.m_FloatValues[0], 0.5f);
+    EXPECT_EQ(values.m_FloatValues[1], 0.75f);
+    EXPECT_EQ(values.m_FloatValues[2], 0.125f);
+    ASSERT_EQ(defaults.m_LayerCount, 2u);
+    EXPECT_TRUE(defaults.m_LayerRootMotion[0]);
+    EXPECT_FALSE(defaults.m_LayerRootMotion[1]);
+    EXPECT_EQ(defaults.m_AvatarConstant, avatar.constant());
+    EXPECT_EQ(defaults.m_ControllerConstant, controller.constant);
+    EXPECT_EQ(defaults.m_AnimationSet, &set.set());
+    DestroyGenericBindingCache(cache, allocator);
+    DestroyGameObject(objects[0]);
+}
+
+TEST_F(AnimatorBindingCacheTest, OptimizedCacheFindsPropertiesThroughTheSkeletonAndStartsFromItsPose)
+{
+    // Exposed: "Head" (a skeleton name) under the root; "Spine" stays hidden.
+    std::vector<TestNode> nodes = SmallHumanoid();
+    nodes[4].x = 0.5f;
+    TestAvatar avatar(nodes, {2, 3, 4});
+    GameObject* root = MakeNode("Animated");
+    GameObject* head = MakeNode("Head");
+    SetParentOf(head, root);
+    Dial* dial = AddDial(head);
+    TestBindings set({DialFloat(avatar.PathId(4), "m_Level"), DialFloat(Crc("Head"), "m_Level")}, {},
+                     {{avatar.PathId(4), 1}, {avatar.PathId(3), 1}, {avatar.PathId(4), 2}}, 1,
+                     {0, 0, 0, 0, 0, 0, 1});
+    GenericBindingCache* cache = CreateOptimizedGenericBindingCache(registry, set.bindings(), *root->GetTransform(),
+                                                                    avatar.constant(), nullptr, true, allocator);
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->m_TransformCount, 0u);
+    EXPECT_EQ(cache->m_TransformChangeMask, 0u);
+    EXPECT_FALSE(HasRootTransformBindings(cache));
+    EXPECT_EQ(cache->m_Floats[0].targetObject, dial);
+    EXPECT_EQ(cache->m_Floats[1].kind, BoundProperty::kUnbound);  // a path naming no node
+    // The constants hold the pose's values: both are dropped.
+    EXPECT_EQ(cache->m_AllConstantsDropped, 1);
+    const gaitwork::AnimatorBoneBinding* indices = cache->m_Defaults->m_NodeValueIndices;
+    EXPECT_EQ(indices[4].m_PositionIndex, 0u);
+    EXPECT_EQ(indices[3].m_PositionIndex, gaitwork::kNoBoundValue);
+    EXPECT_EQ(cache->m_Defaults->m_DefaultValues->m_PositionValues[0][0], 0.5f);
+    DestroyGenericBindingCache(cache, allocator);
+    DestroyGameObject(root);
+}
+
+TEST_F(AnimatorBindingCacheTest, SkeletonPoseGoesToEveryBoundNodeButTheRoot)
+{
+    TestAvatar avatar(SmallHumanoid(), {2, 3, 4});
+    const std::vector<GameObject*> objects = avatar.MakeHierarchy();
+    Transform& root = *objects[0]->GetTransform();
+    Transform& spine = *objects[3]->GetTransform();
+    Transform& head = *objects[4]->GetTransform();
+    head.SetLocalScale(Vector3f(-1, 1, 1));
+    SkeletonTransformBinding* binding = CreateSkeletonTransformBinding(root, avatar.constant(), allocator);
+    ASSERT_NE(binding, nullptr);
+    gaitwork::memory::ChainedAllocator poseAllocator(4096);
+    gaitwork::SkeletonPose* pose = gaitwork::CreateSkeletonPose(*avatar.constant()->m_AvatarSkeleton, poseAllocator);
+    for (uint32_t i = 0; i < pose->m_Count; ++i) {
+        pose->m_X[i] = gaitwork::xform{};
+        pose->m_X[i].t = gaitwork::float4(static_cast<float>(i), 0, 0, 0);
+        pose->m_X[i].q = gaitwork::float4(0, 3, 0, 0);
+    }
+    root.FlushPendingChanges();
+    ApplySkeletonPoseToTransforms(binding, *pose);
+    EXPECT_EQ(root.GetLocalPosition(), Vector3f(0, 0, 0));
+    EXPECT_EQ(root.GetPendingChangeMask(), 0u);
+    EXPECT_EQ(spine.GetLocalPosition(), Vector3f(3, 0, 0));
+    EXPECT_EQ(spine.GetLocalRotation().y, 1.0f);
+    EXPECT_EQ(spine.GetPendingChangeMask(), kPositionChanged | kRotationChanged);
+    EXPECT_EQ(head.GetPendingChangeMask(), kPositionChanged | kRotationChanged | kScaleChanged);
+    EXPECT_EQ(objects[5]->GetTransform()->GetPendingChangeMask(), 0u);  // the prop is no human node
+    FlushBoundTransformChanges(root, binding, nullptr);
+    EXPECT_EQ(head.GetPendingChangeMask(), 0u);
+    DestroySkeletonTransformBinding(binding, allocator);
+    DestroyGameObject(objects[0]);
+}
+
+TEST_F(AnimatorBindingCacheTest, FailedAllocationsAnswerNullAndKeepNothing)
+{
+    TestAvatar avatar(SmallHumanoid(), {2, 3, 4});
+    const std::vector<GameObject*> objects = avatar.MakeHierarchy();
+    Dial* dial = AddDial(objects[3]);
+    TwoLayerController controller(avatar.PathId(2));
+    TestBindings set({DialFloat(avatar.PathId(3), "m_Level")}, {}, {{avatar.PathId(3), 1}, {avatar.PathId(4), 2}}, 2,
+                     {}, 2);
+    Transform& root = *objects[0]->GetTransform();
+    bool made = false;
+    for (int budget = 0; !made && budget < 64; ++budget) {
+        SCOPED_TRACE(budget);
+        allocator.budget = budget;
+        SkeletonTransformBinding* binding = CreateSkeletonTransformBinding(root, avatar.constant(), allocator);
+        allocator.budget = budget;
+        GenericBindingCache* cache = Bind(set, root, avatar.constant(), true, controller.constant);
+        made = binding != nullptr && cache != nullptr;
+        DestroyGenericBindingCache(cache, allocator);
+        DestroySkeletonTransformBinding(binding, allocator);
+        EXPECT_EQ(allocator.live, 0);
+        EXPECT_EQ(root.GetEventList(), nullptr);
+        EXPECT_EQ(dial->GetEventList(), nullptr);
+    }
+    EXPECT_TRUE(made);
+    allocator.budget = -1;
+    DestroyGameObject(objects[0]);
 }
 
 }  // namespace AnimatorBindingCacheTests

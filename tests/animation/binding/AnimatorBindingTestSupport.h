@@ -22,11 +22,16 @@
 
 namespace animator_binding_support {
 
-// A heap allocator for one animator's structures, counting what is still held.
+// A heap allocator for one animator's structures, counting what is still
+// held, that may be told to fail after a number of allocations.
 class CountingAllocator final : public gaitwork::memory::Allocator {
 public:
     void* Allocate(std::size_t size, std::size_t align) override
     {
+        if (budget == 0)
+            return nullptr;
+        if (budget > 0)
+            --budget;
         void* pointer = nullptr;
         if (posix_memalign(&pointer, align < sizeof(void*) ? sizeof(void*) : align, size) != 0)
             return nullptr;
@@ -39,6 +44,7 @@ public:
         std::free(pointer);
     }
     int live = 0;
+    int budget = -1;  // allocations left before it fails; -1 without end
 };
 
 inline uint32_t Crc(const std::string& text)
@@ -47,14 +53,14 @@ inline uint32_t Crc(const std::string& text)
     return gaitwork::ComputeCrc32(text.data(), static_cast<uint32_t>(text.size()));
 }
 
-struct NodeSpec {
+struct TestNode {
     std::string name;  // empty for the root
     int32_t parent;
     float x = 0.0f;    // local position x of the skeleton pose
 };
 
 // The path of node i: names below the root joined by "/".
-inline std::string NodePath(const std::vector<NodeSpec>& nodes, int32_t i)
+inline std::string NodePath(const std::vector<TestNode>& nodes, int32_t i)
 {
     if (nodes[i].parent < 0)
         return "";
@@ -76,7 +82,7 @@ class TestAvatar {
 public:
     // humanNodes: the human index list (the first the human skeleton's root);
     // empty for a generic avatar.
-    TestAvatar(const std::vector<NodeSpec>& nodes, const std::vector<int32_t>& humanNodes,
+    TestAvatar(const std::vector<TestNode>& nodes, const std::vector<int32_t>& humanNodes,
                int32_t rootMotionNode = -1)
         : m_Nodes(nodes)
     {
@@ -121,7 +127,7 @@ public:
     }
 
 private:
-    std::vector<NodeSpec> m_Nodes;
+    std::vector<TestNode> m_Nodes;
     gaitwork::memory::ChainedAllocator m_Allocator{16384};
     gaitwork::AvatarConstant* m_Avatar = nullptr;
 };
@@ -129,9 +135,9 @@ private:
 // A 60-node humanoid-like skeleton: a root, an armature, the hips with 24
 // body nodes below them, 30 finger nodes and 4 props; the human list is the
 // hips first, then the body nodes.
-inline std::vector<NodeSpec> SixtyNodes(std::vector<int32_t>& human)
+inline std::vector<TestNode> SixtyNodes(std::vector<int32_t>& human)
 {
-    std::vector<NodeSpec> nodes{{"", -1}, {"Armature", 0}, {"Hips", 1}};
+    std::vector<TestNode> nodes{{"", -1}, {"Armature", 0}, {"Hips", 1}};
     human = {2};
     for (int i = 0; i < 24; ++i) {
         const int32_t parent = i % 6 == 0 ? 2 : static_cast<int32_t>(nodes.size()) - 1;

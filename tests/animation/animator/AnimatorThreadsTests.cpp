@@ -1,0 +1,136 @@
+// The evaluation passes on job workers: a scene of 64 animators (generic and
+// humanoid, one to three layers, clip events, root motion, different speeds
+// and update modes) run for 100 frames on 0, 1 and 4 workers leaves every
+// bound transform, evaluated value and state machine bit for bit the same.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "Runtime/animation/evaluation/AvatarBlocks.h"
+#include "Runtime/animation/evaluation/StateMachine.h"
+#include "Runtime/core/threads/JobScheduler.h"
+#include "tests/animation/animator/AnimatorSceneSupport.h"
+
+namespace AnimatorThreadsTests {
+
+using animator_scene_support::AnimatedObject;
+using animator_scene_support::AnimatorScene;
+
+constexpr int kAnimators = 64;
+constexpr int kFrames = 100;
+
+void AppendBytes(std::vector<uint8_t>& out, const void* bytes, std::size_t size)
+{
+    const auto* begin = static_cast<const uint8_t*>(bytes);
+    out.insert(out.end(), begin, begin + size);
+}
+
+void AppendValues(std::vector<uint8_t>& out, const gaitwork::ValueArray& values)
+{
+    AppendBytes(out, values.m_FloatValues.Get(), sizeof(float) * values.m_FloatCount);
+    AppendBytes(out, values.m_IntValues.Get(), sizeof(int32_t) * values.m_IntCount);
+    AppendBytes(out, values.m_PositionValues.Get(), sizeof(gaitwork::float4) * values.m_PositionCount);
+    AppendBytes(out, values.m_QuaternionValues.Get(), sizeof(gaitwork::float4) * values.m_QuaternionCount);
+    AppendBytes(out, values.m_ScaleValues.Get(), sizeof(gaitwork::float4) * values.m_ScaleCount);
+}
+
+// Where each state machine stands: states, times and transition.
+void AppendStateMachines(std::vector<uint8_t>& out, const gaitwork::ControllerMemory& memory)
+{
+    for (uint32_t i = 0; i < memory.m_StateMachineCount; ++i) {
+        const gaitwork::StateMachineMemory& machine = *memory.m_StateMachineMemory[i];
+        const float state[] = {static_cast<float>(machine.m_CurrentStateIndex),
+                               static_cast<float>(machine.m_NextStateIndex), machine.m_CurrentStatePreviousTime,
+                               machine.m_NextStatePreviousTime, machine.m_TransitionTime};
+        AppendBytes(out, state, sizeof state);
+    }
+    AppendBytes(out, memory.m_LayerWeights.Get(), sizeof(float) * memory.m_LayerCount);
+}
+
+// Everything the passes wrote into the scene: every node's local pose, each
+// animator's evaluated values, avatar transform and root displacement.
+std::vector<uint8_t> Snapshot(const std::vector<AnimatedObject>& objects)
+{
+    std::vector<uint8_t> out;
+    for (const AnimatedObject& object : objects) {
+        for (GameObject* node : object.nodes) {
+            const Transform& transform = *node->GetTransform();
+            const Vector3f position = transform.GetLocalPosition();
+            const Quaternionf rotation = transform.GetLocalRotation();
+            const Vector3f scale = transform.GetLocalScale();
+            AppendBytes(out, &position, sizeof position);
+            AppendBytes(out, &rotation, sizeof rotation);
+            AppendBytes(out, &scale, sizeof scale);
+        }
+        const AnimatorBoundBlock& bound = object.animator->GetBound();
+        if (bound.avatarOutput == nullptr || bound.avatarOutput->m_Values.IsNull() || bound.memory == nullptr) {
+            out.push_back(0xEE);
+            continue;
+        }
+        AppendValues(out, *bound.avatarOutput->m_Values);
+        AppendStateMachines(out, *bound.memory->m_ControllerMemory);
+        AppendBytes(out, &bound.memory->m_AvatarX, sizeof bound.memory->m_AvatarX);
+        AppendBytes(out, &object.animator->deltaPosition, sizeof object.animator->deltaPosition);
+    }
+    return out;
+}
+
+// One run of the scene on a scheduler of the given worker count.
+std::vector<uint8_t> RunScene(int workers)
+{
+    AnimatorScene scene;
+    Avatar* generic = scene.MakeAvatar(false);
+    Avatar* human = scene.MakeAvatar(true);
+    std::vector<AnimationClip*> clips{scene.MakeClip(1.0f, true), scene.MakeClip(-0.5f, false),
+                                      scene.MakeClip(2.0f, true)};
+    std::vector<AnimatorController*> controllers{scene.MakeController(clips, 1), scene.MakeController(clips, 2),
+                                                 scene.MakeController(clips, 3, 1)};
+    if (generic == nullptr || human == nullptr || clips[0] == nullptr || controllers[2] == nullptr) {
+        ADD_FAILURE() << "the scene's assets could not be made";
+        return {};
+    }
+    std::vector<AnimatedObject> objects;
+    std::vector<Animator*> animators;
+    for (int i = 0; i < kAnimators; ++i) {
+        const bool isHuman = i % 2 == 1;
+        const int32_t mode = i % 5 == 4 ? Animator::kUpdateUnscaledTime : Animator::kUpdateNormal;
+        const std::string name = "Rig" + std::to_string(i);
+        objects.push_back(scene.MakeAnimated(name.c_str(), isHuman ? human : generic, isHuman,
+                                             controllers[i % 3], mode));
+        Animator& animator = *objects.back().animator;
+        animator.speed = 0.5f + 0.125f * static_cast<float>(i % 7);
+        animator.SetApplyRootMotion(i % 3 != 2);
+        objects.back().root->GetTransform()->SetPosition(Vector3f(static_cast<float>(i), 0.0f, 0.0f));
+        animators.push_back(&animator);
+    }
+    JobScheduler scheduler(workers, 4, -1);
+    std::vector<uint8_t> first;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        if (frame == 1)
+            first = Snapshot(objects);
+        const float delta = frame % 25 == 24 ? 0.0f : 1.0f / 30.0f + 0.001f * static_cast<float>(frame % 4);
+        Animator::UpdateAnimators(animators.data(), kAnimators, true, false, delta, 1.0f / 30.0f, &scheduler);
+        Animator::UpdateAnimators(animators.data(), kAnimators, false, true, delta, 1.0f / 30.0f, &scheduler);
+    }
+    for (Animator* animator : animators)
+        EXPECT_TRUE(animator->IsBound());
+    std::vector<uint8_t> last = Snapshot(objects);
+    EXPECT_NE(first, last) << "the scene animates";
+    return last;
+}
+
+TEST(AnimatorThreadsTest, SixtyFourAnimatorsEvaluateTheSameOnZeroOneAndFourWorkers)
+{
+    StartSceneRuntime();
+    const std::vector<uint8_t> inline_ = RunScene(0);
+    ASSERT_FALSE(inline_.empty());
+    for (int workers : {1, 4}) {
+        const std::vector<uint8_t> threaded = RunScene(workers);
+        ASSERT_EQ(threaded.size(), inline_.size()) << workers << " workers";
+        EXPECT_EQ(std::memcmp(threaded.data(), inline_.data(), inline_.size()), 0) << workers << " workers";
+    }
+}
+
+} // namespace AnimatorThreadsTests
