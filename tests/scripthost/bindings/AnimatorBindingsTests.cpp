@@ -107,6 +107,14 @@ TEST_F(AnimatorRows, TheControllerAndClipsComeBackAsTheirScriptObjects)
     EXPECT_EQ(clip(controller->GetInstanceID()), nullptr) << "not a clip";
 }
 
+TEST_F(AnimatorRows, UpdateEvaluatesNowAndTakesThePlayRequest)
+{
+    Row<void(ScriptObject*, int32_t, int32_t, float)>("OrvaneEngine.Animator::Play")(self, Hash("Run"), -1, 0.0f);
+    Row<void(ScriptObject*, float)>("OrvaneEngine.Animator::Update")(self, 0.1f);
+    auto* info = Row<AnimatorStateInfo(ScriptObject*, int32_t)>("OrvaneEngine.Animator::GetCurrentAnimatorStateInfo");
+    EXPECT_EQ(info(self, 0).stateNameHash, Hash("Run"));
+}
+
 TEST_F(AnimatorRows, AScriptObjectWithoutAnimatorRaises)
 {
     const std::string raised = "System.NullReferenceException:";
