@@ -62,6 +62,16 @@ struct AnimatorTargetMatch {
     uint8_t suspended = 0;
 };
 
+// What a script reads of a layer's current or next state.
+struct AnimatorStateInfo {
+    int32_t stateNameHash;  // the state's name id
+    int32_t statePathHash;  // its path id
+    float stateTime;        // the state's previous time in the state machine memory
+    float stateDuration;
+    int32_t tagHash;
+    int32_t loops;          // 0 or 1
+};
+
 // The component that animates its game object and the transforms below it
 // from a controller asset and an optional avatar (ClassID 95, base
 // Behaviour). It holds the references and a few settings; what the
@@ -126,6 +136,41 @@ public:
     // The transform the avatar's skeleton matches best: the own transform or
     // one below it.
     Transform* FindAvatarRoot();
+
+    // ---- Parameters, states and layers (AnimatorParameters.cpp) ----
+    // Requests are written into the bound memory and the evaluation input;
+    // the next state-machine pass takes them. Nothing happens unbound.
+
+    // What the parameter setters answer.
+    enum ParameterResult : int32_t {
+        kParameterSet = 0,
+        kParameterTypeMismatch = 1,  // neither a bool nor a trigger
+        kParameterMissing = 2,
+        kParameterUnbound = 3,
+        kParameterCurveDriven = 4,
+        kParameterInPlayback = 5,
+    };
+    // The CRC-32 of the name's bytes; 0 for null and "".
+    static int32_t StringToHash(const char* name);
+    // Bool and trigger parameters alike; a rejected set changes nothing.
+    int32_t SetBool(int32_t id, bool value);
+    int32_t SetTrigger(int32_t id) { return SetBool(id, true); }
+    int32_t ResetTrigger(int32_t id) { return SetBool(id, false); }
+    // Codes 1, 2 and 4 as warnings naming the parameter (the animator as
+    // context); the others say nothing.
+    void ReportParameterError(int32_t code, const char* name) const;
+    // False unbound (silently) and for a layer out of range ("Invalid Layer Index").
+    bool ValidateLayerIndex(int32_t layer) const;
+    // Layer -1 picks the layer that has the state (layer 0 for hash 0). A
+    // normalized time of -infinity keeps the layer's current state when it
+    // is the one asked for, and starts another at 0.
+    void GotoState(int32_t layer, int32_t stateHash, float normalizedTime, float transitionDuration,
+                   float transitionTime);
+    // The layer's current state, or its next one while in transition.
+    bool GetAnimatorStateInfo(int32_t layer, bool current, AnimatorStateInfo& info) const;
+    // The first layer (neither synchronised nor without state machine) with
+    // a state of that path or name id, and the state's index there.
+    bool FindStateInAnyLayer(int32_t stateHash, int32_t& layer, int32_t& stateIndex) const;
 
     // ---- Evaluation (AnimatorEvaluation.cpp) ----
 

@@ -31,6 +31,7 @@
 #include "Runtime/animation/avatar/HumanNameTables.h"
 #include "Runtime/animation/clip/AnimationClip.h"
 #include "Runtime/animation/controller/AnimatorController.h"
+#include "Runtime/animation/controller/AnimatorOverrideController.h"
 #include "Runtime/animation/legacy/Animation.h"
 #include "Runtime/geometry/legacyparticles/ParticleAnimator.h"
 #include "Runtime/geometry/legacyparticles/Pipeline.h"
@@ -583,7 +584,8 @@ constexpr ClassListEntry kAnimationClasses[] = {
     ClassListEntry{ClassIDs::Animation, &DeclareAnimationClass, &InitializeAnimationClass, nullptr,
                    &CleanupAnimationClass},
     ClassListEntry{ClassIDs::Motion, &DeclareMotionClass},
-    Placeholder<ClassIDs::AnimatorOverrideController>,
+    ClassListEntry{ClassIDs::AnimatorOverrideController, &DeclareAnimatorOverrideControllerClass,
+                   &InitializeAnimatorOverrideControllerClass},
 };
 
 // The navigation module.

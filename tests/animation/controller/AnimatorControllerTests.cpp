@@ -16,77 +16,15 @@
 #include "Runtime/scene/UserListNode.h"
 #include "Tools/DataBuilder/AnimationClipBuilder.h"
 #include "Tools/DataBuilder/AnimatorControllerBuilder.h"
+#include "tests/animation/controller/ControllerUsersFixture.h"
 #include "tests/scene/GameObjectTestSupport.h"
 
 namespace AnimatorControllerTests {
 
-// Who heard "OnDidModifyAnimatorController", in order.
-std::vector<Object*>& Heard()
-{
-    static std::vector<Object*> heard;
-    return heard;
-}
+using ControllerUsersFixture::Heard;
+using ControllerUsersFixture::Player;
 
-void HearControllerModified(Object* receiver, int32_t, MessagePayload&) { Heard().push_back(receiver); }
-
-// An object playing the controller: linked into its users.
-struct Player {
-    explicit Player(RecordingComponent* object) : object(object), node(object) {}
-    RecordingComponent* object;
-    UserListNode node;
-};
-
-class AnimatorControllerAssetTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        StartSceneRuntime([] {
-            RegisterMessageHandler(RecordingComponent::kClassID, kOnDidModifyAnimatorController,
-                                   &HearControllerModified, 0);
-        });
-        Heard().clear();
-    }
-    void TearDown() override
-    {
-        players.clear();
-        for (auto it = made.rbegin(); it != made.rend(); ++it)
-            DestroyObjectAndFree(*it);
-    }
-    template <class T>
-    T* Make(ClassID classID)
-    {
-        auto* object = CreateSceneObject<T>(classID);
-        made.push_back(object);
-        return object;
-    }
-    AnimationClip* MakeClip()
-    {
-        auto* clip = Make<AnimationClip>(ClassIDs::AnimationClip);
-        EXPECT_TRUE(DescribeAnimationClip(*clip, EveryKindClipDescription(false)));
-        return clip;
-    }
-    // A controller with the empty constant a write gives it, playing the clips.
-    AnimatorController* MakeController(const std::vector<InstanceID>& clips)
-    {
-        auto* written = CreateSceneObject<AnimatorController>(ClassIDs::AnimatorController);
-        LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-        WriteObjectToBytes(*written, bytes, 0);
-        DestroyObjectAndFree(written);
-        auto* controller = Make<AnimatorController>(ClassIDs::AnimatorController);
-        ReadObjectFromBytes(*controller, bytes, 0);
-        for (InstanceID id : clips)
-            controller->GetClipList().emplace_back(id);
-        return controller;
-    }
-    Player& Play(AnimatorController& controller)
-    {
-        players.push_back(std::make_unique<Player>(Make<RecordingComponent>(RecordingComponent::kClassID)));
-        controller.GetUsers().AddUser(players.back()->node);
-        return *players.back();
-    }
-    std::vector<Object*> made;
-    std::vector<std::unique_ptr<Player>> players;
-};
+class AnimatorControllerAssetTest : public ControllerUsersFixture::ControllerUsersTest {};
 
 TEST_F(AnimatorControllerAssetTest, TheClassesAndAFreshController)
 {
