@@ -113,26 +113,28 @@ using QuatLanes = CodecLanes<N>;
 using Row = CodecLanes<4>::F;
 
 // A stored field of N items: trunc(levels x t), t = (v + 1) / 2 held to
-// 0..1 (NaN to 0), as EncodeItem works it out.
+// 0..1 (NaN to 0), as EncodeItem works it out. (The lane functions give
+// their vectors back through references: a wide vector returned by value
+// takes another calling convention without the wide registers, which the
+// compiler warns of where a template is instantiated.)
 template <int N>
-[[gnu::always_inline]] inline typename QuatLanes<N>::U EncodeField(typename QuatLanes<N>::F v,
-                                                                  typename QuatLanes<N>::F levels)
+[[gnu::always_inline]] inline void EncodeField(typename QuatLanes<N>::F v, typename QuatLanes<N>::F levels,
+                                               typename QuatLanes<N>::U& field)
 {
     using F = typename QuatLanes<N>::F;
     using U = typename QuatLanes<N>::U;
     const F one = F{} + 1.0f;
     const F t = (v + 1.0f) * 0.5f;
     const F clamped = t > 0.0f ? (t < one ? t : one) : F{};
-    return __builtin_convertvector(__builtin_convertvector(levels * clamped, typename QuatLanes<N>::I), U);
+    field = __builtin_convertvector(__builtin_convertvector(levels * clamped, typename QuatLanes<N>::I), U);
 }
 
 // The words of N quaternions, one a lane, as EncodeItem gives them: x, y, z
 // and w hold the items' components.
 template <int N>
-[[gnu::always_inline]] inline typename QuatLanes<N>::U EncodeLanes(typename QuatLanes<N>::F x,
-                                                                   typename QuatLanes<N>::F y,
-                                                                   typename QuatLanes<N>::F z,
-                                                                   typename QuatLanes<N>::F w)
+[[gnu::always_inline]] inline void EncodeLanes(typename QuatLanes<N>::F x, typename QuatLanes<N>::F y,
+                                               typename QuatLanes<N>::F z, typename QuatLanes<N>::F w,
+                                               typename QuatLanes<N>::U& encoded)
 {
     using F = typename QuatLanes<N>::F;
     using I = typename QuatLanes<N>::I;
@@ -159,9 +161,10 @@ template <int N>
     const F nine = F{} + 511.0f;
     const F ten = F{} + 1023.0f;
     const I firstNine = is0 | is3;
-    const U u0 = EncodeField<N>(is0 ? y : x, firstNine ? nine : ten);
-    const U u1 = EncodeField<N>((is0 | is1) ? z : y, is1 ? nine : ten);
-    const U u2 = EncodeField<N>(is3 ? z : w, is2 ? nine : ten);
+    U u0, u1, u2;
+    EncodeField<N>(is0 ? y : x, firstNine ? nine : ten, u0);
+    EncodeField<N>((is0 | is1) ? z : y, is1 ? nine : ten, u1);
+    EncodeField<N>(is3 ? z : w, is2 ? nine : ten, u2);
 
     const U dropped = U((is1 & 1) | (is2 & 2) | (is3 & 3));
     U word = dropped | U(negative & 4) | u0 << 3;
@@ -171,7 +174,7 @@ template <int N>
     const U second12 = u1 << 12;
     word |= second12 + (U(~firstNine) & second12);
     const U third22 = u2 << 22;
-    return word | (third22 + (U(is2) & third22));
+    encoded = word | (third22 + (U(is2) & third22));
 }
 
 [[gnu::always_inline]] inline Row LoadRow(const uint8_t* in)
@@ -223,7 +226,8 @@ template <int N>
             for (int i = 0; i < 4; ++i)
                 c[i] = __builtin_shufflevector(low[i], high[i], 0, 1, 2, 3, 4, 5, 6, 7);
         }
-        const typename QuatLanes<N>::U encoded = EncodeLanes<N>(c[0], c[1], c[2], c[3]);
+        typename QuatLanes<N>::U encoded;
+        EncodeLanes<N>(c[0], c[1], c[2], c[3], encoded);
         std::memcpy(words, &encoded, sizeof(encoded));
     }
 }

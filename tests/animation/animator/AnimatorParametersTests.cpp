@@ -22,6 +22,21 @@
 
 namespace AnimatorParametersTests {
 
+ControllerStateDescription State(const char* name)
+{
+    ControllerStateDescription state;
+    state.name = name;
+    return state;
+}
+
+ControllerStateMachineDescription Machine(const char* name, std::vector<ControllerStateDescription> states)
+{
+    ControllerStateMachineDescription machine;
+    machine.name = name;
+    machine.states = std::move(states);
+    return machine;
+}
+
 ControllerDescription FourLayers()
 {
     ControllerDescription description;
@@ -29,13 +44,10 @@ ControllerDescription FourLayers()
                               {"Grounded", gaitwork::kBoolType, 0.0f},
                               {"Speed", gaitwork::kFloatType, 0.5f},
                               {"Gear", gaitwork::kIntType, 2.0f}};
-    ControllerStateDescription idle{"Idle"};
+    ControllerStateDescription idle = State("Idle");
     idle.tag = "Calm";
     idle.loop = true;
-    ControllerStateDescription run{"Run"};
-    ControllerStateMachineDescription base{"Base", {idle, run}};
-    ControllerStateMachineDescription arms{"Arms", {ControllerStateDescription{"Wave"}}};
-    description.stateMachines = {base, arms};
+    description.stateMachines = {Machine("Base", {idle, State("Run")}), Machine("Arms", {State("Wave")})};
     ControllerLayerDescription owning;
     ControllerLayerDescription synchronized;
     synchronized.motionSet = 1;

@@ -35,7 +35,14 @@ protected:
         StartScriptBindings();
         ControllerDescription description;
         description.parameters = {{"Jump", gaitwork::kTriggerType, 0.0f}, {"Speed", gaitwork::kFloatType, 0.0f}};
-        description.stateMachines = {{"Base", {ControllerStateDescription{"Idle"}, ControllerStateDescription{"Run"}}}};
+        ControllerStateDescription idle;
+        idle.name = "Idle";
+        ControllerStateDescription run;
+        run.name = "Run";
+        ControllerStateMachineDescription base;
+        base.name = "Base";
+        base.states = {idle, run};
+        description.stateMachines = {base};
         description.layers = {ControllerLayerDescription{}};
         made = bound_animator_support::MakeBoundAnimator(description);
         animator = made.animator;
