@@ -138,11 +138,10 @@ bool FillEvaluationData(const AnimatorBoundBlock& bound, AnimatorEvaluationData&
         (layerCount != 0 && data.layerBindings == nullptr) || (boneCount != 0 && data.boneBindings == nullptr) ||
         data.defaultValues == nullptr)
         return false;
+    FillClipBindings(set, data);
     data.clipList = gaitwork::CreateAnimatorClipList(data.clips, data.clipCount, allocator);
     if (data.clipList == nullptr)
         return false;
-
-    FillClipBindings(set, data);
     for (uint32_t l = 0; l < layerCount; ++l)
         data.layerBindings[l] = {l < set.m_LayerCount ? set.m_LayerMasks[l] : nullptr, l == 0};
     if (skeleton != nullptr)
@@ -638,7 +637,7 @@ void RunWriteBackPass(Animator* const* animators, int count, float deltaTime, fl
     uint32_t layers = 0;
     for (int i = 0; i < count; ++i) {
         Animator* animator = animators[i];
-        if (animator->visible == 0 || !PrepareForEvaluation(*animator))
+        if (animator == nullptr || animator->visible == 0 || !PrepareForEvaluation(*animator))
             continue;
         visible.push_back(animator);
         layers = std::max(layers, LayerCountOf(*animator));
@@ -705,7 +704,7 @@ void Animator::UpdateAnimators(Animator* const* animators, int count, bool doSta
     if (doStateMachine) {
         AnimatorList kept = MakeTemporaryList(count);
         for (int i = 0; i < count; ++i) {
-            if (PrepareForEvaluation(*animators[i]))
+            if (animators[i] != nullptr && PrepareForEvaluation(*animators[i]))
                 kept.push_back(animators[i]);
         }
         RunStateMachinePass(kept, deltaTime, unscaledDeltaTime, scheduler);

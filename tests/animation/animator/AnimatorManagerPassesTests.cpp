@@ -146,11 +146,11 @@ TEST_F(AnimatorPassTest, AWriteBackAtAZeroStepKeepsTheFirstEvaluationFlag)
     EXPECT_FALSE(Memory(unscaled).m_FirstEval);
 }
 
-TEST_F(AnimatorPassTest, AnimatorsThatCannotBindAreSkipped)
+TEST_F(AnimatorPassTest, AnimatorsThatCannotBindAndNullEntriesAreSkipped)
 {
     AnimatedObject plain = scene.MakeAnimated("Plain", avatar, false, nullptr);
     Animator* animators[] = {plain.animator, nullptr};
-    Animator::UpdateAnimators(animators, 1, true, true, 0.1f, 0.1f);
+    Animator::UpdateAnimators(animators, 2, true, true, 0.1f, 0.1f);
     EXPECT_FALSE(plain.animator->IsBound());
     EXPECT_EQ(plain.animator->GetBound().evaluation, nullptr);
 }
