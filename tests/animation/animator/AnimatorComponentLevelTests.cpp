@@ -73,6 +73,9 @@ TEST_F(AnimatorLevelLoad, TheAnimatorsLoadBoundAndPlayTheirController)
     }
     EXPECT_EQ(animators["Kart"]->visible, 1);
     EXPECT_EQ(animators["Kart optimized"]->visible, 0);
+    const Transform* body = animators["Kart"]->GetGameObject().GetTransform()->Find("Body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_GT(body->GetLocalPosition().y, 0.5f) << "the controller's clips lift the body";
     LoadSceneAndPlay(2, 1);
 }
 
