@@ -47,7 +47,9 @@ TerrainData* SplatMaterials::ResolveTerrainData() const { return m_TerrainData.R
 
 void SplatMaterials::LoadSplatShaders(Material* materialTemplate)
 {
-    if (m_BaseMapShader != nullptr && materialTemplate == m_Template)
+    // Chosen once per template: a missing shader stays missing (and is
+    // reported once) until the template changes or Cleanup runs.
+    if (m_ShadersChosen && materialTemplate == m_Template)
         return;
     if (materialTemplate != m_Template) {
         Cleanup();
@@ -68,6 +70,7 @@ void SplatMaterials::LoadSplatShaders(Material* materialTemplate)
         m_FirstPassShader = FindShader(kFirstPassShaderName);
     if (m_AddPassShader == nullptr)
         m_AddPassShader = FindShader(kAddPassShaderName);
+    m_ShadersChosen = true;
     if (m_FirstPassShader == nullptr || m_AddPassShader == nullptr) {
         if (m_FirstPassShader == nullptr)
             m_FirstPassShader = FindShader(kFallbackShaderName);
@@ -112,7 +115,10 @@ Material* const* SplatMaterials::GetMaterials(Material* materialTemplate, int& p
     static const int32_t control = ShaderPropertyID::FromName("_Control");
     passCount = 0;
     Material* material = nullptr;
-    for (int layer = 0; layer < drawn; ++layer) {
+    // Every channel of the last pass is visited, so the channels past the
+    // last layer are cleared rather than left with a removed layer's texture.
+    const int channels = (drawn + kLayersPerPass - 1) / kLayersPerPass * kLayersPerPass;
+    for (int layer = 0; layer < channels; ++layer) {
         const int pass = layer / kLayersPerPass;
         if (layer % kLayersPerPass == 0) {
             material = PassMaterial(pass, materialTemplate);
@@ -185,6 +191,7 @@ void SplatMaterials::Cleanup()
 {
     m_BaseMapShader = m_FirstPassShader = m_AddPassShader = nullptr;
     m_Template = nullptr;
+    m_ShadersChosen = false;
     for (Material*& material : m_PassMaterials) {
         if (material != nullptr)
             DestroyObjectAndFree(material);

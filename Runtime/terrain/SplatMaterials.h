@@ -56,5 +56,6 @@ private:
     Material* m_PassMaterials[kMaxPasses] = {};
     Material* m_BaseMaterial = nullptr;
     Material* m_Template = nullptr;
+    bool m_ShadersChosen = false;
     bool m_WarnedTooManyLayers = false;
 };

@@ -13,6 +13,7 @@
 #include "Runtime/terrain/TerrainRenderer.h"
 #include "tests/devices/StubVBO.h"
 #include "tests/terrain/TerrainFixture.h"
+#include "tests/terrain/TerrainShaderTexts.h"
 
 namespace TerrainRendererTests {
 
@@ -50,7 +51,13 @@ using Patch = QuadTreeNode;
 
 class TerrainRendererTest : public TerrainFixture {
 protected:
-    TerrainRendererTest() { SetCurrentGfxDevice(&counting); }
+    TerrainRendererTest()
+    {
+        SetCurrentGfxDevice(&counting);
+        AddShader("Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass", terrain_shader_texts::kFirstPass);
+        AddShader("Hidden/TerrainEngine/Splatmap/Lightmap-AddPass", terrain_shader_texts::kAddPass);
+        AddShader("Diffuse", terrain_shader_texts::kDiffuse);
+    }
     ~TerrainRendererTest() override { SetCurrentGfxDevice(&device); }
 
     // A flat terrain (every patch error 0) of 16 x 2^levels cells, one world unit each.
