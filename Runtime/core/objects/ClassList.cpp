@@ -146,6 +146,7 @@
 #include "Runtime/textures/procedural/ProceduralMaterial.h"
 #include "Runtime/textures/procedural/ProceduralTexture.h"
 #include "Runtime/textures/procedural/SubstanceArchive.h"
+#include "Runtime/terrain/TerrainCollider.h"
 #include "Runtime/terrain/TerrainData.h"
 
 // Every class of the engine, by list. An entry names the class's register
@@ -529,7 +530,7 @@ constexpr ClassListEntry kPhysicsClasses[] = {
     ClassListEntry{ClassIDs::InteractiveCloth, &DeclareInteractiveClothClass},
     ClassListEntry{ClassIDs::ClothRenderer, &DeclareClothRendererClass},
     ClassListEntry{ClassIDs::SkinnedCloth, &DeclareSkinnedClothClass},
-    Placeholder<ClassIDs::TerrainCollider>,
+    ClassListEntry{ClassIDs::TerrainCollider, &DeclareTerrainColliderClass, &InitializeTerrainColliderClass},
 };
 
 // The 2D physics module.
