@@ -148,6 +148,7 @@
 #include "Runtime/textures/procedural/SubstanceArchive.h"
 #include "Runtime/terrain/TerrainCollider.h"
 #include "Runtime/terrain/TerrainData.h"
+#include "Runtime/terrain/Tree.h"
 
 // Every class of the engine, by list. An entry names the class's register
 // callback (its Declare<Class>Class) and its initialise, graphics-initialise and
@@ -607,7 +608,7 @@ constexpr ClassListEntry kCanvasClasses[] = {
 constexpr ClassListEntry kTerrainClasses[] = {
     ClassListEntry{ClassIDs::TerrainData, &DeclareTerrainDataClass, &InitializeTerrainDataClass, nullptr,
                    &CleanupTerrainDataClass},
-    Placeholder<ClassIDs::Tree>,
+    ClassListEntry{ClassIDs::Tree, &DeclareTreeClass, &InitializeTreeClass},
 };
 
 template <size_t N>
