@@ -219,6 +219,27 @@ TEST_F(TerrainInstanceTest, MovingTheTransformRebuildsTheSets)
     EXPECT_EQ(terrain->GetCachedPosition().x, 5.0f);
 }
 
+TEST_F(TerrainInstanceTest, HeightmapOnlyDrawingMakesEveryDrawnPatchNear)
+{
+    TerrainInstance* terrain = MakeInstance(MakeTerrainData());
+    terrain->SetBasemapDistance(0.001f);
+    terrain->OnEnable();
+    MakeCurrentCamera()->GetGameObject().GetTransform()->SetPosition(Vector3f(500, 300, 500));
+    for (int flags : {7, 1}) {
+        terrain->SetEditorRenderFlags(flags);
+        manager->CullAllTerrains(~0u);
+        ASSERT_NE(terrain->GetRendererForCurrentCamera(), nullptr);
+        int drawn = 0, near = 0;
+        for (const QuadTreeNode& patch : terrain->GetRendererForCurrentCamera()->GetPatches())
+            if (patch.state == QuadTreeNode::kDrawn) {
+                ++drawn;
+                near += (patch.flags & QuadTreeNode::kNear) != 0 ? 1 : 0;
+            }
+        EXPECT_GT(drawn, 0) << flags;
+        EXPECT_EQ(near, flags == 1 ? drawn : 0) << flags;
+    }
+}
+
 TEST_F(TerrainInstanceTest, RegistrationKeepsOneEntryAndTracksTheActiveTerrain)
 {
     TerrainData* data = MakeTerrainData();
