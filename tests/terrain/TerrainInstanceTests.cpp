@@ -8,6 +8,7 @@
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/CameraRegistry.h"
+#include "Runtime/rendering/CullResults.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/terrain/ITerrainManager.h"
 #include "Runtime/terrain/TerrainData.h"
@@ -123,6 +124,24 @@ TEST_F(TerrainInstanceTest, CullMakesOneRendererSetPerCameraAndReusesIt)
     MakeCurrentCamera();
     manager->CullAllTerrains(~0u);
     EXPECT_EQ(terrain->GetRendererSets().size(), 2u);
+}
+
+TEST_F(TerrainInstanceTest, CameraCullDrawsTheTerrainsItsMaskSees)
+{
+    TerrainInstance* terrain = MakeInstance(MakeTerrainData());
+    terrain->OnEnable();
+    Camera* camera = MakeCurrentCamera();
+    camera->SetCullingMask(0);
+    {
+        CullResults results;
+        camera->CullDefault(results);
+    }
+    EXPECT_TRUE(terrain->GetRendererSets().empty());
+    camera->SetCullingMask(1);
+    CullResults results;
+    camera->CullDefault(results);
+    EXPECT_EQ(terrain->GetRendererSets().size(), 1u);
+    EXPECT_EQ(results.renderers[kTerrainRenderers].count, 0);  // no trees
 }
 
 TEST_F(TerrainInstanceTest, CameraThatDoesNotSeeTheLayerGetsNoSet)
