@@ -216,7 +216,7 @@ bool TerrainCollider::ComputeLocalPose(const Transform& collider, const Transfor
 void TerrainCollider::OnTransformChanged(int32_t mask)
 {
     OnTransformChangedBase(mask);
-    if (m_Shape != nullptr && GetAttachedRigidbody() == nullptr)
+    if (m_Shape != nullptr)
         SetStaticPose();
 }
 

@@ -45,6 +45,7 @@ public:
     // The shape, every tree actor, and the heightmap's list.
     void ReleaseShape() override;
     bool ComputeLocalPose(const Transform& collider, const Transform& body, Matrix4x4f& result) const override;
+    // The base handling, then the shape posed again.
     void OnTransformChanged(int32_t mask) override;
     // Identity rotation at the game object's world position.
     void SetStaticPose() override;
