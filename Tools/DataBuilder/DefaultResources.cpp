@@ -1,4 +1,5 @@
 #include "Tools/DataBuilder/DefaultResources.h"
+#include "Tools/DataBuilder/TerrainShaders.h"
 
 #include <cmath>
 #include <cstring>
@@ -61,6 +62,8 @@ constexpr int32_t kGUIBlitShaderLocalID = 9003;
 constexpr const char* kGUIClipShaderName = "Hidden/Internal-GUITextureClip";
 constexpr const char* kGUIClipTextShaderName = "Hidden/Internal-GUITextureClipText";
 constexpr const char* kGUIBlitShaderName = "Hidden/Internal-GUITextureBlit";
+constexpr int32_t kTerrainFirstPassShaderLocalID = 10300;
+constexpr int32_t kTerrainAddPassShaderLocalID = 10301;
 constexpr int32_t kUIDefaultShaderLocalID = 10770;
 constexpr int32_t kUIDefaultFontShaderLocalID = 10782;
 constexpr const char* kUIDefaultShaderName = "UI/Default";
@@ -1155,6 +1158,10 @@ void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, Sc
               UIDefaultShaderText());
     AddShader(builder, mapper, kUIDefaultFontShaderLocalID, "UI/UI-DefaultFont.shader", kUIDefaultFontShaderName,
               UIDefaultFontShaderText());
+    AddShader(builder, mapper, kTerrainFirstPassShaderLocalID, "TerrainEngine/Splatmap/Lightmap-FirstPass.shader",
+              "Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass", SplatFirstPassShaderText());
+    AddShader(builder, mapper, kTerrainAddPassShaderLocalID, "TerrainEngine/Splatmap/Lightmap-AddPass.shader",
+              "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass", SplatAddPassShaderText());
     Shader* font = AddShader(builder, mapper, kFontShaderLocalID, "Font.shader", kFontShaderName, FontShaderText());
     AddBuiltinFont(builder, font);
     auto* material = static_cast<Material*>(
