@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <GLES3/gl3.h>
-
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -28,7 +26,7 @@
 #include "Runtime/terrain/TerrainRenderer.h"
 #include "Runtime/textures/Texture2D.h"
 #include "Tools/DataBuilder/TerrainShaders.h"
-#include "devices/gles/MesaGLES.h"
+#include "devices/gles/MesaScreen.h"
 #include "devices/gles/NoLeakCheckAtExit.h"
 #include "scene/GameObjectTestSupport.h"
 #include "textures/PictureTextures.h"
@@ -52,38 +50,18 @@ int MesaVersionThree()
 // seam drawn at two levels without stitching opens.
 class TerrainRendererMesaTest : public ::testing::Test {
 protected:
-    TerrainRendererMesaTest() : mesa(MesaVersionThree()) {}
+    TerrainRendererMesaTest() : m_Version(MesaVersionThree()), screen(kSize) {}
 
     void SetUp() override
     {
-        if (!mesa.started)
+        if (!screen.mesa.started)
             GTEST_SKIP() << "no OpenGL ES 3.0 context";
+        ASSERT_TRUE(screen.complete);
         SetGLESExtensionString(nullptr);
         InitCapsGLES30Device(GetGraphicsCaps());
-        glGenRenderbuffers(2, m_Renderbuffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kSize, kSize);
-        glGenFramebuffers(1, &m_Framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Renderbuffers[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_Renderbuffers[1]);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-
         StartSceneRuntime();
         m_Device = std::make_unique<GfxDeviceGLES30>();
         SetCurrentGfxDevice(m_Device.get());
-        GLESSurfaceParams params;
-        params.width = params.height = kSize;
-        params.highPrecision = true;
-        params.isBackBuffer = true;
-        params.renderbufferName = m_Renderbuffers[0];
-        m_ScreenColor = m_Device->CreateColorSurfaceGLES(GLESDeviceLayer{}, nullptr, params);
-        params.renderbufferName = m_Renderbuffers[1];
-        m_ScreenDepth = m_Device->CreateDepthSurfaceGLES(GLESDeviceLayer{}, nullptr, params);
-        m_Device->SetRenderSurfaceGLES(GLESDeviceLayer{}, m_ScreenColor, m_ScreenDepth, m_Framebuffer);
-        m_Device->SetBackBufferGLES(GLESDeviceLayer{}, m_ScreenColor, m_ScreenDepth);
         CurrentCameraRegistry()->SetWindowRect(Rectf(0, 0, kSize, kSize));
         m_Quality = CreateSceneObject<QualitySettings>(ClassIDs::QualitySettings);
         QualitySettings::QualitySettingList levels{LabelAllocator<QualitySetting>(MemoryLabel::DynamicArray)};
@@ -130,16 +108,12 @@ protected:
     }
     void TearDown() override
     {
-        if (!mesa.started)
+        if (!screen.mesa.started)
             return;
         SetManagerSlot(kQualitySettingsSlot, nullptr);
         SetManagerSlot(kScriptMapperSlot, nullptr);
-        m_Device->DestroyRenderSurfaceGLES(GLESDeviceLayer{}, m_ScreenColor);
-        m_Device->DestroyRenderSurfaceGLES(GLESDeviceLayer{}, m_ScreenDepth);
         SetCurrentGfxDevice(nullptr);
         m_Device.reset();
-        glDeleteFramebuffers(1, &m_Framebuffer);
-        glDeleteRenderbuffers(2, m_Renderbuffers);
     }
 
     static TerrainData* MakeTerrainData()
@@ -218,16 +192,13 @@ protected:
     }
 
     ConsoleCapture console;
-    MesaGLES mesa;
+    int m_Version;  // set first: the ES version Mesa is asked for
+    MesaScreen screen;
     Camera* camera = nullptr;
     TerrainData* data = nullptr;
 
 private:
-    GLuint m_Renderbuffers[2] = {};
-    GLuint m_Framebuffer = 0;
     std::unique_ptr<GfxDevice> m_Device;
-    RenderSurfaceHandle m_ScreenColor = nullptr;
-    RenderSurfaceHandle m_ScreenDepth = nullptr;
     QualitySettings* m_Quality = nullptr;
     std::vector<uint8_t> m_Pixels;
 };
