@@ -22,6 +22,14 @@ MemoryPool& Pool()
     return *pool;
 }
 
+// Whether the heightmap still has the shape the renderer's quadtree was built
+// for: heights changed without a reload must not be read past their end.
+bool MatchesQuadtree(const Heightmap& heightmap, int levels)
+{
+    const int side = 16 * (1 << levels) + 1;
+    return heightmap.GetLevels() == levels && heightmap.GetWidth() >= side && heightmap.GetHeightSamples() >= side;
+}
+
 }  // namespace
 
 QuadTreeNodeRenderer* QuadTreeNodeRenderer::Create(const Matrix4x4f& matrix, const AABB& localBounds,
@@ -49,7 +57,7 @@ void QuadTreeNodeRenderer::Draw(int /*subsetIndex*/, const ChannelAssigns& chann
         return;
     if ((patch.flags & (QuadTreeNode::kRebuildVertices | QuadTreeNode::kRebuildIndices)) != 0) {
         TerrainData* data = m_TerrainRenderer->GetTerrainData().Resolve();
-        if (data == nullptr)
+        if (data == nullptr || !MatchesQuadtree(data->GetHeightmap(), m_TerrainRenderer->GetLevels()))
             return;
         const Heightmap& heightmap = data->GetHeightmap();
         if ((patch.flags & QuadTreeNode::kRebuildVertices) != 0) {

@@ -351,6 +351,23 @@ TEST_F(TerrainRendererTest, RecordsFillOnlyWhatTheFlagsAsk)
     }
 }
 
+TEST_F(TerrainRendererTest, AHeightmapReshapedBeforeTheReloadIsNotReadPastItsEnd)
+{
+    TerrainData* data = MakeFlatTerrain(2);
+    TerrainRenderer renderer(PPtr<TerrainData>(data), Vector3f(0, 0, 0), -1);
+    Camera* camera = MakeCamera();
+    Submit(renderer, *camera, Vector3f(60, 0, 60), 0);
+    data->GetHeightmap().SetData(17, 17, 0, {1, 1, 1}, std::vector<int16_t>(17 * 17, 0));
+    DrawAndClear(*camera);
+    EXPECT_EQ(renderer.FindPatch(3, 3, 0)->flags & 6, 6);
+
+    renderer.ReloadAll();
+    ASSERT_EQ(renderer.GetPatches().size(), 1u);
+    Submit(renderer, *camera, Vector3f(60, 0, 60), 0);
+    EXPECT_EQ(DrawAndClear(*camera), 1);
+    EXPECT_EQ(renderer.GetPatches()[0].flags & 6, 0);
+}
+
 TEST_F(TerrainRendererTest, ReleasingAllBuffersDeletesThemAndAsksForRefills)
 {
     TerrainData* data = MakeFlatTerrain(1);
