@@ -29,6 +29,7 @@
 #include "Runtime/animation/avatar/Avatar.h"
 #include "Runtime/animation/avatar/HumanNameTables.h"
 #include "Runtime/animation/clip/AnimationClip.h"
+#include "Runtime/animation/controller/AnimatorController.h"
 #include "Runtime/animation/legacy/Animation.h"
 #include "Runtime/geometry/legacyparticles/ParticleAnimator.h"
 #include "Runtime/geometry/legacyparticles/Pipeline.h"
@@ -574,8 +575,8 @@ constexpr ClassListEntry kAudioClasses[] = {
 constexpr ClassListEntry kAnimationClasses[] = {
     ClassListEntry{ClassIDs::AnimationClip, &DeclareAnimationClipClass, &class_field_renames::RegisterAnimationClip},
     ClassListEntry{ClassIDs::Avatar, &DeclareAvatarClass, &BuildHumanNameTables, nullptr, &FreeHumanNameTables},
-    Placeholder<ClassIDs::AnimatorController>,
-    Placeholder<ClassIDs::RuntimeAnimatorController>,
+    ClassListEntry{ClassIDs::AnimatorController, &DeclareAnimatorControllerClass, &InitializeAnimatorControllerClass},
+    ClassListEntry{ClassIDs::RuntimeAnimatorController, &DeclareRuntimeAnimatorControllerClass},
     ClassListEntry{ClassIDs::Animator, &DeclareMinimalClass<ClassIDs::Animator>},
     ClassListEntry{ClassIDs::Animation, &DeclareAnimationClass, &InitializeAnimationClass, nullptr,
                    &CleanupAnimationClass},
