@@ -369,6 +369,17 @@ void BuildBillboardMesh(Mesh& mesh, TreeDatabase& database, const TreeImposterTe
     mesh.SetBounds(bounds);
 }
 
+void SortSingleBillboards(std::vector<int>& list, const std::vector<TreeInstance>& trees)
+{
+    std::sort(list.begin(), list.end(), [&](int a, int b) {
+        return trees[size_t(a)].temporaryDistance > trees[size_t(b)].temporaryDistance;
+    });
+    // The mesh has 16-bit indices: the nearest trees it can hold stay.
+    const size_t cap = size_t(TreeBillboardBatchNode::kMaxTreesPerMesh);
+    if (list.size() > cap)
+        list.erase(list.begin(), list.begin() + std::ptrdiff_t(list.size() - cap));
+}
+
 void SetBillboardTriangles(Mesh& mesh, const std::vector<int>& order)
 {
     std::vector<uint16_t> indices(order.size() * 6);
