@@ -285,7 +285,7 @@ std::vector<int> TreeBillboardBatchNode::SortedTreeOrder(int sector) const
     std::vector<std::pair<float, int>> keyed(static_cast<size_t>(count));
     for (int k = 0; k < count; ++k)
         keyed[size_t(k)] = {Dot(direction, trees[size_t(instances[size_t(k)])].position), k};
-    std::sort(keyed.begin(), keyed.end());
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (int k = 0; k < count; ++k)
         order[size_t(k)] = keyed[size_t(k)].second;
     return order;
