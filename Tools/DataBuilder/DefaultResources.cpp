@@ -1,5 +1,4 @@
 #include "Tools/DataBuilder/DefaultResources.h"
-#include "Tools/DataBuilder/TerrainShaders.h"
 
 #include <cmath>
 #include <cstring>
@@ -19,6 +18,7 @@
 #include "Runtime/textures/TextureFormat.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/MeshBuilder.h"
+#include "Tools/DataBuilder/TerrainShaders.h"
 #include "Tools/DataBuilder/TreeShaders.h"
 
 namespace {
