@@ -142,6 +142,7 @@ QuadTreeNode* TerrainRenderer::FindPatchAndOwner(int x, int y, int level, Terrai
     return patch;
 }
 
+// Only for patches above level 0.
 QuadTreeNode* TerrainRenderer::Child(const QuadTreeNode& patch, int index)
 {
     return &m_Patches[size_t(PatchIndex(2 * patch.x + (index & 1), 2 * patch.y + (index >> 1), patch.level - 1))];
@@ -224,7 +225,7 @@ void TerrainRenderer::EnforceBelow(QuadTreeNode& patch)
 {
     if (patch.state == QuadTreeNode::kDrawn) {
         CheckNeighbours(patch);
-    } else if (patch.state == QuadTreeNode::kSplit) {
+    } else if (patch.state == QuadTreeNode::kSplit && patch.level > 0) {
         for (int i = 0; i < 4; ++i)
             EnforceBelow(*Child(patch, i));
     }
@@ -287,7 +288,7 @@ void TerrainRenderer::RenderPatch(QuadTreeNode& patch)
     case QuadTreeNode::kSplit:
         if (previous == QuadTreeNode::kDrawn)
             ReleaseVertexBuffer(patch);
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4 && patch.level > 0; ++i)
             RenderPatch(*Child(patch, i));
         break;
     default:
