@@ -319,6 +319,51 @@ TEST_F(TerrainRendererTest, AStillCameraRefillsNoBuffer)
     EXPECT_EQ(counting.created, 7);
 }
 
+TEST_F(TerrainRendererTest, AnInfiniteErrorRefillsTheVerticesEveryFrameWhileDrawn)
+{
+    TerrainData* data = MakeFlatTerrain(1);
+    TerrainRenderer renderer(PPtr<TerrainData>(data), Vector3f(0, 0, 0), -1);
+    Camera* camera = MakeCamera();
+    Submit(renderer, *camera, Vector3f(0, 0, 0), 0);
+    DrawAndClear(*camera);
+    Patch& stale = *renderer.FindPatch(1, 1, 0);
+    stale.maxHeightError = std::numeric_limits<float>::infinity();
+    auto* staleBuffer = static_cast<CountingVBO*>(stale.vertexBuffer);
+    auto* steadyBuffer = static_cast<CountingVBO*>(renderer.FindPatch(0, 0, 0)->vertexBuffer);
+    ASSERT_NE(staleBuffer, nullptr);
+    ASSERT_NE(steadyBuffer, nullptr);
+    for (int frame = 0; frame < 2; ++frame) {
+        Submit(renderer, *camera, Vector3f(0, 0, 0), 0);
+        DrawAndClear(*camera);
+    }
+    EXPECT_EQ(staleBuffer->vertexFills, 3);
+    EXPECT_EQ(staleBuffer->indexFills, 1);
+    EXPECT_EQ(steadyBuffer->vertexFills, 1);
+}
+
+TEST_F(TerrainRendererTest, RecomputedBoundsAndErrorsFollowTheHeightsAndThePosition)
+{
+    TerrainData* data = MakeFlatTerrain(1);
+    TerrainRenderer renderer(PPtr<TerrainData>(data), Vector3f(100, 5, 0), -1);
+    EXPECT_FLOAT_EQ(renderer.FindPatch(0, 0, 1)->worldBounds.m_Center.x, 116.0f);
+    EXPECT_FLOAT_EQ(renderer.FindPatch(0, 0, 1)->worldBounds.m_Center.y, 5.0f);
+    // Sample (3, 5) raised to 16 world units: a spike inside patch (0, 0) of level 0.
+    Heightmap& heightmap = data->GetHeightmap();
+    std::vector<int16_t> heights = heightmap.GetHeights();
+    heights[size_t(3 * 33 + 5)] = int16_t(Heightmap::kStoredFullHeight / 2.0f);  // half of 32
+    heightmap.SetData(33, 33, 1, {1, 32, 1}, std::move(heights));
+    std::vector<int> refreshed;
+    heightmap.RefreshStalePatches(refreshed);
+    renderer.RecomputePatchBounds();
+    renderer.RecomputePatchErrors();
+    const Patch& spiked = *renderer.FindPatch(0, 0, 0);
+    EXPECT_FLOAT_EQ(spiked.worldBounds.m_Center.y, 5.0f + 8.0f);
+    EXPECT_FLOAT_EQ(spiked.worldBounds.m_Extent.y, 8.0f);
+    EXPECT_FLOAT_EQ(renderer.FindPatch(1, 0, 0)->worldBounds.m_Extent.y, 0.0f);
+    EXPECT_GT(renderer.FindPatch(0, 0, 1)->maxHeightError, 0.0f);
+    EXPECT_EQ(renderer.FindPatch(1, 1, 0)->maxHeightError, 0.0f);
+}
+
 TEST_F(TerrainRendererTest, RecordsFillOnlyWhatTheFlagsAsk)
 {
     TerrainData* data = MakeFlatTerrain(1);
