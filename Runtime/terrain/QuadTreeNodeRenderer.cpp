@@ -6,7 +6,6 @@
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/devices/VBO.h"
 #include "Runtime/rendering/IntermediateRendererList.h"
-#include "Runtime/terrain/TerrainData.h"
 #include "Runtime/terrain/TerrainRenderer.h"
 
 namespace {
@@ -20,14 +19,6 @@ MemoryPool& Pool()
     static MemoryPool* pool = ORVANE_NEW(MemoryPool, MemoryLabel::PoolAlloc)(
         "QuadTreeNodeRenderer", uint32_t(sizeof(QuadTreeNodeRenderer)), kBubbleSize, MemoryLabel::PoolAlloc);
     return *pool;
-}
-
-// Whether the heightmap still has the shape the renderer's quadtree was built
-// for: heights changed without a reload must not be read past their end.
-bool MatchesQuadtree(const Heightmap& heightmap, int levels)
-{
-    const int side = 16 * (1 << levels) + 1;
-    return heightmap.GetLevels() == levels && heightmap.GetWidth() >= side && heightmap.GetHeightSamples() >= side;
 }
 
 }  // namespace
@@ -56,10 +47,9 @@ void QuadTreeNodeRenderer::Draw(int /*subsetIndex*/, const ChannelAssigns& chann
     if (patch.vertexBuffer == nullptr)
         return;
     if ((patch.flags & (QuadTreeNode::kRebuildVertices | QuadTreeNode::kRebuildIndices)) != 0) {
-        TerrainData* data = m_TerrainRenderer->GetTerrainData().Resolve();
-        if (data == nullptr || !MatchesQuadtree(data->GetHeightmap(), m_TerrainRenderer->GetLevels()))
+        if (!m_TerrainRenderer->HeightmapMatchesPatches())
             return;
-        const Heightmap& heightmap = data->GetHeightmap();
+        const Heightmap& heightmap = *m_TerrainRenderer->GetHeightmap();
         if ((patch.flags & QuadTreeNode::kRebuildVertices) != 0) {
             heightmap.FillPatchVertices(*patch.vertexBuffer, patch.drawRange, patch.x, patch.y, patch.level,
                                         m_TerrainRenderer);
