@@ -58,7 +58,7 @@ private:
     void ClearCache(int mode);
     void UpdateVisibility(DetailPatchRender& entry, const Vector3f& relative, float distanceSqr,
                           const struct Plane* frustum) const;
-    void Submit(Camera& camera, int layer, float distanceSqr, const Vector3f& relative);
+    void Submit(Camera& camera, int layer, float distanceSqr, const Vector3f& relative, bool billboards);
     void PurgeUnused();
 
     Material* m_Materials[kRenderModeCount] = {nullptr, nullptr, nullptr};
@@ -69,5 +69,4 @@ private:
     Vector3f m_TerrainPosition;
     int m_RenderCount = 0;
     float m_WaveClock = 0.0f;
-    float m_LastDensity = 0.0f;
 };

@@ -6,7 +6,6 @@
 #include "Runtime/devices/GfxDevice.h"
 #include "Runtime/devices/VBO.h"
 #include "Runtime/rendering/IntermediateRendererList.h"
-#include "Runtime/terrain/TerrainData.h"
 #include "Runtime/terrain/TerrainRenderer.h"
 
 namespace {
@@ -48,10 +47,9 @@ void QuadTreeNodeRenderer::Draw(int /*subsetIndex*/, const ChannelAssigns& chann
     if (patch.vertexBuffer == nullptr)
         return;
     if ((patch.flags & (QuadTreeNode::kRebuildVertices | QuadTreeNode::kRebuildIndices)) != 0) {
-        TerrainData* data = m_TerrainRenderer->GetTerrainData().Resolve();
-        if (data == nullptr)
+        if (!m_TerrainRenderer->HeightmapMatchesPatches())
             return;
-        const Heightmap& heightmap = data->GetHeightmap();
+        const Heightmap& heightmap = *m_TerrainRenderer->GetHeightmap();
         if ((patch.flags & QuadTreeNode::kRebuildVertices) != 0) {
             heightmap.FillPatchVertices(*patch.vertexBuffer, patch.drawRange, patch.x, patch.y, patch.level,
                                         m_TerrainRenderer);

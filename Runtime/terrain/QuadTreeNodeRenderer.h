@@ -26,7 +26,9 @@ public:
     TerrainRenderer* GetTerrainRenderer() const { return m_TerrainRenderer; }
     QuadTreeNode* GetPatch() const { return m_Patch; }
 
-    // Nothing without a terrain renderer and patch (or without a device).
+    // Nothing without a terrain renderer and patch (or without a device), nor
+    // when a refill is due and the heightmap no longer has the levels the
+    // terrain renderer's quadtree was built for (it has not reloaded yet).
     void Draw(int subsetIndex, const ChannelAssigns& channels) override;
 
     static void* operator new(size_t size);

@@ -54,6 +54,14 @@ const Heightmap* TerrainRenderer::GetHeightmap() const
     return data != nullptr ? &data->GetHeightmap() : nullptr;
 }
 
+bool TerrainRenderer::HeightmapMatchesPatches() const
+{
+    const Heightmap* heightmap = GetHeightmap();
+    const int side = 16 * (1 << m_Levels) + 1;
+    return heightmap != nullptr && heightmap->GetLevels() == m_Levels && heightmap->GetWidth() >= side &&
+           heightmap->GetHeightSamples() >= side && heightmap->GetPatchSlotCount() == int(m_Patches.size());
+}
+
 const HeightmapNeighbours* TerrainRenderer::GetNeighbour(Side side) const { return m_Neighbours[side]; }
 
 void TerrainRenderer::SetNeighbors(TerrainRenderer* left, TerrainRenderer* top, TerrainRenderer* right,
@@ -78,7 +86,7 @@ int TerrainRenderer::PatchIndex(int x, int y, int level) const
 void TerrainRenderer::BuildPatches()
 {
     m_Patches.assign(size_t(PatchIndex(0, 0, m_Levels) + 1), QuadTreeNode());
-    const Heightmap* heightmap = GetHeightmap();
+    const Heightmap* heightmap = HeightmapMatchesPatches() ? GetHeightmap() : nullptr;
     size_t index = 0;
     for (int level = 0; level <= m_Levels; ++level)
         for (int y = 0; y < PatchesPerSide(level); ++y)
@@ -87,7 +95,7 @@ void TerrainRenderer::BuildPatches()
                 patch.x = x;
                 patch.y = y;
                 patch.level = level;
-                if (heightmap != nullptr && heightmap->GetPatchSlotCount() > 0) {
+                if (heightmap != nullptr) {
                     patch.maxHeightError = heightmap->GetPatchError(x, y, level);
                     patch.worldBounds = heightmap->GetPatchBounds(x, y, level);
                 }
@@ -97,6 +105,8 @@ void TerrainRenderer::BuildPatches()
 
 void TerrainRenderer::RecomputePatchErrors()
 {
+    if (!HeightmapMatchesPatches())
+        return;
     if (const Heightmap* heightmap = GetHeightmap())
         for (QuadTreeNode& patch : m_Patches)
             patch.maxHeightError = heightmap->GetPatchError(patch.x, patch.y, patch.level);
@@ -104,6 +114,8 @@ void TerrainRenderer::RecomputePatchErrors()
 
 void TerrainRenderer::RecomputePatchBounds()
 {
+    if (!HeightmapMatchesPatches())
+        return;
     if (const Heightmap* heightmap = GetHeightmap())
         for (QuadTreeNode& patch : m_Patches) {
             patch.worldBounds = heightmap->GetPatchBounds(patch.x, patch.y, patch.level);
@@ -142,6 +154,7 @@ QuadTreeNode* TerrainRenderer::FindPatchAndOwner(int x, int y, int level, Terrai
     return patch;
 }
 
+// Only for patches above level 0.
 QuadTreeNode* TerrainRenderer::Child(const QuadTreeNode& patch, int index)
 {
     return &m_Patches[size_t(PatchIndex(2 * patch.x + (index & 1), 2 * patch.y + (index >> 1), patch.level - 1))];
@@ -224,7 +237,7 @@ void TerrainRenderer::EnforceBelow(QuadTreeNode& patch)
 {
     if (patch.state == QuadTreeNode::kDrawn) {
         CheckNeighbours(patch);
-    } else if (patch.state == QuadTreeNode::kSplit) {
+    } else if (patch.state == QuadTreeNode::kSplit && patch.level > 0) {
         for (int i = 0; i < 4; ++i)
             EnforceBelow(*Child(patch, i));
     }
@@ -287,7 +300,7 @@ void TerrainRenderer::RenderPatch(QuadTreeNode& patch)
     case QuadTreeNode::kSplit:
         if (previous == QuadTreeNode::kDrawn)
             ReleaseVertexBuffer(patch);
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4 && patch.level > 0; ++i)
             RenderPatch(*Child(patch, i));
         break;
     default:
@@ -317,7 +330,7 @@ void TerrainRenderer::PrepareDrawnPatch(QuadTreeNode& patch)
     const int mask = ComputeEdgeMask(patch);
     if (patch.previousState != QuadTreeNode::kDrawn) {
         ReleaseVertexBuffer(patch);
-        if (const Heightmap* heightmap = GetHeightmap())
+        if (const Heightmap* heightmap = HeightmapMatchesPatches() ? GetHeightmap() : nullptr)
             patch.drawRange.localAABB = heightmap->GetPatchBounds(patch.x, patch.y, patch.level);
         patch.flags |= kRebuildBoth;
         patch.edgeMask = mask;

@@ -83,6 +83,9 @@ public:
     // A buffer from the end of the free list, else a new one from the device.
     VBO* GetPatchVertexBuffer();
 
+    // Whether the heightmap still has the levels and size the patch array was
+    // built for; until ReloadAll, a reshaped one is not read.
+    bool HeightmapMatchesPatches() const;
     // Everything rebuilt after the heights changed.
     void ReloadAll();
     void RecomputePatchErrors();

@@ -285,7 +285,7 @@ std::vector<int> TreeBillboardBatchNode::SortedTreeOrder(int sector) const
     std::vector<std::pair<float, int>> keyed(static_cast<size_t>(count));
     for (int k = 0; k < count; ++k)
         keyed[size_t(k)] = {Dot(direction, trees[size_t(instances[size_t(k)])].position), k};
-    std::sort(keyed.begin(), keyed.end());
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (int k = 0; k < count; ++k)
         order[size_t(k)] = keyed[size_t(k)].second;
     return order;
@@ -367,6 +367,17 @@ void BuildBillboardMesh(Mesh& mesh, TreeDatabase& database, const TreeImposterTe
         SetBillboardTriangles(mesh, order);
     }
     mesh.SetBounds(bounds);
+}
+
+void SortSingleBillboards(std::vector<int>& list, const std::vector<TreeInstance>& trees)
+{
+    std::sort(list.begin(), list.end(), [&](int a, int b) {
+        return trees[size_t(a)].temporaryDistance > trees[size_t(b)].temporaryDistance;
+    });
+    // The mesh has 16-bit indices: the nearest trees it can hold stay.
+    const size_t cap = size_t(TreeBillboardBatchNode::kMaxTreesPerMesh);
+    if (list.size() > cap)
+        list.erase(list.begin(), list.begin() + std::ptrdiff_t(list.size() - cap));
 }
 
 void SetBillboardTriangles(Mesh& mesh, const std::vector<int>& order)

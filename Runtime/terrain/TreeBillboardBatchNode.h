@@ -86,6 +86,10 @@ private:
 // Where a tree stands: its normalized position across the terrain.
 Vector3f TreeWorldPosition(const TreeInstance& tree, const Vector3f& terrainPosition, const Vector3f& terrainSize);
 
+// Sorts the single billboards far to near by their temporary distance and,
+// beyond what one mesh holds, drops the farthest.
+void SortSingleBillboards(std::vector<int>& list, const std::vector<TreeInstance>& trees);
+
 // Fills the mesh with the billboard quads of the listed trees: vertices,
 // colours, both coordinate sets and bounds; with triangles in list order
 // when asked. At most kMaxTreesPerMesh trees (the first ones).

@@ -359,20 +359,7 @@ void TreeRenderer::CollectFrame(const Vector3f& cameraPosition, const Plane* fru
     for (TreeBillboardBatchNode* node : previous)
         if (node->meshState == -1)
             node->DestroyMeshes();
-    SortSingleBillboards();
-}
-
-void TreeRenderer::SortSingleBillboards()
-{
-    const auto& trees = m_Database->GetInstances();
-    std::sort(m_SingleBillboards.begin(), m_SingleBillboards.end(), [&](int a, int b) {
-        return trees[size_t(a)].temporaryDistance > trees[size_t(b)].temporaryDistance;
-    });
-    // The shared mesh has 16-bit indices: the nearest trees it can hold stay.
-    const size_t cap = size_t(TreeBillboardBatchNode::kMaxTreesPerMesh);
-    if (m_SingleBillboards.size() > cap)
-        m_SingleBillboards.erase(m_SingleBillboards.begin(),
-                                 m_SingleBillboards.begin() + std::ptrdiff_t(m_SingleBillboards.size() - cap));
+    SortSingleBillboards(m_SingleBillboards, m_Database->GetInstances());
 }
 
 void TreeRenderer::SetTreeLights(const std::vector<Light*>& lights) const

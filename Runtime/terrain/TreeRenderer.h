@@ -97,7 +97,6 @@ private:
     void CreateImposter();
     void AssignImposterTexture();
     void CollectFrame(const Vector3f& cameraPosition, const Plane* frustum);
-    void SortSingleBillboards();
     void SetTreeLights(const std::vector<Light*>& lights) const;
     void SetBillboardProperties(const Vector3f& cameraPosition);
     void DrawBillboardMesh(Camera& camera, Mesh& mesh, int layer);

@@ -76,6 +76,12 @@ protected:
         return static_cast<Camera*>(AddComponentByName(*go, "Camera"));
     }
 
+    // left lies at lower x than right.
+    static void LinkSideBySide(TerrainRenderer& left, TerrainRenderer& right)
+    {
+        left.SetNeighbors(nullptr, nullptr, &right, nullptr);
+        right.SetNeighbors(&left, nullptr, nullptr, nullptr);
+    }
     // Every patch hidden, then the listed ones drawn and their ancestors split.
     static void SetDrawn(TerrainRenderer& renderer, const std::vector<std::array<int, 3>>& drawn)
     {
@@ -90,6 +96,21 @@ protected:
     static int State(TerrainRenderer& renderer, int x, int y, int level)
     {
         return renderer.FindPatch(x, y, level)->state;
+    }
+    // One frame's choice for a camera standing at eye (a distance factor of
+    // 1000, everything near), submitted to the camera.
+    static void Submit(TerrainRenderer& renderer, Camera& camera, const Vector3f& eye, int maxLOD)
+    {
+        renderer.UpdateLOD(eye, 1000.0f, maxLOD, 1000);
+        renderer.EnforceNeighbourLevels();
+        renderer.Render(&camera, 0, false, nullptr);
+    }
+    // Draws what the camera holds and ends its frame; the records drawn.
+    static int DrawAndClear(Camera& camera)
+    {
+        const int drawn = int(DrawAll(camera).size());
+        camera.GetIntermediateRenderers().Clear();
+        return drawn;
     }
     // Draws every record the camera holds, as its render loop would.
     static std::vector<QuadTreeNodeRenderer*> DrawAll(Camera& camera)
@@ -159,8 +180,7 @@ TEST_F(TerrainRendererTest, LookupsStepIntoNeighbourRenderers)
     TerrainData* data = MakeFlatTerrain(1);
     TerrainRenderer left(PPtr<TerrainData>(data), Vector3f(0, 0, 0), -1);
     TerrainRenderer right(PPtr<TerrainData>(data), Vector3f(32, 0, 0), -1);
-    left.SetNeighbors(nullptr, nullptr, &right, nullptr);
-    right.SetNeighbors(&left, nullptr, nullptr, nullptr);
+    LinkSideBySide(left, right);
     TerrainRenderer* owner = nullptr;
     EXPECT_EQ(left.FindPatchAndOwner(2, 1, 0, owner), right.FindPatch(0, 1, 0));
     EXPECT_EQ(owner, &right);
@@ -193,8 +213,7 @@ TEST_F(TerrainRendererTest, NeighbourTerrainTwoLevelsCoarserIsSplitInItsOwnRende
     TerrainData* data = MakeFlatTerrain(2);
     TerrainRenderer left(PPtr<TerrainData>(data), Vector3f(0, 0, 0), -1);
     TerrainRenderer right(PPtr<TerrainData>(data), Vector3f(64, 0, 0), -1);
-    left.SetNeighbors(nullptr, nullptr, &right, nullptr);
-    right.SetNeighbors(&left, nullptr, nullptr, nullptr);
+    LinkSideBySide(left, right);
     SetDrawn(left, {{2, 0, 0}, {3, 0, 0}, {2, 1, 0}, {3, 1, 0}, {0, 0, 1}, {0, 1, 1}, {1, 1, 1}});
     SetDrawn(right, {{0, 0, 2}});
     left.EnforceNeighbourLevels();
@@ -210,9 +229,7 @@ TEST_F(TerrainRendererTest, OneLevelCoarserNeighbourClearsItsEdgeBit)
     TerrainRenderer renderer(PPtr<TerrainData>(data), Vector3f(0, 0, 0), -1);
     Camera* camera = MakeCamera();
     // The camera on the corner (0, 0): the four finest patches there, level 1 around them.
-    renderer.UpdateLOD(Vector3f(0, 0, 0), 1000.0f, 0, 1000);
-    renderer.EnforceNeighbourLevels();
-    renderer.Render(camera, 0, false, nullptr);
+    Submit(renderer, *camera, Vector3f(0, 0, 0), 0);
     // Bits: 0 (x - 1), 1 (x + 1), 2 (y + 1), 3 (y - 1); set unless that side is coarser.
     EXPECT_EQ(renderer.FindPatch(0, 0, 0)->edgeMask, 0b1111);
     EXPECT_EQ(renderer.FindPatch(1, 0, 0)->edgeMask, 0b1101);
@@ -260,30 +277,24 @@ TEST_F(TerrainRendererTest, DrawnToSplitHandsTheBufferToTheChildrenInTheSameFram
     TerrainData* data = MakeFlatTerrain(1);
     TerrainRenderer renderer(PPtr<TerrainData>(data), Vector3f(0, 0, 0), -1);
     Camera* camera = MakeCamera();
-    renderer.UpdateLOD(Vector3f(0, 0, 0), 1000.0f, 1, 1000);
-    renderer.Render(camera, 0, false, nullptr);
-    DrawAll(*camera);
-    camera->GetIntermediateRenderers().Clear();
+    Submit(renderer, *camera, Vector3f(0, 0, 0), 1);
+    DrawAndClear(*camera);
     VBO* rootBuffer = renderer.FindPatch(0, 0, 1)->vertexBuffer;
     ASSERT_NE(rootBuffer, nullptr);
     EXPECT_EQ(counting.created, 1);
 
-    renderer.UpdateLOD(Vector3f(0, 0, 0), 1000.0f, 0, 1000);
-    renderer.Render(camera, 0, false, nullptr);
+    Submit(renderer, *camera, Vector3f(0, 0, 0), 0);
     EXPECT_EQ(renderer.FindPatch(0, 0, 1)->vertexBuffer, nullptr);
     EXPECT_EQ(renderer.GetFreeVertexBuffers().size(), 1u);
-    DrawAll(*camera);
-    camera->GetIntermediateRenderers().Clear();
+    DrawAndClear(*camera);
     EXPECT_EQ(renderer.FindPatch(0, 0, 0)->vertexBuffer, rootBuffer);
     EXPECT_EQ(counting.created, 4);
     EXPECT_TRUE(renderer.GetFreeVertexBuffers().empty());
 
     // Back to the root: the four return to the free list, the root takes the last one back.
-    renderer.UpdateLOD(Vector3f(0, 0, 0), 1000.0f, 1, 1000);
-    renderer.Render(camera, 0, false, nullptr);
+    Submit(renderer, *camera, Vector3f(0, 0, 0), 1);
     EXPECT_EQ(renderer.GetFreeVertexBuffers().size(), 4u);
-    DrawAll(*camera);
-    camera->GetIntermediateRenderers().Clear();
+    DrawAndClear(*camera);
     EXPECT_EQ(counting.created, 4);
     EXPECT_EQ(renderer.GetFreeVertexBuffers().size(), 3u);
 }
@@ -293,25 +304,64 @@ TEST_F(TerrainRendererTest, AStillCameraRefillsNoBuffer)
     TerrainData* data = MakeFlatTerrain(2);
     TerrainRenderer renderer(PPtr<TerrainData>(data), Vector3f(0, 0, 0), -1);
     Camera* camera = MakeCamera();
-    std::vector<QuadTreeNodeRenderer*> records;
-    for (int frame = 0; frame < 2; ++frame) {
-        renderer.UpdateLOD(Vector3f(10, 0, 10), 1000.0f, 0, 1000);
-        renderer.EnforceNeighbourLevels();
-        renderer.Render(camera, 0, false, nullptr);
-        records = DrawAll(*camera);
-        if (frame == 0)
-            for (Patch& patch : renderer.GetPatches())
-                if (auto* buffer = static_cast<CountingVBO*>(patch.vertexBuffer))
-                    buffer->vertexFills = buffer->indexFills = 0;
-        camera->GetIntermediateRenderers().Clear();
-    }
-    EXPECT_EQ(records.size(), 7u);
+    Submit(renderer, *camera, Vector3f(10, 0, 10), 0);
+    EXPECT_EQ(DrawAndClear(*camera), 7);
+    for (Patch& patch : renderer.GetPatches())
+        if (auto* buffer = static_cast<CountingVBO*>(patch.vertexBuffer))
+            buffer->vertexFills = buffer->indexFills = 0;
+    Submit(renderer, *camera, Vector3f(10, 0, 10), 0);
+    EXPECT_EQ(DrawAndClear(*camera), 7);
     for (Patch& patch : renderer.GetPatches())
         if (auto* buffer = static_cast<CountingVBO*>(patch.vertexBuffer)) {
             EXPECT_EQ(buffer->vertexFills + buffer->indexFills, 0);
             EXPECT_EQ(buffer->draws, 2);
         }
     EXPECT_EQ(counting.created, 7);
+}
+
+TEST_F(TerrainRendererTest, AnInfiniteErrorRefillsTheVerticesEveryFrameWhileDrawn)
+{
+    TerrainData* data = MakeFlatTerrain(1);
+    TerrainRenderer renderer(PPtr<TerrainData>(data), Vector3f(0, 0, 0), -1);
+    Camera* camera = MakeCamera();
+    Submit(renderer, *camera, Vector3f(0, 0, 0), 0);
+    DrawAndClear(*camera);
+    Patch& stale = *renderer.FindPatch(1, 1, 0);
+    stale.maxHeightError = std::numeric_limits<float>::infinity();
+    auto* staleBuffer = static_cast<CountingVBO*>(stale.vertexBuffer);
+    auto* steadyBuffer = static_cast<CountingVBO*>(renderer.FindPatch(0, 0, 0)->vertexBuffer);
+    ASSERT_NE(staleBuffer, nullptr);
+    ASSERT_NE(steadyBuffer, nullptr);
+    for (int frame = 0; frame < 2; ++frame) {
+        Submit(renderer, *camera, Vector3f(0, 0, 0), 0);
+        DrawAndClear(*camera);
+    }
+    EXPECT_EQ(staleBuffer->vertexFills, 3);
+    EXPECT_EQ(staleBuffer->indexFills, 1);
+    EXPECT_EQ(steadyBuffer->vertexFills, 1);
+}
+
+TEST_F(TerrainRendererTest, RecomputedBoundsAndErrorsFollowTheHeightsAndThePosition)
+{
+    TerrainData* data = MakeFlatTerrain(1);
+    TerrainRenderer renderer(PPtr<TerrainData>(data), Vector3f(100, 5, 0), -1);
+    EXPECT_FLOAT_EQ(renderer.FindPatch(0, 0, 1)->worldBounds.m_Center.x, 116.0f);
+    EXPECT_FLOAT_EQ(renderer.FindPatch(0, 0, 1)->worldBounds.m_Center.y, 5.0f);
+    // Sample (3, 5) raised to 16 world units: a spike inside patch (0, 0) of level 0.
+    Heightmap& heightmap = data->GetHeightmap();
+    std::vector<int16_t> heights = heightmap.GetHeights();
+    heights[size_t(3 * 33 + 5)] = int16_t(Heightmap::kStoredFullHeight / 2.0f);  // half of 32
+    heightmap.SetData(33, 33, 1, {1, 32, 1}, std::move(heights));
+    std::vector<int> refreshed;
+    heightmap.RefreshStalePatches(refreshed);
+    renderer.RecomputePatchBounds();
+    renderer.RecomputePatchErrors();
+    const Patch& spiked = *renderer.FindPatch(0, 0, 0);
+    EXPECT_FLOAT_EQ(spiked.worldBounds.m_Center.y, 5.0f + 8.0f);
+    EXPECT_FLOAT_EQ(spiked.worldBounds.m_Extent.y, 8.0f);
+    EXPECT_FLOAT_EQ(renderer.FindPatch(1, 0, 0)->worldBounds.m_Extent.y, 0.0f);
+    EXPECT_GT(renderer.FindPatch(0, 0, 1)->maxHeightError, 0.0f);
+    EXPECT_EQ(renderer.FindPatch(1, 1, 0)->maxHeightError, 0.0f);
 }
 
 TEST_F(TerrainRendererTest, RecordsFillOnlyWhatTheFlagsAsk)
@@ -346,15 +396,30 @@ TEST_F(TerrainRendererTest, RecordsFillOnlyWhatTheFlagsAsk)
     }
 }
 
+TEST_F(TerrainRendererTest, AHeightmapReshapedBeforeTheReloadIsNotReadPastItsEnd)
+{
+    TerrainData* data = MakeFlatTerrain(2);
+    TerrainRenderer renderer(PPtr<TerrainData>(data), Vector3f(0, 0, 0), -1);
+    Camera* camera = MakeCamera();
+    Submit(renderer, *camera, Vector3f(60, 0, 60), 0);
+    data->GetHeightmap().SetData(17, 17, 0, {1, 1, 1}, std::vector<int16_t>(17 * 17, 0));
+    DrawAndClear(*camera);
+    EXPECT_EQ(renderer.FindPatch(3, 3, 0)->flags & 6, 6);
+
+    renderer.ReloadAll();
+    ASSERT_EQ(renderer.GetPatches().size(), 1u);
+    Submit(renderer, *camera, Vector3f(60, 0, 60), 0);
+    EXPECT_EQ(DrawAndClear(*camera), 1);
+    EXPECT_EQ(renderer.GetPatches()[0].flags & 6, 0);
+}
+
 TEST_F(TerrainRendererTest, ReleasingAllBuffersDeletesThemAndAsksForRefills)
 {
     TerrainData* data = MakeFlatTerrain(1);
     TerrainRenderer renderer(PPtr<TerrainData>(data), Vector3f(0, 0, 0), -1);
     Camera* camera = MakeCamera();
-    renderer.UpdateLOD(Vector3f(0, 0, 0), 1000.0f, 0, 1000);
-    renderer.Render(camera, 0, false, nullptr);
-    DrawAll(*camera);
-    camera->GetIntermediateRenderers().Clear();
+    Submit(renderer, *camera, Vector3f(0, 0, 0), 0);
+    DrawAndClear(*camera);
     renderer.ReleaseAllVertexBuffers();
     EXPECT_EQ(counting.deleted, 4);
     for (int i = 0; i < 4; ++i) {

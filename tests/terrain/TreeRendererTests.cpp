@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/rendering/Camera.h"
+#include "Runtime/rendering/Light.h"
+#include "Runtime/scene/Transform.h"
+#include "Runtime/shading/PropertySheet.h"
+#include "Runtime/shading/ShaderPropertyID.h"
+#include "Runtime/terrain/TreeBillboardBatchNode.h"
+#include "Runtime/terrain/TreeDatabase.h"
+#include "Runtime/terrain/TreeImposterTexture.h"
+#include "Runtime/terrain/TreeMeshIntermediateRenderer.h"
+#include "Runtime/terrain/TreeRenderer.h"
+#include "tests/terrain/TerrainFixture.h"
+
+namespace TreeRendererTests {
+
+const char* const kBarkShader = R"(Shader "Nature/Bark" {
+    Properties { _Color ("c", Color) = (1, 1, 1, 1) _Cutoff ("a", Range(0, 1)) = 0.5 }
+    Dependency "BillboardShader" = "Hidden/TreeBillboard"
+    SubShader { Pass { Color [_Color] } }
+})";
+const char* const kImposterShader = R"(Shader "Hidden/TreeBillboard" {
+    Properties { _Color ("c", Color) = (1, 1, 1, 1) }
+    SubShader { Pass { Color [_Color] } }
+})";
+const char* const kBillboardTreeShader = R"(Shader "Hidden/TerrainEngine/BillboardTree" {
+    Properties { _MainTex ("Base", 2D) = "white" {} }
+    SubShader { Pass { SetTexture [_MainTex] { combine texture } } }
+})";
+const char* const kDiffuseShader = R"(Shader "Diffuse" { SubShader { Pass { } } })";
+
+// A 1000 × 100 × 1000 terrain at the origin with one tree prototype of one
+// material, trees at the given distances in front of a camera at (500, 0, 0)
+// looking along z.
+class TreeRendererTest : public TerrainFixture {
+protected:
+    TreeRendererTest()
+    {
+        host.size = Vector3f(1000, 100, 1000);
+        host.baseHeight = 0.0f;
+        GetGraphicsCaps().hasRenderToTexture = true;
+        GetGraphicsCaps().supportsRenderTextureFormat[0] = true;
+        AddShader("Hidden/TreeBillboard", kImposterShader);
+        AddShader("Diffuse", kDiffuseShader);
+        Material* bark = Material::NewFromShader(AddShader("Nature/Bark", kBarkShader), 0);
+        GameObject* prefab = MakePrefab("Oak", MakeMesh(4, true, false), {bark});
+        trees.GetTreePrototypes() = {TreePrototype{PPtr<GameObject>(prefab), 1.0f}};
+        ConsoleCapture quiet;
+        trees.RefreshPrototypes();
+        GameObject* go = CreateGameObjectWithTransform("viewer");
+        go->GetTransform()->SetPosition(Vector3f(500, 0, 0));
+        camera = static_cast<Camera*>(AddComponentByName(*go, "Camera"));
+        camera->SetFar(5000.0f);
+    }
+
+    void PlantAt(std::initializer_list<float> distances)
+    {
+        for (float distance : distances) {
+            TreeInstance tree;
+            tree.position = Vector3f(0.5f, 0.0f, distance / 1000.0f);
+            trees.GetInstances().push_back(tree);
+        }
+    }
+    std::unique_ptr<TreeRenderer> MakeRenderer(int lightmapIndex = -1)
+    {
+        return std::make_unique<TreeRenderer>(trees, Vector3f(0, 0, 0), lightmapIndex);
+    }
+    static std::vector<int> Sorted(std::vector<int> list)
+    {
+        std::sort(list.begin(), list.end());
+        return list;
+    }
+    Light* MakeLight(const ColorRGBA& color)
+    {
+        GameObject* go = CreateGameObjectWithTransform("light");
+        auto* light = static_cast<Light*>(AddComponentByName(*go, "Light"));
+        light->SetColor(color);
+        light->SetIntensity(1.0f);
+        return light;
+    }
+    static Vector4f Global(const char* name)
+    {
+        const Vector4f* value = Tintscript::GlobalShaderPropertySheet().GetVector(ShaderPropertyID::FromName(name));
+        return value != nullptr ? *value : Vector4f(-1, -1, -1, -1);
+    }
+
+    TreeDatabase trees{host};
+    Camera* camera = nullptr;
+    std::vector<Light*> noLights;
+};
+
+}  // namespace TreeRendererTests
+
+using TreeRendererTests::TreeRendererTest;
+using TreeRendererTests::kBillboardTreeShader;
+
+TEST(TreeRendererDistances, ClampAgainstTheTreeDistanceOrEndAtTheBillboardsWithoutImposters)
+{
+    const struct {
+        float b, t, c;
+        bool imposters;
+        float billboard, tree, crossFade;
+    } cases[] = {
+        {50, 40, 20, true, 40, 40, 0},
+        {30, 100, 20, true, 30, 100, 20},
+        {30, 100, 90, true, 30, 100, 70},
+        {30, 100, -5, true, 30, 100, 0},
+        {50, 200, 10, false, 50, 50, 0},
+    };
+    for (const auto& c : cases) {
+        const TreeDistances d = TreeDistances::Clamp(c.b, c.t, c.c, c.imposters);
+        EXPECT_EQ(d.billboard, c.billboard);
+        EXPECT_EQ(d.tree, c.tree);
+        EXPECT_EQ(d.crossFade, c.crossFade);
+    }
+}
+
+TEST_F(TreeRendererTest, NearTreesAreMeshesAndFartherOnesBillboardsUpToTheTreeDistance)
+{
+    AddShader("Hidden/TerrainEngine/BillboardTree", kBillboardTreeShader);
+    PlantAt({10, 45, 60, 150, 300});
+    auto renderer = MakeRenderer();
+    ASSERT_TRUE(renderer->IsDrawing());
+    EXPECT_EQ(renderer->GetBillboardMaterial()->GetHideFlags(), 13u);
+    // b + c = 60 exactly: the tree at 60 is a billboard.
+    renderer->Render(*camera, noLights, 0, 50, 200, 10);
+    EXPECT_EQ(Sorted(renderer->GetNearList()), (std::vector<int>{0, 1}));
+    EXPECT_EQ(Sorted(renderer->GetSingleBillboards()), (std::vector<int>{2, 3}));
+    ASSERT_NE(renderer->GetSingleBillboardMesh(), nullptr);
+    EXPECT_EQ(renderer->GetSingleBillboardMesh()->GetVertexCount(), 8u);
+
+    std::vector<SceneNode> nodes;
+    std::vector<AABB> bounds;
+    renderer->CollectTreeRenderers(nodes, bounds);
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(bounds.size(), 2u);
+    EXPECT_EQ(nodes[0].renderer, renderer->GetTreeRenderer(renderer->GetNearList()[0], 0));
+}
+
+TEST_F(TreeRendererTest, WithoutRenderTexturesTreesEndAtTheBillboardDistance)
+{
+    GetGraphicsCaps().hasRenderToTexture = false;
+    AddShader("Hidden/TerrainEngine/BillboardTree", kBillboardTreeShader);
+    PlantAt({10, 49, 51, 150});
+    auto renderer = MakeRenderer();
+    renderer->Render(*camera, noLights, 0, 50, 200, 10);
+    EXPECT_EQ(Sorted(renderer->GetNearList()), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(renderer->GetSingleBillboards().empty());
+    EXPECT_TRUE(renderer->GetBatches().empty());
+    EXPECT_EQ(renderer->GetSingleBillboardMesh(), nullptr);
+}
+
+TEST_F(TreeRendererTest, NearTreeRenderersGetTheFrameStateAndALightmappedTerrainsIndex)
+{
+    AddShader("Hidden/TerrainEngine/BillboardTree", kBillboardTreeShader);
+    PlantAt({10, 55});
+    auto renderer = MakeRenderer(3);
+    renderer->Render(*camera, noLights, 7, 50, 200, 10);
+    TreeMeshIntermediateRenderer* inside = renderer->GetTreeRenderer(0, 0);
+    TreeMeshIntermediateRenderer* fading = renderer->GetTreeRenderer(1, 0);
+    ASSERT_NE(inside, nullptr);
+    ASSERT_NE(fading, nullptr);
+    EXPECT_EQ(inside->GetLightmapIndexInt(), TreeRenderer::kTreeLightmapIndex);
+    EXPECT_EQ(inside->GetLayer(), 7);
+    // Inside the billboard distance the tree is whole and casts shadows;
+    // within the cross-fade band it is squashed and does not.
+    EXPECT_TRUE(inside->GetCastShadows());
+    EXPECT_FALSE(fading->GetCastShadows());
+    const int32_t squash = ShaderPropertyID::FromName("_SquashAmount");
+    ASSERT_NE(inside->GetCustomProperties(), nullptr);
+    EXPECT_FLOAT_EQ(*inside->GetCustomProperties()->GetFloat(squash), 1.0f);
+    EXPECT_LT(*fading->GetCustomProperties()->GetFloat(squash), 1.0f);
+
+    auto unlit = MakeRenderer(-1);
+    unlit->Render(*camera, noLights, 0, 60, 200, 0);
+    EXPECT_EQ(unlit->GetTreeRenderer(0, 0)->GetLightmapIndexInt(), -1);
+    EXPECT_TRUE(unlit->GetTreeRenderer(1, 0)->GetCastShadows());  // no band: every near tree whole
+}
+
+TEST_F(TreeRendererTest, OnlyTheFirstFourLightsFeedTheTreeShaders)
+{
+    AddShader("Hidden/TerrainEngine/BillboardTree", kBillboardTreeShader);
+    PlantAt({10});
+    auto renderer = MakeRenderer();
+    std::vector<Light*> five;
+    for (int i = 0; i < 5; ++i)
+        five.push_back(MakeLight(ColorRGBA(0.1f * float(i + 1), 0, 0, 1)));
+    renderer->Render(*camera, five, 0, 50, 200, 10);
+    EXPECT_FLOAT_EQ(Global("_TerrainTreeLightColors3").x, five[3]->GetFinalColor().r);
+    EXPECT_FLOAT_EQ(Global("_TerrainTreeLightDirections0").z, -1.0f);
+
+    const std::vector<Light*> two(five.begin(), five.begin() + 2);
+    renderer->Render(*camera, two, 0, 50, 200, 10);
+    EXPECT_FLOAT_EQ(Global("_TerrainTreeLightColors1").x, five[1]->GetFinalColor().r);
+    for (const char* name : {"_TerrainTreeLightColors2", "_TerrainTreeLightColors3"})
+        EXPECT_EQ(Global(name), Vector4f(0, 0, 0, 0)) << name;
+}
+
+TEST_F(TreeRendererTest, AMissingBillboardShaderIsReportedAndDiffuseUsed)
+{
+    PlantAt({10});
+    LogCapture log;
+    auto renderer = MakeRenderer();
+    EXPECT_EQ(Logged(LogType::Error),
+              std::vector<std::string>{"Unable to find shaders used for the terrain engine. Please include "
+                                       "Nature/Terrain/Diffuse shader in Graphics settings."});
+    EXPECT_STREQ(renderer->GetBillboardMaterial()->GetShader()->GetName(), "Diffuse");
+}
+
+TEST_F(TreeRendererTest, WithoutPrototypeMaterialsNothingIsDrawn)
+{
+    trees.GetTreePrototypes().clear();
+    trees.RefreshPrototypes();
+    PlantAt({10});
+    auto renderer = MakeRenderer();
+    EXPECT_FALSE(renderer->IsDrawing());
+    renderer->Render(*camera, noLights, 0, 50, 200, 10);
+    EXPECT_TRUE(renderer->GetNearList().empty());
+}
+
+TEST_F(TreeRendererTest, AddedTreesGetRenderersAndRebuildsStartAfresh)
+{
+    AddShader("Hidden/TerrainEngine/BillboardTree", kBillboardTreeShader);
+    PlantAt({10});
+    auto renderer = MakeRenderer();
+    PlantAt({20});
+    renderer->OnTreeAdded();
+    ASSERT_NE(renderer->GetTreeRenderer(1, 0), nullptr);
+    renderer->Render(*camera, noLights, 0, 50, 200, 10);
+    EXPECT_EQ(Sorted(renderer->GetNearList()), (std::vector<int>{0, 1}));
+
+    trees.GetInstances().erase(trees.GetInstances().begin());
+    renderer->RebuildTrees();
+    EXPECT_NE(renderer->GetTreeRenderer(0, 0), nullptr);
+    EXPECT_EQ(renderer->GetTreeRenderer(1, 0), nullptr);
+    renderer->Render(*camera, noLights, 0, 50, 200, 10);
+    EXPECT_EQ(renderer->GetNearList(), std::vector<int>{0});
+}
