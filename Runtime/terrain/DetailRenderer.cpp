@@ -180,11 +180,12 @@ void DetailRenderer::RemoveDirtyPatches()
 
 DetailPatchRender& DetailRenderer::GetPatchRender(int x, int z, int mode, float density)
 {
+    // Without its terrain data an entry is never built: it draws nothing.
     TerrainData* data = m_TerrainData.Resolve();
-    DetailDatabase& details = data->GetDetailDatabase();
-    DetailPatchRender& entry = m_Caches[mode][x + z * details.GetPatchCount()];
-    if (!entry.built) {
-        entry.mesh = details.BuildPatchMesh(x, z, mode, m_TerrainSize, density);
+    const int patches = data != nullptr ? data->GetDetailDatabase().GetPatchCount() : 0;
+    DetailPatchRender& entry = m_Caches[mode][x + z * patches];
+    if (!entry.built && data != nullptr) {
+        entry.mesh = data->GetDetailDatabase().BuildPatchMesh(x, z, mode, m_TerrainSize, density);
         entry.empty = entry.mesh == nullptr;
         entry.x = x;
         entry.z = z;

@@ -42,7 +42,8 @@ public:
     void RemoveDirtyPatches();
     // Destroys the materials and every cached mesh; entries stay, not built.
     void Cleanup();
-    // The cache entry of the patch and mode, its mesh built on first use.
+    // The cache entry of the patch and mode (0 … 2), its mesh built on first
+    // use while the terrain data resolves.
     DetailPatchRender& GetPatchRender(int x, int z, int mode, float density);
 
     int GetLightmapIndex() const { return m_LightmapIndex; }

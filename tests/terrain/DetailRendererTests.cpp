@@ -230,3 +230,15 @@ TEST_F(DetailRendererTest, ReloadAndCleanupFreeTheMeshes)
         EXPECT_FALSE(entry.built);
     }
 }
+
+TEST_F(DetailRendererTest, ATerrainDataThatDoesNotResolveDrawsNothing)
+{
+    AddDetailShaders();
+    DetailRenderer renderer(PPtr<TerrainData>(), -1, Vector3f(0, 0, 0));
+    Place(50, -10);
+    renderer.Render(*camera, 0, true, 80, 1);
+    EXPECT_EQ(Drawn().Count(), 0);
+    const DetailPatchRender& entry = renderer.GetPatchRender(0, 0, 1, 1);
+    EXPECT_EQ(entry.mesh, nullptr);
+    EXPECT_FALSE(entry.built);
+}
