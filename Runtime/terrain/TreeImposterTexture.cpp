@@ -68,12 +68,16 @@ RenderTexture* CreateImposterTexture(int width, bool mipMaps)
     return texture;
 }
 
+// With no camera to go back to, drawing goes back to the back buffer: the
+// imposter texture is not left as the target.
 void MakeImposterCameraCurrent(CameraRegistry* registry, Camera* camera)
 {
     if (registry != nullptr)
         registry->SetCurrentCamera(camera);
     if (camera != nullptr)
         camera->SetupRender(3);
+    else
+        RenderTexture::MakeActive(nullptr);
 }
 
 }  // namespace
