@@ -5,6 +5,8 @@
 
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/rendering/Camera.h"
+#include "Runtime/rendering/IntermediateRenderer.h"
+#include "Runtime/rendering/IntermediateRendererList.h"
 #include "Runtime/rendering/Light.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/shading/PropertySheet.h"
@@ -239,4 +241,33 @@ TEST_F(TreeRendererTest, AddedTreesGetRenderersAndRebuildsStartAfresh)
     EXPECT_EQ(renderer->GetTreeRenderer(1, 0), nullptr);
     renderer->Render(*camera, noLights, 0, 50, 200, 10);
     EXPECT_EQ(renderer->GetNearList(), std::vector<int>{0});
+}
+
+TEST_F(TreeRendererTest, AFarLeafIsOneBatchUntilItIsNoLongerDrawn)
+{
+    AddShader("Hidden/TerrainEngine/BillboardTree", kBillboardTreeShader);
+    PlantAt({150, 151, 152});
+    auto renderer = MakeRenderer();
+    renderer->Render(*camera, noLights, 2, 50, 200, 10);
+    ASSERT_EQ(renderer->GetBatches().size(), 1u);
+    const TreeBillboardBatchNode* leaf = renderer->GetBatchTree();
+    ASSERT_EQ(renderer->GetBatches()[0], leaf);
+    ASSERT_NE(leaf->batchMesh, nullptr);
+    EXPECT_EQ(leaf->batchMesh->GetVertexCount(), 12u);
+    EXPECT_TRUE(renderer->GetNearList().empty() && renderer->GetSingleBillboards().empty());
+
+    IntermediateRendererList& drawn = *IntermediateRendererListFor(camera);
+    ASSERT_EQ(drawn.Count(), 1);
+    IntermediateRenderer* batch = drawn.GetRenderer(0);
+    EXPECT_EQ(batch->GetMaterial(0), PPtr<Material>(renderer->GetBillboardMaterial()));
+    EXPECT_EQ(batch->GetLayer(), 2);
+    const float* distances = batch->GetCustomProperties()->GetVector(ShaderPropertyID::FromName("_TreeBillboardDistances"));
+    ASSERT_NE(distances, nullptr);
+    EXPECT_EQ(distances[0], 40000.0f);
+
+    camera->GetGameObject().GetTransform()->SetPosition(Vector3f(500, 0, 900));  // beyond the tree distance
+    renderer->Render(*camera, noLights, 2, 50, 200, 10);
+    EXPECT_TRUE(renderer->GetBatches().empty());
+    EXPECT_EQ(leaf->batchMesh, nullptr);
+    EXPECT_EQ(leaf->meshState, 0);
 }
