@@ -65,9 +65,6 @@ const char* const kImposterShader = R"(Shader "Hidden/TreeBillboard" {
 }  // namespace TreeImposterTextureTests
 
 using TreeImposterTextureTests::ImposterTextureTest;
-using TreeImposterTextureTests::kBarkShader;
-using TreeImposterTextureTests::kDegrees;
-using TreeImposterTextureTests::kImposterShader;
 
 TEST(TreeImposterLayout, WidthIsTheNearestPowerOfTwoOfThePicturesAndAreasAreInsetATexel)
 {
@@ -94,19 +91,19 @@ TEST(TreeImposterLayout, BillboardTiltFollowsThePitch)
     const struct {
         float pitchDegrees, offset, blend;
     } cases[] = {
-        {80.0f, 1.0f - std::cos(80.0f * kDegrees), 0.896f},
-        {350.0f, 1.0f - std::cos(10.0f * kDegrees), 0.1f},
-        {20.0f, 1.0f - std::cos(20.0f * kDegrees), 0.1f},
+        {80.0f, 1.0f - std::cos(80.0f * TreeImposterTextureTests::kDegrees), 0.896f},
+        {350.0f, 1.0f - std::cos(10.0f * TreeImposterTextureTests::kDegrees), 0.1f},
+        {20.0f, 1.0f - std::cos(20.0f * TreeImposterTextureTests::kDegrees), 0.1f},
     };
     for (const auto& c : cases) {
         float offset = 0.0f, blend = 0.0f;
-        TreeImposterTexture::ComputeBillboardParams(c.pitchDegrees * kDegrees, offset, blend);
+        TreeImposterTexture::ComputeBillboardParams(c.pitchDegrees * TreeImposterTextureTests::kDegrees, offset, blend);
         EXPECT_NEAR(offset, c.offset, 1e-4f) << c.pitchDegrees;
         EXPECT_NEAR(blend, c.blend, 1e-4f) << c.pitchDegrees;
     }
     float offset = 0.0f;
-    TreeImposterTexture::ComputeBillboardParams(80.0f * kDegrees, offset, offset);
-    EXPECT_NEAR(1.0f - std::cos(80.0f * kDegrees), 0.826f, 1e-3f);
+    TreeImposterTexture::ComputeBillboardParams(80.0f * TreeImposterTextureTests::kDegrees, offset, offset);
+    EXPECT_NEAR(1.0f - std::cos(80.0f * TreeImposterTextureTests::kDegrees), 0.826f, 1e-3f);
 }
 
 TEST_F(ImposterTextureTest, WithoutRenderTexturesThereAreNoImposters)
@@ -199,8 +196,8 @@ TEST_F(ImposterTextureTest, ATextureNotYetCreatedIsRenderedWhateverTheAngles)
 
 TEST_F(ImposterTextureTest, EachPrototypeWithImposterMaterialsIsFramedInItsArea)
 {
-    AddShader("Hidden/TreeBillboard", kImposterShader);
-    Material* bark = Material::NewFromShader(AddShader("Nature/Bark", kBarkShader), 0);
+    AddShader("Hidden/TreeBillboard", TreeImposterTextureTests::kImposterShader);
+    Material* bark = Material::NewFromShader(AddShader("Nature/Bark", TreeImposterTextureTests::kBarkShader), 0);
     Mesh* mesh = MakeMesh(4, true, false);  // 2 high, 2 wide: height 2, width 1.9
     GameObject* prefab = MakePrefab("Oak", mesh, {bark});
     trees.GetTreePrototypes() = {TreePrototype{PPtr<GameObject>(prefab), 1.0f}};

@@ -98,7 +98,6 @@ protected:
 }  // namespace TreeRendererTests
 
 using TreeRendererTests::TreeRendererTest;
-using TreeRendererTests::kBillboardTreeShader;
 
 TEST(TreeRendererDistances, ClampAgainstTheTreeDistanceOrEndAtTheBillboardsWithoutImposters)
 {
@@ -123,7 +122,7 @@ TEST(TreeRendererDistances, ClampAgainstTheTreeDistanceOrEndAtTheBillboardsWitho
 
 TEST_F(TreeRendererTest, NearTreesAreMeshesAndFartherOnesBillboardsUpToTheTreeDistance)
 {
-    AddShader("Hidden/TerrainEngine/BillboardTree", kBillboardTreeShader);
+    AddShader("Hidden/TerrainEngine/BillboardTree", TreeRendererTests::kBillboardTreeShader);
     PlantAt({10, 45, 60, 150, 300});
     auto renderer = MakeRenderer();
     ASSERT_TRUE(renderer->IsDrawing());
@@ -146,7 +145,7 @@ TEST_F(TreeRendererTest, NearTreesAreMeshesAndFartherOnesBillboardsUpToTheTreeDi
 TEST_F(TreeRendererTest, WithoutRenderTexturesTreesEndAtTheBillboardDistance)
 {
     GetGraphicsCaps().hasRenderToTexture = false;
-    AddShader("Hidden/TerrainEngine/BillboardTree", kBillboardTreeShader);
+    AddShader("Hidden/TerrainEngine/BillboardTree", TreeRendererTests::kBillboardTreeShader);
     PlantAt({10, 49, 51, 150});
     auto renderer = MakeRenderer();
     renderer->Render(*camera, noLights, 0, 50, 200, 10);
@@ -158,7 +157,7 @@ TEST_F(TreeRendererTest, WithoutRenderTexturesTreesEndAtTheBillboardDistance)
 
 TEST_F(TreeRendererTest, NearTreeRenderersGetTheFrameStateAndALightmappedTerrainsIndex)
 {
-    AddShader("Hidden/TerrainEngine/BillboardTree", kBillboardTreeShader);
+    AddShader("Hidden/TerrainEngine/BillboardTree", TreeRendererTests::kBillboardTreeShader);
     PlantAt({10, 55});
     auto renderer = MakeRenderer(3);
     renderer->Render(*camera, noLights, 7, 50, 200, 10);
@@ -185,7 +184,7 @@ TEST_F(TreeRendererTest, NearTreeRenderersGetTheFrameStateAndALightmappedTerrain
 
 TEST_F(TreeRendererTest, OnlyTheFirstFourLightsFeedTheTreeShaders)
 {
-    AddShader("Hidden/TerrainEngine/BillboardTree", kBillboardTreeShader);
+    AddShader("Hidden/TerrainEngine/BillboardTree", TreeRendererTests::kBillboardTreeShader);
     PlantAt({10});
     auto renderer = MakeRenderer();
     std::vector<Light*> five;
@@ -226,7 +225,7 @@ TEST_F(TreeRendererTest, WithoutPrototypeMaterialsNothingIsDrawn)
 
 TEST_F(TreeRendererTest, AddedTreesGetRenderersAndRebuildsStartAfresh)
 {
-    AddShader("Hidden/TerrainEngine/BillboardTree", kBillboardTreeShader);
+    AddShader("Hidden/TerrainEngine/BillboardTree", TreeRendererTests::kBillboardTreeShader);
     PlantAt({10});
     auto renderer = MakeRenderer();
     PlantAt({20});
@@ -245,7 +244,7 @@ TEST_F(TreeRendererTest, AddedTreesGetRenderersAndRebuildsStartAfresh)
 
 TEST_F(TreeRendererTest, AFarLeafIsOneBatchUntilItIsNoLongerDrawn)
 {
-    AddShader("Hidden/TerrainEngine/BillboardTree", kBillboardTreeShader);
+    AddShader("Hidden/TerrainEngine/BillboardTree", TreeRendererTests::kBillboardTreeShader);
     PlantAt({150, 151, 152});
     auto renderer = MakeRenderer();
     renderer->Render(*camera, noLights, 2, 50, 200, 10);
