@@ -270,3 +270,42 @@ TEST_F(TreeRendererTest, AFarLeafIsOneBatchUntilItIsNoLongerDrawn)
     EXPECT_EQ(leaf->batchMesh, nullptr);
     EXPECT_EQ(leaf->meshState, 0);
 }
+
+TEST_F(TreeRendererTest, ANearTreesPropertiesCarryItsTintScaleAndCutoff)
+{
+    AddShader("Hidden/TerrainEngine/BillboardTree", TreeRendererTests::kBillboardTreeShader);
+    TreeInstance tree;
+    tree.position = Vector3f(0.5f, 0.0f, 0.01f);
+    tree.widthScale = 2.0f;
+    tree.heightScale = 3.0f;
+    tree.color = ColorRGBA32(255, 127, 0, 255);
+    tree.lightmapColor = ColorRGBA32(255, 255, 255, 127);
+    trees.GetInstances().push_back(tree);
+    auto renderer = MakeRenderer();
+    renderer->Render(*camera, noLights, 0, 50, 200, 10);
+    const PropertyBlock* block = renderer->GetTreeRenderer(0, 0)->GetCustomProperties();
+    ASSERT_NE(block, nullptr);
+    auto vector = [&](const char* name) {
+        const float* v = block->GetVector(ShaderPropertyID::FromName(name));
+        return v != nullptr ? Vector4f(v[0], v[1], v[2], v[3]) : Vector4f(-1, -1, -1, -1);
+    };
+    EXPECT_EQ(vector("_Scale"), Vector4f(2, 3, 2, 1));
+    EXPECT_EQ(vector("_Wind"), Vector4f(0, 0, 0, 0));  // no wind zone
+    // (c × (l + 1)) >> 8: 255 → 255, 127 → 127, alpha 255 × 128 >> 8 = 127.
+    const Vector4f color = vector("_Color");
+    EXPECT_FLOAT_EQ(color.x, 1.0f);
+    EXPECT_FLOAT_EQ(color.y, 127.0f / 255.0f);
+    EXPECT_FLOAT_EQ(color.w, 127.0f / 255.0f);
+    // The bark's cutoff of 0.5 gives an inverse cutoff of 1.
+    EXPECT_FLOAT_EQ(*block->GetFloat(ShaderPropertyID::FromName("_Cutoff")), 0.5f);
+    const Vector4f squash = vector("_SquashPlaneNormal");
+    EXPECT_EQ(Vector3f(squash.x, squash.y, squash.z), Vector3f(0, 0, 1));
+    const float width = trees.GetRenderData()[0].width;
+    float offset = 0.0f, blend = 0.0f;
+    renderer->GetImposter()->GetBillboardParams(offset, blend);
+    EXPECT_FLOAT_EQ(squash.w, width * 2.0f * 0.5f * blend);
+    const float* bend = block->FindValues(ShaderPropertyID::FromName("_TerrainEngineBendTree"), 4, 4);
+    ASSERT_NE(bend, nullptr);
+    EXPECT_FLOAT_EQ(bend[0], 1.0f);  // no wind: no bend, no sway
+    EXPECT_FLOAT_EQ(bend[5], 1.0f);
+}
