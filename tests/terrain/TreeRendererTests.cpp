@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "Runtime/rendering/IntermediateRenderer.h"
 #include "Runtime/rendering/IntermediateRendererList.h"
 #include "Runtime/rendering/Light.h"
+#include "Runtime/rendering/WindZone.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/shading/PropertySheet.h"
 #include "Runtime/shading/ShaderPropertyID.h"
@@ -308,4 +310,32 @@ TEST_F(TreeRendererTest, ANearTreesPropertiesCarryItsTintScaleAndCutoff)
     ASSERT_NE(bend, nullptr);
     EXPECT_FLOAT_EQ(bend[0], 1.0f);  // no wind: no bend, no sway
     EXPECT_FLOAT_EQ(bend[5], 1.0f);
+}
+
+TEST_F(TreeRendererTest, WindBendsNearTreesDownwind)
+{
+    AddShader("Hidden/TerrainEngine/BillboardTree", TreeRendererTests::kBillboardTreeShader);
+    GameObject* go = CreateGameObjectWithTransform("wind");
+    go->GetTransform()->SetLocalEulerDegrees(Vector3f(0.0f, 90.0f, 0.0f));  // blowing along +x
+    auto* zone = CreateSceneObject<WindZone>(ClassIDs::WindZone);
+    zone->m_Mode = WindZone::kDirectional;
+    zone->m_WindPulseMagnitude = 0.0f;
+    zone->m_WindMain = 2.0f;
+    zone->m_WindTurbulence = 3.0f;
+    go->AddComponentInternal(zone);
+    zone->OnAwake(4);
+    PlantAt({10});
+    auto renderer = MakeRenderer();
+    renderer->Render(*camera, noLights, 0, 50, 200, 10);
+
+    const PropertyBlock* block = renderer->GetTreeRenderer(0, 0)->GetCustomProperties();
+    const float* wind = block->GetVector(ShaderPropertyID::FromName("_Wind"));
+    ASSERT_NE(wind, nullptr);
+    EXPECT_NEAR(wind[0], 2.0f, 1e-5f);
+    EXPECT_NEAR(wind[3], 3.0f, 1e-5f);
+    // Bent 7 degrees a unit of wind about (0, 0, −1): the trunk leans to +x
+    // by about sin(14°), the sway adding under a degree.
+    const float* bend = block->FindValues(ShaderPropertyID::FromName("_TerrainEngineBendTree"), 4, 4);
+    ASSERT_NE(bend, nullptr);
+    EXPECT_NEAR(bend[4], std::sin(14.0f * 0.017453292f), 0.05f);
 }
