@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
@@ -13,6 +14,7 @@
 #include "Runtime/core/math/Intersection.h"
 #include "Runtime/core/math/Matrix4x4f.h"
 #include "Runtime/core/math/Plane.h"
+#include "Runtime/core/memory/MemoryPool.h"
 #include "Runtime/core/objects/Object.h"
 #include "Runtime/core/utility/CoreString.h"
 #include "Runtime/geometry/mesh/Mesh.h"
@@ -100,7 +102,33 @@ void AddDetailVector(PropertyBlock& block, int32_t id, float x, float y, float z
     block.AddVector(id, value);
 }
 
+constexpr size_t kDetailCacheBlockSize = 64;
+
+MemoryPool& DetailCachePool()
+{
+    static MemoryPool pool("mempoolalloc", kDetailCacheBlockSize, 64 * 1024, MemoryLabel::PoolAlloc);
+    return pool;
+}
+
 }  // namespace
+
+void* AllocateDetailCacheBlock(size_t bytes)
+{
+    if (bytes > kDetailCacheBlockSize)
+        return ::operator new(bytes);
+    void* block = DetailCachePool().AllocateBlock();
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+
+void FreeDetailCacheBlock(void* block, size_t bytes)
+{
+    if (bytes > kDetailCacheBlockSize)
+        ::operator delete(block);
+    else
+        DetailCachePool().Deallocate(block);
+}
 
 void DetailRenderer::InitializePropertyIds() { DetailIds(); }
 
