@@ -11,6 +11,7 @@
 #include "Runtime/terrain/TreeImposterTexture.h"
 #include "Runtime/textures/RenderTexture.h"
 #include "tests/terrain/TerrainFixture.h"
+#include "tests/terrain/TreeTestShaders.h"
 #include "devices/RecordingGfxDevice.h"
 
 namespace TreeImposterTextureTests {
@@ -51,16 +52,6 @@ protected:
     TreeDatabase trees{host};
     Camera* camera = nullptr;
 };
-
-const char* const kBarkShader = R"(Shader "Nature/Bark" {
-    Properties { _Color ("c", Color) = (1, 1, 1, 1) _Cutoff ("a", Range(0, 1)) = 0.5 }
-    Dependency "BillboardShader" = "Hidden/TreeBillboard"
-    SubShader { Pass { Color [_Color] } }
-})";
-const char* const kImposterShader = R"(Shader "Hidden/TreeBillboard" {
-    Properties { _Color ("c", Color) = (1, 1, 1, 1) }
-    SubShader { Pass { Color [_Color] } }
-})";
 
 }  // namespace TreeImposterTextureTests
 
@@ -196,8 +187,8 @@ TEST_F(ImposterTextureTest, ATextureNotYetCreatedIsRenderedWhateverTheAngles)
 
 TEST_F(ImposterTextureTest, EachPrototypeWithImposterMaterialsIsFramedInItsArea)
 {
-    AddShader("Hidden/TreeBillboard", TreeImposterTextureTests::kImposterShader);
-    Material* bark = Material::NewFromShader(AddShader("Nature/Bark", TreeImposterTextureTests::kBarkShader), 0);
+    AddShader("Hidden/TreeBillboard", tree_test_shaders::kImposterShader);
+    Material* bark = Material::NewFromShader(AddShader("Nature/Bark", tree_test_shaders::kBarkShader), 0);
     Mesh* mesh = MakeMesh(4, true, false);  // 2 high, 2 wide: height 2, width 1.9
     GameObject* prefab = MakePrefab("Oak", mesh, {bark});
     trees.GetTreePrototypes() = {TreePrototype{PPtr<GameObject>(prefab), 1.0f}};

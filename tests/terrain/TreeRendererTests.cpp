@@ -19,18 +19,10 @@
 #include "Runtime/terrain/TreeMeshIntermediateRenderer.h"
 #include "Runtime/terrain/TreeRenderer.h"
 #include "tests/terrain/TerrainFixture.h"
+#include "tests/terrain/TreeTestShaders.h"
 
 namespace TreeRendererTests {
 
-const char* const kBarkShader = R"(Shader "Nature/Bark" {
-    Properties { _Color ("c", Color) = (1, 1, 1, 1) _Cutoff ("a", Range(0, 1)) = 0.5 }
-    Dependency "BillboardShader" = "Hidden/TreeBillboard"
-    SubShader { Pass { Color [_Color] } }
-})";
-const char* const kImposterShader = R"(Shader "Hidden/TreeBillboard" {
-    Properties { _Color ("c", Color) = (1, 1, 1, 1) }
-    SubShader { Pass { Color [_Color] } }
-})";
 const char* const kBillboardTreeShader = R"(Shader "Hidden/TerrainEngine/BillboardTree" {
     Properties { _MainTex ("Base", 2D) = "white" {} }
     SubShader { Pass { SetTexture [_MainTex] { combine texture } } }
@@ -48,9 +40,9 @@ protected:
         host.baseHeight = 0.0f;
         GetGraphicsCaps().hasRenderToTexture = true;
         GetGraphicsCaps().supportsRenderTextureFormat[0] = true;
-        AddShader("Hidden/TreeBillboard", kImposterShader);
+        AddShader("Hidden/TreeBillboard", tree_test_shaders::kImposterShader);
         AddShader("Diffuse", kDiffuseShader);
-        Material* bark = Material::NewFromShader(AddShader("Nature/Bark", kBarkShader), 0);
+        Material* bark = Material::NewFromShader(AddShader("Nature/Bark", tree_test_shaders::kBarkShader), 0);
         GameObject* prefab = MakePrefab("Oak", MakeMesh(4, true, false), {bark});
         trees.GetTreePrototypes() = {TreePrototype{PPtr<GameObject>(prefab), 1.0f}};
         ConsoleCapture quiet;
