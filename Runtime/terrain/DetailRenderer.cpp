@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
@@ -13,6 +14,7 @@
 #include "Runtime/core/math/Intersection.h"
 #include "Runtime/core/math/Matrix4x4f.h"
 #include "Runtime/core/math/Plane.h"
+#include "Runtime/core/memory/MemoryPool.h"
 #include "Runtime/core/objects/Object.h"
 #include "Runtime/core/utility/CoreString.h"
 #include "Runtime/geometry/mesh/Mesh.h"
@@ -31,13 +33,13 @@
 
 namespace {
 
-constexpr const char* kDetailShaderNames[DetailRenderer::kRenderModeCount] = {
+constexpr const char* kDetailRendererShaderNames[DetailRenderer::kRenderModeCount] = {
     "Hidden/TerrainEngine/Details/BillboardWavingDoublePass",
     "Hidden/TerrainEngine/Details/Vertexlit",
     "Hidden/TerrainEngine/Details/WavingDoublePass",
 };
-constexpr int kDetailBillboardMode = 0;
-constexpr int kDetailVertexLitMode = 1;
+constexpr int kDetailRendererBillboardMode = 0;
+constexpr int kDetailRendererVertexLitMode = 1;
 
 struct DetailPropertyIds {
     int32_t cutoff, mainTex, maxDistanceSqr, cameraPosition, waveAndDistance, wavingTint, cameraRight, cameraUp;
@@ -61,46 +63,72 @@ Shader* FindDetailShader(const char* name)
 }
 
 // floor(v + 0.5), negative values truncated after subtracting 0.99999994.
-int RoundToPatch(float v)
+int RoundToDetailPatch(float v)
 {
     v += 0.5f;
     return v < 0.0f ? int(v - 0.99999994f) : int(v);
 }
 
-Vector3f NormalizeOrZero(const Vector3f& v)
+Vector3f DetailNormalizeOrZero(const Vector3f& v)
 {
     const float length = Magnitude(v);
     return length > 1e-5f ? v / length : Vector3f(0, 0, 0);
 }
 
-float FrameDeltaTime()
+float DetailFrameDeltaTime()
 {
     GameManager* manager = ManagerFromSlot(kTimeManagerSlot);
     return manager != nullptr ? static_cast<TimeManager*>(manager)->GetDeltaTime() : 0.0f;
 }
 
-struct PatchRange {
+struct DetailPatchRange {
     int minX, maxX, minZ, maxZ;
 };
 
-PatchRange ComputePatchRange(int patches, const Vector3f& relative, const Vector3f& size, float distance)
+DetailPatchRange ComputeDetailPatchRange(int patches, const Vector3f& relative, const Vector3f& size, float distance)
 {
     const float p = float(patches);
-    const int cx = RoundToPatch(p * relative.x / size.x);
-    const int cz = RoundToPatch(p * relative.z / size.z);
+    const int cx = RoundToDetailPatch(p * relative.x / size.x);
+    const int cz = RoundToDetailPatch(p * relative.z / size.z);
     const int rx = int(std::ceil(p * distance / size.x) + 1.0f);
     const int rz = int(std::ceil(p * distance / size.z) + 1.0f);
     auto clamp = [&](int v) { return std::clamp(v, 0, patches - 1); };
-    return PatchRange{clamp(cx - rx), clamp(cx + rx), clamp(cz - rz), clamp(cz + rz)};
+    return DetailPatchRange{clamp(cx - rx), clamp(cx + rx), clamp(cz - rz), clamp(cz + rz)};
 }
 
-void AddVector4(PropertyBlock& block, int32_t id, float x, float y, float z, float w)
+void AddDetailVector(PropertyBlock& block, int32_t id, float x, float y, float z, float w)
 {
     const float value[4] = {x, y, z, w};
     block.AddVector(id, value);
 }
 
+constexpr size_t kDetailCacheBlockSize = 64;
+
+MemoryPool& DetailCachePool()
+{
+    static MemoryPool pool("mempoolalloc", kDetailCacheBlockSize, 64 * 1024, MemoryLabel::PoolAlloc);
+    return pool;
+}
+
 }  // namespace
+
+void* AllocateDetailCacheBlock(size_t bytes)
+{
+    if (bytes > kDetailCacheBlockSize)
+        return ::operator new(bytes);
+    void* block = DetailCachePool().AllocateBlock();
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+
+void FreeDetailCacheBlock(void* block, size_t bytes)
+{
+    if (bytes > kDetailCacheBlockSize)
+        ::operator delete(block);
+    else
+        DetailCachePool().Deallocate(block);
+}
 
 void DetailRenderer::InitializePropertyIds() { DetailIds(); }
 
@@ -109,7 +137,7 @@ DetailRenderer::DetailRenderer(PPtr<TerrainData> terrainData, int lightmapIndex,
 {
     bool fallback = false;
     for (int mode = 0; mode < kRenderModeCount; ++mode) {
-        Shader* shader = FindDetailShader(kDetailShaderNames[mode]);
+        Shader* shader = FindDetailShader(kDetailRendererShaderNames[mode]);
         if (shader == nullptr) {
             shader = FindDetailShader("Diffuse");
             fallback = true;
@@ -180,11 +208,12 @@ void DetailRenderer::RemoveDirtyPatches()
 
 DetailPatchRender& DetailRenderer::GetPatchRender(int x, int z, int mode, float density)
 {
+    // Without its terrain data an entry is never built: it draws nothing.
     TerrainData* data = m_TerrainData.Resolve();
-    DetailDatabase& details = data->GetDetailDatabase();
-    DetailPatchRender& entry = m_Caches[mode][x + z * details.GetPatchCount()];
-    if (!entry.built) {
-        entry.mesh = details.BuildPatchMesh(x, z, mode, m_TerrainSize, density);
+    const int patches = data != nullptr ? data->GetDetailDatabase().GetPatchCount() : 0;
+    DetailPatchRender& entry = m_Caches[mode][x + z * patches];
+    if (!entry.built && data != nullptr) {
+        entry.mesh = data->GetDetailDatabase().BuildPatchMesh(x, z, mode, m_TerrainSize, density);
         entry.empty = entry.mesh == nullptr;
         entry.x = x;
         entry.z = z;
@@ -219,7 +248,7 @@ void DetailRenderer::Render(Camera& camera, int layer, bool collectDetailPatches
     if (data == nullptr)
         return;
     DetailDatabase& details = data->GetDetailDatabase();
-    m_WaveClock += FrameDeltaTime() * details.GetWavingGrassStrength() * 0.05f;
+    m_WaveClock += DetailFrameDeltaTime() * details.GetWavingGrassStrength() * 0.05f;
     ++m_RenderCount;
     m_TerrainSize = data->GetHeightmap().GetSize();
     const int patches = details.GetPatchCount();
@@ -232,11 +261,11 @@ void DetailRenderer::Render(Camera& camera, int layer, bool collectDetailPatches
 
     const Transform& transform = *camera.GetGameObject().GetTransform();
     const Vector3f relative = transform.GetPosition() - m_TerrainPosition;
-    const PatchRange range = ComputePatchRange(patches, relative, m_TerrainSize, detailDistance);
+    const DetailPatchRange range = ComputeDetailPatchRange(patches, relative, m_TerrainSize, detailDistance);
     Plane frustum[6];
     ExtractFrustumPlanes(camera.WorldToClipMatrix(), frustum);
-    Shader* billboardShader = m_Materials[kDetailBillboardMode] != nullptr
-                                  ? m_Materials[kDetailBillboardMode]->ShaderOrDefault()
+    Shader* billboardShader = m_Materials[kDetailRendererBillboardMode] != nullptr
+                                  ? m_Materials[kDetailRendererBillboardMode]->ShaderOrDefault()
                                   : nullptr;
     const bool billboards = billboardShader != nullptr && billboardShader->IsSupported();
     const float distanceSqr = detailDistance * detailDistance;
@@ -245,7 +274,7 @@ void DetailRenderer::Render(Camera& camera, int layer, bool collectDetailPatches
         if (details.IsPatchEmpty(x, z))
             return;
         for (int mode = 0; mode < kRenderModeCount; ++mode) {
-            if (mode == kDetailBillboardMode && !billboards)
+            if (mode == kDetailRendererBillboardMode && !billboards)
                 continue;
             DetailPatchRender& entry = GetPatchRender(x, z, mode, density);
             if (inRange)
@@ -276,9 +305,9 @@ void DetailRenderer::Submit(Camera& camera, int layer, float distanceSqr, const 
     const Transform& transform = *camera.GetGameObject().GetTransform();
     Vector3f up = transform.InverseTransformDirection(Vector3f(0, 1, 0));
     up.z = 0.0f;
-    up = NormalizeOrZero(transform.TransformDirection(up));
+    up = DetailNormalizeOrZero(transform.TransformDirection(up));
     const Vector3f back = transform.TransformDirection(Vector3f(0, 0, -1));
-    const Vector3f right = NormalizeOrZero(Cross(back, up));
+    const Vector3f right = DetailNormalizeOrZero(Cross(back, up));
     Matrix4x4f matrix;
     matrix.MakeIdentity();
     matrix.Get(0, 3) = m_TerrainPosition.x;
@@ -286,16 +315,16 @@ void DetailRenderer::Submit(Camera& camera, int layer, float distanceSqr, const 
     matrix.Get(2, 3) = m_TerrainPosition.z;
 
     for (int mode = 0; mode < kRenderModeCount; ++mode) {
-        if (mode == kDetailBillboardMode && !billboards)
+        if (mode == kDetailRendererBillboardMode && !billboards)
             continue;
         PropertyBlock block;
         block.AddFloat(DetailIds().maxDistanceSqr, distanceSqr);
-        AddVector4(block, DetailIds().cameraPosition, relative.x, relative.y, relative.z, 1.0f / distanceSqr);
-        AddVector4(block, DetailIds().waveAndDistance, m_WaveClock, details.GetWavingGrassSpeed() * 0.4f,
-                   mode == kDetailVertexLitMode ? 0.0f : details.GetWavingGrassAmount() * 6.0f, distanceSqr);
+        AddDetailVector(block, DetailIds().cameraPosition, relative.x, relative.y, relative.z, 1.0f / distanceSqr);
+        AddDetailVector(block, DetailIds().waveAndDistance, m_WaveClock, details.GetWavingGrassSpeed() * 0.4f,
+                   mode == kDetailRendererVertexLitMode ? 0.0f : details.GetWavingGrassAmount() * 6.0f, distanceSqr);
         block.AddColor(DetailIds().wavingTint, details.GetWavingGrassTint());
-        AddVector4(block, DetailIds().cameraRight, right.x, right.y, right.z, 0.0f);
-        AddVector4(block, DetailIds().cameraUp, up.x, up.y, up.z, 0.0f);
+        AddDetailVector(block, DetailIds().cameraRight, right.x, right.y, right.z, 0.0f);
+        AddDetailVector(block, DetailIds().cameraUp, up.x, up.y, up.z, 0.0f);
         for (auto& [key, entry] : m_Caches[mode]) {
             if (!entry.visible || entry.mesh == nullptr)
                 continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 
 #include "Runtime/core/math/Vector3f.h"
@@ -20,6 +21,27 @@ struct DetailPatchRender {
     int x = 0;
     int z = 0;
 };
+
+// The blocks of the detail caches' entries: one pool of 64-byte blocks shared
+// by every detail renderer; larger requests go to the heap.
+void* AllocateDetailCacheBlock(size_t bytes);
+void FreeDetailCacheBlock(void* block, size_t bytes);
+
+template <class T>
+struct DetailCacheAllocator {
+    using value_type = T;
+    DetailCacheAllocator() = default;
+    template <class U>
+    DetailCacheAllocator(const DetailCacheAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(AllocateDetailCacheBlock(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) { FreeDetailCacheBlock(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const DetailCacheAllocator<U>&) const { return true; }
+};
+
+// A cache of one render mode, by patch key x + z · patch count.
+using DetailPatchCache =
+    std::map<int, DetailPatchRender, std::less<int>, DetailCacheAllocator<std::pair<const int, DetailPatchRender>>>;
 
 // Draws a terrain's grass and detail objects for one camera: picks the
 // detail patches near enough, builds and caches one mesh per patch and
@@ -42,13 +64,14 @@ public:
     void RemoveDirtyPatches();
     // Destroys the materials and every cached mesh; entries stay, not built.
     void Cleanup();
-    // The cache entry of the patch and mode, its mesh built on first use.
+    // The cache entry of the patch and mode (0 … 2), its mesh built on first
+    // use while the terrain data resolves.
     DetailPatchRender& GetPatchRender(int x, int z, int mode, float density);
 
     int GetLightmapIndex() const { return m_LightmapIndex; }
     void SetLightmapIndex(int index) { m_LightmapIndex = index; }
     Material* GetMaterial(int mode) const { return m_Materials[mode]; }
-    const std::map<int, DetailPatchRender>& GetCache(int mode) const { return m_Caches[mode]; }
+    const DetailPatchCache& GetCache(int mode) const { return m_Caches[mode]; }
     int GetRenderCount() const { return m_RenderCount; }
     float GetWaveClock() const { return m_WaveClock; }
 
@@ -65,7 +88,7 @@ private:
     PPtr<TerrainData> m_TerrainData;
     Vector3f m_TerrainSize;
     int m_LightmapIndex = -1;
-    std::map<int, DetailPatchRender> m_Caches[kRenderModeCount];
+    DetailPatchCache m_Caches[kRenderModeCount];
     Vector3f m_TerrainPosition;
     int m_RenderCount = 0;
     float m_WaveClock = 0.0f;

@@ -22,13 +22,13 @@
 namespace {
 
 // The camera's direction from a node, by sector; x and z only.
-constexpr Vector3f kSectorDirections[9] = {
+constexpr Vector3f kBillboardSectorDirections[9] = {
     {-1, 0, 1}, {0, 0, 1}, {1, 0, 1}, {-1, 0, 0}, {0, 0, 0}, {1, 0, 0}, {-1, 0, -1}, {0, 0, -1}, {1, 0, -1},
 };
-constexpr int kCenterSector = 4;
+constexpr int kBillboardCenterSector = 4;
 
 // The prototype's mesh bounds scaled by the tree, around its world position.
-AABB TreeBox(const TreeInstance& tree, const TreePrototypeRenderData& data, const Vector3f& world)
+AABB BillboardTreeBox(const TreeInstance& tree, const TreePrototypeRenderData& data, const Vector3f& world)
 {
     const Vector3f& c = data.bounds.m_Center;
     const Vector3f& e = data.bounds.m_Extent;
@@ -36,13 +36,13 @@ AABB TreeBox(const TreeInstance& tree, const TreePrototypeRenderData& data, cons
     return AABB(world + Scale(c, scale), Scale(e, scale));
 }
 
-void GrowBox(AABB& box, const AABB& by)
+void GrowBillboardBox(AABB& box, const AABB& by)
 {
     box.Encapsulate(by.m_Center - by.m_Extent);
     box.Encapsulate(by.m_Center + by.m_Extent);
 }
 
-float SqrDistanceXZ(const AABB& box, const Vector3f& point)
+float BillboardSqrDistanceXZ(const AABB& box, const Vector3f& point)
 {
     float sum = 0.0f;
     for (int axis : {0, 2}) {
@@ -69,7 +69,7 @@ ColorRGBA32 BillboardTint(const TreeInstance& tree, bool linear)
 }
 
 template <class T>
-void WriteMeshChannel(Mesh& mesh, int channel, const std::vector<T>& values)
+void WriteBillboardChannel(Mesh& mesh, int channel, const std::vector<T>& values)
 {
     const VertexData& data = mesh.GetVertexData();
     uint8_t* out = data.ChannelPointer(channel);
@@ -137,7 +137,7 @@ void TreeBillboardBatchNode::GrowBounds(int instance, const Vector3f& terrainPos
         bounds.Encapsulate(world);
         return;
     }
-    GrowBox(bounds, TreeBox(tree, renderData[size_t(tree.index)], world));
+    GrowBillboardBox(bounds, BillboardTreeBox(tree, renderData[size_t(tree.index)], world));
 }
 
 void TreeBillboardBatchNode::Split(const Vector3f& terrainPosition, const Vector3f& terrainSize, int leafLimit)
@@ -212,7 +212,7 @@ int TreeBillboardBatchNode::ComputeSector(const AABB& box, const Vector3f& p)
 void TreeBillboardBatchNode::CollectVisible(TreeBillboardFrame& frame, const Vector3f& terrainPosition,
                                             const Vector3f& terrainSize)
 {
-    const float nodeDistance = SqrDistanceXZ(bounds, frame.cameraPosition);
+    const float nodeDistance = BillboardSqrDistanceXZ(bounds, frame.cameraPosition);
     if (nodeDistance > frame.treeDistanceSqr)
         return;
     if (!IsLeaf()) {
@@ -245,7 +245,7 @@ void TreeBillboardBatchNode::CollectLeafTrees(TreeBillboardFrame& frame, const V
             continue;
         if (d2 >= frame.fadeEndSqr) {
             const bool known = tree.index >= 0 && size_t(tree.index) < renderData.size();
-            const AABB box = known ? TreeBox(tree, renderData[size_t(tree.index)], world) : AABB(world, {});
+            const AABB box = known ? BillboardTreeBox(tree, renderData[size_t(tree.index)], world) : AABB(world, {});
             if (IntersectAABBFrustum(box, frame.frustum))
                 frame.singleBillboards->push_back(index);
         } else {
@@ -276,12 +276,12 @@ std::vector<int> TreeBillboardBatchNode::SortedTreeOrder(int sector) const
     const auto& trees = database.GetInstances();
     const int count = std::min(int(instances.size()), kMaxTreesPerMesh);
     std::vector<int> order(static_cast<size_t>(count));
-    if (sector == kCenterSector) {
+    if (sector == kBillboardCenterSector) {
         for (int k = 0; k < count; ++k)
             order[size_t(k)] = k;
         return order;
     }
-    const Vector3f direction = kSectorDirections[sector];
+    const Vector3f direction = kBillboardSectorDirections[sector];
     std::vector<std::pair<float, int>> keyed(static_cast<size_t>(count));
     for (int k = 0; k < count; ++k)
         keyed[size_t(k)] = {Dot(direction, trees[size_t(instances[size_t(k)])].position), k};
@@ -349,16 +349,16 @@ void BuildBillboardMesh(Mesh& mesh, TreeDatabase& database, const TreeImposterTe
         if (k == 0)
             bounds = box;
         else
-            GrowBox(bounds, box);
+            GrowBillboardBox(bounds, box);
     }
     const ChannelMask channels = ChannelBit(kChannelVertex) | ChannelBit(kChannelColor) | ChannelBit(kChannelUV) |
                                  ChannelBit(kChannelUV2);
     mesh.Clear(true);
     mesh.ResizeVertices(uint32_t(count * 4), channels, mesh.StreamLayout(), mesh.ChannelFormats());
-    WriteMeshChannel(mesh, kChannelVertex, positions);
-    WriteMeshChannel(mesh, kChannelColor, colors);
-    WriteMeshChannel(mesh, kChannelUV, uv0);
-    WriteMeshChannel(mesh, kChannelUV2, uv1);
+    WriteBillboardChannel(mesh, kChannelVertex, positions);
+    WriteBillboardChannel(mesh, kChannelColor, colors);
+    WriteBillboardChannel(mesh, kChannelUV, uv0);
+    WriteBillboardChannel(mesh, kChannelUV2, uv1);
     mesh.MarkDirty(channels, false);
     if (withTriangles) {
         std::vector<int> order(count);

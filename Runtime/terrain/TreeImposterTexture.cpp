@@ -25,14 +25,14 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
-constexpr float kPi = 3.14159265f;
-constexpr float kRadiansToDegrees = 57.295776f;
-constexpr int kColorFormat = 0;
-constexpr int kDepthFormat = 1;
-const ColorRGBA kBackground(0.2f, 0.2f, 0.2f, 0.0f);
+constexpr float kImposterTwoPi = 6.2831853f;
+constexpr float kImposterPi = 3.14159265f;
+constexpr float kImposterRadiansToDegrees = 57.295776f;
+constexpr int kImposterColorFormat = 0;
+constexpr int kImposterDepthFormat = 1;
+const ColorRGBA kImposterBackground(0.2f, 0.2f, 0.2f, 0.0f);
 
-std::vector<float> PrototypeAspects(const TreeDatabase& database)
+std::vector<float> ImposterPrototypeAspects(const TreeDatabase& database)
 {
     std::vector<float> aspects;
     for (const TreePrototypeRenderData& data : database.GetRenderData())
@@ -57,8 +57,8 @@ RenderTexture* CreateImposterTexture(int width, bool mipMaps)
     texture->Reset();
     texture->SetWidth(width);
     texture->SetHeight(TreeImposterTexture::kTextureHeight);
-    texture->SetColorFormat(kColorFormat);
-    texture->SetDepthFormat(kDepthFormat);
+    texture->SetColorFormat(kImposterColorFormat);
+    texture->SetDepthFormat(kImposterDepthFormat);
     texture->SetMipMap(mipMaps);
     texture->SetMipMapBias(-1.0f);
     texture->SetSRGBReadWrite(false);
@@ -68,12 +68,16 @@ RenderTexture* CreateImposterTexture(int width, bool mipMaps)
     return texture;
 }
 
+// With no camera to go back to, drawing goes back to the back buffer: the
+// imposter texture is not left as the target.
 void MakeImposterCameraCurrent(CameraRegistry* registry, Camera* camera)
 {
     if (registry != nullptr)
         registry->SetCurrentCamera(camera);
     if (camera != nullptr)
         camera->SetupRender(3);
+    else
+        RenderTexture::MakeActive(nullptr);
 }
 
 }  // namespace
@@ -112,7 +116,7 @@ TreeImposterTexture::TreeImposterTexture(const TreeDatabase& database) : m_Datab
     if (!RenderTexturesSupported())
         return;
     m_Supported = true;
-    const std::vector<float> aspects = PrototypeAspects(database);
+    const std::vector<float> aspects = ImposterPrototypeAspects(database);
     const int width = ComputeTextureWidth(aspects);
     m_Areas = ComputeAreas(aspects, width);
     CreateTextures(width);
@@ -145,7 +149,7 @@ void TreeImposterTexture::CreateCamera()
         return;
     m_Camera->SetTargetTexture(m_Textures[m_CurrentTexture]);
     m_Camera->SetClearFlags(Camera::kClearSolidColor);
-    m_Camera->SetBackgroundColor(kBackground);
+    m_Camera->SetBackgroundColor(kImposterBackground);
     m_Camera->SetOrthographic(true);
     m_Camera->SetCullingMask(0);
     m_Camera->SetEnabled(false);
@@ -160,9 +164,9 @@ void TreeImposterTexture::SetCurrentTexture(int index)
 
 float TreeImposterTexture::WrapAngle(float a)
 {
-    float wrapped = a - std::floor(a / kTwoPi) * kTwoPi;
-    if (wrapped > kPi)
-        wrapped -= kTwoPi;
+    float wrapped = a - std::floor(a / kImposterTwoPi) * kImposterTwoPi;
+    if (wrapped > kImposterPi)
+        wrapped -= kImposterTwoPi;
     return wrapped;
 }
 
@@ -247,10 +251,10 @@ void TreeImposterTexture::RenderImposter(const Rectf& area, const TreePrototypeR
 
 void TreeImposterTexture::ComputeBillboardParams(float pitch, float& offset, float& blend)
 {
-    float a = pitch * 0.5f / kPi * 360.0f;
+    float a = pitch * 0.5f / kImposterPi * 360.0f;
     if (a > 90.0f)
         a -= 360.0f;
-    offset = 1.0f - std::cos(a / kRadiansToDegrees);
+    offset = 1.0f - std::cos(a / kImposterRadiansToDegrees);
     const float magnitude = std::fabs(a);
     if (magnitude < 40.0f) {
         blend = 0.0f;

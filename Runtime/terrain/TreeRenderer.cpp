@@ -40,8 +40,8 @@
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
-const char* const kMissingShadersError =
+constexpr float kTreeDegreesToRadians = 0.017453292f;
+const char* const kTreeMissingShadersError =
     "Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader in Graphics "
     "settings.";
 
@@ -88,7 +88,7 @@ Shader* FindTreeShader(const char* name)
     return mapper != nullptr ? mapper->FindShader(CoreString(name)) : nullptr;
 }
 
-bool HasNearMaterials(const TreeDatabase& database)
+bool TreesHaveNearMaterials(const TreeDatabase& database)
 {
     for (const TreePrototypeRenderData& data : database.GetRenderData())
         if (!data.materials.empty())
@@ -96,7 +96,7 @@ bool HasNearMaterials(const TreeDatabase& database)
     return false;
 }
 
-Matrix4x4f TranslationMatrix(const Vector3f& position)
+Matrix4x4f TreeTranslationMatrix(const Vector3f& position)
 {
     Matrix4x4f matrix;
     matrix.MakeIdentity();
@@ -128,13 +128,13 @@ Quaternionf TreeRotation(const Vector4f& wind, const Vector3f& world, float fade
     Quaternionf bend;
     const float g = std::sqrt(wind.x * wind.x + wind.z * wind.z);
     if (g > 1e-5f) {
-        const float angle = fade * bendFactor * 7.0f * kDegreesToRadians * g;
+        const float angle = fade * bendFactor * 7.0f * kTreeDegreesToRadians * g;
         const float s = std::sin(angle * 0.5f);
         bend = Quaternionf(wind.z / g * s, 0.0f, -wind.x / g * s, std::cos(angle * 0.5f));
     }
     const float noiseX = PerlinNoise2D(world.x * 0.22f - time * 4.7f, world.x * 9.005f);
     const float noiseZ = PerlinNoise2D(world.z * 0.22f - time * 4.3f, world.z * 9.005f);
-    const float k = fade * bendFactor * kDegreesToRadians * wind.w;
+    const float k = fade * bendFactor * kTreeDegreesToRadians * wind.w;
     const Quaternionf sway = QuaternionFromEulerRadians(
         Vector3f(k * 0.7f * (noiseX + 0.69f) / 1.483f, 0.0f, k * 0.5f * (noiseZ + 0.69f) / 1.483f));
     return bend * sway;
@@ -149,7 +149,7 @@ ColorRGBA TreeTint(const TreeInstance& tree)
                      channel(tree.color.Alpha(), tree.lightmapColor.Alpha()));
 }
 
-float TimeSinceLevelLoad()
+float TreeTimeSinceLevelLoad()
 {
     GameManager* manager = ManagerFromSlot(kTimeManagerSlot);
     return manager != nullptr ? float(static_cast<TimeManager*>(manager)->GetTimeSinceLevelLoad()) : 0.0f;
@@ -184,7 +184,7 @@ void TreeRenderer::InitializePropertyIds() { TreeShaderIds(); }
 TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& terrainPosition, int lightmapIndex)
     : m_LightmapIndex(lightmapIndex), m_ColorSpace(GetActiveColorSpace())
 {
-    if (!HasNearMaterials(database))
+    if (!TreesHaveNearMaterials(database))
         return;
     m_Database = &database;
     m_TerrainSize = database.GetOwner().GetHeightmapSize();
@@ -192,7 +192,7 @@ TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& terrainPositi
     CreateImposter();
     Shader* shader = FindTreeShader("Hidden/TerrainEngine/BillboardTree");
     if (shader == nullptr) {
-        ErrorString(kMissingShadersError);
+        ErrorString(kTreeMissingShadersError);
         shader = FindTreeShader("Diffuse");
     }
     m_BillboardMaterial = Material::NewFromShader(shader, kTerrainHideAndDontSave);
@@ -260,7 +260,7 @@ void TreeRenderer::AddRenderers(int instance)
     Mesh* mesh = data.mesh.Resolve();
     if (mesh == nullptr)
         return;
-    const Matrix4x4f matrix = TranslationMatrix(TreeWorldPosition(tree, m_TerrainPosition, m_TerrainSize));
+    const Matrix4x4f matrix = TreeTranslationMatrix(TreeWorldPosition(tree, m_TerrainPosition, m_TerrainSize));
     AABB local = mesh->GetBounds();
     local.m_Center.y += local.m_Extent.y * (tree.heightScale - 1.0f);
     local.m_Extent.x *= tree.widthScale;
@@ -432,7 +432,7 @@ void TreeRenderer::UpdateNearTrees(const Vector3f& forward, int layer, bool impo
     float offset = 0.0f, blend = 1.0f;
     if (imposters)
         m_Imposter->GetBillboardParams(offset, blend);
-    const float time = TimeSinceLevelLoad();
+    const float time = TreeTimeSinceLevelLoad();
     for (int instance : m_NearList)
         UpdateNearTree(instance, forward, time, blend, layer);
 }

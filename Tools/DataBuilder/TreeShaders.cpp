@@ -4,14 +4,14 @@
 
 namespace {
 
-constexpr const char* kDetailShaderNames[3] = {
+constexpr const char* kTreeFileDetailShaderNames[3] = {
     "Hidden/TerrainEngine/Details/BillboardWavingDoublePass",
     "Hidden/TerrainEngine/Details/Vertexlit",
     "Hidden/TerrainEngine/Details/WavingDoublePass",
 };
 
 // A blended, depth-writing pass of the programs.
-std::string BlendedPassShader(const std::string& name, const std::string& properties, const std::string& dependency,
+std::string BlendedTreeShader(const std::string& name, const std::string& properties, const std::string& dependency,
                               const std::string& programs)
 {
     return "Shader \"" + name + "\" {\n    Properties {\n" + properties + "    }\n" + dependency +
@@ -29,12 +29,12 @@ std::string BlendedPassShader(const std::string& name, const std::string& proper
            "}\n";
 }
 
-const char* const kMainTexProperties =
+const char* const kTreeMainTexProperties =
     "        _MainTex (\"Base (RGB) Alpha (A)\", 2D) = \"white\" {}\n"
     "        _Cutoff (\"Alpha cutoff\", Range(0, 1)) = 0.5\n";
 
 // Coverage above the cutoff shows, a little softened.
-const char* const kCoverage =
+const char* const kTreeCoverage =
     "vec4(color.rgb * texture2D(_MainTex, uv).rgb, color.a * clamp((texture2D(_MainTex, uv).a - _Cutoff) * 8.0 + "
     "0.5, 0.0, 1.0))";
 
@@ -59,13 +59,13 @@ std::string BillboardTreeShaderText()
         "    uv = vec2(_glesMultiTexCoord0.x, _glesMultiTexCoord0.y > 0.0 ? 1.0 : 0.0);\n",
         "uniform lowp sampler2D _MainTex;\nuniform lowp float _Cutoff;\nvarying lowp vec4 color;\n"
         "varying mediump vec2 uv;\n",
-        kCoverage);
-    return BlendedPassShader("Hidden/TerrainEngine/BillboardTree", kMainTexProperties, "", programs);
+        kTreeCoverage);
+    return BlendedTreeShader("Hidden/TerrainEngine/BillboardTree", kTreeMainTexProperties, "", programs);
 }
 
 const char* DetailShaderName(int renderMode)
 {
-    return renderMode >= 0 && renderMode < 3 ? kDetailShaderNames[renderMode] : "";
+    return renderMode >= 0 && renderMode < 3 ? kTreeFileDetailShaderNames[renderMode] : "";
 }
 
 std::string DetailShaderText(int renderMode)
@@ -100,14 +100,14 @@ std::string DetailShaderText(int renderMode)
     const std::string programs = ProgramBlocks(attributes, vertex,
                                                "uniform lowp sampler2D _MainTex;\nuniform lowp float _Cutoff;\n"
                                                "varying lowp vec4 color;\nvarying mediump vec2 uv;\n",
-                                               kCoverage);
-    return BlendedPassShader(DetailShaderName(renderMode), kMainTexProperties, "", programs);
+                                               kTreeCoverage);
+    return BlendedTreeShader(DetailShaderName(renderMode), kTreeMainTexProperties, "", programs);
 }
 
 namespace {
 
 // A tree's vertices scaled, bent and squashed as the tree renderer asks.
-std::string SoftOcclusionPrograms(bool lit)
+std::string SoftOcclusionTreePrograms(bool lit)
 {
     const std::string attributes =
         "attribute highp vec4 _glesVertex;\nattribute lowp vec4 _glesColor;\nattribute mediump vec3 _glesNormal;\n"
@@ -133,7 +133,7 @@ std::string SoftOcclusionPrograms(bool lit)
     return ProgramBlocks(attributes, vertex,
                          "uniform lowp sampler2D _MainTex;\nuniform lowp float _Cutoff;\nvarying lowp vec4 color;\n"
                          "varying mediump vec2 uv;\n",
-                         kCoverage);
+                         kTreeCoverage);
 }
 
 const char* const kSoftOcclusionProperties =
@@ -145,13 +145,13 @@ const char* const kSoftOcclusionProperties =
 
 std::string SoftOcclusionShaderText()
 {
-    return BlendedPassShader("Nature/Soft Occlusion", kSoftOcclusionProperties,
+    return BlendedTreeShader("Nature/Soft Occlusion", kSoftOcclusionProperties,
                              "    Dependency \"BillboardShader\" = \"Hidden/TerrainEngine/Soft Occlusion Rendertex\"\n",
-                             SoftOcclusionPrograms(true));
+                             SoftOcclusionTreePrograms(true));
 }
 
 std::string SoftOcclusionRendertexShaderText()
 {
-    return BlendedPassShader("Hidden/TerrainEngine/Soft Occlusion Rendertex", kSoftOcclusionProperties, "",
-                             SoftOcclusionPrograms(false));
+    return BlendedTreeShader("Hidden/TerrainEngine/Soft Occlusion Rendertex", kSoftOcclusionProperties, "",
+                             SoftOcclusionTreePrograms(false));
 }

@@ -88,7 +88,6 @@ protected:
 }  // namespace DetailRendererTests
 
 using DetailRendererTests::DetailRendererTest;
-using DetailRendererTests::kDetailShaders;
 
 TEST_F(DetailRendererTest, MakesAHiddenMaterialPerModeOrReportsTheMissingShadersOnce)
 {
@@ -201,9 +200,9 @@ TEST_F(DetailRendererTest, VertexLitMeshesDoNotWave)
 
 TEST_F(DetailRendererTest, WithoutBillboardShaderSupportOnlyMeshModesDraw)
 {
-    AddShader(kDetailShaders[0][0], R"(Shader "Hidden/TerrainEngine/Details/BillboardWavingDoublePass" { broken)");
-    AddShader(kDetailShaders[1][0], kDetailShaders[1][1]);
-    AddShader(kDetailShaders[2][0], kDetailShaders[2][1]);
+    AddShader(DetailRendererTests::kDetailShaders[0][0], R"(Shader "Hidden/TerrainEngine/Details/BillboardWavingDoublePass" { broken)");
+    AddShader(DetailRendererTests::kDetailShaders[1][0], DetailRendererTests::kDetailShaders[1][1]);
+    AddShader(DetailRendererTests::kDetailShaders[2][0], DetailRendererTests::kDetailShaders[2][1]);
     auto renderer = MakeRenderer();
     Place(50, -10);
     renderer->Render(*camera, 0, true, 80, 1);
@@ -229,4 +228,16 @@ TEST_F(DetailRendererTest, ReloadAndCleanupFreeTheMeshes)
         EXPECT_EQ(entry.mesh, nullptr);
         EXPECT_FALSE(entry.built);
     }
+}
+
+TEST_F(DetailRendererTest, ATerrainDataThatDoesNotResolveDrawsNothing)
+{
+    AddDetailShaders();
+    DetailRenderer renderer(PPtr<TerrainData>(), -1, Vector3f(0, 0, 0));
+    Place(50, -10);
+    renderer.Render(*camera, 0, true, 80, 1);
+    EXPECT_EQ(Drawn().Count(), 0);
+    const DetailPatchRender& entry = renderer.GetPatchRender(0, 0, 1, 1);
+    EXPECT_EQ(entry.mesh, nullptr);
+    EXPECT_FALSE(entry.built);
 }

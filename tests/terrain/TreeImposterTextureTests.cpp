@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "Runtime/core/math/Quaternionf.h"
 #include "Runtime/devices/GraphicsCaps.h"
@@ -10,6 +11,8 @@
 #include "Runtime/terrain/TreeImposterTexture.h"
 #include "Runtime/textures/RenderTexture.h"
 #include "tests/terrain/TerrainFixture.h"
+#include "tests/terrain/TreeTestShaders.h"
+#include "devices/RecordingGfxDevice.h"
 
 namespace TreeImposterTextureTests {
 
@@ -23,8 +26,21 @@ protected:
     {
         GetGraphicsCaps().hasRenderToTexture = true;
         GetGraphicsCaps().supportsRenderTextureFormat[0] = true;
+        SetCurrentGfxDevice(&recording);
         GameObject* go = CreateGameObjectWithTransform("viewer");
         camera = static_cast<Camera*>(AddComponentByName(*go, "Camera"));
+    }
+    // The objects left go with the fixture's own device.
+    ~ImposterTextureTest() override { SetCurrentGfxDevice(&device); }
+
+    // Renderings since the last call: each clears the imposter texture.
+    int Renderings()
+    {
+        int count = 0;
+        for (const std::string& call : recording.calls)
+            count += call.rfind("Clear ", 0) == 0;
+        recording.calls.clear();
+        return count;
     }
     void Look(float pitchDegrees, float yawDegrees)
     {
@@ -32,6 +48,7 @@ protected:
             QuaternionFromEulerRadians(Vector3f(pitchDegrees * kDegrees, yawDegrees * kDegrees, 0)));
     }
 
+    RecordingGfxDevice recording;
     TreeDatabase trees{host};
     Camera* camera = nullptr;
 };
@@ -39,7 +56,6 @@ protected:
 }  // namespace TreeImposterTextureTests
 
 using TreeImposterTextureTests::ImposterTextureTest;
-using TreeImposterTextureTests::kDegrees;
 
 TEST(TreeImposterLayout, WidthIsTheNearestPowerOfTwoOfThePicturesAndAreasAreInsetATexel)
 {
@@ -66,19 +82,19 @@ TEST(TreeImposterLayout, BillboardTiltFollowsThePitch)
     const struct {
         float pitchDegrees, offset, blend;
     } cases[] = {
-        {80.0f, 1.0f - std::cos(80.0f * kDegrees), 0.896f},
-        {350.0f, 1.0f - std::cos(10.0f * kDegrees), 0.1f},
-        {20.0f, 1.0f - std::cos(20.0f * kDegrees), 0.1f},
+        {80.0f, 1.0f - std::cos(80.0f * TreeImposterTextureTests::kDegrees), 0.896f},
+        {350.0f, 1.0f - std::cos(10.0f * TreeImposterTextureTests::kDegrees), 0.1f},
+        {20.0f, 1.0f - std::cos(20.0f * TreeImposterTextureTests::kDegrees), 0.1f},
     };
     for (const auto& c : cases) {
         float offset = 0.0f, blend = 0.0f;
-        TreeImposterTexture::ComputeBillboardParams(c.pitchDegrees * kDegrees, offset, blend);
+        TreeImposterTexture::ComputeBillboardParams(c.pitchDegrees * TreeImposterTextureTests::kDegrees, offset, blend);
         EXPECT_NEAR(offset, c.offset, 1e-4f) << c.pitchDegrees;
         EXPECT_NEAR(blend, c.blend, 1e-4f) << c.pitchDegrees;
     }
     float offset = 0.0f;
-    TreeImposterTexture::ComputeBillboardParams(80.0f * kDegrees, offset, offset);
-    EXPECT_NEAR(1.0f - std::cos(80.0f * kDegrees), 0.826f, 1e-3f);
+    TreeImposterTexture::ComputeBillboardParams(80.0f * TreeImposterTextureTests::kDegrees, offset, offset);
+    EXPECT_NEAR(1.0f - std::cos(80.0f * TreeImposterTextureTests::kDegrees), 0.826f, 1e-3f);
 }
 
 TEST_F(ImposterTextureTest, WithoutRenderTexturesThereAreNoImposters)
@@ -121,6 +137,7 @@ TEST_F(ImposterTextureTest, SmallTurnsNeverReRenderAndLargerOnesDoEveryFrame)
     Look(10, 0);
     EXPECT_TRUE(imposter.UpdateImposters(*camera));  // the first view moves to texture 0
     EXPECT_EQ(imposter.GetCurrentTextureIndex(), 0);
+    EXPECT_EQ(Renderings(), 1);
     // Turns are measured from the view last rendered: a camera wavering by
     // 0.05 degree about it is never rendered again.
     for (int frame = 1; frame <= 10; ++frame) {
@@ -128,10 +145,12 @@ TEST_F(ImposterTextureTest, SmallTurnsNeverReRenderAndLargerOnesDoEveryFrame)
         EXPECT_FALSE(imposter.UpdateImposters(*camera));
     }
     EXPECT_EQ(imposter.GetStillUpdates(), 10);
+    EXPECT_EQ(Renderings(), 0);
     for (int frame = 1; frame <= 5; ++frame) {
         Look(10, 1.0f + 0.2f * float(frame));
         imposter.UpdateImposters(*camera);
         EXPECT_EQ(imposter.GetStillUpdates(), 0);
+        EXPECT_EQ(Renderings(), 1) << frame;
     }
 }
 
@@ -164,4 +183,32 @@ TEST_F(ImposterTextureTest, ATextureNotYetCreatedIsRenderedWhateverTheAngles)
     EXPECT_FALSE(imposter.UpdateImposters(*camera));
     EXPECT_EQ(imposter.GetStillUpdates(), 0);
     EXPECT_EQ(imposter.GetCurrentTextureIndex(), 1);
+}
+
+TEST_F(ImposterTextureTest, EachPrototypeWithImposterMaterialsIsFramedInItsArea)
+{
+    AddShader("Hidden/TreeBillboard", tree_test_shaders::kImposterShader);
+    Material* bark = Material::NewFromShader(AddShader("Nature/Bark", tree_test_shaders::kBarkShader), 0);
+    Mesh* mesh = MakeMesh(4, true, false);  // 2 high, 2 wide: height 2, width 1.9
+    GameObject* prefab = MakePrefab("Oak", mesh, {bark});
+    trees.GetTreePrototypes() = {TreePrototype{PPtr<GameObject>(prefab), 1.0f}};
+    {
+        ConsoleCapture quiet;
+        trees.RefreshPrototypes();
+    }
+    ASSERT_FALSE(trees.GetRenderData()[0].imposterMaterials.empty());
+    TreeImposterTexture imposter(trees);
+    imposter.GetTexture(0)->Create();
+    Look(0, 90);
+    imposter.UpdateImposters(*camera);
+    Camera& hidden = *imposter.GetCamera();
+    EXPECT_FLOAT_EQ(hidden.GetOrthographicSize(), 1.0f);
+    EXPECT_EQ(hidden.GetNormalizedViewportRect().width, imposter.GetAreas()[0].width);
+    EXPECT_EQ(hidden.GetClearFlags(), Camera::kClearNothing);
+    // Backed off along its own forward axis (+x for a yaw of 90 degrees).
+    const Vector3f position = hidden.GetGameObject().GetTransform()->GetPosition();
+    EXPECT_NEAR(position.x, -2.0f * (2.0f + 1.9f), 1e-4f);
+    EXPECT_NEAR(imposter.GetCameraMatrix().Get(0, 2), -1.0f, 1e-5f);  // camera space looks down −z
+    // No camera was current: the back buffer is the target again.
+    EXPECT_EQ(ActiveRenderTexture(), nullptr);
 }

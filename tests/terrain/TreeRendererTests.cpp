@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/rendering/Camera.h"
+#include "Runtime/rendering/IntermediateRenderer.h"
+#include "Runtime/rendering/IntermediateRendererList.h"
 #include "Runtime/rendering/Light.h"
+#include "Runtime/rendering/WindZone.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/shading/PropertySheet.h"
 #include "Runtime/shading/ShaderPropertyID.h"
@@ -15,18 +19,10 @@
 #include "Runtime/terrain/TreeMeshIntermediateRenderer.h"
 #include "Runtime/terrain/TreeRenderer.h"
 #include "tests/terrain/TerrainFixture.h"
+#include "tests/terrain/TreeTestShaders.h"
 
 namespace TreeRendererTests {
 
-const char* const kBarkShader = R"(Shader "Nature/Bark" {
-    Properties { _Color ("c", Color) = (1, 1, 1, 1) _Cutoff ("a", Range(0, 1)) = 0.5 }
-    Dependency "BillboardShader" = "Hidden/TreeBillboard"
-    SubShader { Pass { Color [_Color] } }
-})";
-const char* const kImposterShader = R"(Shader "Hidden/TreeBillboard" {
-    Properties { _Color ("c", Color) = (1, 1, 1, 1) }
-    SubShader { Pass { Color [_Color] } }
-})";
 const char* const kBillboardTreeShader = R"(Shader "Hidden/TerrainEngine/BillboardTree" {
     Properties { _MainTex ("Base", 2D) = "white" {} }
     SubShader { Pass { SetTexture [_MainTex] { combine texture } } }
@@ -44,9 +40,9 @@ protected:
         host.baseHeight = 0.0f;
         GetGraphicsCaps().hasRenderToTexture = true;
         GetGraphicsCaps().supportsRenderTextureFormat[0] = true;
-        AddShader("Hidden/TreeBillboard", kImposterShader);
+        AddShader("Hidden/TreeBillboard", tree_test_shaders::kImposterShader);
         AddShader("Diffuse", kDiffuseShader);
-        Material* bark = Material::NewFromShader(AddShader("Nature/Bark", kBarkShader), 0);
+        Material* bark = Material::NewFromShader(AddShader("Nature/Bark", tree_test_shaders::kBarkShader), 0);
         GameObject* prefab = MakePrefab("Oak", MakeMesh(4, true, false), {bark});
         trees.GetTreePrototypes() = {TreePrototype{PPtr<GameObject>(prefab), 1.0f}};
         ConsoleCapture quiet;
@@ -96,7 +92,6 @@ protected:
 }  // namespace TreeRendererTests
 
 using TreeRendererTests::TreeRendererTest;
-using TreeRendererTests::kBillboardTreeShader;
 
 TEST(TreeRendererDistances, ClampAgainstTheTreeDistanceOrEndAtTheBillboardsWithoutImposters)
 {
@@ -121,7 +116,7 @@ TEST(TreeRendererDistances, ClampAgainstTheTreeDistanceOrEndAtTheBillboardsWitho
 
 TEST_F(TreeRendererTest, NearTreesAreMeshesAndFartherOnesBillboardsUpToTheTreeDistance)
 {
-    AddShader("Hidden/TerrainEngine/BillboardTree", kBillboardTreeShader);
+    AddShader("Hidden/TerrainEngine/BillboardTree", TreeRendererTests::kBillboardTreeShader);
     PlantAt({10, 45, 60, 150, 300});
     auto renderer = MakeRenderer();
     ASSERT_TRUE(renderer->IsDrawing());
@@ -144,7 +139,7 @@ TEST_F(TreeRendererTest, NearTreesAreMeshesAndFartherOnesBillboardsUpToTheTreeDi
 TEST_F(TreeRendererTest, WithoutRenderTexturesTreesEndAtTheBillboardDistance)
 {
     GetGraphicsCaps().hasRenderToTexture = false;
-    AddShader("Hidden/TerrainEngine/BillboardTree", kBillboardTreeShader);
+    AddShader("Hidden/TerrainEngine/BillboardTree", TreeRendererTests::kBillboardTreeShader);
     PlantAt({10, 49, 51, 150});
     auto renderer = MakeRenderer();
     renderer->Render(*camera, noLights, 0, 50, 200, 10);
@@ -156,7 +151,7 @@ TEST_F(TreeRendererTest, WithoutRenderTexturesTreesEndAtTheBillboardDistance)
 
 TEST_F(TreeRendererTest, NearTreeRenderersGetTheFrameStateAndALightmappedTerrainsIndex)
 {
-    AddShader("Hidden/TerrainEngine/BillboardTree", kBillboardTreeShader);
+    AddShader("Hidden/TerrainEngine/BillboardTree", TreeRendererTests::kBillboardTreeShader);
     PlantAt({10, 55});
     auto renderer = MakeRenderer(3);
     renderer->Render(*camera, noLights, 7, 50, 200, 10);
@@ -183,7 +178,7 @@ TEST_F(TreeRendererTest, NearTreeRenderersGetTheFrameStateAndALightmappedTerrain
 
 TEST_F(TreeRendererTest, OnlyTheFirstFourLightsFeedTheTreeShaders)
 {
-    AddShader("Hidden/TerrainEngine/BillboardTree", kBillboardTreeShader);
+    AddShader("Hidden/TerrainEngine/BillboardTree", TreeRendererTests::kBillboardTreeShader);
     PlantAt({10});
     auto renderer = MakeRenderer();
     std::vector<Light*> five;
@@ -224,7 +219,7 @@ TEST_F(TreeRendererTest, WithoutPrototypeMaterialsNothingIsDrawn)
 
 TEST_F(TreeRendererTest, AddedTreesGetRenderersAndRebuildsStartAfresh)
 {
-    AddShader("Hidden/TerrainEngine/BillboardTree", kBillboardTreeShader);
+    AddShader("Hidden/TerrainEngine/BillboardTree", TreeRendererTests::kBillboardTreeShader);
     PlantAt({10});
     auto renderer = MakeRenderer();
     PlantAt({20});
@@ -239,4 +234,100 @@ TEST_F(TreeRendererTest, AddedTreesGetRenderersAndRebuildsStartAfresh)
     EXPECT_EQ(renderer->GetTreeRenderer(1, 0), nullptr);
     renderer->Render(*camera, noLights, 0, 50, 200, 10);
     EXPECT_EQ(renderer->GetNearList(), std::vector<int>{0});
+}
+
+TEST_F(TreeRendererTest, AFarLeafIsOneBatchUntilItIsNoLongerDrawn)
+{
+    AddShader("Hidden/TerrainEngine/BillboardTree", TreeRendererTests::kBillboardTreeShader);
+    PlantAt({150, 151, 152});
+    auto renderer = MakeRenderer();
+    renderer->Render(*camera, noLights, 2, 50, 200, 10);
+    ASSERT_EQ(renderer->GetBatches().size(), 1u);
+    const TreeBillboardBatchNode* leaf = renderer->GetBatchTree();
+    ASSERT_EQ(renderer->GetBatches()[0], leaf);
+    ASSERT_NE(leaf->batchMesh, nullptr);
+    EXPECT_EQ(leaf->batchMesh->GetVertexCount(), 12u);
+    EXPECT_TRUE(renderer->GetNearList().empty() && renderer->GetSingleBillboards().empty());
+
+    IntermediateRendererList& drawn = *IntermediateRendererListFor(camera);
+    ASSERT_EQ(drawn.Count(), 1);
+    IntermediateRenderer* batch = drawn.GetRenderer(0);
+    EXPECT_EQ(batch->GetMaterial(0), PPtr<Material>(renderer->GetBillboardMaterial()));
+    EXPECT_EQ(batch->GetLayer(), 2);
+    const float* distances = batch->GetCustomProperties()->GetVector(ShaderPropertyID::FromName("_TreeBillboardDistances"));
+    ASSERT_NE(distances, nullptr);
+    EXPECT_EQ(distances[0], 40000.0f);
+
+    camera->GetGameObject().GetTransform()->SetPosition(Vector3f(500, 0, 900));  // beyond the tree distance
+    renderer->Render(*camera, noLights, 2, 50, 200, 10);
+    EXPECT_TRUE(renderer->GetBatches().empty());
+    EXPECT_EQ(leaf->batchMesh, nullptr);
+    EXPECT_EQ(leaf->meshState, 0);
+}
+
+TEST_F(TreeRendererTest, ANearTreesPropertiesCarryItsTintScaleAndCutoff)
+{
+    AddShader("Hidden/TerrainEngine/BillboardTree", TreeRendererTests::kBillboardTreeShader);
+    TreeInstance tree;
+    tree.position = Vector3f(0.5f, 0.0f, 0.01f);
+    tree.widthScale = 2.0f;
+    tree.heightScale = 3.0f;
+    tree.color = ColorRGBA32(255, 127, 0, 255);
+    tree.lightmapColor = ColorRGBA32(255, 255, 255, 127);
+    trees.GetInstances().push_back(tree);
+    auto renderer = MakeRenderer();
+    renderer->Render(*camera, noLights, 0, 50, 200, 10);
+    const PropertyBlock* block = renderer->GetTreeRenderer(0, 0)->GetCustomProperties();
+    ASSERT_NE(block, nullptr);
+    auto vector = [&](const char* name) {
+        const float* v = block->GetVector(ShaderPropertyID::FromName(name));
+        return v != nullptr ? Vector4f(v[0], v[1], v[2], v[3]) : Vector4f(-1, -1, -1, -1);
+    };
+    EXPECT_EQ(vector("_Scale"), Vector4f(2, 3, 2, 1));
+    EXPECT_EQ(vector("_Wind"), Vector4f(0, 0, 0, 0));  // no wind zone
+    // (c × (l + 1)) >> 8: 255 → 255, 127 → 127, alpha 255 × 128 >> 8 = 127.
+    const Vector4f color = vector("_Color");
+    EXPECT_FLOAT_EQ(color.x, 1.0f);
+    EXPECT_FLOAT_EQ(color.y, 127.0f / 255.0f);
+    EXPECT_FLOAT_EQ(color.w, 127.0f / 255.0f);
+    // The bark's cutoff of 0.5 gives an inverse cutoff of 1.
+    EXPECT_FLOAT_EQ(*block->GetFloat(ShaderPropertyID::FromName("_Cutoff")), 0.5f);
+    const Vector4f squash = vector("_SquashPlaneNormal");
+    EXPECT_EQ(Vector3f(squash.x, squash.y, squash.z), Vector3f(0, 0, 1));
+    const float width = trees.GetRenderData()[0].width;
+    float offset = 0.0f, blend = 0.0f;
+    renderer->GetImposter()->GetBillboardParams(offset, blend);
+    EXPECT_FLOAT_EQ(squash.w, width * 2.0f * 0.5f * blend);
+    const float* bend = block->FindValues(ShaderPropertyID::FromName("_TerrainEngineBendTree"), 4, 4);
+    ASSERT_NE(bend, nullptr);
+    EXPECT_FLOAT_EQ(bend[0], 1.0f);  // no wind: no bend, no sway
+    EXPECT_FLOAT_EQ(bend[5], 1.0f);
+}
+
+TEST_F(TreeRendererTest, WindBendsNearTreesDownwind)
+{
+    AddShader("Hidden/TerrainEngine/BillboardTree", TreeRendererTests::kBillboardTreeShader);
+    GameObject* go = CreateGameObjectWithTransform("wind");
+    go->GetTransform()->SetLocalEulerDegrees(Vector3f(0.0f, 90.0f, 0.0f));  // blowing along +x
+    auto* zone = CreateSceneObject<WindZone>(ClassIDs::WindZone);
+    zone->m_Mode = WindZone::kDirectional;
+    zone->m_WindPulseMagnitude = 0.0f;
+    zone->m_WindMain = 2.0f;
+    zone->m_WindTurbulence = 3.0f;
+    go->AddComponentInternal(zone);
+    zone->OnAwake(4);
+    PlantAt({10});
+    auto renderer = MakeRenderer();
+    renderer->Render(*camera, noLights, 0, 50, 200, 10);
+
+    const PropertyBlock* block = renderer->GetTreeRenderer(0, 0)->GetCustomProperties();
+    const float* wind = block->GetVector(ShaderPropertyID::FromName("_Wind"));
+    ASSERT_NE(wind, nullptr);
+    EXPECT_NEAR(wind[0], 2.0f, 1e-5f);
+    EXPECT_NEAR(wind[3], 3.0f, 1e-5f);
+    // Bent 7 degrees a unit of wind about (0, 0, −1): the trunk leans to +x
+    // by about sin(14°), the sway adding under a degree.
+    const float* bend = block->FindValues(ShaderPropertyID::FromName("_TerrainEngineBendTree"), 4, 4);
+    ASSERT_NE(bend, nullptr);
+    EXPECT_NEAR(bend[4], std::sin(14.0f * 0.017453292f), 0.05f);
 }

@@ -50,7 +50,6 @@ int CountLit(const std::vector<uint8_t>& pixels)
 
 }  // namespace TreeShadersMesaTests
 
-using namespace TreeShadersMesaTests;
 
 // Every tree and detail shader builds and links on the OpenGL ES 3.0 device
 // over Mesa, and a billboard quad of one tree, grown on the GPU from its
@@ -58,7 +57,7 @@ using namespace TreeShadersMesaTests;
 TEST(TreeShadersMesaTest, TheShadersLinkAndABillboardReachesTheScreen)
 {
     ConsoleCapture console;
-    MesaScreen screen(kSize);
+    MesaScreen screen(TreeShadersMesaTests::kSize);
     ASSERT_TRUE(screen.mesa.started);
     StartSceneRuntime();
     GfxDeviceGLES30 device;
@@ -68,7 +67,7 @@ TEST(TreeShadersMesaTest, TheShadersLinkAndABillboardReachesTheScreen)
                                  DetailShaderText(2), SoftOcclusionShaderText(), SoftOcclusionRendertexShaderText()};
     std::vector<Material*> materials;
     for (const std::string& text : texts) {
-        Shader* shader = MakeShader(text);
+        Shader* shader = TreeShadersMesaTests::MakeShader(text);
         ASSERT_TRUE(shader->IsSupported()) << text;
         materials.push_back(Material::NewFromShader(shader, 0));
     }
@@ -95,13 +94,13 @@ TEST(TreeShadersMesaTest, TheShadersLinkAndABillboardReachesTheScreen)
     auto* camera = static_cast<Camera*>(AddComponentByName(*go, "Camera"));
     camera->SetAspect(1.0f);
     CurrentCameraRegistry()->SetCurrentCamera(camera);
-    device.SetViewport(0, 0, kSize, kSize);
+    device.SetViewport(0, 0, TreeShadersMesaTests::kSize, TreeShadersMesaTests::kSize);
     device.SetProjectionMatrix(camera->ProjectionMatrix());
     device.SetViewMatrix(camera->ViewMatrix());
-    SetGlobal("_TreeBillboardCameraRight", Vector4f(1, 0, 0, 0));
-    SetGlobal("_TreeBillboardCameraUp", Vector4f(0, 1, 0, 0.1f));
-    SetGlobal("_TreeBillboardCameraPos", Vector4f(0, 0, 0, 0));
-    SetGlobal("_TreeBillboardDistances", Vector4f(10000, 0, 0, 0));
+    TreeShadersMesaTests::SetGlobal("_TreeBillboardCameraRight", Vector4f(1, 0, 0, 0));
+    TreeShadersMesaTests::SetGlobal("_TreeBillboardCameraUp", Vector4f(0, 1, 0, 0.1f));
+    TreeShadersMesaTests::SetGlobal("_TreeBillboardCameraPos", Vector4f(0, 0, 0, 0));
+    TreeShadersMesaTests::SetGlobal("_TreeBillboardDistances", Vector4f(10000, 0, 0, 0));
     const float black[4] = {0, 0, 0, 1};
     device.Clear(kClearColor | kClearDepth, black, 1.0f, 0);
     const ChannelAssigns* channels =
@@ -111,11 +110,11 @@ TEST(TreeShadersMesaTest, TheShadersLinkAndABillboardReachesTheScreen)
     Matrix4x4f identity;
     identity.MakeIdentity();
     DrawMeshImmediate(assigns, *mesh, identity, 0);
-    std::vector<uint8_t> pixels(kSize * kSize * 4);
-    ASSERT_TRUE(device.CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+    std::vector<uint8_t> pixels(TreeShadersMesaTests::kSize * TreeShadersMesaTests::kSize * 4);
+    ASSERT_TRUE(device.CaptureScreenshot(0, 0, TreeShadersMesaTests::kSize, TreeShadersMesaTests::kSize, pixels.data()));
     // Two units at depth 10 under 60 degrees: about 11 pixels a side.
-    EXPECT_GT(CountLit(pixels), 60);
-    EXPECT_LT(CountLit(pixels), 200);
+    EXPECT_GT(TreeShadersMesaTests::CountLit(pixels), 60);
+    EXPECT_LT(TreeShadersMesaTests::CountLit(pixels), 200);
     EXPECT_EQ(ConsoleCapture::Count("rror"), 0u) << ConsoleCapture::Text();
 
     SetCurrentGfxDevice(nullptr);
