@@ -10,6 +10,7 @@
 #include "Runtime/rendering/CameraRegistry.h"
 #include "Runtime/rendering/CullResults.h"
 #include "Runtime/scene/Transform.h"
+#include "Runtime/terrain/DetailRenderer.h"
 #include "Runtime/terrain/ITerrainManager.h"
 #include "Runtime/terrain/TerrainData.h"
 #include "Runtime/terrain/TerrainInstance.h"
@@ -256,6 +257,31 @@ TEST_F(TerrainInstanceTest, HeightmapOnlyDrawingMakesEveryDrawnPatchNear)
             }
         EXPECT_GT(drawn, 0) << flags;
         EXPECT_EQ(near, flags == 1 ? drawn : 0) << flags;
+    }
+}
+
+TEST_F(TerrainInstanceTest, DetailsDrawOnlyBeyondTheMinimumDistanceWithFoliageAndTheirFlag)
+{
+    TerrainInstance* terrain = MakeInstance(MakeTerrainData());
+    terrain->OnEnable();
+    MakeCurrentCamera();
+    struct Case {
+        float distance;
+        bool foliage;
+        int flags;
+        int renders;
+    };
+    const Case cases[] = {
+        {80.0f, true, 7, 1}, {0.001f, true, 7, 0}, {0.002f, true, 7, 1}, {80.0f, false, 7, 0}, {80.0f, true, 3, 0},
+    };
+    for (const Case& c : cases) {
+        terrain->SetDetailObjectDistance(c.distance);
+        terrain->SetDrawTreesAndFoliage(c.foliage);
+        terrain->SetEditorRenderFlags(c.flags);
+        terrain->Flush();
+        manager->CullAllTerrains(~0u);
+        ASSERT_EQ(terrain->GetRendererSets().size(), 1u);
+        EXPECT_EQ(terrain->GetRendererSets()[0].details->GetRenderCount(), c.renders) << c.distance;
     }
 }
 
