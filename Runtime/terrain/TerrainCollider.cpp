@@ -90,7 +90,8 @@ void TerrainCollider::SetTerrainData(PPtr<TerrainData> data)
     if (data == m_TerrainData)
         return;
     m_TerrainData = data;
-    BuildShape(nullptr);
+    // Only an enabled collider on an active game object holds a shape.
+    BuildIfActive(nullptr);
 }
 
 void TerrainCollider::BuildShape(Rigidbody* ignore)
@@ -116,7 +117,7 @@ void TerrainCollider::BuildShape(Rigidbody* ignore)
     desc.holeMaterial = kHoleMaterial;
     desc.meshFlags = kHeightFieldMeshFlags;
     m_InverseTerrainSize = Inverse(size);
-    AttachShape(desc, false, ignore);
+    AttachShape(desc, true, ignore);
     if (m_Shape != nullptr) {
         heightmap.LinkCollider(*this);
         m_LinkedHeightmap = &heightmap;

@@ -51,7 +51,8 @@ public:
     void SetStaticPose() override;
     NxCCDSkeleton* MakeCCDSkeleton(float) override { return nullptr; }
 
-    // A different asset is stored and the shape built for it.
+    // A different asset is stored and, on an active and enabled collider, the
+    // shape built for it.
     void SetTerrainData(PPtr<TerrainData> data);
     PPtr<TerrainData> GetTerrainData() const { return m_TerrainData; }
     void SetCreateTreeColliders(bool value) { m_CreateTreeColliders = value; }

@@ -146,6 +146,18 @@ TEST_F(TerrainColliderTest, NoTerrainDataMeansNoShapeAndNoMessage)
     EXPECT_TRUE(ConsoleCapture::Text().empty()) << ConsoleCapture::Text();
 }
 
+TEST_F(TerrainColliderTest, DisabledColliderTakesTheDataAndBuildsWhenEnabled)
+{
+    TerrainData* data = MakeBowl();
+    auto* collider = AddTo<TerrainCollider>(Node("Terrain"), "TerrainCollider");
+    collider->SetEnabled(false);
+    collider->SetTerrainData(PPtr<TerrainData>(data));
+    EXPECT_EQ(collider->GetTerrainData(), PPtr<TerrainData>(data));
+    EXPECT_EQ(collider->GetShape(), nullptr);
+    collider->SetEnabled(true);
+    EXPECT_NE(collider->GetShape(), nullptr);
+}
+
 TEST_F(TerrainColliderTest, TreeCapsulesFollowThePrefabAndTheTreeScales)
 {
     TerrainData* data = MakeBowl();
