@@ -18,6 +18,8 @@
 #include "Runtime/textures/TextureFormat.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/MeshBuilder.h"
+#include "Tools/DataBuilder/TerrainShaders.h"
+#include "Tools/DataBuilder/TreeShaders.h"
 
 namespace {
 
@@ -61,8 +63,12 @@ constexpr int32_t kGUIBlitShaderLocalID = 9003;
 constexpr const char* kGUIClipShaderName = "Hidden/Internal-GUITextureClip";
 constexpr const char* kGUIClipTextShaderName = "Hidden/Internal-GUITextureClipText";
 constexpr const char* kGUIBlitShaderName = "Hidden/Internal-GUITextureBlit";
+constexpr int32_t kTerrainFirstPassShaderLocalID = 10300;
+constexpr int32_t kTerrainAddPassShaderLocalID = 10301;
 constexpr int32_t kUIDefaultShaderLocalID = 10770;
 constexpr int32_t kUIDefaultFontShaderLocalID = 10782;
+// The terrain's tree and detail shaders, found by name only.
+constexpr int32_t kFirstTreeShaderLocalID = 10800;
 constexpr const char* kUIDefaultShaderName = "UI/Default";
 constexpr const char* kUIDefaultFontShaderName = "UI/Default Font";
 constexpr const char* kFontResourceName = "Arial.ttf";
@@ -1113,6 +1119,21 @@ void AddSkinTextures(DataBuilder& builder)
     }
 }
 
+// The tree billboard, tree and detail shaders from kFirstTreeShaderLocalID on.
+void AddTreeShaders(DataBuilder& builder, ScriptMapper& mapper)
+{
+    int32_t id = kFirstTreeShaderLocalID;
+    AddShader(builder, mapper, id++, "TerrainEngine/BillboardTree.shader", "Hidden/TerrainEngine/BillboardTree",
+              BillboardTreeShaderText());
+    for (int mode = 0; mode < 3; ++mode)
+        AddShader(builder, mapper, id++, (std::string("TerrainEngine/Details/") + std::to_string(mode) + ".shader").c_str(),
+                  DetailShaderName(mode), DetailShaderText(mode));
+    AddShader(builder, mapper, id++, "Nature/SoftOcclusion.shader", "Nature/Soft Occlusion",
+              SoftOcclusionShaderText());
+    AddShader(builder, mapper, id++, "TerrainEngine/SoftOcclusionRendertex.shader",
+              "Hidden/TerrainEngine/Soft Occlusion Rendertex", SoftOcclusionRendertexShaderText());
+}
+
 }  // namespace
 
 void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, ScriptMapper& mapper)
@@ -1155,6 +1176,10 @@ void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, Sc
               UIDefaultShaderText());
     AddShader(builder, mapper, kUIDefaultFontShaderLocalID, "UI/UI-DefaultFont.shader", kUIDefaultFontShaderName,
               UIDefaultFontShaderText());
+    AddShader(builder, mapper, kTerrainFirstPassShaderLocalID, "TerrainEngine/Splatmap/Lightmap-FirstPass.shader",
+              "Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass", SplatFirstPassShaderText());
+    AddShader(builder, mapper, kTerrainAddPassShaderLocalID, "TerrainEngine/Splatmap/Lightmap-AddPass.shader",
+              "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass", SplatAddPassShaderText());
     Shader* font = AddShader(builder, mapper, kFontShaderLocalID, "Font.shader", kFontShaderName, FontShaderText());
     AddBuiltinFont(builder, font);
     auto* material = static_cast<Material*>(
@@ -1164,4 +1189,5 @@ void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, Sc
         material->SetShader(sprites);
     }
     AddSkinTextures(builder);
+    AddTreeShaders(builder, mapper);
 }
