@@ -1,6 +1,7 @@
 // orvane-test: own-program
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <map>
 #include <string>
 
@@ -9,6 +10,9 @@
 #include "Runtime/animation/avatar/Avatar.h"
 #include "Runtime/animation/evaluation/AvatarBlocks.h"
 #include "Runtime/animation/controller/RuntimeAnimatorController.h"
+#include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/core/objects/Object.h"
+#include "Runtime/player/LevelLoading.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/Transform.h"
 #include "Tools/DataBuilder/AnimatorBuilder.h"
@@ -16,7 +20,7 @@
 
 // The data builder's level of animators loaded into a running player: the
 // references and settings as written, bound on load, in the manager, and
-// evaluated frame by frame.
+// evaluated frame by frame; and with each 4-byte word damaged in turn.
 
 namespace AnimatorComponentLevelTests {
 
@@ -69,7 +73,32 @@ TEST_F(AnimatorLevelLoad, TheAnimatorsLoadBoundAndPlayTheirController)
     }
     EXPECT_EQ(animators["Kart"]->visible, 1);
     EXPECT_EQ(animators["Kart optimized"]->visible, 0);
+    const Transform* body = animators["Kart"]->GetGameObject().GetTransform()->Find("Body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_GT(body->GetLocalPosition().y, 0.5f) << "the controller's clips lift the body";
     LoadSceneAndPlay(2, 1);
+}
+
+int SwallowConsole(int, const char*, va_list) { return 0; }
+
+TEST_F(AnimatorLevelLoad, EveryDamagedWordIsSurvived)
+{
+    WriteLevelFile(*harness, harness->soundLevel.data(), harness->soundLevel.size());
+    LoadSceneAndPlay(1, 1);
+    LoadSceneAndPlay(2, 1);
+    const int liveObjects = Object::FindObjectsOfClass(ClassIDs::Object, nullptr, false);
+
+    SetConsoleLogHook(&SwallowConsole);
+    int stuck = 0;
+    for (const std::vector<uint8_t>& level : DamagedLevelVariants(harness->soundLevel)) {
+        WriteLevelFile(*harness, level.data(), level.size());
+        LoadSceneAndPlay(1, 2);
+        LoadSceneAndPlay(2, 1);
+        stuck += GetLoadedLevelIndex() == 2 ? 0 : 1;
+    }
+    SetConsoleLogHook(nullptr);
+    EXPECT_EQ(stuck, 0);
+    EXPECT_EQ(Object::FindObjectsOfClass(ClassIDs::Object, nullptr, false), liveObjects);
 }
 
 } // namespace AnimatorComponentLevelTests
