@@ -83,12 +83,13 @@ struct Box {
     bool Empty() const { return right < left; }
 };
 
-Box PlayerCarBox(const DecodedPNG& image)
+// The box around the pixels of the colour.
+Box ColourBox(const DecodedPNG& image, bool (*isColour)(const Rgb&))
 {
     Box box;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
-            if (IsPlayerBlue(At(image, x, y))) {
+            if (isColour(At(image, x, y))) {
                 box.left = std::min(box.left, x);
                 box.right = std::max(box.right, x);
                 box.top = std::min(box.top, y);
@@ -96,6 +97,8 @@ Box PlayerCarBox(const DecodedPNG& image)
             }
     return box;
 }
+
+Box PlayerCarBox(const DecodedPNG& image) { return ColourBox(image, IsPlayerBlue); }
 
 // The road's lit grey: the commonest road grey of the bottom rows.
 int LitRoadSum(const DecodedPNG& image)
@@ -322,19 +325,7 @@ TEST_F(RaceLook, TheFlagWavesOnTheGrid)
 // grid: at 0.5 s and 2.5 s the board is down, at 1.5 s up.
 bool IsBoardMagenta(const Rgb& c) { return c.r >= 90 && c.b >= 90 && c.g + 50 <= std::min(c.r, c.b); }
 
-Box BoardBox(const DecodedPNG& image)
-{
-    Box box;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            if (IsBoardMagenta(At(image, x, y))) {
-                box.left = std::min(box.left, x);
-                box.right = std::max(box.right, x);
-                box.top = std::min(box.top, y);
-                box.bottom = std::max(box.bottom, y);
-            }
-    return box;
-}
+Box BoardBox(const DecodedPNG& image) { return ColourBox(image, IsBoardMagenta); }
 
 int BoardPixelsMoved(const DecodedPNG& before, const DecodedPNG& after)
 {
