@@ -254,7 +254,8 @@ private:
     }
 
     // The sun and the ambient light, and by the start line a flag on a pole
-    // (the flag a skinned mesh, its outer half bent back by its second bone).
+    // (the flag a skinned mesh, its outer half bent back by its second bone)
+    // with the signal board below it.
     void BuildScenery()
     {
         m_Look.SetAmbient({0.36f, 0.38f, 0.42f, 1});
