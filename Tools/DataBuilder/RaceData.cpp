@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "Runtime/animation/controller/AnimatorController.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/math/Quaternionf.h"
 #include "Runtime/geometry/lines/LineRenderer.h"
@@ -50,6 +51,8 @@
 #include "Scripts/Racing/Race/RacerRegister.h"
 #include "Tools/DataBuilder/AnimationBuilder.h"
 #include "Tools/DataBuilder/AnimationClipBuilder.h"
+#include "Tools/DataBuilder/AnimatorBuilder.h"
+#include "Tools/DataBuilder/AnimatorControllerBuilder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/DefaultSkin.h"
 #include "Tools/DataBuilder/RaceLook.h"
@@ -78,6 +81,10 @@ constexpr float kRibbonHeight = 0.06f;
 // and its distance in pixels from the screen's top-left corner.
 constexpr ColorRGBA32 kTitleColor{255, 210, 0, 255};
 constexpr float kTitleMargin = 12.0f;
+// Where the signal board's animator holds the board on the flag pole, from
+// the pole's foot: low in front of the barrier's top, high below the flag.
+const Vector3f kBoardDown(0, 1.65f, 0);
+const Vector3f kBoardUp(0, 2.8f, 0);
 constexpr int32_t kTitleFontSize = 24;
 // The banner over the start line: its height above the road and the size of
 // its letters.
@@ -158,15 +165,17 @@ private:
         return collider;
     }
 
-    // A script component of the game's racing class on the game object,
-    // bound to it (one script asset per class); null when the class is missing.
-    ScriptBehaviour* AddScriptComponent(GameObject* go, const char* className)
+    // A script component of the game's class (of the racing classes unless
+    // another namespace is given) on the game object, bound to it (one script
+    // asset per class); null when the class is missing.
+    ScriptBehaviour* AddScriptComponent(GameObject* go, const char* className, const char* nameSpace = "Racing")
     {
-        ScriptAsset*& script = m_Scripts[className];
+        const std::string fullName = std::string(nameSpace) + "." + className;
+        ScriptAsset*& script = m_Scripts[fullName];
         if (script == nullptr)
         {
             script = m_Builder.Create<ScriptAsset>(kFile, ClassIDs::ScriptAsset);
-            script->Init(CoreString(), className, "Racing", kGameScripts, false);
+            script->Init(CoreString(), className, nameSpace, kGameScripts, false);
             script->Rebuild();
         }
         auto* component = Add<ScriptBehaviour>(go, ClassIDs::ScriptBehaviour);
@@ -174,7 +183,7 @@ private:
         if (component->GetScriptObject() != nullptr)
             return component;
         if (m_MissingClass.empty())
-            m_MissingClass = std::string("Racing.") + className;
+            m_MissingClass = fullName;
         return nullptr;
     }
 
@@ -245,7 +254,8 @@ private:
     }
 
     // The sun and the ambient light, and by the start line a flag on a pole
-    // (the flag a skinned mesh, its outer half bent back by its second bone).
+    // (the flag a skinned mesh, its outer half bent back by its second bone)
+    // with the signal board below it.
     void BuildScenery()
     {
         m_Look.SetAmbient({0.36f, 0.38f, 0.42f, 1});
@@ -272,6 +282,7 @@ private:
         m_Look.AddSkinnedModel(*cloth, *m_Look.Flag(), *m_Look.Paint("Flag", {0.95f, 0.80f, 0.10f, 1}),
                                {root->GetTransform(), outer->GetTransform()});
         AddFlagWave(*flag);
+        BuildSignalBoard(foot);
         // The start/finish line across the road.
         GameObject* line = Node("Line marking");
         line->GetTransform()->SetLocalPosition(RaceTrack::CentreLine(0) + Vector3f(0, 0.04f, 0));
@@ -298,6 +309,69 @@ private:
         animation.clips.push_back(clip);
         animation.wrapMode = 2;
         AddAnimation(m_Builder, kFile, flag, animation);
+    }
+
+    // A board on the flag pole, below the flag, raised and lowered by its
+    // animator's two states; the demo script beside it pulls the switch
+    // every second.
+    void BuildSignalBoard(const Vector3f& foot)
+    {
+        GameObject* signal = Node("Signal board");
+        signal->GetTransform()->SetLocalPosition(foot);
+        GameObject* board = Node("Board", signal);
+        board->GetTransform()->SetLocalPosition(kBoardDown);
+        // Thicker than the pole, so the pole runs through it.
+        board->GetTransform()->SetLocalScale({1.4f, 0.9f, 0.3f});
+        m_Look.AddModel(*board, *m_Look.Cube(), *m_Look.Paint("Signal board", {0.80f, 0.15f, 0.80f, 1}));
+        AnimatorDescription animator;
+        animator.controller = AddAnimatorController(m_Builder, kFile, "Signal board", SignalBoardController());
+        animator.applyRootMotion = false;
+        AddAnimator(m_Builder, kFile, *signal, animator);
+        AddScriptComponent(signal, "SignalBoardDemo", "FrontEnd");
+    }
+
+    // Two states, "Down" (the first) and "Up", each holding the board where
+    // its clip puts it; the trigger "Switch" takes either to the other.
+    ControllerDescription SignalBoardController()
+    {
+        auto hold = [this](const char* name, const char* clipName, const Vector3f& position) {
+            ControllerStateDescription state;
+            state.name = name;
+            state.loop = true;
+            AnimationClip* clip = AddAnimationClip(m_Builder, kFile, clipName, BoardClip(position));
+            state.motions = {ControllerMotionDescription{{clip}, "", {}}};
+            return state;
+        };
+        ControllerDescription description;
+        description.parameters = {{"Switch", gaitwork::kTriggerType, 0.0f}};
+        ControllerStateDescription down = hold("Down", "Board down", kBoardDown);
+        ControllerStateDescription up = hold("Up", "Board up", kBoardUp);
+        down.transitions = {{1, {{gaitwork::kConditionIf, "Switch", 0.0f, 0.0f}}}};
+        up.transitions = {{0, {{gaitwork::kConditionIf, "Switch", 0.0f, 0.0f}}}};
+        ControllerStateMachineDescription machine;
+        machine.name = "Base Layer";
+        machine.states = {down, up};
+        description.stateMachines = {machine};
+        description.layers = {ControllerLayerDescription{}};
+        return description;
+    }
+
+    // An animator clip of a second holding the board at the position
+    // (below the "Signal board" game object), looping.
+    static AnimationClipDescription BoardClip(const Vector3f& position)
+    {
+        AnimationClipDescription clip;
+        clip.wrapMode = 2;
+        clip.hasMuscleClip = true;
+        MuscleClipDescription& muscle = clip.muscleClip;
+        muscle.sampleRate = 1.0f;
+        muscle.denseCurves = {{position.x, position.x}, {position.y, position.y}, {position.z, position.z}};
+        GenericBinding binding;
+        binding.path = ControllerNameId("Board");
+        binding.attribute = 1;  // the local position
+        binding.classID = static_cast<uint16_t>(ClassIDs::Transform);
+        muscle.bindings.push_back(binding);
+        return clip;
     }
 
     // A thin line painted along the road's centre, all the way round.

@@ -83,12 +83,13 @@ struct Box {
     bool Empty() const { return right < left; }
 };
 
-Box PlayerCarBox(const DecodedPNG& image)
+// The box around the pixels of the colour.
+Box ColourBox(const DecodedPNG& image, bool (*isColour)(const Rgb&))
 {
     Box box;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
-            if (IsPlayerBlue(At(image, x, y))) {
+            if (isColour(At(image, x, y))) {
                 box.left = std::min(box.left, x);
                 box.right = std::max(box.right, x);
                 box.top = std::min(box.top, y);
@@ -96,6 +97,8 @@ Box PlayerCarBox(const DecodedPNG& image)
             }
     return box;
 }
+
+Box PlayerCarBox(const DecodedPNG& image) { return ColourBox(image, IsPlayerBlue); }
 
 // The road's lit grey: the commonest road grey of the bottom rows.
 int LitRoadSum(const DecodedPNG& image)
@@ -168,13 +171,14 @@ protected:
 
     std::string Path(const std::string& name) const { return folder.Path() + "/" + name; }
 
-    // The race's data (four cars, one lap, a 1 s countdown) built with the
-    // data builder's flags into the application folder `name`, returned.
-    std::string BuildRace(const std::string& name, const std::vector<std::string>& flags)
+    // The race's data (four cars, one lap, a countdown of 1 s unless given)
+    // built with the data builder's flags into the application folder
+    // `name`, returned.
+    std::string BuildRace(const std::string& name, const std::vector<std::string>& flags, int countdown = 1)
     {
         const std::string application = Path(name);
         std::vector<std::string> build = {ProgramFolder() / "orvane-databuilder", "-race", application + "/Data",
-                                          "4", "1", "1"};
+                                          "4", "1", std::to_string(countdown)};
         build.insert(build.end(), flags.begin(), flags.end());
         EXPECT_EQ(RunProgram(build, Path(name + "-builder.log")), 0) << ReadText(Path(name + "-builder.log"));
         return application;
@@ -204,11 +208,18 @@ protected:
     // folder `name`-frames. Returns the player's log.
     std::string FirstSixtyFrames(const std::string& name, const std::vector<std::string>& flags)
     {
-        const std::string application = BuildRace(name, flags);
+        return PlayFrames(name, BuildRace(name, flags), 60);
+    }
+
+    // The first `frames` frames of the race in the application folder, at
+    // 480 x 320; every 30th is saved into the folder `name`-frames. Returns
+    // the player's log.
+    std::string PlayFrames(const std::string& name, const std::string& application, int frames)
+    {
         const std::string log = Path(name + ".log");
         EXPECT_EQ(RunProgram({ProgramFolder() / "orvane-player", "-appfolder", application, "-batchmode", "-frames",
-                              "60", "-width", std::to_string(kWidth), "-height", std::to_string(kHeight),
-                              "-framesfolder", Path(name + "-frames")},
+                              std::to_string(frames), "-width", std::to_string(kWidth), "-height",
+                              std::to_string(kHeight), "-framesfolder", Path(name + "-frames")},
                              log),
                   0)
             << ReadText(log);
@@ -306,6 +317,50 @@ TEST_F(RaceLook, TheFlagWavesOnTheGrid)
     ASSERT_TRUE(before.ok);
     ASSERT_TRUE(after.ok);
     EXPECT_GE(FlagPixelsMoved(before, after), 150);
+}
+
+// The signal board on the flag pole is magenta, the only magenta of the
+// frame; its demo script pulls its animator's trigger every second, the
+// board starting down. With a 3 s countdown the camera stands still on the
+// grid: at 0.5 s and 2.5 s the board is down, at 1.5 s up.
+bool IsBoardMagenta(const Rgb& c) { return c.r >= 90 && c.b >= 90 && c.g + 50 <= std::min(c.r, c.b); }
+
+Box BoardBox(const DecodedPNG& image) { return ColourBox(image, IsBoardMagenta); }
+
+int BoardPixelsMoved(const DecodedPNG& before, const DecodedPNG& after)
+{
+    int moved = 0;
+    for (int y = 0; y < before.height; ++y)
+        for (int x = 0; x < before.width; ++x)
+            moved += IsBoardMagenta(At(before, x, y)) != IsBoardMagenta(At(after, x, y)) ? 1 : 0;
+    return moved;
+}
+
+TEST_F(RaceLook, TheSignalBoardRisesAndFalls)
+{
+    const std::string output = PlayFrames("signal", BuildRace("signal", {}, 3), 150);
+    EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
+    EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+    const DecodedPNG down = DecodePNGFile(Path("signal-frames/frame_00030.png"));
+    const DecodedPNG up = DecodePNGFile(Path("signal-frames/frame_00090.png"));
+    const DecodedPNG downAgain = DecodePNGFile(Path("signal-frames/frame_00150.png"));
+    ASSERT_TRUE(down.ok);
+    ASSERT_TRUE(up.ok);
+    ASSERT_TRUE(downAgain.ok);
+    const Box low = BoardBox(down);
+    const Box high = BoardBox(up);
+    ASSERT_FALSE(low.Empty()) << "the lowered board shows";
+    ASSERT_FALSE(high.Empty()) << "the raised board shows";
+    EXPECT_LT(low.right, kWidth / 4) << "the board stands by the road's left edge";
+    EXPECT_LT(high.bottom, low.top) << "the raised board is wholly above the lowered one";
+    // The board of some 40 x 22 pixels moves clear of itself; lowered
+    // again, it is where it was, give or take the pixel or two the camera
+    // drifts by on the grid.
+    EXPECT_GE(BoardPixelsMoved(down, up), 1000);
+    const Box lowAgain = BoardBox(downAgain);
+    EXPECT_LE(std::abs(lowAgain.top - low.top), 2);
+    EXPECT_LE(std::abs(lowAgain.bottom - low.bottom), 2);
+    EXPECT_LE(BoardPixelsMoved(down, downAgain), 200);
 }
 
 }  // namespace
