@@ -348,6 +348,9 @@ TEST_F(AudioFaceTest, FirstFlagIsBitZeroOfTheFlags)
         device.m_Flags = c.flags;
         EXPECT_EQ(device.get_firstFlag(), c.first) << c.flags;
     }
+    // The start-up's optional lookup finds the class the camera lists are made of.
+    EXPECT_EQ(ScriptingManagerInstance().GetCommonClasses().webCamDevice,
+              ScriptClassOf<OrvaneEngine::WebCamDevice>());
     OrvaneEngine::WebCamDevice named;
     named.m_Name = ScriptString::NewUtf8("Front");
     EXPECT_EQ(ScriptStringToUtf8(named.get_name()), "Front");
