@@ -114,6 +114,8 @@ TEST_F(AudioSceneFaceTest, OnlyADelayedPlayWarnsAndItWaitsOneSecond)
 
 TEST_F(AudioSceneFaceTest, OneShotsPlayAtFullScaleAndANullClipPlaysNothing)
 {
+    EXPECT_EQ(source->get_clip(), clip);
+    EXPECT_EQ(ScriptApi::ObjectClass(source->get_clip()), ScriptClassOf<ScriptClip*>());
     source->PlayOneShot(nullptr);
     EXPECT_TRUE(engineSource->GetOneShots().empty());
     source->PlayOneShot(clip);
