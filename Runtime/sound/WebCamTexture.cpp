@@ -13,12 +13,6 @@
 
 namespace {
 
-// The script value type's layout.
-struct ScriptWebCamDevice {
-    ScriptString* name;
-    bool isFrontFacing;
-};
-
 bool DeviceIsMetal()
 {
     const GfxDevice* device = CurrentGfxDevice();
@@ -114,7 +108,7 @@ ScriptArray* WebCamTexture::DevicesAsScriptArray(ScriptClass* webCamDevice)
         auto* element =
             static_cast<ScriptWebCamDevice*>(ScriptApi::ArrayElementAddress(array, static_cast<int>(i), elementSize));
         element->name = ScriptApi::NewStringUtf8(devices[i].name.c_str());
-        element->isFrontFacing = devices[i].isFrontFacing;
+        element->flags = devices[i].isFrontFacing ? 1 : 0;
     }
     return array;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,11 +9,19 @@
 struct CameraCaptureRecord;
 class ScriptArray;
 class ScriptClass;
+class ScriptString;
 
 // A camera as the webcam textures list them.
 struct WebCamDeviceInfo {
     std::string name;
     bool isFrontFacing = false;
+};
+
+// One element of the script array of cameras, laid out as the script value
+// type: the name and the flags, bit 0 set for a camera facing the user.
+struct ScriptWebCamDevice {
+    ScriptString* name;
+    int32_t flags;
 };
 
 // The picture of a device camera (ClassID 158, base Texture), captured by

@@ -42,28 +42,9 @@
 
 namespace {
 
-constexpr int kToneRate = 44100;
-
-const std::vector<uint8_t>& ToneFile()
-{
-    static const std::vector<uint8_t> bytes = SoundFixtures::Encode(
-        SF_FORMAT_WAV | SF_FORMAT_FLOAT, kToneRate, 1, SoundFixtures::Sine(1000.0, kToneRate, 1, 1.0, 0.5f));
-    return bytes;
-}
-
 void Destroy(Object* object)
 {
     Object::DestroyByInstanceID(object->GetInstanceID());
-}
-
-AudioClip* MakeToneClip(bool is3D = true)
-{
-    auto* clip = static_cast<AudioClip*>(
-        Object::CreateByClassID(ClassIDs::AudioClip, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
-    const std::vector<uint8_t>& bytes = ToneFile();
-    EXPECT_TRUE(clip->InitFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), is3D, false,
-                                     AudioClip::kDecompressOnLoad, kAudioTypeWAV, 0));
-    return clip;
 }
 
 GameObject* MakeObject(const char* name, std::initializer_list<const char*> components, Vector3f position = {})
@@ -84,18 +65,6 @@ size_t CountMessages(const std::string& text)
     for (const LoggedEntry& entry : LogRecorder::Entries())
         count += entry.message.find(text) != std::string::npos ? 1 : 0;
     return count;
-}
-
-// A manager awake on the WAV writer into `path`: audio on, no device needed.
-AudioManager* MakeWavAudioManager(const std::string& path, AudioManager::Settings settings = {})
-{
-    static const char* arguments[] = {"player", "-audiowav", nullptr};
-    arguments[2] = path.c_str();
-    SetupCommandLine(3, arguments);
-    AudioManager* manager = MakeAudioManager(settings);
-    manager->OnAwake(1);
-    SetupCommandLine(0, nullptr);
-    return manager;
 }
 
 // The object runtime with the classes' message handlers registered.
@@ -900,19 +869,6 @@ TEST_F(AudioSourceTest, PlayOneShotOfANullClipOnADestroyedSourceDoesNothing)
 }
 
 // ---- Heard through the WAV writer ----
-
-std::vector<float> ReadWav(const std::string& path, int* channels)
-{
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
-        return {};
-    std::vector<float> frames(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-    sf_readf_float(file, frames.data(), info.frames);
-    sf_close(file);
-    *channels = info.channels;
-    return frames;
-}
 
 struct Heard {
     double left = 0.0;

@@ -1,6 +1,5 @@
-// The webcam textures' camera list, as the script side's WebCamDevice values
-// (declared here as the script API will declare them: a name and whether the
-// camera faces the user).
+// orvane-test: engine-api
+// The webcam textures' camera list, as the script side's WebCamDevice values.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,19 +9,8 @@
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/sound/CameraCaptureInterface.h"
 #include "Runtime/sound/WebCamTexture.h"
-#include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptRuntime.h"
-
-namespace OrvaneEngine {
-
-struct WebCamDevice {
-    ScriptString* m_Name;
-    bool m_IsFrontFacing;
-};
-
-}  // namespace OrvaneEngine
-
-ORVANE_SCRIPT_STRUCT(OrvaneEngine::WebCamDevice, FIELD(m_Name), FIELD(m_IsFrontFacing));
+#include "Scripts/EngineApi/WebCamDevice.h"
 
 namespace {
 
@@ -67,7 +55,7 @@ TEST(WebCamDeviceListTest, NamesAlreadyListedAreNumberedAndTheListBecomesScriptV
     for (int i = 0; i < 4; ++i) {
         const auto* device = static_cast<OrvaneEngine::WebCamDevice*>(ScriptApi::ArrayElementAddress(array, i, size));
         names.push_back(ScriptStringToUtf8(device->m_Name));
-        front.push_back(device->m_IsFrontFacing);
+        front.push_back(device->get_firstFlag());
     }
     EXPECT_EQ(names, (std::vector<std::string>{"C", "C 1", "C 1 2", "D"}));
     EXPECT_EQ(front, (std::vector<bool>{false, true, false, true}));
