@@ -6,6 +6,7 @@
 
 #include "Runtime/animation/animator/Animator.h"
 #include "Runtime/animation/controller/AnimatorController.h"
+#include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
 #include "Scripts/EngineApi/Animator.h"
 #include "Tools/DataBuilder/AnimatorControllerBuilder.h"
@@ -13,9 +14,9 @@
 #include "scripthost/bindings/BindingTestSupport.h"
 
 // A script's Animator.SetBool by name on 100 bound animators, once each per
-// frame, beside the engine's parameter write by the name's hash called
-// directly on the same animators (the hash is the engine's in both: the
-// script side never computes it).
+// frame, beside the engine's parameter write by that name called directly on
+// the same animators: the script string read as UTF-8, hashed, written. Both
+// do the engine's work of a write by name; the difference is the script call.
 
 namespace {
 
@@ -83,7 +84,8 @@ void BM_EngineAnimatorSetBool100(benchmark::State& state)
     {
         value = !value;
         for (Animator* animator : scene.engine)
-            benchmark::DoNotOptimize(animator->SetBool(Animator::StringToHash(kParameter), value));
+            benchmark::DoNotOptimize(
+                animator->SetBool(Animator::StringToHash(ScriptStringToUtf8(scene.name).c_str()), value));
     }
 }
 BENCHMARK(BM_EngineAnimatorSetBool100);
