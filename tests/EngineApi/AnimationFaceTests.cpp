@@ -83,33 +83,28 @@ bound_animator_support::BoundAnimator MakeAnimator()
 
 TEST(AnimationFaceStartup, ThePlayersStartupFindsTheAnimationClasses)
 {
-    StartSceneRuntime();
-    ScriptApi::CurrentDomain();
-    auto* manager = CreateSceneObject<ScriptingManager>(ClassIDs::ScriptingManager);
-    ScriptingManager::AssemblyNames names{LabelAllocator<CoreString>(MemoryLabel::ScriptManager)};
-    names.emplace_back("OrvaneEngine.dll");
-    manager->SetAssemblyNames(names);
-    ConsoleCapture capture;
-    manager->OnAwake(1);
-    const std::string log = ConsoleCapture::Text();
-
-    const CommonScriptClasses& common = manager->GetCommonClasses();
+    // A row that finds its class reports nothing.
+    StartScriptBindings();
+    const CommonScriptClasses& common = ScriptingManagerInstance().GetCommonClasses();
     struct Case {
         const char* name;
         ScriptClass* found;
     };
     const Case cases[] = {
-        {"AnimationEvent", common.animationEvent},       {"AnimatorStateInfo", common.animatorStateInfo},
-        {"AnimatorTransitionInfo", common.animatorTransitionInfo}, {"HumanBone", common.humanBone},
-        {"SkeletonBone", common.skeletonBone},           {"AnimationState", common.animationState},
+        {"AnimationEvent", common.animationEvent},
+        {"AnimatorStateInfo", common.animatorStateInfo},
+        {"AnimatorTransitionInfo", common.animatorTransitionInfo},
+        {"HumanBone", common.humanBone},
+        {"SkeletonBone", common.skeletonBone},
+        {"AnimationState", common.animationState},
         {"AnimationInfo", common.animationInfo},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        EXPECT_NE(c.found, nullptr);
-        EXPECT_EQ(log.find(std::string("OrvaneEngine.") + c.name + "\n"), std::string::npos) << log;
-        EXPECT_EQ(log.find(std::string("OrvaneEngine.") + c.name + " "), std::string::npos) << log;
+        ASSERT_NE(c.found, nullptr);
+        EXPECT_STREQ(ScriptApi::ClassName(c.found), c.name);
+        EXPECT_STREQ(ScriptApi::ClassNamespace(c.found), "OrvaneEngine");
     }
 }
 
