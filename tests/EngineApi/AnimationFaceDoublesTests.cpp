@@ -5,6 +5,7 @@
 // hashing before the engine call, the state records and event ownership.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,20 @@
 #include "Scripts/EngineApi/AnimatorTransitionInfo.h"
 #include "Scripts/EngineApi/HumanBone.h"
 #include "scripthost/bindings/BindingTestSupport.h"
+
+// The records no engine record stands beside yet keep the layout they are
+// written in: 32-bit fields in order, the bone's limits after its two names.
+static_assert(sizeof(OrvaneEngine::AnimatorTransitionInfo) == 12);
+static_assert(offsetof(OrvaneEngine::AnimatorTransitionInfo, m_UserName) == 4);
+static_assert(offsetof(OrvaneEngine::AnimatorTransitionInfo, m_NormalizedTime) == 8);
+static_assert(sizeof(OrvaneEngine::AnimationInfo) == 8);
+static_assert(offsetof(OrvaneEngine::AnimationInfo, m_Weight) == 4);
+static_assert(sizeof(OrvaneEngine::HumanLimit) == 44);
+static_assert(offsetof(OrvaneEngine::HumanLimit, m_Center) == 24);
+static_assert(offsetof(OrvaneEngine::HumanLimit, m_UseDefaultValues) == 40);
+static_assert(offsetof(OrvaneEngine::HumanBone, m_HumanName) == sizeof(void*));
+static_assert(offsetof(OrvaneEngine::HumanBone, limit) == 2 * sizeof(void*));
+static_assert(offsetof(OrvaneEngine::NativeHumanBone, limit) == offsetof(OrvaneEngine::HumanBone, limit));
 
 namespace AnimationFaceDoublesTests {
 
