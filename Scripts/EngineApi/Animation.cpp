@@ -108,7 +108,6 @@ void Animation::StateEnumerator::Reset() { m_CurrentIndex = -1; }
 }  // namespace OrvaneEngine
 
 namespace {
-using OrvaneEngine::Animation;
 using OrvaneEngine::PlayMode;
 }  // namespace
 

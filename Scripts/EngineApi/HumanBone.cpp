@@ -35,4 +35,3 @@ ORVANE_SCRIPT_STRUCT(OrvaneEngine::HumanLimit, PRIVATE_FIELD(m_Min), PRIVATE_FIE
 ORVANE_SCRIPT_STRUCT(OrvaneEngine::HumanBone, PRIVATE_FIELD(m_BoneName), PRIVATE_FIELD(m_HumanName),
                      FIELD(limit), METHOD(get_boneName), METHOD(set_boneName), METHOD(get_humanName),
                      METHOD(set_humanName));
-ORVANE_SCRIPT_STRUCT(OrvaneEngine::SkeletonBone);

@@ -25,7 +25,7 @@ struct NativeHumanBone {
     HumanLimit limit;
 };
 
-// A skeleton bone named for a humanoid body part.
+// A bone of the skeleton tied to a bone of the humanoid body.
 struct HumanBone {
     ScriptString* m_BoneName;
     ScriptString* m_HumanName;
@@ -39,8 +39,5 @@ struct HumanBone {
     // The record as it crosses to native code.
     NativeHumanBone ToNative() const;
 };
-
-// A bone of an avatar's skeleton description; it holds nothing yet.
-struct SkeletonBone {};
 
 }  // namespace OrvaneEngine
