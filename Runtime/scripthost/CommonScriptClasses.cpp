@@ -34,7 +34,6 @@ constexpr const char* kCorlib = "mscorlib.dll";
 // off its rows, which then report as any other.
 enum class Awaits {
     kNothing,
-    kAnimation,          // animation events, animator states, humanoid bones
     kAssetBundles,       // asset bundles, their requests and download cache
     kSocialPlatforms,    // achievements, scores and user profiles
 };
@@ -129,7 +128,7 @@ constexpr Row kRows[] = {
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "TreePrototype", &C::treePrototype),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "TreeInstance", &C::treeInstance),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "SplatPrototype", &C::splatPrototype),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AnimationEvent", &C::animationEvent).Await(Awaits::kAnimation),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AnimationEvent", &C::animationEvent),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AssetBundleRequest", &C::assetBundleRequest).Await(Awaits::kAssetBundles),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "ResourceRequest", &C::resourceRequest),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AsyncOperation", &C::asyncOperation),
@@ -179,11 +178,11 @@ constexpr Row kRows[] = {
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "GradientColorKey", &C::gradientColorKey),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "GradientAlphaKey", &C::gradientAlphaKey),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "ProceduralPropertyDescription", &C::proceduralPropertyDescription),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AnimatorStateInfo", &C::animatorStateInfo).Await(Awaits::kAnimation),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AnimatorTransitionInfo", &C::animatorTransitionInfo).Await(Awaits::kAnimation),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AnimatorStateInfo", &C::animatorStateInfo),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AnimatorTransitionInfo", &C::animatorTransitionInfo),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "AnimationInfo", &C::animationInfo),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "SkeletonBone", &C::skeletonBone).Await(Awaits::kAnimation),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "HumanBone", &C::humanBone).Await(Awaits::kAnimation),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "SkeletonBone", &C::skeletonBone),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "HumanBone", &C::humanBone),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "UIVertex", &C::uiVertex),
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "RectTransform", "SendReapplyDrivenProperties", &C::rectTransformSendReapplyDrivenProperties),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "UICharInfo", &C::uiCharInfo),
