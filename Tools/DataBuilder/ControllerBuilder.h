@@ -52,12 +52,14 @@ struct ControllerMotionDescription {
     std::vector<float> thresholds;
 };
 
+// Every member has an initialiser, so a state or state machine can be written
+// {"Name"} or {"Name", {states}} and the rest keeps its defaults.
 struct ControllerStateDescription {
-    std::string name;
-    std::string tag;
+    std::string name{};
+    std::string tag{};
     // One per motion set of the state machine; missing ones play nothing.
-    std::vector<ControllerMotionDescription> motions;
-    std::vector<ControllerTransitionDescription> transitions;  // in priority order
+    std::vector<ControllerMotionDescription> motions{};
+    std::vector<ControllerTransitionDescription> transitions{};  // in priority order
     float speed = 1.0f;
     float cycleOffset = 0.0f;
     bool ikOnFeet = true;
@@ -67,9 +69,9 @@ struct ControllerStateDescription {
 
 // A state's path id is the CRC-32 of "<state machine name>.<state name>".
 struct ControllerStateMachineDescription {
-    std::string name;
-    std::vector<ControllerStateDescription> states;
-    std::vector<ControllerTransitionDescription> anyStateTransitions;
+    std::string name{};
+    std::vector<ControllerStateDescription> states{};
+    std::vector<ControllerTransitionDescription> anyStateTransitions{};
     uint32_t defaultState = 0;
 };
 
