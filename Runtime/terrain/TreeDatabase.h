@@ -105,6 +105,8 @@ public:
     std::vector<TreeInstance>& GetInstances() { return m_Instances; }
     const std::vector<TreeInstance>& GetInstances() const { return m_Instances; }
     const std::vector<TreePrototypeRenderData>& GetRenderData() const { return m_RenderData; }
+    // The terrain data the trees belong to (its heightmap size places them).
+    const ITerrainDataHost& GetOwner() const { return m_Owner; }
 
     // The saved fields, transferred inside the detail database's.
     template <class TransferT>

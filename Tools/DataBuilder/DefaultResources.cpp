@@ -18,6 +18,7 @@
 #include "Runtime/textures/TextureFormat.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/MeshBuilder.h"
+#include "Tools/DataBuilder/TreeShaders.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ constexpr const char* kGUIClipTextShaderName = "Hidden/Internal-GUITextureClipTe
 constexpr const char* kGUIBlitShaderName = "Hidden/Internal-GUITextureBlit";
 constexpr int32_t kUIDefaultShaderLocalID = 10770;
 constexpr int32_t kUIDefaultFontShaderLocalID = 10782;
+// The terrain's tree and detail shaders, found by name only.
+constexpr int32_t kFirstTreeShaderLocalID = 10800;
 constexpr const char* kUIDefaultShaderName = "UI/Default";
 constexpr const char* kUIDefaultFontShaderName = "UI/Default Font";
 constexpr const char* kFontResourceName = "Arial.ttf";
@@ -1113,6 +1116,21 @@ void AddSkinTextures(DataBuilder& builder)
     }
 }
 
+// The tree billboard, tree and detail shaders from kFirstTreeShaderLocalID on.
+void AddTreeShaders(DataBuilder& builder, ScriptMapper& mapper)
+{
+    int32_t id = kFirstTreeShaderLocalID;
+    AddShader(builder, mapper, id++, "TerrainEngine/BillboardTree.shader", "Hidden/TerrainEngine/BillboardTree",
+              BillboardTreeShaderText());
+    for (int mode = 0; mode < 3; ++mode)
+        AddShader(builder, mapper, id++, (std::string("TerrainEngine/Details/") + std::to_string(mode) + ".shader").c_str(),
+                  DetailShaderName(mode), DetailShaderText(mode));
+    AddShader(builder, mapper, id++, "Nature/SoftOcclusion.shader", "Nature/Soft Occlusion",
+              SoftOcclusionShaderText());
+    AddShader(builder, mapper, id++, "TerrainEngine/SoftOcclusionRendertex.shader",
+              "Hidden/TerrainEngine/Soft Occlusion Rendertex", SoftOcclusionRendertexShaderText());
+}
+
 }  // namespace
 
 void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, ScriptMapper& mapper)
@@ -1164,4 +1182,5 @@ void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, Sc
         material->SetShader(sprites);
     }
     AddSkinTextures(builder);
+    AddTreeShaders(builder, mapper);
 }

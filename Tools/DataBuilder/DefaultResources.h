@@ -72,6 +72,10 @@ class ScriptMapper;
 //       "AuthorizationDialog/box.png", "button.png", "button hover.png",
 //       "button active.png" and "window.png" under the same folder, panels
 //       generated as the skin's are
+//   10800 to 10805 the terrain's tree and detail shaders (TreeShaders.h),
+//       found by name only: "Hidden/TerrainEngine/BillboardTree", the three
+//       "Hidden/TerrainEngine/Details/…", "Nature/Soft Occlusion" and its
+//       billboard shader "Hidden/TerrainEngine/Soft Occlusion Rendertex"
 // `mapperFile` is the file of the name map, which refers to the shaders.
 void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, ScriptMapper& mapper);
 
