@@ -192,7 +192,7 @@ void Camera::Cull(const CameraCullingParameters& parameters, CullResults& result
     CameraScopedFlag culling(m_IsCulling);
 
     // The scene's dirty bounds, its lists and the visible-index arrays.
-    SetupSceneCullLists(results, &m_IntermediateRenderers);
+    SetupSceneCullLists(results, &m_IntermediateRenderers, GetCullingMask());
     if ((parameters.cullFlags & kCullFlagOcclusion) == 0) {
         results.occlusionData = nullptr;
         results.occlusionQuery = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Platform/OcclusionRuntime/OcclusionRuntime.h"
 #include "Runtime/core/math/AABB.h"
@@ -138,4 +139,7 @@ struct CullResults {
     // The active lights that throw shadows into this view (indices; with a
     // quality level that has shadows).
     LabeledArray<int> shadowedLights{LabelAllocator<int>(MemoryLabel::TempAlloc)};
+    // The near trees the terrains hand to the cull: renderer list 4 points here.
+    std::vector<SceneNode> terrainNodes;
+    std::vector<AABB> terrainBounds;
 };

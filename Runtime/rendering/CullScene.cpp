@@ -10,6 +10,7 @@
 
 #include "Platform/OcclusionRuntime/OcclusionRuntime.h"
 #include "Runtime/core/math/Intersection.h"
+#include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/player/QualitySettings.h"
 #include "Runtime/rendering/CullResults.h"
 #include "Runtime/rendering/LightmapSettings.h"
@@ -18,6 +19,7 @@
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
+#include "Runtime/terrain/ITerrainManager.h"
 
 namespace {
 
@@ -441,6 +443,20 @@ void CullLightsForVisibleNodes(CullResults& results)
     }
 }
 
+// The terrains drawn for the current camera, and their near trees in list 4.
+void CollectTerrainRenderers(CullResults& results, uint32_t cullingMask)
+{
+    results.terrainNodes.clear();
+    results.terrainBounds.clear();
+    ITerrainManager* terrains = TerrainManagerInterface();
+    if (terrains == nullptr || cullingMask == 0)
+        return;
+    terrains->CullAllTerrains(cullingMask);
+    terrains->CollectTreeRenderers(results.terrainNodes, results.terrainBounds);
+    results.renderers[kTerrainRenderers] = {results.terrainNodes.data(), results.terrainBounds.data(),
+                                            static_cast<int>(results.terrainNodes.size())};
+}
+
 GameObject* RendererGameObject(BaseRenderer* renderer)
 {
     auto* component = dynamic_cast<Renderer*>(renderer);
@@ -449,11 +465,14 @@ GameObject* RendererGameObject(BaseRenderer* renderer)
 
 }  // namespace
 
-void SetupSceneCullLists(CullResults& results, const IntermediateRendererList* cameraRenderers)
+void SetupSceneCullLists(CullResults& results, const IntermediateRendererList* cameraRenderers,
+                         uint32_t terrainCullingMask)
 {
     RendererScene* scene = CurrentRendererScene();
     for (RendererCullData& list : results.renderers)
         list = RendererCullData();
+    // First: the terrains add their patches to the intermediate renderer lists.
+    CollectTerrainRenderers(results, terrainCullingMask);
     if (scene != nullptr) {
         scene->UpdateDirtyBounds();
         results.renderers[kStaticRenderers] = {scene->GetStaticNodes(), scene->GetStaticBounds(),

@@ -32,9 +32,12 @@ void SetupOcclusionFrustum(const CullResults& record, occlusion::Frustum& frustu
 
 // Brings the scene's dirty bounds up to date and points the results' static
 // and dynamic lists (and the occlusion state) at the scene's nodes, list 2 at
-// the scene's intermediate renderers and list 3 at the camera's (when given);
-// list 4 stays empty. Then sizes the results.
-void SetupSceneCullLists(CullResults& results, const IntermediateRendererList* cameraRenderers = nullptr);
+// the scene's intermediate renderers and list 3 at the camera's (when given).
+// With a culling mask other than 0 and a terrain module, the terrains the mask
+// sees are culled and drawn for the current camera and list 4 holds their near
+// trees; otherwise it stays empty. Then sizes the results.
+void SetupSceneCullLists(CullResults& results, const IntermediateRendererList* cameraRenderers = nullptr,
+                         uint32_t terrainCullingMask = 0);
 // The scene cull of a camera: visible indices, visible renderers, visibility
 // history, "OnWillRenderObject", and the transform info of every visible node.
 void CullScene(CullResults& results);

@@ -28,8 +28,11 @@ public:
 
 // The flags of "OnTerrainChanged" that the databases raise.
 enum TerrainChangedFlags : int {
+    ChangedHeights = 1,
     ChangedTreeInstances = 2,
+    ChangedHeightsDelayed = 4,
     FlushRenderers = 8,
+    DropDirtyDetails = 16,
 };
 
 // Objects the databases make for themselves: hidden and never saved, and

@@ -3,6 +3,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
@@ -10,6 +11,7 @@
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
+#include "Runtime/terrain/TerrainManager.h"
 
 namespace {
 
@@ -142,6 +144,14 @@ void DeclareTerrainDataClass()
                            &ProduceObject<TerrainData>, false);
 }
 
-// The terrain manager these install comes with the terrain instances.
-void InitializeTerrainDataClass() {}
-void CleanupTerrainDataClass() {}
+void InitializeTerrainDataClass()
+{
+    if (TerrainManagerInterface() == nullptr)
+        SetTerrainManagerInterface(new TerrainManager());
+}
+
+void CleanupTerrainDataClass()
+{
+    delete TerrainManagerInterface();
+    SetTerrainManagerInterface(nullptr);
+}

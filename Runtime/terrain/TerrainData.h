@@ -86,7 +86,7 @@ private:
 
 // Register callback: ("TerrainData", 156, base NamedObject, concrete).
 void DeclareTerrainDataClass();
-// The class's initialise and cleanup callbacks: the place of the process-wide
-// terrain services, none of which exists yet.
+// The class's initialise and cleanup callbacks: install the terrain manager
+// as the terrain interface, and destroy and clear it.
 void InitializeTerrainDataClass();
 void CleanupTerrainDataClass();

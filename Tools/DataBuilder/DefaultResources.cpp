@@ -18,6 +18,7 @@
 #include "Runtime/textures/TextureFormat.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/MeshBuilder.h"
+#include "Tools/DataBuilder/TerrainShaders.h"
 #include "Tools/DataBuilder/TreeShaders.h"
 
 namespace {
@@ -62,6 +63,8 @@ constexpr int32_t kGUIBlitShaderLocalID = 9003;
 constexpr const char* kGUIClipShaderName = "Hidden/Internal-GUITextureClip";
 constexpr const char* kGUIClipTextShaderName = "Hidden/Internal-GUITextureClipText";
 constexpr const char* kGUIBlitShaderName = "Hidden/Internal-GUITextureBlit";
+constexpr int32_t kTerrainFirstPassShaderLocalID = 10300;
+constexpr int32_t kTerrainAddPassShaderLocalID = 10301;
 constexpr int32_t kUIDefaultShaderLocalID = 10770;
 constexpr int32_t kUIDefaultFontShaderLocalID = 10782;
 // The terrain's tree and detail shaders, found by name only.
@@ -1173,6 +1176,10 @@ void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, Sc
               UIDefaultShaderText());
     AddShader(builder, mapper, kUIDefaultFontShaderLocalID, "UI/UI-DefaultFont.shader", kUIDefaultFontShaderName,
               UIDefaultFontShaderText());
+    AddShader(builder, mapper, kTerrainFirstPassShaderLocalID, "TerrainEngine/Splatmap/Lightmap-FirstPass.shader",
+              "Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass", SplatFirstPassShaderText());
+    AddShader(builder, mapper, kTerrainAddPassShaderLocalID, "TerrainEngine/Splatmap/Lightmap-AddPass.shader",
+              "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass", SplatAddPassShaderText());
     Shader* font = AddShader(builder, mapper, kFontShaderLocalID, "Font.shader", kFontShaderName, FontShaderText());
     AddBuiltinFont(builder, font);
     auto* material = static_cast<Material*>(

@@ -63,6 +63,11 @@ class ScriptMapper;
 //   10211 "icosphere.fbx", 10212 "icosahedron.fbx", 10213 "pyramid.fbx"
 //       the light pre-pass's light shapes (MeshBuilder.h): a fine and a
 //       coarse sphere enclosing the unit sphere, the spot light's pyramid
+//   10300 "TerrainEngine/Splatmap/Lightmap-FirstPass.shader"
+//       "Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass" and 10301
+//       "TerrainEngine/Splatmap/Lightmap-AddPass.shader"
+//       "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass": the terrain's splat
+//       passes (TerrainShaders.h)
 //   11001 to 11026 the default GUI skin's textures under the names the
 //       built-in table gives them ("GameSkin/box.png", ...): 16 x 16 panels
 //       with a rim, generated (the skin object itself needs the script API:
