@@ -13,6 +13,7 @@
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
 #include "Runtime/physics/IPhysics.h"
+#include "Runtime/terrain/TerrainCollider.h"
 #include "Runtime/persistence/TransferFlags.h"
 
 namespace {
@@ -46,7 +47,14 @@ int SlotCount(int levels)
 
 Heightmap::Heightmap(TerrainData* owner) : m_Owner(owner) {}
 
-Heightmap::~Heightmap() { ReleasePhysicsHeightField(); }
+Heightmap::~Heightmap()
+{
+    // A copy: each collider leaves the list as it releases its shape.
+    const std::vector<TerrainCollider*> colliders = m_Colliders;
+    for (TerrainCollider* collider : colliders)
+        collider->ReleaseShape();
+    ReleasePhysicsHeightField();
+}
 
 template <class TransferT>
 void Heightmap::Transfer(TransferT& transfer)
@@ -298,7 +306,18 @@ void Heightmap::RefreshPhysics()
         m_PhysicsHeightField = physics->CreateHeightField(desc);
     else
         m_PhysicsHeightField->loadFromDesc(desc);
+    const std::vector<TerrainCollider*> colliders = m_Colliders;
+    for (TerrainCollider* collider : colliders)
+        collider->BuildShape(nullptr);
 }
+
+void Heightmap::LinkCollider(TerrainCollider& collider)
+{
+    UnlinkCollider(collider);
+    m_Colliders.insert(m_Colliders.begin(), &collider);
+}
+
+void Heightmap::UnlinkCollider(TerrainCollider& collider) { std::erase(m_Colliders, &collider); }
 
 void Heightmap::ReleasePhysicsHeightField()
 {

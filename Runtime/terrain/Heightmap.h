@@ -13,6 +13,7 @@
 
 class Heightmap;
 class NxHeightField;
+class TerrainCollider;
 class TerrainData;
 class VBO;
 struct NxHeightFieldDesc;
@@ -130,9 +131,16 @@ public:
     std::vector<uint32_t> BuildPhysicsSamples() const;
     // The kit height field, built on first call; null without a physics module.
     NxHeightField* GetPhysicsHeightField();
-    // Builds the kit height field, or rebuilds the existing one in place.
+    // Builds the kit height field, or rebuilds the existing one in place;
+    // then every listed collider builds its shape again.
     void RefreshPhysics();
     void ReleasePhysicsHeightField();
+
+    // The terrain colliders with a shape on the kit field, latest first. The
+    // heightmap's destruction releases their shapes before the field.
+    void LinkCollider(TerrainCollider& collider);
+    void UnlinkCollider(TerrainCollider& collider);
+    const std::vector<TerrainCollider*>& GetColliders() const { return m_Colliders; }
 
 private:
     float StoredToWorld(int16_t value) const { return float(value) * m_Scale.y / kStoredFullHeight; }
@@ -157,6 +165,7 @@ private:
     Vector3f m_Scale{1.0f, 1.0f, 1.0f};
     PPtr<PhysicMaterial> m_DefaultPhysicMaterial;
     NxHeightField* m_PhysicsHeightField = nullptr;
+    std::vector<TerrainCollider*> m_Colliders;
 };
 
 // Height queries run for every wheel, tree and detail placement: inline.

@@ -8,7 +8,9 @@
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/rendering/CameraRegistry.h"
+#include "Runtime/rendering/CullResults.h"
 #include "Runtime/scene/Transform.h"
+#include "Runtime/terrain/DetailRenderer.h"
 #include "Runtime/terrain/ITerrainManager.h"
 #include "Runtime/terrain/TerrainData.h"
 #include "Runtime/terrain/TerrainInstance.h"
@@ -125,6 +127,24 @@ TEST_F(TerrainInstanceTest, CullMakesOneRendererSetPerCameraAndReusesIt)
     EXPECT_EQ(terrain->GetRendererSets().size(), 2u);
 }
 
+TEST_F(TerrainInstanceTest, CameraCullDrawsTheTerrainsItsMaskSees)
+{
+    TerrainInstance* terrain = MakeInstance(MakeTerrainData());
+    terrain->OnEnable();
+    Camera* camera = MakeCurrentCamera();
+    camera->SetCullingMask(0);
+    {
+        CullResults results;
+        camera->CullDefault(results);
+    }
+    EXPECT_TRUE(terrain->GetRendererSets().empty());
+    camera->SetCullingMask(1);
+    CullResults results;
+    camera->CullDefault(results);
+    EXPECT_EQ(terrain->GetRendererSets().size(), 1u);
+    EXPECT_EQ(results.renderers[kTerrainRenderers].count, 0);  // no trees
+}
+
 TEST_F(TerrainInstanceTest, CameraThatDoesNotSeeTheLayerGetsNoSet)
 {
     TerrainInstance* terrain = MakeInstance(MakeTerrainData());
@@ -217,6 +237,52 @@ TEST_F(TerrainInstanceTest, MovingTheTransformRebuildsTheSets)
     ASSERT_NE(terrain->GetRendererForCurrentCamera(), nullptr);
     EXPECT_EQ(terrain->GetRendererForCurrentCamera()->GetPosition().x, 5.0f);
     EXPECT_EQ(terrain->GetCachedPosition().x, 5.0f);
+}
+
+TEST_F(TerrainInstanceTest, HeightmapOnlyDrawingMakesEveryDrawnPatchNear)
+{
+    TerrainInstance* terrain = MakeInstance(MakeTerrainData());
+    terrain->SetBasemapDistance(0.001f);
+    terrain->OnEnable();
+    MakeCurrentCamera()->GetGameObject().GetTransform()->SetPosition(Vector3f(500, 300, 500));
+    for (int flags : {7, 1}) {
+        terrain->SetEditorRenderFlags(flags);
+        manager->CullAllTerrains(~0u);
+        ASSERT_NE(terrain->GetRendererForCurrentCamera(), nullptr);
+        int drawn = 0, near = 0;
+        for (const QuadTreeNode& patch : terrain->GetRendererForCurrentCamera()->GetPatches())
+            if (patch.state == QuadTreeNode::kDrawn) {
+                ++drawn;
+                near += (patch.flags & QuadTreeNode::kNear) != 0 ? 1 : 0;
+            }
+        EXPECT_GT(drawn, 0) << flags;
+        EXPECT_EQ(near, flags == 1 ? drawn : 0) << flags;
+    }
+}
+
+TEST_F(TerrainInstanceTest, DetailsDrawOnlyBeyondTheMinimumDistanceWithFoliageAndTheirFlag)
+{
+    TerrainInstance* terrain = MakeInstance(MakeTerrainData());
+    terrain->OnEnable();
+    MakeCurrentCamera();
+    struct Case {
+        float distance;
+        bool foliage;
+        int flags;
+        int renders;
+    };
+    const Case cases[] = {
+        {80.0f, true, 7, 1}, {0.001f, true, 7, 0}, {0.002f, true, 7, 1}, {80.0f, false, 7, 0}, {80.0f, true, 3, 0},
+    };
+    for (const Case& c : cases) {
+        terrain->SetDetailObjectDistance(c.distance);
+        terrain->SetDrawTreesAndFoliage(c.foliage);
+        terrain->SetEditorRenderFlags(c.flags);
+        terrain->Flush();
+        manager->CullAllTerrains(~0u);
+        ASSERT_EQ(terrain->GetRendererSets().size(), 1u);
+        EXPECT_EQ(terrain->GetRendererSets()[0].details->GetRenderCount(), c.renders) << c.distance;
+    }
 }
 
 TEST_F(TerrainInstanceTest, RegistrationKeepsOneEntryAndTracksTheActiveTerrain)

@@ -148,7 +148,9 @@
 #include "Runtime/textures/procedural/ProceduralMaterial.h"
 #include "Runtime/textures/procedural/ProceduralTexture.h"
 #include "Runtime/textures/procedural/SubstanceArchive.h"
+#include "Runtime/terrain/TerrainCollider.h"
 #include "Runtime/terrain/TerrainData.h"
+#include "Runtime/terrain/Tree.h"
 
 // Every class of the engine, by list. An entry names the class's register
 // callback (its Declare<Class>Class) and its initialise, graphics-initialise and
@@ -531,7 +533,7 @@ constexpr ClassListEntry kPhysicsClasses[] = {
     ClassListEntry{ClassIDs::InteractiveCloth, &DeclareInteractiveClothClass},
     ClassListEntry{ClassIDs::ClothRenderer, &DeclareClothRendererClass},
     ClassListEntry{ClassIDs::SkinnedCloth, &DeclareSkinnedClothClass},
-    Placeholder<ClassIDs::TerrainCollider>,
+    ClassListEntry{ClassIDs::TerrainCollider, &DeclareTerrainColliderClass, &InitializeTerrainColliderClass},
 };
 
 // The 2D physics module.
@@ -610,7 +612,7 @@ constexpr ClassListEntry kCanvasClasses[] = {
 constexpr ClassListEntry kTerrainClasses[] = {
     ClassListEntry{ClassIDs::TerrainData, &DeclareTerrainDataClass, &InitializeTerrainDataClass, nullptr,
                    &CleanupTerrainDataClass},
-    Placeholder<ClassIDs::Tree>,
+    ClassListEntry{ClassIDs::Tree, &DeclareTreeClass, &InitializeTreeClass},
 };
 
 template <size_t N>

@@ -20,6 +20,7 @@
 #include "Runtime/scripthost/ScriptCallableRegistration.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
 #include "Runtime/scripthost/ScriptingManager.h"
+#include "Runtime/terrain/TerrainCollider.h"
 #include "ScriptRuntime/ScriptArray.h"
 
 template <>
@@ -50,6 +51,11 @@ struct ScriptBindingClassID<SpringJoint> {
 template <>
 struct ScriptBindingClassID<WheelCollider> {
     static constexpr ClassID value = ClassIDs::WheelCollider;
+};
+
+template <>
+struct ScriptBindingClassID<TerrainCollider> {
+    static constexpr ClassID value = ClassIDs::TerrainCollider;
 };
 
 namespace {
@@ -357,6 +363,13 @@ float WheelCollider_get_steerAngle(ScriptObject* self) { return SelfWheel(self).
 void WheelCollider_set_steerAngle(ScriptObject* self, float value) { SelfWheel(self).SetSteerAngle(value); }
 float WheelCollider_get_rpm(ScriptObject* self) { return SelfWheel(self).GetRpm(); }
 
+// The data's instance id as the wrapper holds it, unresolved.
+void TerrainCollider_set_terrainData(ScriptObject* self, ScriptObject* data)
+{
+    ScriptWrapperToObjectChecked<TerrainCollider>(self)->SetTerrainData(
+        PPtr<TerrainData>(ScriptApi::WrapperInstanceID(data)));
+}
+
 // Without a contact the script's record keeps every field.
 int32_t WheelCollider_GetGroundHit(ScriptObject* self, ScriptWheelHit* out)
 {
@@ -448,3 +461,4 @@ ORVANE_SCRIPT_CALLABLE("OrvaneEngine.WheelCollider::get_steerAngle", &WheelColli
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.WheelCollider::set_steerAngle", &WheelCollider_set_steerAngle);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.WheelCollider::GetGroundHit", &WheelCollider_GetGroundHit);
 ORVANE_SCRIPT_CALLABLE("OrvaneEngine.WheelCollider::get_rpm", &WheelCollider_get_rpm);
+ORVANE_SCRIPT_CALLABLE("OrvaneEngine.TerrainCollider::set_terrainData", &TerrainCollider_set_terrainData);
