@@ -1,0 +1,122 @@
+// orvane-test: engine-api
+// The script terrain component and terrain data over the engine's own rows on
+// a real scene: a terrain object made from data, its collider taking and
+// clearing the data, a destroyed terrain, and the start-up lookups of the
+// terrain classes.
+#include <gtest/gtest.h>
+
+#include "Runtime/scripthost/CommonScriptClasses.h"
+#include "Runtime/scripthost/ScriptBindingFrame.h"
+#include "Runtime/terrain/TerrainCollider.h"
+#include "Runtime/terrain/TerrainData.h"
+#include "Runtime/terrain/TerrainInstance.h"
+#include "Runtime/textures/Texture2D.h"
+#include "ScriptRuntime/ScriptException.h"
+#include "Scripts/EngineApi/Collider.h"
+#include "Scripts/EngineApi/GameObject.h"
+#include "Scripts/EngineApi/Terrain.h"
+#include "Scripts/EngineApi/TerrainData.h"
+#include "Scripts/EngineApi/Texture2D.h"
+#include "Tools/DataBuilder/TerrainBuilder.h"
+#include "scripthost/bindings/BindingTestSupport.h"
+
+namespace OE = OrvaneEngine;
+
+namespace terrain_scene_tests {
+
+class TerrainScene : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartScriptBindings();
+        data = CreateSceneObject<TerrainData>(ClassIDs::TerrainData);
+        ASSERT_TRUE(DescribeTerrainData(*data, HillsTerrainDescription()));
+    }
+
+    TerrainData* data = nullptr;
+};
+
+}  // namespace terrain_scene_tests
+
+using namespace terrain_scene_tests;
+
+TEST_F(TerrainScene, StartUpFindsTheTerrainClasses)
+{
+    const CommonScriptClasses& classes = ScriptingManagerInstance().GetCommonClasses();
+    EXPECT_EQ(classes.terrain, ScriptClassOf<OE::Terrain*>());
+    EXPECT_EQ(classes.treeInstance, ScriptClassOf<OE::TreeInstance>());
+    EXPECT_EQ(classes.splatPrototype, ScriptClassOf<OE::SplatPrototype*>());
+}
+
+TEST_F(TerrainScene, ATerrainObjectMadeFromDataIsActiveAndItsColliderHasTheData)
+{
+    auto* scriptData = Script<OE::TerrainData>(data);
+    OE::GameObject* made = OE::Terrain::CreateTerrainObject(scriptData);
+    ASSERT_NE(made, nullptr);
+    auto* terrain = made->GetComponent<OE::Terrain>();
+    auto* collider = made->GetComponent<OE::TerrainCollider>();
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_NE(collider, nullptr);
+    EXPECT_EQ(OE::Terrain::get_activeTerrain(), terrain);
+    EXPECT_EQ(terrain->get_terrainData(), scriptData);
+    auto* instance = static_cast<TerrainInstance*>(terrain->m_TerrainInstance);
+    ASSERT_TRUE(TerrainInstance::IsLive(instance));
+    EXPECT_EQ(instance->GetTerrainData().GetInstanceID(), data->GetInstanceID());
+    EXPECT_EQ(instance->GetTreeDistance(), 5000.0f);
+    auto* engineCollider = static_cast<TerrainCollider*>(ScriptWrapperToObject(collider, ClassIDs::TerrainCollider));
+    ASSERT_NE(engineCollider, nullptr);
+    EXPECT_EQ(engineCollider->GetTerrainData().GetInstanceID(), data->GetInstanceID());
+    collider->set_terrainData(nullptr);
+    EXPECT_EQ(engineCollider->GetTerrainData().GetInstanceID(), 0) << "null clears the collider's data";
+    EXPECT_TRUE(scriptData->HasUser(made));
+
+    // The engine value changed behind the script is put back by the next read.
+    instance->SetTreeDistance(10.0f);
+    EXPECT_EQ(terrain->get_treeDistance(), 5000.0f);
+    EXPECT_EQ(instance->GetTreeDistance(), 5000.0f);
+
+    // Destroying releases the instance; a later use builds a fresh one from the fields.
+    terrain->set_basemapDistance(256);
+    terrain->OnDestroy();
+    EXPECT_EQ(terrain->m_TerrainInstance, nullptr);
+    EXPECT_FALSE(TerrainInstance::IsLive(instance));
+    EXPECT_EQ(OE::Terrain::get_activeTerrain(), nullptr);
+    auto* fresh = static_cast<TerrainInstance*>(terrain->get_instanceHandle());
+    ASSERT_TRUE(TerrainInstance::IsLive(fresh));
+    EXPECT_EQ(fresh->GetBasemapDistance(), 256.0f);
+    terrain->OnDestroy();
+}
+
+TEST_F(TerrainScene, TheDataAnswersForItsHeightmapAndLayers)
+{
+    auto* scriptData = Script<OE::TerrainData>(data);
+    EXPECT_EQ(scriptData->get_heightmapWidth(), 33);
+    EXPECT_EQ(scriptData->get_heightmapHeight(), 33);
+    EXPECT_EQ(scriptData->get_size().y, 40.0f);
+    EXPECT_EQ(scriptData->get_heightmapScale().x, 2.0f);
+    Texture2D* texture = CreateSceneObject<Texture2D>(ClassIDs::Texture2D);
+    data->GetSplatDatabase().GetSplatPrototypes()[0].texture = PPtr<Texture2D>(texture);
+    Array<OE::SplatPrototype*>* layers = scriptData->get_splatPrototypes();
+    ASSERT_EQ(layers->Count(), 3);
+    EXPECT_EQ(static_cast<ScriptObject*>((*layers)[0]->get_splatTexture()), ObjectToScriptWrapper(texture));
+    EXPECT_EQ((*layers)[1]->m_TileSize.x, 8.0f);
+    EXPECT_EQ(scriptData->get_alphamapWidth(), scriptData->get_alphamapHeight());
+}
+
+TEST_F(TerrainScene, ADestroyedTerrainRaisesTheNullReferenceAndNeverCrashes)
+{
+    OE::GameObject* made = OE::Terrain::CreateTerrainObject(Script<OE::TerrainData>(data));
+    auto* terrain = made->GetComponent<OE::Terrain>();
+    ASSERT_NE(terrain, nullptr);
+    OE::Object::DestroyImmediate(made);
+    const auto raises = [](auto call) {
+        const std::string raised = RaisedBy(call);
+        return raised.rfind("System.NullReferenceException", 0) == 0 ? std::string() : raised;
+    };
+    EXPECT_EQ(raises([&] { terrain->get_treeDistance(); }), "");
+    EXPECT_EQ(raises([&] { terrain->set_castShadows(false); }), "");
+    EXPECT_EQ(raises([&] { terrain->SampleHeight(OE::Vector3(1, 2, 3)); }), "");
+    EXPECT_EQ(raises([&] { terrain->SetNeighbors(nullptr, nullptr, nullptr, nullptr); }), "");
+    EXPECT_EQ(raises([&] { terrain->OnEnable(); }), "");
+    EXPECT_EQ(OE::Terrain::get_activeTerrain(), nullptr);
+}
