@@ -5,7 +5,9 @@
 // terrain classes.
 #include <gtest/gtest.h>
 
+#include "Runtime/persistence/PathNamePersistentManager.h"
 #include "Runtime/scripthost/CommonScriptClasses.h"
+#include "Runtime/scripthost/ScriptBehaviour.h"
 #include "Runtime/scripthost/ScriptBindingFrame.h"
 #include "Runtime/terrain/TerrainCollider.h"
 #include "Runtime/terrain/TerrainData.h"
@@ -17,6 +19,8 @@
 #include "Scripts/EngineApi/Terrain.h"
 #include "Scripts/EngineApi/TerrainData.h"
 #include "Scripts/EngineApi/Texture2D.h"
+#include "TemporaryFolder.h"
+#include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/TerrainBuilder.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
@@ -119,4 +123,72 @@ TEST_F(TerrainScene, ADestroyedTerrainRaisesTheNullReferenceAndNeverCrashes)
     EXPECT_EQ(raises([&] { terrain->SetNeighbors(nullptr, nullptr, nullptr, nullptr); }), "");
     EXPECT_EQ(raises([&] { terrain->OnEnable(); }), "");
     EXPECT_EQ(OE::Terrain::get_activeTerrain(), nullptr);
+}
+
+TEST_F(TerrainScene, ATerrainComponentWrittenByTheDataBuilderReadsBackItsSixteenSettings)
+{
+    const char* const file = "terrain";
+    TemporaryFolder folder;
+    {
+        DataBuilder builder(folder.Path());
+        GameObject* go = AddGameObject(builder, file, "Ground");
+        TerrainData* written = AddTerrainData(builder, file, "Hills", HillsTerrainDescription());
+        ASSERT_NE(written, nullptr);
+        ScriptBehaviour* component = AddTerrainComponent(builder, file, *go);
+        ASSERT_NE(component, nullptr);
+        auto* terrain = static_cast<OE::Terrain*>(component->GetScriptObject());
+        EXPECT_EQ(terrain->m_TreeDistance, 5000.0f) << "constructed with the defaults";
+        terrain->m_TerrainData = Script<OE::TerrainData>(written);
+        terrain->m_TreeDistance = 1.5f;
+        terrain->m_TreeBillboardDistance = 2.5f;
+        terrain->m_TreeCrossFadeLength = 3.5f;
+        terrain->m_TreeMaximumFullLODCount = 4;
+        terrain->m_DetailObjectDistance = 5.5f;
+        terrain->m_DetailObjectDensity = 0.5f;
+        terrain->m_HeightmapPixelError = 7.5f;
+        terrain->m_BasemapDistance = 8.5f;
+        terrain->m_HeightmapMaximumLOD = 2;
+        terrain->m_CastShadows = false;
+        terrain->m_LightmapIndex = 3;
+        terrain->m_LightmapSize = 512;
+        terrain->m_DrawTreesAndFoliage = false;
+        terrain->m_CollectDetailPatches = false;
+        std::string error;
+        ASSERT_TRUE(builder.WriteAll(error)) << error;
+    }
+    PersistentManager* previous = PersistentManagerInstance();
+    PathNamePersistentManager manager;
+    SetPersistentManagerInstance(&manager);
+    manager.RemapPathName(file, (folder.Path() + "/" + file).c_str());
+    LabeledArray<int32_t> localIDs{LabelAllocator<int32_t>(MemoryLabel::TempAlloc)};
+    manager.CollectLoadableLocalIDs(file, localIDs);
+    GameObject* ground = nullptr;
+    for (int32_t localID : localIDs) {
+        Object* object = PPtr<Object>::Resolve(manager.InstanceIDForPathAndLocalID(file, localID));
+        ASSERT_NE(object, nullptr) << localID;
+        if (object->GetClassID() == ClassIDs::GameObject)
+            ground = static_cast<GameObject*>(object);
+    }
+    ASSERT_NE(ground, nullptr);
+    auto* terrain = Script<OE::GameObject>(ground)->GetComponent<OE::Terrain>();
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_NE(terrain->m_TerrainData, nullptr);
+    EXPECT_EQ(ScriptStringToUtf8(terrain->m_TerrainData->get_name()), "Hills");
+    EXPECT_EQ(terrain->m_TreeDistance, 1.5f);
+    EXPECT_EQ(terrain->m_TreeBillboardDistance, 2.5f);
+    EXPECT_EQ(terrain->m_TreeCrossFadeLength, 3.5f);
+    EXPECT_EQ(terrain->m_TreeMaximumFullLODCount, 4);
+    EXPECT_EQ(terrain->m_DetailObjectDistance, 5.5f);
+    EXPECT_EQ(terrain->m_DetailObjectDensity, 0.5f);
+    EXPECT_EQ(terrain->m_HeightmapPixelError, 7.5f);
+    EXPECT_EQ(terrain->m_BasemapDistance, 8.5f);
+    EXPECT_EQ(terrain->m_HeightmapMaximumLOD, 2);
+    EXPECT_FALSE(terrain->m_CastShadows);
+    EXPECT_EQ(terrain->m_LightmapIndex, 3);
+    EXPECT_EQ(terrain->m_LightmapSize, 512);
+    EXPECT_FALSE(terrain->m_DrawTreesAndFoliage);
+    EXPECT_FALSE(terrain->m_CollectDetailPatches);
+    EXPECT_EQ(terrain->m_MaterialTemplate, nullptr);
+    EXPECT_EQ(terrain->m_TerrainInstance, nullptr) << "the handle is not written";
+    SetPersistentManagerInstance(previous);
 }
