@@ -115,13 +115,45 @@ TEST_F(TerrainScene, ADestroyedTerrainRaisesTheNullReferenceAndNeverCrashes)
     OE::Object::DestroyImmediate(made);
     const auto raises = [](auto call) {
         const std::string raised = RaisedBy(call);
+        if (raised.empty())
+            return std::string("nothing raised");
         return raised.rfind("System.NullReferenceException", 0) == 0 ? std::string() : raised;
     };
-    EXPECT_EQ(raises([&] { terrain->get_treeDistance(); }), "");
-    EXPECT_EQ(raises([&] { terrain->set_castShadows(false); }), "");
-    EXPECT_EQ(raises([&] { terrain->SampleHeight(OE::Vector3(1, 2, 3)); }), "");
-    EXPECT_EQ(raises([&] { terrain->SetNeighbors(nullptr, nullptr, nullptr, nullptr); }), "");
-    EXPECT_EQ(raises([&] { terrain->OnEnable(); }), "");
+    using Member = void (*)(OE::Terrain*);
+    const Member members[] = {
+        [](OE::Terrain* t) { t->get_instanceHandle(); },
+        [](OE::Terrain* t) { t->get_terrainData(); },
+        [](OE::Terrain* t) { t->set_terrainData(nullptr); },
+        [](OE::Terrain* t) { t->get_treeDistance(); },
+        [](OE::Terrain* t) { t->set_treeBillboardDistance(1); },
+        [](OE::Terrain* t) { t->get_treeCrossFadeLength(); },
+        [](OE::Terrain* t) { t->set_treeMaximumFullLODCount(1); },
+        [](OE::Terrain* t) { t->get_detailObjectDistance(); },
+        [](OE::Terrain* t) { t->set_detailObjectDensity(1); },
+        [](OE::Terrain* t) { t->get_heightmapPixelError(); },
+        [](OE::Terrain* t) { t->get_basemapDistanceAlias(); },
+        [](OE::Terrain* t) { t->set_heightmapMaximumLOD(1); },
+        [](OE::Terrain* t) { t->set_castShadows(false); },
+        [](OE::Terrain* t) { t->OffsetLightmapIndex(1); },
+        [](OE::Terrain* t) { t->get_lightmapSize(); },
+        [](OE::Terrain* t) { t->get_drawTreesAndFoliage(); },
+        [](OE::Terrain* t) { t->set_collectDetailPatches(false); },
+        [](OE::Terrain* t) { t->get_materialTemplate(); },
+        [](OE::Terrain* t) { t->set_editorRenderFlags(1); },
+        [](OE::Terrain* t) { t->SampleHeight(OE::Vector3(1, 2, 3)); },
+        [](OE::Terrain* t) { t->ApplyDelayedHeightmapModification(); },
+        [](OE::Terrain* t) { t->AddTreeInstance(OE::TreeInstance{}); },
+        [](OE::Terrain* t) { t->SetNeighbors(nullptr, nullptr, nullptr, nullptr); },
+        [](OE::Terrain* t) { t->GetPosition(); },
+        [](OE::Terrain* t) { t->Flush(); },
+        [](OE::Terrain* t) { t->RemoveTrees(OE::Vector2(0.5f, 0.5f), 1, -1); },
+        [](OE::Terrain* t) { t->OnTerrainChanged(1); },
+        [](OE::Terrain* t) { t->OnEnable(); },
+        [](OE::Terrain* t) { t->OnDisable(); },
+        [](OE::Terrain* t) { t->OnDestroy(); },
+    };
+    for (size_t i = 0; i < std::size(members); ++i)
+        EXPECT_EQ(raises([&] { members[i](terrain); }), "") << "member " << i;
     EXPECT_EQ(OE::Terrain::get_activeTerrain(), nullptr);
 }
 
