@@ -62,7 +62,10 @@ TEST_F(TerrainScene, ATerrainObjectMadeFromDataIsActiveAndItsColliderHasTheData)
     ASSERT_NE(terrain, nullptr);
     ASSERT_NE(collider, nullptr);
     EXPECT_EQ(OE::Terrain::get_activeTerrain(), terrain);
+    EXPECT_EQ(OE::Terrain::get_activeTerrains()->Count(), 1) << "enabled as added and again: listed once";
     EXPECT_EQ(terrain->get_terrainData(), scriptData);
+    OE::Terrain::ReattachTerrainData();
+    EXPECT_EQ(OE::Terrain::get_activeTerrain(), terrain) << "its data counts it as a user";
     auto* instance = static_cast<TerrainInstance*>(terrain->m_TerrainInstance);
     ASSERT_TRUE(TerrainInstance::IsLive(instance));
     EXPECT_EQ(instance->GetTerrainData().GetInstanceID(), data->GetInstanceID());
