@@ -14,54 +14,54 @@ namespace {
 
 // How a setting crosses to the engine: flags as 32-bit ints, the rest as is.
 template <class T>
-struct Wire {
+struct SettingWire {
     using Type = T;
     static T To(T value) { return value; }
     static bool Same(T field, T engine) { return field == engine; }
 };
 
 template <>
-struct Wire<bool> {
+struct SettingWire<bool> {
     using Type = int32_t;
     static int32_t To(bool value) { return value ? 1 : 0; }
     static bool Same(bool field, int32_t engine) { return field == (engine != 0); }
 };
 
 template <>
-struct Wire<TerrainData*> {
+struct SettingWire<TerrainData*> {
     using Type = TerrainData*;
     static TerrainData* To(TerrainData* value) { return value; }
     static bool Same(TerrainData* field, TerrainData* engine) { return Object::op_Equality(field, engine); }
 };
 
 template <>
-struct Wire<Material*> {
+struct SettingWire<Material*> {
     using Type = Material*;
     static Material* To(Material* value) { return value; }
     static bool Same(Material* field, Material* engine) { return Object::op_Equality(field, engine); }
 };
 
 template <class T>
-using Getter = ScriptCallable<typename Wire<T>::Type(Terrain*, void*)>;
+using SettingGetter = ScriptCallable<typename SettingWire<T>::Type(Terrain*, void*)>;
 template <class T>
-using Setter = ScriptCallable<void(Terrain*, void*, typename Wire<T>::Type)>;
+using SettingSetter = ScriptCallable<void(Terrain*, void*, typename SettingWire<T>::Type)>;
 
 // The field's value, put back into the instance when the engine's differs.
 template <class T>
-T Read(Terrain* self, const T& field, Getter<T>& get, Setter<T>& set)
+T ReadSetting(Terrain* self, const T& field, SettingGetter<T>& get, SettingSetter<T>& set)
 {
     const T value = field;
     void* handle = self->get_instanceHandle();
-    if (!Wire<T>::Same(value, get(self, handle)))
-        set(self, handle, Wire<T>::To(value));
+    if (!SettingWire<T>::Same(value, get(self, handle)))
+        set(self, handle, SettingWire<T>::To(value));
     return value;
 }
 
 template <class T>
-void Write(Terrain* self, T& field, T value, Setter<T>& set)
+void WriteSetting(Terrain* self, T& field, T value, SettingSetter<T>& set)
 {
     field = value;
-    set(self, self->get_instanceHandle(), Wire<T>::To(value));
+    set(self, self->get_instanceHandle(), SettingWire<T>::To(value));
 }
 
 // A neighbour's instance, or none for a null or dead one.
@@ -73,13 +73,13 @@ void* NeighbourHandle(Terrain* neighbour)
 }  // namespace
 
 // The row pair of each setting, one getter and one setter each.
-#define TERRAIN_SETTING(property, Row, field, T, signature)                                                    \
-    namespace {                                                                                               \
-    Getter<T> s_Get##Row("OrvaneEngine.Terrain::Internal_Get" #Row "(System.IntPtr)");                        \
-    Setter<T> s_Set##Row("OrvaneEngine.Terrain::Internal_Set" #Row "(System.IntPtr," signature ")");          \
-    }                                                                                                         \
-    T Terrain::get_##property() { return Read<T>(this, field, s_Get##Row, s_Set##Row); }                      \
-    void Terrain::set_##property(T value) { Write<T>(this, field, value, s_Set##Row); }
+#define TERRAIN_SETTING(property, Row, field, T, signature)                                                 \
+    namespace {                                                                                             \
+    SettingGetter<T> s_Get##Row("OrvaneEngine.Terrain::Internal_Get" #Row "(System.IntPtr)");               \
+    SettingSetter<T> s_Set##Row("OrvaneEngine.Terrain::Internal_Set" #Row "(System.IntPtr," signature ")"); \
+    }                                                                                                       \
+    T Terrain::get_##property() { return ReadSetting<T>(this, field, s_Get##Row, s_Set##Row); }             \
+    void Terrain::set_##property(T value) { WriteSetting<T>(this, field, value, s_Set##Row); }
 
 TERRAIN_SETTING(terrainData, TerrainData, m_TerrainData, TerrainData*, "OrvaneEngine.TerrainData")
 TERRAIN_SETTING(treeDistance, TreeDistance, m_TreeDistance, float, "System.Single")
@@ -145,11 +145,11 @@ void* Terrain::get_instanceHandle()
     s_SetHeightmapPixelError(this, handle, m_HeightmapPixelError);
     s_SetBasemapDistance(this, handle, m_BasemapDistance);
     s_SetHeightmapMaximumLOD(this, handle, m_HeightmapMaximumLOD);
-    s_SetCastShadows(this, handle, Wire<bool>::To(m_CastShadows));
+    s_SetCastShadows(this, handle, SettingWire<bool>::To(m_CastShadows));
     s_SetLightmapIndex(this, handle, m_LightmapIndex);
     s_SetLightmapSize(this, handle, m_LightmapSize);
-    s_SetDrawTreesAndFoliage(this, handle, Wire<bool>::To(m_DrawTreesAndFoliage));
-    s_SetCollectDetailPatches(this, handle, Wire<bool>::To(m_CollectDetailPatches));
+    s_SetDrawTreesAndFoliage(this, handle, SettingWire<bool>::To(m_DrawTreesAndFoliage));
+    s_SetCollectDetailPatches(this, handle, SettingWire<bool>::To(m_CollectDetailPatches));
     s_SetMaterialTemplate(this, handle, m_MaterialTemplate);
     return handle;
 }
@@ -269,7 +269,7 @@ namespace {
 
 // The component of exactly class T on the game object; a missing one raises.
 template <class T>
-T* ExactComponent(GameObject* gameObject)
+T* ComponentOfExactClass(GameObject* gameObject)
 {
     Component* component = gameObject->GetComponent(ScriptCasts::TypeOf<T>());
     if (component == nullptr || component->GetClass() != ScriptClassOf<T*>())
@@ -286,8 +286,8 @@ GameObject* Terrain::CreateTerrainObject(TerrainData* data)
     (*components)[1] = ScriptCasts::TypeOf<TerrainCollider>();
     GameObject* gameObject = GameObject::New(ScriptString::NewUtf8("Terrain"), components);
     gameObject->set_isStatic(true);
-    Terrain* terrain = ExactComponent<Terrain>(gameObject);
-    TerrainCollider* collider = ExactComponent<TerrainCollider>(gameObject);
+    Terrain* terrain = ComponentOfExactClass<Terrain>(gameObject);
+    TerrainCollider* collider = ComponentOfExactClass<TerrainCollider>(gameObject);
     collider->set_terrainData(data);
     terrain->set_terrainData(data);
     terrain->OnEnable();
