@@ -1,7 +1,6 @@
 #include "Runtime/terrain/TerrainInstance.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
 
 #include "Runtime/core/objects/EngineModules.h"
@@ -19,12 +18,12 @@
 
 namespace {
 
-// The instances constructed and not yet destroyed.
-std::unordered_set<const void*>& LiveInstances()
-{
-    static std::unordered_set<const void*> instances;
-    return instances;
-}
+// The instances constructed and not yet destroyed. A scene holds a few
+// terrains and every script call on one asks whether its pointer is live: a
+// scan of a short array answers sooner than a hash lookup.
+std::vector<const void*> g_LiveInstances;
+
+std::vector<const void*>& LiveInstances() { return g_LiveInstances; }
 
 Camera* InstanceCamera()
 {
@@ -54,12 +53,14 @@ TerrainRenderers::~TerrainRenderers()
 
 TerrainInstance::TerrainInstance(GameObject* gameObject) : m_GameObject(gameObject)
 {
-    LiveInstances().insert(this);
+    LiveInstances().push_back(this);
 }
 
 TerrainInstance::~TerrainInstance()
 {
-    LiveInstances().erase(this);
+    std::vector<const void*>& live = LiveInstances();
+    if (const auto found = std::find(live.begin(), live.end(), this); found != live.end())
+        live.erase(found);
     // Scripts may forget to unlink a neighbour before it goes: no live
     // instance keeps a link to this one.
     for (const void* other : LiveInstances())
@@ -70,7 +71,10 @@ TerrainInstance::~TerrainInstance()
 
 bool TerrainInstance::IsLive(const void* instance)
 {
-    return instance != nullptr && LiveInstances().count(instance) != 0;
+    if (instance == nullptr)
+        return false;
+    const std::vector<const void*>& live = LiveInstances();
+    return std::find(live.begin(), live.end(), instance) != live.end();
 }
 
 void TerrainInstance::ForgetNeighbour(const TerrainInstance* gone)

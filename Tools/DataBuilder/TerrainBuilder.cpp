@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/scene/GameObject.h"
+#include "Runtime/scripthost/ScriptAsset.h"
+#include "Runtime/scripthost/ScriptBehaviour.h"
 #include "Runtime/textures/Texture2D.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/TextureBuilder.h"
@@ -81,6 +84,17 @@ TerrainData* AddTerrainData(DataBuilder& builder, const std::string& fileName, c
     terrain->SetName(name);
     DescribeTerrainData(*terrain, description);
     return terrain;
+}
+
+ScriptBehaviour* AddTerrainComponent(DataBuilder& builder, const std::string& fileName, GameObject& gameObject)
+{
+    auto* script = builder.Create<ScriptAsset>(fileName, ClassIDs::ScriptAsset);
+    script->Init(CoreString(), "Terrain", "OrvaneEngine", "OrvaneEngine.dll", false);
+    script->Rebuild();
+    auto* component = builder.Create<ScriptBehaviour>(fileName, ClassIDs::ScriptBehaviour);
+    gameObject.AddComponentInternal(component);
+    component->SetScript(script->GetInstanceID(), nullptr);
+    return component->GetScriptObject() != nullptr ? component : nullptr;
 }
 
 TerrainDescription HillsTerrainDescription()

@@ -8,6 +8,8 @@
 #include "Runtime/terrain/TerrainData.h"
 
 class DataBuilder;
+class GameObject;
+class ScriptBehaviour;
 
 // What the data builder puts into a terrain data asset. The alphamaps are
 // left to the asset, which makes the missing ones when it awakes.
@@ -39,6 +41,12 @@ bool DescribeTerrainData(TerrainData& terrain, const TerrainDescription& descrip
 // Null when the description is refused.
 TerrainData* AddTerrainData(DataBuilder& builder, const std::string& fileName, const char* name,
                             TerrainDescription description);
+
+// A terrain component (the script library's "OrvaneEngine"."Terrain") on the
+// game object, its script asset in the same file, bound to the class so that
+// its settings can be set before writing; they are written with it. Null
+// when the class is not loaded.
+ScriptBehaviour* AddTerrainComponent(DataBuilder& builder, const std::string& fileName, GameObject& gameObject);
 
 // Rolling hills over three splat layers, two tree prototypes with a few
 // trees and two detail layers over a 2 x 2 patch grid (tests and fuzz seeds).

@@ -9,25 +9,9 @@
 #include "Runtime/terrain/TerrainData.h"
 #include "Runtime/textures/Texture2D.h"
 #include "ScriptRuntime/ScriptArray.h"
+#include "Scripts/EngineApi/TerrainData.h"
 #include "Scripts/EngineApi/Texture2D.h"
 #include "scripthost/bindings/BindingTestSupport.h"
-
-// The splat layer record the bindings fill: the script library's own comes
-// with the terrain's script face.
-namespace OrvaneEngine {
-
-class SplatPrototype : public ScriptObject {
-public:
-    OrvaneEngine::Texture2D* m_Texture;
-    OrvaneEngine::Texture2D* m_NormalMap;
-    Vector2f m_TileSize;
-    Vector2f m_TileOffset;
-};
-
-}  // namespace OrvaneEngine
-
-ORVANE_SCRIPT_CLASS(OrvaneEngine::SplatPrototype, System::Object, FIELD(m_Texture), FIELD(m_NormalMap),
-                    FIELD(m_TileSize), FIELD(m_TileOffset));
 
 namespace terrain_bindings_tests {
 

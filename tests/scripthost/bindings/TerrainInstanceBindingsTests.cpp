@@ -21,18 +21,10 @@
 #include "Scripts/EngineApi/Collider.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
+#include "Scripts/EngineApi/Terrain.h"
 #include "physics/ColliderTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
-// The script terrain component the bindings look for: the script library's
-// own comes with the terrain's script face.
-namespace OrvaneEngine {
-
-struct Terrain : ScriptBehaviour {};
-
-}  // namespace OrvaneEngine
-
-ORVANE_SCRIPT_CLASS(OrvaneEngine::Terrain, OrvaneEngine::ScriptBehaviour);
 
 namespace terrain_instance_bindings_tests {
 
@@ -67,6 +59,9 @@ protected:
         GameObject* go = MakeGameObject(name, false, true);
         Self component = Script<OrvaneEngine::GameObject>(go)->AddComponent<OrvaneEngine::Terrain>();
         EXPECT_NE(component, nullptr);
+        // The component made and enabled its own instance as it was added:
+        // released here, the test drives one of its own through the rows.
+        static_cast<OrvaneEngine::Terrain*>(component)->OnDestroy();
         Ptr instance = construct(component);
         made.emplace_back(component, instance);
         return made.back();
