@@ -26,7 +26,7 @@ int32_t FakeIsAlive(ScriptObject* self)
 
 // One game object of the hierarchy and its script-side system (null when it
 // has none).
-struct Node {
+struct WalkNode {
     GameObject* go = nullptr;
     OrvaneEngine::ParticleSystem* system = nullptr;
 };
@@ -44,7 +44,7 @@ protected:
         //      ├ first ─ firstChild
         //      └ second
         root = Make("root", nullptr, true);
-        const Node bare = Make("bare", &root, false);
+        const WalkNode bare = Make("bare", &root, false);
         hidden = Make("hidden", &bare, true);
         first = Make("first", &root, true);
         firstChild = Make("firstChild", &first, true);
@@ -52,9 +52,9 @@ protected:
         s_Asked.clear();
     }
 
-    static Node Make(const char* name, const Node* parent, bool withSystem)
+    static WalkNode Make(const char* name, const WalkNode* parent, bool withSystem)
     {
-        Node node;
+        WalkNode node;
         node.go = MakeGameObject(name, false);
         if (parent != nullptr)
             SetParentOf(node.go, parent->go);
@@ -64,15 +64,15 @@ protected:
         return node;
     }
 
-    std::vector<ScriptObject*> Systems(std::initializer_list<const Node*> nodes)
+    std::vector<ScriptObject*> Systems(std::initializer_list<const WalkNode*> nodes)
     {
         std::vector<ScriptObject*> systems;
-        for (const Node* node : nodes)
+        for (const WalkNode* node : nodes)
             systems.push_back(node->system);
         return systems;
     }
 
-    Node root, hidden, first, firstChild, second;
+    WalkNode root, hidden, first, firstChild, second;
 };
 
 }  // namespace
