@@ -357,7 +357,7 @@ TEST_F(TerrainFace, ActiveTerrainIsNullWithNoneEnabled)
 
 TEST_F(TerrainFace, ReattachingDisablesTerrainsWithoutDataAndRestartsThoseWhoseDataLostItsUser)
 {
-    OE::Terrain* bare = AddTerrain("Bare");
+    AddTerrain("Bare");  // holds no data
     OE::Terrain* kept = AddTerrain("Kept");
     OE::Terrain* lost = AddTerrain("Lost");
     kept->OnDisable();
