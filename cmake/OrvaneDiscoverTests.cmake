@@ -2,7 +2,7 @@
 # per file that holds them, named and labelled after it.
 # Run after each link of the program:
 #   cmake -D PROGRAM=<program> -D OUTPUT=<ctest file> -D SOURCE_DIR=<source root>
-#         -D TIMEOUT=<seconds> -P OrvaneDiscoverTests.cmake
+#         -D TIMEOUT=<seconds> -D SLOW=<files marked slow, by commas> -P OrvaneDiscoverTests.cmake
 
 set(listing ${OUTPUT}.json)
 file(REMOVE ${listing})
@@ -52,14 +52,22 @@ endif()
 # One CTest test per file, named and labelled after it. The program runs each
 # of its cases in a process of its own (tests/TestMain.cpp), each within the
 # per-case time; a file whose cases are all disabled is a disabled test.
+string(REPLACE "," ";" slow_labels "${SLOW}")
 set(text "")
 foreach(label IN LISTS labels)
   list(LENGTH cases_${label} count)
+  # The cost orders a run without times of an earlier one: more cases first,
+  # the files marked slow before all others.
+  set(cost ${count})
+  list(FIND slow_labels "${label}" slow_index)
+  if(NOT slow_index EQUAL -1)
+    math(EXPR cost "${count} + 1000")
+  endif()
   list(JOIN cases_${label} ":" filter)
   math(EXPR file_timeout "${TIMEOUT} + ${count} * ${TIMEOUT} / 2")
   string(APPEND text
     "add_test([==[${label}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
-    "set_tests_properties([==[${label}]==] PROPERTIES LABELS [==[${label}]==] TIMEOUT ${file_timeout} COST ${count}"
+    "set_tests_properties([==[${label}]==] PROPERTIES LABELS [==[${label}]==] TIMEOUT ${file_timeout} COST ${cost}"
     " ENVIRONMENT [==[ORVANE_SOURCE_DIR=${SOURCE_DIR};ORVANE_TEST_CASE_TIMEOUT=${TIMEOUT}]==])\n")
   if(count EQUAL 0)
     string(APPEND text "set_tests_properties([==[${label}]==] PROPERTIES DISABLED TRUE)\n")

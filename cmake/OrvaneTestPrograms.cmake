@@ -118,10 +118,22 @@ function(_orvane_test_program name source engine_api)
   # Every test case is a CTest test of its own, found by listing the program
   # after each link; the list is read by CTest through an include file that
   # stands in while the program is not built.
+  # A file marked "orvane-test: slow" (seconds where the others take a
+  # fraction) is started among the first tests when CTest has no times of an
+  # earlier run, rather than last, which it would otherwise end the run alone with.
+  set(slow)
+  foreach(member IN LISTS members)
+    file(STRINGS ${CMAKE_SOURCE_DIR}/${member} marked REGEX "orvane-test: slow")
+    if(marked)
+      get_filename_component(member_name ${member} NAME_WE)
+      list(APPEND slow ${member_name})
+    endif()
+  endforeach()
+  list(JOIN slow "," slow)
   set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}> -D OUTPUT=${ctest_file}
-            -D SOURCE_DIR=${CMAKE_SOURCE_DIR} -D TIMEOUT=120 -P ${ORVANE_TEST_DISCOVERY_SCRIPT}
+            -D SOURCE_DIR=${CMAKE_SOURCE_DIR} -D TIMEOUT=120 -D SLOW=${slow} -P ${ORVANE_TEST_DISCOVERY_SCRIPT}
     BYPRODUCTS ${ctest_file}
     VERBATIM)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)

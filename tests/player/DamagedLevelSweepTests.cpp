@@ -1,4 +1,5 @@
 // orvane-test: own-program
+// orvane-test: slow (the level with every stored word damaged in turn)
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

@@ -1,4 +1,5 @@
 // orvane-test: own-program (runs the player and the data builder next to it)
+// orvane-test: slow (the player and the data builder as programs)
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

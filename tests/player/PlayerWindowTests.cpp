@@ -1,4 +1,5 @@
 // orvane-test: own-program (runs the player and the data builder next to it, on a virtual X server)
+// orvane-test: slow (the player in a window, paced in real time)
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

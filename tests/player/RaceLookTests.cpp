@@ -1,4 +1,5 @@
 // orvane-test: own-program (runs the player and the data builder next to it)
+// orvane-test: slow (races drawn headless)
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // orvane-test: own-program
+// orvane-test: slow (scenes drawn on Mesa)
 // Scenes drawn by a camera through the OpenGL ES 3.0 device on Mesa into a
 // 64 x 64 framebuffer and read back: clears, unlit and lit objects, culled
 // objects and blended transparent ones, batched draws, the skybox, levels of
