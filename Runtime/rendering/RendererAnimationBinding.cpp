@@ -164,7 +164,7 @@ int32_t RendererMaterialAnimationBinding::Bind(Object* target, const GenericBind
         return -1;
     bound.targetObject = target;
     bound.extra = static_cast<int32_t>((binding.attribute & ~kPropertyMask) | static_cast<uint32_t>(id));
-    return kFloatTypeCode;
+    return kFloatValueType;
 }
 
 float RendererMaterialAnimationBinding::ReadFloat(const BoundProperty& bound) const

@@ -40,7 +40,6 @@ public:
 class RendererMaterialAnimationBinding : public IAnimationBinding {
 public:
     static constexpr int32_t kBindingKind = 22;
-    static constexpr int32_t kFloatTypeCode = 100002;
     static constexpr uint32_t kPropertyMask = 0x0FFFFFFFu;
     static constexpr uint32_t kColorBit = 0x40000000u;
     static constexpr uint32_t kFloatBit = 0x80000000u;

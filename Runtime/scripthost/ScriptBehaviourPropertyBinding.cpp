@@ -48,7 +48,7 @@ int32_t ScriptBehaviourPropertyBinding::Bind(Object* target, const GenericBindin
                                              BoundProperty& bound) const
 {
     bound.targetObject = target;
-    return kBooleanTypeCode;
+    return kBoolValueType;
 }
 
 void InitializeScriptBehaviourClass()

@@ -12,8 +12,6 @@ class ScriptBehaviourPropertyBinding : public IAnimationBinding {
 public:
     // The binding kind it is registered under for ScriptBehaviour.
     static constexpr int32_t kBindingKind = 24;
-    // The type code of Boolean values.
-    static constexpr int32_t kBooleanTypeCode = 100001;
 
     float ReadFloat(const BoundProperty& bound) const override;
     void WriteFloat(const BoundProperty& bound, float value) const override;

@@ -9,6 +9,12 @@ class Object;
 struct BoundProperty;
 struct GenericBinding;
 
+// Value types a binding answers besides the class id of a referenced engine
+// type: a boolean-like value, a float value, nothing bound.
+constexpr int32_t kBoolValueType = 100001;
+constexpr int32_t kFloatValueType = 100002;
+constexpr int32_t kNotBound = -1;
+
 // A custom way for animation curves to reach a value the generic field
 // binding cannot: registered per class and binding type with the animation
 // binding registry. The operations are in the order the animation system

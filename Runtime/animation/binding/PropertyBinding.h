@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/animation/binding/IAnimationBinding.h"
 #include "Runtime/core/objects/InstanceID.h"
 
 class AnimationBindingRegistry;
@@ -9,12 +10,6 @@ class Object;
 class Transform;
 struct BoundProperty;
 struct GenericBinding;
-
-// Value types a resolution answers besides the class id of a referenced
-// engine type: a boolean-like value, a float value, nothing bound.
-constexpr int32_t kBoolValueType = 100001;
-constexpr int32_t kFloatValueType = 100002;
-constexpr int32_t kNotBound = -1;
 
 // Binds a float curve of an animation set to the property it names on the
 // game object of the transform its path resolved to: a custom binding

@@ -70,7 +70,7 @@ int32_t BlendshapePropertyBinding::Bind(Object* target, const GenericBinding& bi
         return -1;
     bound.targetObject = target;
     bound.extra = channel;
-    return kFloatTypeCode;
+    return kFloatValueType;
 }
 
 std::string BlendshapePropertyBinding::PropertyPathToAttribute(Object* target, const std::string& path) const

@@ -15,8 +15,6 @@
 class BlendshapePropertyBinding : public IAnimationBinding {
 public:
     static constexpr int32_t kBindingKind = 20;
-    // The engine's float value type.
-    static constexpr int32_t kFloatTypeCode = 100002;
 
     float ReadFloat(const BoundProperty& bound) const override;
     void WriteFloat(const BoundProperty& bound, float value) const override;

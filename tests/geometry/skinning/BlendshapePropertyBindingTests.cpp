@@ -85,7 +85,7 @@ TEST_F(BlendshapePropertyBindingTest, BindingFindsTheFirstChannelWithTheHashOrRe
     GiveChannels(2);
     EXPECT_EQ(binding.Bind(renderer, generic, bound), -1) << "no such channel";
     GiveChannels(3);
-    ASSERT_EQ(binding.Bind(renderer, generic, bound), BlendshapePropertyBinding::kFloatTypeCode);
+    ASSERT_EQ(binding.Bind(renderer, generic, bound), kFloatValueType);
     EXPECT_EQ(bound.extra, 2);
     EXPECT_EQ(bound.targetObject, renderer);
 
