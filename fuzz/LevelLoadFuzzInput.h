@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/core/objects/ClassID.h"
@@ -156,8 +158,15 @@ inline void LoadSceneAndPlay(int sceneIndex, int frames)
     int index = sceneIndex;
     if (ResolveLevelPaths(CoreString(), sceneIndex, levelPath, assetPath, index)) {
         PreloadLevelOperation* operation = CreateLoadLevelOperation(levelPath, assetPath, index, 0, false);
-        for (int frame = 0; operation != nullptr && !operation->IsDone() && frame < kMaxLoadFrames; ++frame)
+        // A player paces its frames by the display; here a short pause between
+        // the frames of a pending load leaves the loading thread the processor
+        // that back-to-back frames (and the job workers watching for their
+        // jobs) would take from it.
+        for (int frame = 0; operation != nullptr && !operation->IsDone() && frame < kMaxLoadFrames; ++frame) {
             PlayerApi::RunLoopNoQuitCheck();
+            if (!operation->IsDone())
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
         if (operation != nullptr)
             operation->DropReference();
     }

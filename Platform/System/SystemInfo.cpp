@@ -1,6 +1,7 @@
 #include "Platform/System/SystemInfo.h"
 
 #include <atomic>
+#include <sched.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -18,8 +19,17 @@ int GetCPUCount()
     const int forced = s_CPUCountOverride.load(std::memory_order_relaxed);
     if (forced > 0)
         return forced;
-    const long count = sysconf(_SC_NPROCESSORS_ONLN);
-    return count > 0 ? static_cast<int>(count) : 1;
+    // The processors this process may run on: a process held to fewer cores
+    // than the machine has (an affinity mask, a container) counts only those.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0) {
+        const int count = CPU_COUNT(&allowed);
+        if (count > 0)
+            return count;
+    }
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<int>(online) : 1;
 }
 
 void SetCPUCountOverride(int count) { s_CPUCountOverride.store(count > 0 ? count : 0, std::memory_order_relaxed); }

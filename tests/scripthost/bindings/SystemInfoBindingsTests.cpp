@@ -1,6 +1,8 @@
 // orvane-test: engine-api
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <string>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -125,7 +127,20 @@ TEST_F(SystemInfoBindings, DeviceFactsComeFromThePlatform)
     ASSERT_EQ(uname(&names), 0);
     EXPECT_EQ(InfoText(SystemInfo::get_operatingSystem()), "Linux 9.0");
     EXPECT_EQ(InfoText(SystemInfo::get_processorType()), names.machine);
-    EXPECT_EQ(SystemInfo::get_processorCount(), static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)));
+    // The processors this process may run on: held to one, it counts one.
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    EXPECT_EQ(SystemInfo::get_processorCount(), CPU_COUNT(&allowed));
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    EXPECT_EQ(SystemInfo::get_processorCount(), 1);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(allowed), &allowed), 0);
     SetPhysicalMemoryMegabytesOverride(1536);
     EXPECT_EQ(SystemInfo::get_systemMemorySize(), 1536);
     SetPhysicalMemoryMegabytesOverride(-1);
