@@ -5,6 +5,7 @@
 
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/Gizmos.h"
+#include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/EngineApi/Transform.h"
 #include "Scripts/Racing/Race/ScriptErrors.h"
 #include "Scripts/Racing/ScriptChecks.h"
@@ -18,23 +19,13 @@ using OrvaneEngine::Gizmos;
 using OrvaneEngine::Transform;
 using OrvaneEngine::Vector3;
 
-constexpr Color kGizmoColour{1.0f, 1.0f, 0.0f, 0.5f};
-constexpr Color kSelectedGizmoColour{1.0f, 0.92156863f, 0.015686275f, 1.0f};
+constexpr Color kRouteGizmoColour{1.0f, 1.0f, 0.0f, 0.5f};
+constexpr Color kRouteSelectedGizmoColour{1.0f, 0.92156863f, 0.015686275f, 1.0f};
 // The look-ahead of a sample's direction, metres.
 constexpr float kDirectionStep = 0.1f;
 constexpr float kNoDirection = 1e-5f;
 
-// Where d lies between a and b, clamped to [0, 1]; a and b may come in either order.
-float InverseInterpolate(float a, float b, float d)
-{
-    if (a < b)
-        return d < a ? 0.0f : (d > b ? 1.0f : (d - a) / (b - a));
-    if (a > b)
-        return d < b ? 1.0f : (d > a ? 0.0f : 1.0f - (d - b) / (a - b));
-    return 0.0f;
-}
-
-Vector3 CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float f)
+Vector3 RouteCatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float f)
 {
     const float f2 = f * f;
     const float f3 = f2 * f;
@@ -106,7 +97,7 @@ Vector3 WaypointRoute::PositionAtDistance(float distance)
         ++k;
     const int32_t n = pointCount;
     const int32_t p1 = (n + k - 1) % n;
-    const float f = InverseInterpolate(CachedDistance(p1), CachedDistance(k), d);
+    const float f = OrvaneEngine::Mathf::InverseInterpolate(CachedDistance(p1), CachedDistance(k), d);
     if (!smoothCurve)
     {
         const Vector3 from = CachedPoint(p1);
@@ -115,7 +106,7 @@ Vector3 WaypointRoute::PositionAtDistance(float distance)
     const int32_t p0 = (n + k - 2) % n;
     const int32_t p2 = k % n;
     const int32_t p3 = (k + 1) % n;
-    return CatmullRom(CachedPoint(p0), CachedPoint(p1), CachedPoint(p2), CachedPoint(p3), f);
+    return RouteCatmullRom(CachedPoint(p0), CachedPoint(p1), CachedPoint(p2), CachedPoint(p3), f);
 }
 
 RouteSample WaypointRoute::SampleAtDistance(float distance)
@@ -144,9 +135,9 @@ int32_t WaypointRoute::NearestPointIndex(Vector3 position)
     return best;
 }
 
-void WaypointRoute::OnDrawGizmos() { DrawGizmos(kGizmoColour); }
+void WaypointRoute::OnDrawGizmos() { DrawGizmos(kRouteGizmoColour); }
 
-void WaypointRoute::OnDrawGizmosSelected() { DrawGizmos(kSelectedGizmoColour); }
+void WaypointRoute::OnDrawGizmosSelected() { DrawGizmos(kRouteSelectedGizmoColour); }
 
 void WaypointRoute::DrawGizmos(Color colour)
 {
