@@ -18,10 +18,12 @@
 #include "Scripts/EngineApi/AudioClip.h"
 #include "Scripts/EngineApi/Input.h"
 #include "Scripts/EngineApi/Rigidbody.h"
+#include "Scripts/EngineApi/Time.h"
 #include "Scripts/EngineApi/Transform.h"
 #include "Scripts/EngineApi/WheelCollider.h"
 #include "Scripts/Racing/Car/BasicCar.h"
 #include "Scripts/Racing/Car/BasicCarAntiRoll.h"
+#include "Scripts/Racing/Car/BasicCarWheel.h"
 #include "Scripts/Racing/Car/BasicCarSound.h"
 #include "Scripts/Racing/Car/BasicRacer.h"
 #include "Scripts/Racing/Car/PlayerStandingTracker.h"
@@ -288,6 +290,31 @@ TEST_F(SampleCar, TheAntiRollBarLiftsTheSideOfTheCompressedWheel)
     Steps(3);
     // Pushed up on the left (−x) side, the body turns clockwise seen from behind: −z.
     EXPECT_LT(rollWithBar, BodyOf(body)->GetAngularVelocity().z);
+}
+
+TEST_F(SampleCar, TheVisibleWheelSitsOnTheGroundOrAtFullTravelAndSpinsWithTheRpm)
+{
+    Build({0, 0.6f, 0}, false);
+    GameObject* model = Node("Wheel model");
+    auto* visible = AddScript<Racing::BasicCarWheel>(model);
+    visible->wheel = (*car->wheels)[2];
+    OE::Transform* shown = Script<OE::GameObject>(model)->get_transform();
+    Step();
+    wheels[2]->GetWheelShape()->setAxleSpeed(2.0f * 3.14159265f);  // 60 rpm
+    Frame(0.5f);
+    visible->Update();
+    const OE::Vector3 centre = visible->wheel->get_transform()->get_position();
+    RaceExpectNear(shown->get_position(), {centre.x, kRadius, centre.z});
+    const float spun = visible->spin;
+    EXPECT_NEAR(spun, 360.0f * OE::Time::get_deltaTime(), 1e-3f) << "a revolution a second";
+
+    Pose()->set_position({0, 3, 0});
+    Pose()->set_rotation(OE::Quaternion::get_identityRotation());
+    Frame(0.5f);
+    visible->Update();
+    RaceExpectNear(shown->get_position(), visible->wheel->get_transform()->get_position() - OE::Vector3(0, 0.2f, 0));
+    const OE::Quaternion turned = OE::Quaternion::FromEulerDegrees(spun, 0, 0);
+    RaceExpectNear(shown->get_rotation() * OE::Vector3(0, 1, 0), turned * OE::Vector3(0, 1, 0));
 }
 
 TEST_F(SampleCar, TheEngineSoundsPitchRisesHalfAPerUpshiftSpeedInHundredths)

@@ -1,5 +1,6 @@
 #include "Scripts/Racing/Paths/WaypointRoute.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -24,6 +25,7 @@ constexpr Color kRouteSelectedGizmoColour{1.0f, 0.92156863f, 0.015686275f, 1.0f}
 // The look-ahead of a sample's direction, metres.
 constexpr float kDirectionStep = 0.1f;
 constexpr float kNoDirection = 1e-5f;
+constexpr float kMostGizmoSamples = 10000.0f;
 
 Vector3 RouteCatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float f)
 {
@@ -154,10 +156,11 @@ void WaypointRoute::DrawGizmos(Color colour)
     if (smoothCurve)
     {
         Vector3 previous = start;
-        const float step = routeLength / gizmoSubdivisions;
+        // More samples than this look no different, and take a while.
+        const float step = routeLength / std::min(gizmoSubdivisions, kMostGizmoSamples);
         // A loop of no length, or no subdivisions, draws the closing line only.
         if (step > 0.0f && std::isfinite(step))
-            for (float d = 0.0f; d < routeLength && d + step > d; d += step)
+            for (float d = 0.0f; d < routeLength; d += step)
             {
                 const Vector3 next = PositionAtDistance(d + 1.0f);
                 Gizmos::DrawLine(previous, next);

@@ -38,6 +38,7 @@ public:
     Array<OrvaneEngine::Vector3>* cachedPoints = nullptr;
     // pointCount + 1 cumulative distances in metres, from 0 to the loop's length.
     Array<float>* cachedDistances = nullptr;
+    // Curve samples of the gizmo (at most 10000 are drawn).
     float gizmoSubdivisions = 100.0f;
     // The wrap length of the look-ups; 0 until the first one fills it from
     // the last cached distance.

@@ -214,3 +214,21 @@ TEST_F(Route, AFollowerHopsToTheNextWaypointOnlyWhenStrictlyWithinReach)
         EXPECT_EQ(follower->speed, 0.0f) << "no speed estimate in this mode";
     }
 }
+
+TEST_F(Route, TheGizmoPassCachesAgainAndFillsTheLoopLength)
+{
+    Points({{0, 0, 0}});
+    route->OnDrawGizmos();  // fewer than two waypoints: nothing to draw
+    EXPECT_EQ(route->waypoints->circuit, route);
+    EXPECT_EQ(route->cachedPoints, nullptr);
+
+    Points({{0, 0, 0}, {10, 0, 0}});
+    (*route->waypoints->items)[1]->set_position({0, 0, 20});
+    route->set_routeLength(7);
+    for (float subdivisions : {100.0f, 0.0f, -3.0f, 1e30f})
+    {
+        route->gizmoSubdivisions = subdivisions;
+        route->OnDrawGizmosSelected();
+        EXPECT_EQ(route->get_routeLength(), 40.0f) << "the moved waypoint counts, " << subdivisions;
+    }
+}
