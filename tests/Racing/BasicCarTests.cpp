@@ -41,11 +41,11 @@ void RaceExpectNear(OE::Vector3 actual, OE::Vector3 expected)
     ExpectNear(Vector3f(actual.x, actual.y, actual.z), Vector3f(expected.x, expected.y, expected.z), 1e-4f);
 }
 
-constexpr float kRadius = 0.35f;
+constexpr float kSampleWheelRadius = 0.35f;
 // The joystick axis the tests' own "Vertical" axis reads.
 constexpr int32_t kTestJoystickAxis = 7;
 
-class SampleCar : public CarScene {
+class SampleCarOnWheelColliders : public CarScene {
 protected:
     void SetUp() override
     {
@@ -72,7 +72,7 @@ protected:
             GameObject* node = Node(("Wheel " + std::to_string(i)).c_str(), body);
             node->GetTransform()->SetLocalPosition(at[i]);
             wheels[i] = AddTo<WheelCollider>(node, "WheelCollider");
-            wheels[i]->SetRadius(kRadius);
+            wheels[i]->SetRadius(kSampleWheelRadius);
             (*car->wheels)[static_cast<uintptr_t>(i)] = Script<OE::WheelCollider>(wheels[i]);
         }
         if (started)
@@ -108,7 +108,7 @@ protected:
 
 using namespace BasicCarTests;
 
-TEST_F(SampleCar, StartSetsTheCentreOfMassAndEveryWheelsSuspensionAndTyres)
+TEST_F(SampleCarOnWheelColliders, StartSetsTheCentreOfMassAndEveryWheelsSuspensionAndTyres)
 {
     Build({0, 0.6f, 0});
     ExpectNear(BodyOf(body)->GetCenterOfMass(), Vector3f(0, -0.3f, 0));
@@ -124,7 +124,7 @@ TEST_F(SampleCar, StartSetsTheCentreOfMassAndEveryWheelsSuspensionAndTyres)
     EXPECT_EQ(wheels[2]->GetSidewaysFriction(), (::WheelFrictionCurve{0.5f, 5500, 2.0f, 750, 0.5f}));
 }
 
-TEST_F(SampleCar, ThrottleBrakeAndReverseTorquesFollowTheDriveSequence)
+TEST_F(SampleCarOnWheelColliders, ThrottleBrakeAndReverseTorquesFollowTheDriveSequence)
 {
     Build({0, 0.6f, 0});
     const float ratio = (*car->gearRatios)[0];
@@ -161,7 +161,7 @@ TEST_F(SampleCar, ThrottleBrakeAndReverseTorquesFollowTheDriveSequence)
     EXPECT_EQ(car->gear, 0) << "any brake drops to the first gear";
 }
 
-TEST_F(SampleCar, TheGearIsTheFirstBelowTheUpshiftAndTheLastAboveTheDownshift)
+TEST_F(SampleCarOnWheelColliders, TheGearIsTheFirstBelowTheUpshiftAndTheLastAboveTheDownshift)
 {
     Build({0, 0.6f, 0});
     const float ratio[6] = {3.2f, 2.3f, 1.75f, 1.4f, 1.15f, 0.95f};
@@ -191,7 +191,7 @@ TEST_F(SampleCar, TheGearIsTheFirstBelowTheUpshiftAndTheLastAboveTheDownshift)
     }
 }
 
-TEST_F(SampleCar, TheEngineSpeedIsTheFrontWheelsMeanTimesTheGearRatio)
+TEST_F(SampleCarOnWheelColliders, TheEngineSpeedIsTheFrontWheelsMeanTimesTheGearRatio)
 {
     Build({0, 0.6f, 0});
     car->gear = 1;
@@ -203,7 +203,7 @@ TEST_F(SampleCar, TheEngineSpeedIsTheFrontWheelsMeanTimesTheGearRatio)
     EXPECT_NEAR(car->speedKmh, 18.0f, 1e-4f);
 }
 
-TEST_F(SampleCar, TheDownAxisBrakesAndTheRaceHoldsTheCarOnItsHandbrake)
+TEST_F(SampleCarOnWheelColliders, TheDownAxisBrakesAndTheRaceHoldsTheCarOnItsHandbrake)
 {
     Build({0, 0.6f, 0});
     auto* racer = AddScript<Racing::BasicRacer>(body);
@@ -228,7 +228,7 @@ TEST_F(SampleCar, TheDownAxisBrakesAndTheRaceHoldsTheCarOnItsHandbrake)
     EXPECT_EQ(car->lastThrottle, 0.0f);
 }
 
-TEST_F(SampleCar, ACarOnItsSideIsSetUprightOnceItHasLainThereLongerThanTheDelay)
+TEST_F(SampleCarOnWheelColliders, ACarOnItsSideIsSetUprightOnceItHasLainThereLongerThanTheDelay)
 {
     Build({0, 0.6f, 0});
     auto* racer = AddScript<Racing::BasicRacer>(body);
@@ -258,7 +258,7 @@ TEST_F(SampleCar, ACarOnItsSideIsSetUprightOnceItHasLainThereLongerThanTheDelay)
     }
 }
 
-TEST_F(SampleCar, TheAntiRollBarPushesNothingWithBothWheelsInTheAir)
+TEST_F(SampleCarOnWheelColliders, TheAntiRollBarPushesNothingWithBothWheelsInTheAir)
 {
     Build({0, 5, 0}, false);
     auto* bar = AddScript<Racing::BasicCarAntiRoll>(body);
@@ -269,7 +269,7 @@ TEST_F(SampleCar, TheAntiRollBarPushesNothingWithBothWheelsInTheAir)
     ExpectNear(BodyOf(body)->GetAngularVelocity(), Vector3f(0, 0, 0));
 }
 
-TEST_F(SampleCar, TheAntiRollBarLiftsTheSideOfTheCompressedWheel)
+TEST_F(SampleCarOnWheelColliders, TheAntiRollBarLiftsTheSideOfTheCompressedWheel)
 {
     // The left front wheel reaches the ground, the right front one not.
     Build({0, 0.55f, 0}, false);
@@ -292,7 +292,7 @@ TEST_F(SampleCar, TheAntiRollBarLiftsTheSideOfTheCompressedWheel)
     EXPECT_LT(rollWithBar, BodyOf(body)->GetAngularVelocity().z);
 }
 
-TEST_F(SampleCar, TheVisibleWheelSitsOnTheGroundOrAtFullTravelAndSpinsWithTheRpm)
+TEST_F(SampleCarOnWheelColliders, TheVisibleWheelSitsOnTheGroundOrAtFullTravelAndSpinsWithTheRpm)
 {
     Build({0, 0.6f, 0}, false);
     GameObject* model = Node("Wheel model");
@@ -304,7 +304,7 @@ TEST_F(SampleCar, TheVisibleWheelSitsOnTheGroundOrAtFullTravelAndSpinsWithTheRpm
     Frame(0.5f);
     visible->Update();
     const OE::Vector3 centre = visible->wheel->get_transform()->get_position();
-    RaceExpectNear(shown->get_position(), {centre.x, kRadius, centre.z});
+    RaceExpectNear(shown->get_position(), {centre.x, kSampleWheelRadius, centre.z});
     const float spun = visible->spin;
     EXPECT_NEAR(spun, 360.0f * OE::Time::get_deltaTime(), 1e-3f) << "a revolution a second";
 
@@ -317,7 +317,7 @@ TEST_F(SampleCar, TheVisibleWheelSitsOnTheGroundOrAtFullTravelAndSpinsWithTheRpm
     RaceExpectNear(shown->get_rotation() * OE::Vector3(0, 1, 0), turned * OE::Vector3(0, 1, 0));
 }
 
-TEST_F(SampleCar, TheEngineSoundsPitchRisesHalfAPerUpshiftSpeedInHundredths)
+TEST_F(SampleCarOnWheelColliders, TheEngineSoundsPitchRisesHalfAPerUpshiftSpeedInHundredths)
 {
     Build({0, 0.6f, 0});
     auto* sound = AddScript<Racing::BasicCarSound>(body);
@@ -352,7 +352,7 @@ TEST_F(SampleCar, TheEngineSoundsPitchRisesHalfAPerUpshiftSpeedInHundredths)
     }
 }
 
-TEST_F(SampleCar, TheSpeedFeederSendsKilometresPerHourToTheRaceDisplay)
+TEST_F(SampleCarOnWheelColliders, TheSpeedFeederSendsKilometresPerHourToTheRaceDisplay)
 {
     Build({0, 0.6f, 0}, false);
     auto* feeder = AddScript<Racing::RaceSpeedFeeder>(body);

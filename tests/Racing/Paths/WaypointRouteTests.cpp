@@ -21,7 +21,7 @@ using Racing::WaypointRoute;
 
 namespace WaypointRouteTests {
 
-class Route : public RaceScriptTest {
+class WaypointRouteAndFollower : public RaceScriptTest {
 protected:
     void SetUp() override
     {
@@ -65,7 +65,7 @@ OE::Vector3 CatmullRomMidpoint(OE::Vector3 p0, OE::Vector3 p1, OE::Vector3 p2, O
 
 using namespace WaypointRouteTests;
 
-TEST_F(Route, TwoWaypointsMakeALoopOfTwiceTheirDistanceThatWrapsBothWays)
+TEST_F(WaypointRouteAndFollower, TwoWaypointsMakeALoopOfTwiceTheirDistanceThatWrapsBothWays)
 {
     route->smoothCurve = false;
     Points({{0, 0, 0}, {10, 0, 0}});
@@ -89,7 +89,7 @@ TEST_F(Route, TwoWaypointsMakeALoopOfTwiceTheirDistanceThatWrapsBothWays)
     ExpectNear(route->PositionAtDistance(15), {5, 0, 0});
 }
 
-TEST_F(Route, TheSmoothCurvePassesThroughEveryWaypointWithItsNeighboursTakenCyclically)
+TEST_F(WaypointRouteAndFollower, TheSmoothCurvePassesThroughEveryWaypointWithItsNeighboursTakenCyclically)
 {
     const OE::Vector3 p[4] = {{0, 0, 0}, {10, 0, 0}, {10, 0, 20}, {0, 2, 20}};
     Points({p[0], p[1], p[2], p[3]});
@@ -108,7 +108,7 @@ TEST_F(Route, TheSmoothCurvePassesThroughEveryWaypointWithItsNeighboursTakenCycl
     EXPECT_NEAR(sample.direction.get_length(), 1.0f, 1e-5f);
 }
 
-TEST_F(Route, CoincidingWaypointsGiveNoDirectionAndNothingDividesByZero)
+TEST_F(WaypointRouteAndFollower, CoincidingWaypointsGiveNoDirectionAndNothingDividesByZero)
 {
     Points({{3, 1, 3}, {3, 1, 3}, {3, 1, 3}});
     for (float d : {0.0f, 7.0f, -7.0f})
@@ -119,7 +119,7 @@ TEST_F(Route, CoincidingWaypointsGiveNoDirectionAndNothingDividesByZero)
     }
 }
 
-TEST_F(Route, TheNearestCachedPointKeepsTheLowerIndexOnATie)
+TEST_F(WaypointRouteAndFollower, TheNearestCachedPointKeepsTheLowerIndexOnATie)
 {
     Points({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}});
     EXPECT_EQ(route->NearestPointIndex({5, 0, 5}), 0);
@@ -127,7 +127,7 @@ TEST_F(Route, TheNearestCachedPointKeepsTheLowerIndexOnATie)
     EXPECT_EQ(route->NearestPointIndex({1, 0, 9}), 3);
 }
 
-TEST_F(Route, AMissingWaypointSkipsEveryEntryThatTouchesIt)
+TEST_F(WaypointRouteAndFollower, AMissingWaypointSkipsEveryEntryThatTouchesIt)
 {
     Points({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}});
     (*route->waypoints->items)[1] = nullptr;
@@ -143,7 +143,7 @@ TEST_F(Route, AMissingWaypointSkipsEveryEntryThatTouchesIt)
     }
 }
 
-TEST_F(Route, FewerThanTwoWaypointsGiveAClearErrorInsteadOfALookUp)
+TEST_F(WaypointRouteAndFollower, FewerThanTwoWaypointsGiveAClearErrorInsteadOfALookUp)
 {
     const std::string error =
         "System.Exception:The route \"Circuit\" has 1 waypoint(s) cached: it needs at least two "
@@ -165,7 +165,7 @@ TEST_F(Route, FewerThanTwoWaypointsGiveAClearErrorInsteadOfALookUp)
               "System.IndexOutOfRangeException:Index was outside the bounds of the array.");
 }
 
-TEST_F(Route, TheFollowerMakesItsTargetAndStartsAtTheNearestCachedPoint)
+TEST_F(WaypointRouteAndFollower, TheFollowerMakesItsTargetAndStartsAtTheNearestCachedPoint)
 {
     route->smoothCurve = false;
     Points({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}});
@@ -196,7 +196,7 @@ TEST_F(Route, TheFollowerMakesItsTargetAndStartsAtTheNearestCachedPoint)
     ExpectNear(follower->lastPosition, {6, 0, 10});
 }
 
-TEST_F(Route, AFollowerHopsToTheNextWaypointOnlyWhenStrictlyWithinReach)
+TEST_F(WaypointRouteAndFollower, AFollowerHopsToTheNextWaypointOnlyWhenStrictlyWithinReach)
 {
     for (float reach : {3.9f, 4.0f})
     {
@@ -215,7 +215,7 @@ TEST_F(Route, AFollowerHopsToTheNextWaypointOnlyWhenStrictlyWithinReach)
     }
 }
 
-TEST_F(Route, TheGizmoPassCachesAgainAndFillsTheLoopLength)
+TEST_F(WaypointRouteAndFollower, TheGizmoPassCachesAgainAndFillsTheLoopLength)
 {
     Points({{0, 0, 0}});
     route->OnDrawGizmos();  // fewer than two waypoints: nothing to draw
