@@ -41,8 +41,9 @@ constexpr int kDashWidth = 16;
 constexpr int kDashHeight = 64;
 constexpr int kDashRows = 40;
 const ColorRGBA kLineColour{0.95f, 0.85f, 0.20f, 0.85f};
-// How much of the reflection shows over the paint's lit colour.
-constexpr const char* kReflectionShare = "0.3";
+// How much of the reflection shows over the paint's lit colour where the
+// paint is seen edge on; facing the camera it shows none (a Fresnel term).
+constexpr const char* kReflectionShare = "0.6";
 // The reflection camera stands this high over the car's centre, above the roof.
 const Vector3f kReflectionAnchor(0, 1.2f, 0);
 
@@ -180,8 +181,7 @@ std::string ReflectiveShaderText()
     std::string text = RaceLook::LitShaderText();
     const std::string sampleCube =
         "#if __VERSION__ >= 300\n#define SAMPLECUBE texture\n#else\n#define SAMPLECUBE textureCube\n#endif\n";
-    const std::string mixed = std::string("vec4(mix((COLOR).rgb, SAMPLECUBE(_Cube, reflected).rgb, ") +
-                              kReflectionShare + "), 1.0)";
+    const std::string mixed = "vec4(mix((COLOR).rgb, SAMPLECUBE(_Cube, reflected.xyz).rgb, reflected.w), 1.0)";
     const auto mixOver = [&](const std::string& colour) {
         std::string result = mixed;
         ReplaceAll(result, "COLOR", colour);
@@ -192,11 +192,18 @@ std::string ReflectiveShaderText()
         ReplaceAll(text, "        _MainTex (\"Texture\", 2D) = \"white\" {}\n",
                    "        _MainTex (\"Texture\", 2D) = \"white\" {}\n        _Cube (\"Reflection\", Cube) = \"\" {}\n") &&
         ReplaceAll(text, "    highp float diffuse = max(",
-                   "    reflected = reflect((_Object2World * _glesVertex).xyz - _WorldSpaceCameraPos, normal);\n"
+                   "    highp vec3 view = normalize((_Object2World * _glesVertex).xyz - _WorldSpaceCameraPos);\n"
+                   "    reflected = vec4(reflect(view, normal), " + std::string(kReflectionShare) +
+                       " * pow(1.0 - abs(dot(view, normal)), 3.0));\n"
                    "    highp float diffuse = max(") &&
         ReplaceAll(text, "uniform lowp sampler2D _MainTex;\n",
                    "uniform lowp sampler2D _MainTex;\nuniform lowp samplerCube _Cube;\n"
-                   "uniform highp vec3 _WorldSpaceCameraPos;\nvarying highp vec3 reflected;\n" + sampleCube);
+                   "uniform highp vec3 _WorldSpaceCameraPos;\n" + sampleCube) &&
+        // Beside the texture coordinate in each of its forms: both stages of
+        // ES 2.0, ES 3.0's vertex out and fragment in.
+        ReplaceAll(text, "varying highp vec2 uv;\n", "varying highp vec2 uv;\nvarying highp vec4 reflected;\n") &&
+        ReplaceAll(text, "out highp vec2 uv;\n", "out highp vec2 uv;\nout highp vec4 reflected;\n") &&
+        ReplaceAll(text, "in highp vec2 uv;\n", "in highp vec2 uv;\nin highp vec4 reflected;\n");
     const bool mixedES2 = ReplaceAll(text, "texture2D(_MainTex, uv) * LIT", mixOver("texture2D(_MainTex, uv) * LIT"));
     const bool mixedES3 = ReplaceAll(text, "texture(_MainTex, uv) * LIT", mixOver("texture(_MainTex, uv) * LIT"));
     return changed && (mixedES2 || mixedES3) ? text : std::string();
