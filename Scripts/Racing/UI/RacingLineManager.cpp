@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/EngineApi/Color32.h"
 #include "Scripts/EngineApi/Gizmos.h"
 #include "Scripts/EngineApi/Mesh.h"
 #include "Scripts/EngineApi/MeshFilter.h"
@@ -22,7 +23,7 @@ namespace Racing {
 
 namespace {
 
-using OrvaneEngine::Color;
+using OrvaneEngine::Color32;
 using OrvaneEngine::Transform;
 using OrvaneEngine::Vector2;
 using OrvaneEngine::Vector3;
@@ -33,12 +34,23 @@ constexpr int32_t kMinimumSections = 16;
 const Vector3 kUp{0.0f, 1.0f, 0.0f};
 const Vector3 kDown{0.0f, -1.0f, 0.0f};
 
-// The mesh arrays of the ribbon, four vertices and six indices a quad.
+// An array of that length: the one given when it has it, else a new one.
+template <class T>
+Array<T>* Sized(Array<T>*& kept, int32_t length)
+{
+    if (CountOf(kept) != length)
+        kept = Array<T>::New(length);
+    return kept;
+}
+
+// The mesh arrays of the ribbon, four vertices and six indices a quad. The
+// manager keeps them from one rebuild to the next: the mesh copies what it is
+// given, so a ribbon of as many quads as before fills them again.
 struct RibbonArrays {
-    explicit RibbonArrays(int32_t quads)
-        : vertices(Array<Vector3>::New(4 * quads)), normals(Array<Vector3>::New(4 * quads)),
-          tangents(Array<Vector4>::New(4 * quads)), colours(Array<Color>::New(4 * quads)),
-          uvs(Array<Vector2>::New(4 * quads)), triangles(Array<int32_t>::New(6 * quads))
+    RibbonArrays(RacingLineManager& line, int32_t quads)
+        : vertices(Sized(line.meshVertices, 4 * quads)), normals(Sized(line.meshNormals, 4 * quads)),
+          tangents(Sized(line.meshTangents, 4 * quads)), colours(Sized(line.meshColours, 4 * quads)),
+          uvs(Sized(line.meshUVs, 4 * quads)), triangles(Sized(line.meshTriangles, 6 * quads))
     {
     }
 
@@ -51,13 +63,15 @@ struct RibbonArrays {
         for (uintptr_t end = 0; end < 2; ++end)
         {
             const RacingLineSection& s = *ends[end];
+            // (0, 0, 0, intensity), as the mesh keeps its colours.
+            const Color32 shade(0, 0, 0, static_cast<uint8_t>(std::lround(std::clamp(s.intensity, 0.0f, 1.0f) * 255.0f)));
             (*vertices)[v + 2 * end] = s.leftEdge;
             (*vertices)[v + 2 * end + 1] = s.rightEdge;
             for (uintptr_t side = 0; side < 2; ++side)
             {
                 (*normals)[v + 2 * end + side] = s.normal;
                 (*tangents)[v + 2 * end + side] = s.tangent;
-                (*colours)[v + 2 * end + side] = Color(0.0f, 0.0f, 0.0f, s.intensity);
+                (*colours)[v + 2 * end + side] = shade;
             }
         }
         const auto base = static_cast<int32_t>(v);
@@ -82,14 +96,14 @@ struct RibbonArrays {
         mesh.set_normals(normals);
         mesh.set_tangents(tangents);
         mesh.set_triangles(triangles);
-        mesh.set_colors(colours);
+        mesh.set_colors32(colours);
         mesh.set_uv(uvs);
     }
 
     Array<Vector3>* vertices;
     Array<Vector3>* normals;
     Array<Vector4>* tangents;
-    Array<Color>* colours;
+    Array<Color32>* colours;
     Array<Vector2>* uvs;
     Array<int32_t>* triangles;
 };
@@ -124,7 +138,11 @@ void RacingLineManager::PrepareBuild()
 {
     // A ring of no slots would take every running number modulo zero.
     maxSections = std::max(maxSections, 1);
-    sections = Array<RacingLineSection>::New(maxSections);
+    // A ring of the same size is cleared rather than made again.
+    if (CountOf(sections) == maxSections)
+        std::fill_n(sections->Elements(), maxSections, RacingLineSection{});
+    else
+        sections = Array<RacingLineSection>::New(maxSections);
     OrvaneEngine::MeshFilter* filter = Required(GetComponent<OrvaneEngine::MeshFilter>());
     // The filter's own mesh, made empty when it has none.
     filter->get_mesh();
@@ -208,7 +226,7 @@ void RacingLineManager::RebuildMesh()
     int32_t quads = 0;
     for (int32_t i = 0; i < used; ++i)
         quads += HasQuad((*sections)[static_cast<uintptr_t>(i)]) ? 1 : 0;
-    RibbonArrays ribbon(quads);
+    RibbonArrays ribbon(*this, quads);
     const auto repeat = static_cast<float>(uvLength);
     uintptr_t k = 0;
     for (int32_t i = 0; i < used; ++i)
@@ -301,6 +319,11 @@ ORVANE_SCRIPT_CLASS(Racing::RacingLineManager, OrvaneEngine::ScriptBehaviour, FI
                     FIELD(sectionCount, System::NonSerializedAttribute),
                     FIELD(sampleCount, System::NonSerializedAttribute),
                     FIELD(lastIndex, System::NonSerializedAttribute), FIELD(uvOffset, System::NonSerializedAttribute),
-                    FIELD(dirty, System::NonSerializedAttribute), METHOD(Start), METHOD(LateUpdate),
+                    FIELD(dirty, System::NonSerializedAttribute),
+                    FIELD(meshVertices, System::NonSerializedAttribute),
+                    FIELD(meshNormals, System::NonSerializedAttribute),
+                    FIELD(meshTangents, System::NonSerializedAttribute),
+                    FIELD(meshColours, System::NonSerializedAttribute), FIELD(meshUVs, System::NonSerializedAttribute),
+                    FIELD(meshTriangles, System::NonSerializedAttribute), METHOD(Start), METHOD(LateUpdate),
                     METHOD(OnDrawGizmos), METHOD(Build), METHOD(AddSection), METHOD(RebuildMesh), METHOD(GetPoints),
                     METHOD(SetupSpline), METHOD(ProjectPoint), METHOD(SetItemsValue), METHOD(ConvertRoot));

@@ -4,8 +4,10 @@
 
 #include "ScriptRuntime/ScriptArray.h"
 #include "Scripts/EngineApi/Color.h"
+#include "Scripts/EngineApi/Color32.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
 #include "Scripts/EngineApi/Transform.h"
+#include "Scripts/EngineApi/Vector2.h"
 #include "Scripts/EngineApi/Vector3.h"
 #include "Scripts/EngineApi/Vector4.h"
 
@@ -77,6 +79,14 @@ public:
     int32_t lastIndex = -1;
     float uvOffset = 0.0f;
     bool dirty = false;
+    // The arrays the last rebuild handed the mesh, refilled by the next one
+    // of the same size.
+    Array<OrvaneEngine::Vector3>* meshVertices = nullptr;
+    Array<OrvaneEngine::Vector3>* meshNormals = nullptr;
+    Array<OrvaneEngine::Vector4>* meshTangents = nullptr;
+    Array<OrvaneEngine::Color32>* meshColours = nullptr;
+    Array<OrvaneEngine::Vector2>* meshUVs = nullptr;
+    Array<int32_t>* meshTriangles = nullptr;
 
     void Start();
     void LateUpdate();
