@@ -15,6 +15,7 @@
 #include "Scripts/EngineApi/RaycastHit.h"
 #include "Scripts/Racing/Paths/SplineInterpolator.h"
 #include "Scripts/Racing/UI/RacingLineManager.h"
+#include "geometry/mesh/MeshSceneTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
 // Building the racing line with its defaults (1023 samples of a closed loop,
@@ -49,7 +50,8 @@ Scene& SceneOnce()
     static Scene scene;
     if (scene.line != nullptr)
         return scene;
-    StartScriptBindings(true);
+    // The engine's own mesh filter, which the line fills.
+    StartScriptBindings(true, &StartMeshSceneRuntime);
     auto* physics = CreateSceneObject<PhysicsManager>(ClassIDs::PhysicsManager);
     SetManagerSlot(kPhysicsManagerSlot, physics);
     physics->OnAwake(0);

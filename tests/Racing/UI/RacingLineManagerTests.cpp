@@ -14,17 +14,19 @@
 #include "Scripts/EngineApi/MeshFilter.h"
 #include "Scripts/Racing/Paths/SplineInterpolator.h"
 #include "Scripts/Racing/UI/RacingLineManager.h"
+#include "geometry/mesh/MeshSceneTestSupport.h"
 #include "physics/ColliderTestSupport.h"
 
 using namespace RaceTests;
 
 namespace RacingLineManagerTests {
 
-class RacingLine : public RaceScriptTest {
+class RacingLine : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RaceScriptTest::SetUp();
+        // The engine's own mesh filter, which the line fills.
+        StartScriptBindings(true, &StartMeshSceneRuntime);
         auto* physics = CreateSceneObject<PhysicsManager>(ClassIDs::PhysicsManager);
         SetManagerSlot(kPhysicsManagerSlot, physics);
         physics->OnAwake(0);
