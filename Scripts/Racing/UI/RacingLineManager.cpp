@@ -269,14 +269,14 @@ RacingLinePoint RacingLineManager::ProjectPoint(float offset, Vector3 point, Vec
 {
     if (!projectToGround)
         return {point, kUp};
-    const Vector3 unit = Vector3::UnitOf(direction);
+    // The ray's direction is the direction normalised.
+    const OrvaneEngine::Ray ray(point, direction);
     const float reach = maxDistance > 0.0f ? maxDistance : std::numeric_limits<float>::infinity();
     OrvaneEngine::RaycastHit hit;
-    if (OrvaneEngine::Physics::SweepSphere(OrvaneEngine::Ray(point, unit), castRadius, hit, reach,
-                                           OrvaneEngine::Physics::kDefaultRaycastLayers))
+    if (OrvaneEngine::Physics::SweepSphere(ray, castRadius, hit, reach, OrvaneEngine::Physics::kDefaultRaycastLayers))
         return {hit.get_hitPoint(), hit.get_normal()};
     if (fallbackDistance > 0.0f)
-        return {point + unit * fallbackDistance + kUp * offset, kUp};
+        return {point + ray.get_heading() * fallbackDistance + kUp * offset, kUp};
     return {point, kUp};
 }
 
