@@ -3,6 +3,7 @@
 // samples onto the ground and the ribbon mesh made from them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "Scripts/EngineApi/Mesh.h"
 #include "Scripts/EngineApi/MeshFilter.h"
 #include "Scripts/Racing/Paths/SplineInterpolator.h"
+#include "Scripts/Racing/UI/RacingLineItem.h"
 #include "Scripts/Racing/UI/RacingLineManager.h"
 #include "geometry/mesh/MeshSceneTestSupport.h"
 #include "physics/ColliderTestSupport.h"
@@ -194,4 +196,41 @@ TEST_F(RacingLine, WithoutASplineOrAMeshFilterTheBuildRaisesANullReference)
     EXPECT_EQ(RaisedBy([&] { lonely->Build(); }).rfind("System.NullReferenceException:", 0), 0u);
     bare->AddComponent(TypeOf<OE::MeshFilter>());
     EXPECT_EQ(RaisedBy([&] { lonely->Build(); }).rfind("System.NullReferenceException:", 0), 0u);
+}
+
+TEST_F(RacingLine, AClosedLoopSpreadsThePointsOverTheDurationAndClosesAtItsEnd)
+{
+    Points({{"0", {0, 0, 0}}, {"1", {0, 0, 10}}, {"2", {10, 0, 10}}, {"3", {10, 0, 0}}});
+    line->closedLoop = true;
+    line->splineDuration = 2.0f;
+    auto* spline = host->GetComponent<Racing::SplineInterpolator>();
+    line->SetupSpline(spline, line->GetPoints());
+    std::vector<float> times;
+    for (int32_t i = 0; i < spline->NodeCount(); ++i)
+        times.push_back(spline->Node(i)->time);
+    for (float time : {0.0f, 0.5f, 1.0f, 1.5f, 2.0f})
+        EXPECT_NE(std::find(times.begin(), times.end(), time), times.end()) << time;
+    spline->Begin(nullptr, false, false);
+    ExpectNear(spline->PositionAtTime(2.0f), {0, 0, 0});
+}
+
+TEST_F(RacingLine, ConvertingARootCopiesItsPointsAsItemsOfTheLine)
+{
+    OE::GameObject* root = NewObject("Route");
+    NewObject("2", root, {0, 0, 20});
+    NewObject("1", root, {0, 0, 10});
+    line->waypointRoot = root->get_transform();
+    line->ConvertRoot();
+    EXPECT_EQ(line->waypointRoot, nullptr);
+    Array<OE::Transform*>* points = line->GetPoints();
+    ASSERT_EQ(points->Count(), 2);
+    ExpectNear((*points)[1]->get_position(), {0, 0, 20});
+    line->SetItemsValue(7);
+    for (int32_t i = 0; i < points->Count(); ++i)
+    {
+        auto* item = (*points)[static_cast<uintptr_t>(i)]->GetComponent<Racing::RacingLineItem>();
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->value, 7);
+    }
+    EXPECT_EQ(root->get_transform()->get_childCount(), 2) << "the root keeps its own points";
 }
