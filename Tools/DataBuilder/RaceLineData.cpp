@@ -20,7 +20,6 @@
 #include "Scripts/Racing/UI/RacingLineManager.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/DefaultResources.h"
-#include "Tools/DataBuilder/RaceData.h"
 #include "Tools/DataBuilder/RaceLook.h"
 #include "Tools/DataBuilder/RaceTextures.h"
 #include "Tools/DataBuilder/RaceTrack.h"
@@ -170,8 +169,9 @@ void AddReflection(DataBuilder& builder, const std::string& file, const ScenePar
     anchor->GetTransform()->SetLocalPosition(kReflectionAnchor);
     reflection->anchor = static_cast<OrvaneEngine::GameObject*>(ObjectToScriptWrapper(anchor));
     reflection->oneFacePerFrame = true;
-    // The cars stay out of it: the camera stands inside the player's own.
-    reflection->cullingMask.value = ~(1 << RaceData::kCarLayer);
+    // Everything: standing over the roof, the camera sees the other cars
+    // and the track round the player's car.
+    reflection->cullingMask.value = ~0;
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ struct SceneParts {
 // the track's waypoints on the road (none when the track has no waypoints),
 // a closed loop of yellow dashes drawn over the road. The reflection: the
 // player's hull ("Hull" of "Car 0" among the nodes) painted with the lit
-// shader's reflecting variant, its cube map rendered one face a frame from
-// above the car's roof, the cars left out.
+// shader's reflecting variant, its cube map of the whole scene rendered one
+// face a frame from above the car's roof.
 void AddRacingLineAndReflection(DataBuilder& builder, const std::string& file, RaceLook& look,
                                 const SceneParts& scene, bool waypoints, const std::vector<GameObject*>& nodes);
 

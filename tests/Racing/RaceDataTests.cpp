@@ -160,7 +160,7 @@ TEST_F(RaceDataTest, TheLevelHoldsARacingLineAndATrailBehindThePlayersCar)
 
 // The player's hull alone reflects: its paint takes the lit shader's
 // reflecting variant, whose cube map the hull's reflection renders one face a
-// frame from above the roof, without the cars.
+// frame from above the roof.
 TEST_F(RaceDataTest, ThePlayersPaintReflectsItsSurroundings)
 {
     std::vector<ScriptBehaviour*> reflections;
@@ -170,7 +170,7 @@ TEST_F(RaceDataTest, ThePlayersPaintReflectsItsSurroundings)
     ASSERT_EQ(reflections.size(), 1u);
     auto* reflection = static_cast<Racing::CarRealtimeReflection*>(reflections[0]->GetScriptObject());
     EXPECT_TRUE(reflection->oneFacePerFrame);
-    EXPECT_EQ((reflection->cullingMask.value >> RaceData::kCarLayer) & 1, 0);
+    EXPECT_EQ(reflection->cullingMask.value, -1);
     ASSERT_NE(reflection->anchor, nullptr);
     GameObject& hull = reflections[0]->GetGameObject();
     EXPECT_STREQ(hull.GetName(), "Hull");
