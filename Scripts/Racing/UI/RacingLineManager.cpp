@@ -43,6 +43,13 @@ Array<T>* Sized(Array<T>*& kept, int32_t length)
     return kept;
 }
 
+// The colour (0, 0, 0, intensity) in the bytes the mesh keeps colours in.
+Color32 Shade(float intensity)
+{
+    const float alpha = std::clamp(intensity, 0.0f, 1.0f);
+    return Color32(0, 0, 0, static_cast<uint8_t>(alpha * 255.0f + 0.5f));
+}
+
 // The mesh arrays of the ribbon, four vertices and six indices a quad. The
 // manager keeps them from one rebuild to the next: the mesh copies what it is
 // given, so a ribbon of as many quads as before fills them again.
@@ -63,8 +70,7 @@ struct RibbonArrays {
         for (uintptr_t end = 0; end < 2; ++end)
         {
             const RacingLineSection& s = *ends[end];
-            // (0, 0, 0, intensity), as the mesh keeps its colours.
-            const Color32 shade(0, 0, 0, static_cast<uint8_t>(std::lround(std::clamp(s.intensity, 0.0f, 1.0f) * 255.0f)));
+            const Color32 shade = Shade(s.intensity);
             (*vertices)[v + 2 * end] = s.leftEdge;
             (*vertices)[v + 2 * end + 1] = s.rightEdge;
             for (uintptr_t side = 0; side < 2; ++side)
