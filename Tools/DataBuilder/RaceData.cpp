@@ -7,7 +7,6 @@
 #include "Runtime/animation/controller/AnimatorController.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/math/Quaternionf.h"
-#include "Runtime/geometry/lines/LineRenderer.h"
 #include "Runtime/geometry/lines/TrailRenderer.h"
 #include "Runtime/persistence/ResourceManager.h"
 #include "Runtime/physics/BoxCollider.h"
@@ -55,6 +54,7 @@
 #include "Tools/DataBuilder/AnimatorControllerBuilder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/DefaultSkin.h"
+#include "Tools/DataBuilder/RaceLineData.h"
 #include "Tools/DataBuilder/RaceLook.h"
 #include "Tools/DataBuilder/RaceTextures.h"
 #include "Tools/DataBuilder/RaceTrack.h"
@@ -75,8 +75,6 @@ constexpr int32_t kGrassQueue = 2001;
 // The anisotropy asked for by the surfaces seen at a grazing angle (the
 // road, the grass, the kerbs and the barriers).
 constexpr int32_t kGroundAnisotropy = 4;
-// Lines painted on the road lie this far above the ground, over the road.
-constexpr float kRibbonHeight = 0.06f;
 // The title's colour (RaceFrameCheck looks for it in the frame's top left)
 // and its distance in pixels from the screen's top-left corner.
 constexpr ColorRGBA32 kTitleColor{255, 210, 0, 255};
@@ -120,6 +118,11 @@ public:
         BuildTexts();
         for (int i = 0; i < m_Options.cars; ++i)
             BuildCar(i);
+        RaceLineData::AddRacingLineAndReflection(
+            m_Builder, kFile, m_Look,
+            {[this](const char* name, GameObject* parent) { return Node(name, parent); },
+             [this](GameObject* go, const char* name) { return AddScriptComponent(go, name); }},
+            m_Options.waypoints, m_Nodes);
         for (GameObject* go : m_Nodes)
             go->SetSelfActiveInternal(true);
         if (!m_MissingClass.empty())
@@ -289,7 +292,6 @@ private:
         line->GetTransform()->SetLocalScale({2 * RaceTrack::kHalfWidth, 0.02f, 1.2f});
         m_Look.AddModel(*line, *m_Look.Cube(), *m_Look.Paint("Line", {0.96f, 0.96f, 0.96f, 1}),
                         RaceLook::Shadow::Receives);
-        BuildRacingLine();
     }
 
     // The flag's outer bone swings back and forth, a second a swing, under
@@ -372,23 +374,6 @@ private:
         binding.classID = static_cast<uint16_t>(ClassIDs::Transform);
         muscle.bindings.push_back(binding);
         return clip;
-    }
-
-    // A thin line painted along the road's centre, all the way round.
-    void BuildRacingLine()
-    {
-        constexpr float kStep = 4.0f;
-        const int count = static_cast<int>(RaceTrack::Length() / kStep) + 1;
-        std::vector<Vector3f> points(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
-            points[static_cast<size_t>(i)] =
-                RaceTrack::CentreLine(kStep * static_cast<float>(i)) + Vector3f(0, kRibbonHeight, 0);
-        auto* line = Add<LineRenderer>(Node("Racing line"), ClassIDs::LineRenderer);
-        line->Reset();
-        line->SetUseWorldSpace(true);
-        line->SetWidth(0.2f, 0.2f);
-        line->SetPositions(points.data(), points.size());
-        PaintRibbon(*line, m_Look.Ribbon("Racing line", {0.95f, 0.85f, 0.20f, 1}));
     }
 
     // A fading trail behind the car, close to the road.

@@ -16,7 +16,6 @@
 
 #include "ConsoleCapture.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
-#include "Runtime/geometry/lines/LineRenderer.h"
 #include "Runtime/geometry/lines/TrailRenderer.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/persistence/PathNamePersistentManager.h"
@@ -40,6 +39,10 @@
 #include "Scripts/Racing/Race/RaceManager.h"
 #include "Scripts/Racing/Race/RaceNames.h"
 #include "Scripts/Racing/Race/RacerRegister.h"
+#include "Scripts/Racing/UI/RacingLineManager.h"
+#include "Scripts/Racing/Car/CarRealtimeReflection.h"
+#include "Tools/DataBuilder/RaceLineData.h"
+#include "Runtime/shading/Shader.h"
 #include "TemporaryFolder.h"
 #include "Tools/DataBuilder/RaceData.h"
 #include "scripthost/bindings/BindingTestSupport.h"
@@ -130,11 +133,21 @@ TEST_F(RaceDataTest, TheResourcesHoldTheAINamesAndThePresets)
 
 TEST_F(RaceDataTest, TheLevelHoldsARacingLineAndATrailBehindThePlayersCar)
 {
-    const std::vector<LineRenderer*> lines = Read<LineRenderer>(ClassIDs::LineRenderer);
+    std::vector<ScriptBehaviour*> lines;
+    for (ScriptBehaviour* component : Read<ScriptBehaviour>(ClassIDs::ScriptBehaviour))
+        if (std::string(component->ScriptClassName().c_str()) == "RacingLineManager")
+            lines.push_back(component);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(lines[0]->GetUseWorldSpace());
-    EXPECT_GT(lines[0]->GetPositionCount(), 2);
-    EXPECT_NE(lines[0]->GetMaterial(0).Resolve(), nullptr);
+    auto* line = static_cast<Racing::RacingLineManager*>(lines[0]->GetScriptObject());
+    EXPECT_TRUE(line->closedLoop);
+    EXPECT_FALSE(line->projectToGround);
+    GameObject& host = lines[0]->GetGameObject();
+    EXPECT_STREQ(host.GetName(), "Racing line");
+    // An item at every waypoint, and the ribbon's renderer with its material.
+    EXPECT_GT(host.GetTransform()->GetChildCount(), 20);
+    auto* renderer = dynamic_cast<Renderer*>(host.QueryComponentDerived(ClassIDs::Renderer));
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_NE(renderer->GetMaterial(0).Resolve(), nullptr);
 
     const std::vector<TrailRenderer*> trails = Read<TrailRenderer>(ClassIDs::TrailRenderer);
     ASSERT_EQ(trails.size(), 1u);
@@ -143,6 +156,37 @@ TEST_F(RaceDataTest, TheLevelHoldsARacingLineAndATrailBehindThePlayersCar)
     Transform* car = trails[0]->GetGameObject().GetTransform()->GetParent();
     ASSERT_NE(car, nullptr);
     EXPECT_EQ(std::string(car->GetGameObject().GetName()), "Car 0");
+}
+
+// The player's hull alone reflects: its paint takes the lit shader's
+// reflecting variant, whose cube map the hull's reflection renders one face a
+// frame from above the roof.
+TEST_F(RaceDataTest, ThePlayersPaintReflectsItsSurroundings)
+{
+    std::vector<ScriptBehaviour*> reflections;
+    for (ScriptBehaviour* component : Read<ScriptBehaviour>(ClassIDs::ScriptBehaviour))
+        if (std::string(component->ScriptClassName().c_str()) == "CarRealtimeReflection")
+            reflections.push_back(component);
+    ASSERT_EQ(reflections.size(), 1u);
+    auto* reflection = static_cast<Racing::CarRealtimeReflection*>(reflections[0]->GetScriptObject());
+    EXPECT_TRUE(reflection->oneFacePerFrame);
+    EXPECT_EQ(reflection->cullingMask.value, -1);
+    ASSERT_NE(reflection->anchor, nullptr);
+    GameObject& hull = reflections[0]->GetGameObject();
+    EXPECT_STREQ(hull.GetName(), "Hull");
+    EXPECT_STREQ(hull.GetTransform()->GetParent()->GetGameObject().GetName(), "Car 0");
+
+    const std::string reflective = RaceLineData::ReflectiveShaderText();
+    ASSERT_FALSE(reflective.empty()) << "the lit shader's text has changed where the reflection goes";
+    int reflecting = 0;
+    for (Material* material : Read<Material>(ClassIDs::Material))
+        if (Shader* shader = material->GetShader(); shader != nullptr &&
+            std::string(shader->TextAsset::GetScriptText().c_str()) == reflective)
+        {
+            ++reflecting;
+            EXPECT_STREQ(material->GetName(), "Car number 1");
+        }
+    EXPECT_EQ(reflecting, 1);
 }
 
 TEST_F(RaceDataTest, TheRaceScriptsKeepTheirSettings)

@@ -21,10 +21,15 @@
 // The scene runtime and a script manager over the engine's script library,
 // with the script-callable functions registered: what every binding test
 // starts from. With the game scripts, "GameScripts.dll" is loaded too, after
-// the time and delayed-call managers the game's behaviours run on.
-inline void StartScriptBindings(bool withGameScripts = false)
+// the time and delayed-call managers the game's behaviours run on. The scene
+// runtime is StartSceneRuntime's unless another is given (that of
+// MeshSceneTestSupport.h keeps the engine's own mesh filter).
+inline void StartScriptBindings(bool withGameScripts = false, void (*startSceneRuntime)() = nullptr)
 {
-    StartSceneRuntime();
+    if (startSceneRuntime != nullptr)
+        startSceneRuntime();
+    else
+        StartSceneRuntime();
     ScriptApi::CurrentDomain();
     if (withGameScripts)
     {
