@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "ScriptRuntime/ScriptArray.h"
+#include "Scripts/EngineApi/AudioClip.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/Quaternion.h"
 #include "Scripts/EngineApi/RaycastHit.h"
@@ -122,6 +123,12 @@ public:
     float frictionFactor = 1.0f;
     int32_t lastSkid = -1;
     int32_t lastTrack = -1;
+    // The current ground's rolling and skid clips and the body drag and
+    // angular drag it asks for (0: the car's own); the engine hands them on.
+    OrvaneEngine::AudioClip* surfaceRollClip = nullptr;
+    OrvaneEngine::AudioClip* surfaceSkidClip = nullptr;
+    float surfaceDrag = 0.0f;
+    float surfaceAngularDrag = 0.0f;
     OrvaneEngine::Rigidbody* body = nullptr;
     OrvaneEngine::LineRenderer* forceLine = nullptr;
     Skidmarks* skidmarks = nullptr;
