@@ -122,7 +122,7 @@ public:
 private:
     ORVANE_SCRIPT_ACCESS;
 
-    // Effects on and the race scene running: 1; effects on and paused: 0.3.
+    // The engine sources' volume factor: 1 while the race scene runs, else 0.3.
     float SceneScale();
     void CreateSources();
     void MuteEngine(bool mute);
