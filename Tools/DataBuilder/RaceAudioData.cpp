@@ -32,7 +32,6 @@ namespace {
 
 namespace OE = OrvaneEngine;
 
-constexpr float kDegrees = 57.29578f;
 // "Ignore Raycast".
 constexpr uint32_t kIgnoreRaycastLayer = 2;
 const char* const kMuteKey = "m";

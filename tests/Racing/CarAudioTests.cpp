@@ -1,8 +1,8 @@
 // orvane-test: game-scripts
 // The car's sounds over the WAV writer: what the effects volume and a paused
 // race mute, the blow-off's boost bands, the high-speed sound, two engine
-// layers cross-faded, a car with missing clips, and the ground's clips handed
-// from the engine to the audio.
+// layers cross-faded, a car with missing clips, the ground's clips handed
+// from the engine to the audio, and the basic car sound.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "Scripts/FrontEnd/ProgressStore.h"
 #include "Scripts/FrontEnd/RaceSceneController.h"
 #include "Scripts/Racing/Car/CarAdvancedAudio.h"
+#include "Scripts/Racing/Car/CarBasicAudio.h"
 #include "Scripts/Racing/Race/RaceManager.h"
 #include "Scripts/Racing/ScriptChecks.h"
 #include "TemporaryFolder.h"
@@ -323,4 +324,38 @@ TEST_F(CarAudioTest, AGroundClipReachesTheAudioOnTheSecondStep)
     car.engine->FixedUpdate();
     EXPECT_EQ(audio->roadClip, nullptr);
     EXPECT_EQ(BodyOf(car.body)->GetDrag(), car.engine->defaultDrag);
+}
+
+TEST_F(CarAudioTest, TheBasicSoundPitchesTheEngineByItsSpeedAndTheSkidBySlip)
+{
+    car = BuildCar("Car", {0, 0.62f, 0});
+    auto* basic = AddScript<Racing::CarBasicAudio>(car.body);
+    basic->engineClip = clip;
+    Step();
+    basic->Start();
+    ASSERT_TRUE(Racing::Exists(basic->engineSource));
+    EXPECT_TRUE(basic->engineSource->get_isPlaying());
+    EXPECT_EQ(basic->engineSource->get_volume(), 0.0f);
+    struct Case {
+        float rpm;
+        float throttle;
+        float slip;
+        float pitch;
+        float engineVolume;
+        float skidVolume;
+    };
+    // maxRPM 8000: pitch = rpm × 1.3 / 8000 within [0.5, 1.7].
+    for (const Case& c : {Case{4000, 0.5f, 0, 0.65f, 0.7f, 0}, Case{1000, 0, 5, 0.5f, 0.4f, 0.5f},
+                          Case{12000, 1, 10, 1.7f, 1.0f, 1.0f}})
+    {
+        SCOPED_TRACE(c.rpm);
+        car.engine->rpm = c.rpm;
+        car.engine->throttle = c.throttle;
+        for (Racing::CarWheel* wheel : car.wheels)
+            wheel->slipVelocity = c.slip;
+        basic->Update();
+        EXPECT_NEAR(basic->engineSource->get_pitch(), c.pitch, 1e-5f);
+        EXPECT_NEAR(basic->engineSource->get_volume(), c.engineVolume, 1e-5f);
+        EXPECT_NEAR(basic->skidSource->get_volume(), c.skidVolume, 1e-5f);
+    }
 }
