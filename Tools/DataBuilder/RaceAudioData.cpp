@@ -111,7 +111,7 @@ void AddCheckpoints(const Scene& scene)
     GameObject* container = scene.node("Checkpoints", nullptr);
     for (int i = 0; i < kCheckpoints; ++i)
     {
-        const float along = RaceTrack::Length() * static_cast<float>(i + 1) / (kCheckpoints + 1);
+        const float along = CheckpointDistance(i);
         GameObject* gate = scene.node(std::to_string(i + 1).c_str(), container);
         gate->SetLayer(kIgnoreRaycastLayer);
         const Vector3f heading = RaceTrack::Heading(along);
@@ -145,6 +145,11 @@ void AddArrow(const Scene& scene, GameObject* player)
 }
 
 }  // namespace
+
+float CheckpointDistance(int index)
+{
+    return RaceTrack::Length() * static_cast<float>(index + 1) / (kCheckpoints + 1);
+}
 
 void Add(const Scene& scene)
 {

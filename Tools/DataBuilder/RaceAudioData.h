@@ -44,6 +44,8 @@ struct Scene {
 constexpr float kCheckpointStartTime = 300.0f;
 constexpr float kCheckpointBonus = 10.0f;
 constexpr int kCheckpoints = 3;
+// Metres along the lap to checkpoint `index` (0 .. kCheckpoints - 1).
+float CheckpointDistance(int index);
 
 void Add(const Scene& scene);
 
