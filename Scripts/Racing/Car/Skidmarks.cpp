@@ -17,8 +17,8 @@ using OrvaneEngine::Vector4;
 namespace {
 
 // Whether the mark closes a quad: it continues a strip whose previous mark is
-// still in the ring (newer than `oldest`, the last index overwritten).
-bool ClosesSegment(const MarkSection& mark, int32_t oldest) { return mark.lastIndex != -1 && mark.lastIndex > oldest; }
+// still in the ring, `oldest` being the oldest index the ring still holds.
+bool ClosesSegment(const MarkSection& mark, int32_t oldest) { return mark.lastIndex != -1 && mark.lastIndex >= oldest; }
 
 }  // namespace
 
@@ -92,6 +92,7 @@ int32_t Skidmarks::CountSegments()
     Array<MarkSection>* ring = Ring();
     const int32_t size = ring->Count();
     const int32_t filled = std::min(numMarks, size);
+    // After numMarks marks the ring holds indices numMarks - size onward.
     const int32_t oldest = numMarks - size;
     int32_t segments = 0;
     for (int32_t i = 0; i < filled; ++i)
