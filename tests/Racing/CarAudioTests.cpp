@@ -2,11 +2,12 @@
 // The car's sounds over the WAV writer: what the effects volume and a paused
 // race mute, the blow-off's boost bands, the high-speed sound, two engine
 // layers cross-faded, a car with missing clips, the ground's clips handed
-// from the engine to the audio, and the basic car sound.
+// from the engine to the audio, the basic car sound and the sound manager.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "Racing/CarTestSupport.h"
 #include "Runtime/sound/AudioClip.h"
@@ -14,6 +15,7 @@
 #include "Scripts/EngineApi/AnimationCurve.h"
 #include "Scripts/FrontEnd/ProgressStore.h"
 #include "Scripts/FrontEnd/RaceSceneController.h"
+#include "Scripts/FrontEnd/SoundManager.h"
 #include "Scripts/Racing/Car/CarAdvancedAudio.h"
 #include "Scripts/Racing/Car/CarBasicAudio.h"
 #include "Scripts/Racing/Race/RaceManager.h"
@@ -357,5 +359,22 @@ TEST_F(CarAudioTest, TheBasicSoundPitchesTheEngineByItsSpeedAndTheSkidBySlip)
         EXPECT_NEAR(basic->engineSource->get_pitch(), c.pitch, 1e-5f);
         EXPECT_NEAR(basic->engineSource->get_volume(), c.engineVolume, 1e-5f);
         EXPECT_NEAR(basic->skidSource->get_volume(), c.skidVolume, 1e-5f);
+    }
+}
+
+// The sound settings the car audio reads: one sound manager for the run,
+// over a saved effects volume that starts at full.
+TEST_F(CarAudioTest, TheSoundManagerReadsTheSavedEffectsVolume)
+{
+    EXPECT_EQ(FrontEnd::SaveData::New()->effectsVolume, 1.0f);
+    FrontEnd::SoundManager* sound = FrontEnd::SoundManager::get_Instance();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(FrontEnd::SoundManager::get_Instance(), sound);
+    EXPECT_EQ(ScriptStringToUtf8(sound->get_gameObject()->get_name()), FrontEnd::SoundManager::kObjectName);
+    for (const auto& [volume, on] : {std::pair{0.1f, false}, std::pair{0.11f, true}, std::pair{0.0f, false}})
+    {
+        FrontEnd::ProgressStore::GetSaveData()->effectsVolume = volume;
+        EXPECT_EQ(sound->GetEffectsVolume(), volume);
+        EXPECT_EQ(sound->AreEffectsOn(), on) << volume;
     }
 }
