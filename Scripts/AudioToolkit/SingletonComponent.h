@@ -17,7 +17,7 @@ namespace AudioToolkit {
 //
 // Instance finds the singleton on demand: the current instance while it is
 // alive, else the first loaded object of the singleton type whose
-// get_isSingletonObject() answers true. T may hide get_isSingletonObject()
+// isSingletonObject() answers true. T may hide isSingletonObject()
 // (objects answering false are ignored by the base) and may set the type
 // searched for from its constructor (SetSingletonType).
 //
@@ -39,12 +39,12 @@ public:
     static int32_t get_awakeCount() { return s_AwakeCount; }
 
     // True unless T hides it.
-    bool get_isSingletonObject() { return true; }
+    bool isSingletonObject() const { return true; }
 
     void Awake()
     {
         T* self = static_cast<T*>(this);
-        if (!self->get_isSingletonObject())
+        if (!self->isSingletonObject())
             return;
         if (++s_AwakeCount <= 1)
             SetInstance(self);
@@ -53,7 +53,7 @@ public:
 
     void OnDestroy()
     {
-        if (!static_cast<T*>(this)->get_isSingletonObject() || s_AwakeCount <= 0)
+        if (!static_cast<T*>(this)->isSingletonObject() || s_AwakeCount <= 0)
             return;
         if (--s_AwakeCount == 0)
         {
@@ -80,7 +80,7 @@ private:
         for (int32_t i = 0; i < objects->Count(); ++i)
         {
             T* candidate = ScriptCasts::TestCast<T>((*objects)[static_cast<uintptr_t>(i)]);
-            if (candidate == nullptr || !candidate->get_isSingletonObject())
+            if (candidate == nullptr || !candidate->isSingletonObject())
                 continue;
             SendAwakeMessage(candidate);
             SetInstance(candidate);
