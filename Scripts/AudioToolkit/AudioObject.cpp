@@ -11,6 +11,7 @@
 #include "Scripts/AudioToolkit/SoundCategory.h"
 #include "Scripts/AudioToolkit/SoundItem.h"
 #include "Scripts/AudioToolkit/SoundVariant.h"
+#include "Scripts/AudioToolkit/ToolkitSupport.h"
 #include "Scripts/EngineApi/AudioClip.h"
 #include "Scripts/EngineApi/AudioSettings.h"
 #include "Scripts/EngineApi/AudioSource.h"
@@ -25,24 +26,10 @@ namespace {
 
 using OrvaneEngine::AudioSource;
 
-constexpr double kPausedScheduleTime = 9e9;
+// Where a paused scheduled start waits: beyond any real audio clock.
+constexpr double kPausedScheduleDspTime = 9e9;
 
-bool Alive(OrvaneEngine::Object* object) { return OrvaneEngine::Object::op_Implicit(object); }
-
-std::string Utf8(ScriptString* text) { return text == nullptr ? std::string() : ScriptString::ToUtf8(text); }
-
-std::string NameOf(OrvaneEngine::Component* component)
-{
-    OrvaneEngine::GameObject* go = component->get_gameObject();
-    return Alive(go) ? Utf8(go->get_name()) : std::string("(destroyed)");
-}
-
-void Warn(const std::string& text, OrvaneEngine::Object* context)
-{
-    OrvaneEngine::Debug::LogWarningMessage(ScriptString::NewUtf8(text.c_str()), context);
-}
-
-bool SourcePlaying(AudioSource* source) { return Alive(source) && source->get_isPlaying(); }
+bool SourceIsPlaying(AudioSource* source) { return Alive(source) && source->get_isPlaying(); }
 
 }  // namespace
 
@@ -204,8 +191,7 @@ void AudioObject::StartDelayed(float delay)
 {
     if (!Alive(primarySource) || !Alive(primarySource->get_clip()))
     {
-        OrvaneEngine::Debug::LogErrorMessage(
-            ScriptString::NewUtf8(("The audio object has no clip to play: " + NameOf(this)).c_str()), this);
+        LogError("The audio object has no clip to play: " + NameOf(this));
         return;
     }
     primarySource->PlayDelayed(delay);
@@ -219,8 +205,7 @@ void AudioObject::StartScheduled(double dspTime)
 {
     if (!Alive(primarySource) || !Alive(primarySource->get_clip()))
     {
-        OrvaneEngine::Debug::LogErrorMessage(
-            ScriptString::NewUtf8(("The audio object has no clip to schedule: " + NameOf(this)).c_str()), this);
+        LogError("The audio object has no clip to schedule: " + NameOf(this));
         return;
     }
     scheduledDspTime = dspTime;
@@ -254,7 +239,7 @@ AudioObject* AudioObject::SwitchToItem(ScriptString* audioId, float delay, float
     SoundItem* item = AudioController::FindItem(audioId);
     if (item == nullptr || controller == nullptr)
     {
-        Warn("The audio object cannot switch to the audio ID \"" + Utf8(audioId) + "\": no such item", this);
+        LogWarning("The audio object cannot switch to the audio ID \"" + Utf8(audioId) + "\": no such item");
         return nullptr;
     }
     // The repeat guard and the instance limit are for new sounds, not for a
@@ -394,7 +379,7 @@ void AudioObject::PauseNow()
     if (scheduledDspTime > 0.0)
     {
         pauseRemainingDsp = scheduledDspTime - OrvaneEngine::AudioSettings::get_dspTime();
-        set_scheduledDspTime(kPausedScheduleTime);
+        set_scheduledDspTime(kPausedScheduleDspTime);
     }
     primaryWasPlaying = IsPrimaryPlaying();
     secondaryWasPlaying = IsSecondaryPlaying();
@@ -454,9 +439,9 @@ bool AudioObject::IsPaused(bool includePausingWithFade) { return (includePausing
 
 bool AudioObject::IsPlaying() { return IsPrimaryPlaying() || IsSecondaryPlaying(); }
 
-bool AudioObject::IsPrimaryPlaying() { return SourcePlaying(primarySource); }
+bool AudioObject::IsPrimaryPlaying() { return SourceIsPlaying(primarySource); }
 
-bool AudioObject::IsSecondaryPlaying() { return SourcePlaying(secondarySource); }
+bool AudioObject::IsSecondaryPlaying() { return SourceIsPlaying(secondarySource); }
 
 // ---- Sequences ----
 
@@ -622,7 +607,7 @@ void AudioObject::FadeOutNearEnd()
 {
     if (variant == nullptr)
     {
-        Warn("The audio object " + NameOf(this) + " has no variant to fade out at the end of its clip", this);
+        LogWarning("The audio object " + NameOf(this) + " has no variant to fade out at the end of its clip");
         return;
     }
     if (primaryFader->fadeOutLength >= 0.0f || !(variant->fadeOut > 0.0f))

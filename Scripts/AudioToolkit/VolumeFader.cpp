@@ -3,36 +3,37 @@
 #include <algorithm>
 
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/AudioToolkit/ToolkitSupport.h"
 
 namespace AudioToolkit {
 
 namespace {
 
-float Clamp01(double value) { return static_cast<float>(std::clamp(value, 0.0, 1.0)); }
+float ClampedFadeFactor(double value) { return static_cast<float>(std::clamp(value, 0.0, 1.0)); }
 
 }  // namespace
 
-VolumeFader* VolumeFader::New() { return NewScriptObject<VolumeFader>(); }
+VolumeFader* VolumeFader::New() { return NewConstructed<VolumeFader>(); }
 
 float VolumeFader::FadeOutValue()
 {
     if (fadeOutLength <= 0.0f)
         return time > fadeOutStart ? 0.0f : 1.0f;
-    return 1.0f - Clamp01((time - fadeOutStart) / fadeOutLength);
+    return 1.0f - ClampedFadeFactor((time - fadeOutStart) / fadeOutLength);
 }
 
 float VolumeFader::FadeInValue()
 {
     if (fadeInLength <= 0.0f)
         return time > fadeInStart ? 1.0f : 0.0f;
-    return Clamp01((time - fadeInStart) / fadeInLength);
+    return ClampedFadeFactor((time - fadeInStart) / fadeInLength);
 }
 
 float VolumeFader::FadeInValue(double elapsed, float length)
 {
     if (length <= 0.0f)
         return elapsed > 0.0 ? 1.0f : 0.0f;
-    return Clamp01(elapsed / length);
+    return ClampedFadeFactor(elapsed / length);
 }
 
 float VolumeFader::Get(bool& fadedOut)

@@ -121,7 +121,7 @@ protected:
         return object;
     }
     // One frame: the controller's real delta, the objects' updates, the
-    // coroutines on the game clock, and that much audio mixed.
+    // coroutines on the game clock, the audio manager, and that much audio mixed.
     void Frame(double seconds, std::initializer_list<AudioObject*> objects = {})
     {
         AudioController::s_RealDeltaTime = seconds;
@@ -135,10 +135,11 @@ protected:
         time.AdvanceFrame();
         time.SetTime(gameTime);
         DelayedCallManagerInstance().Update(kDelayedCallUpdate);
-        // The audio clock follows the frames to within a block.
+        // The sources' requests reach the kit, then the audio clock follows
+        // the frames to within a block.
+        manager->Update();
         while (DspNow() + blockSeconds / 2 < dspStart + gameTime)
             manager->GetSystem()->MixBlocks(1);
-        manager->Update();
     }
     void Frames(int count, double seconds, std::initializer_list<AudioObject*> objects = {})
     {
