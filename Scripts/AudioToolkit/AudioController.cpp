@@ -158,6 +158,23 @@ Array<AudioObject*>* ToArray(const std::vector<AudioObject*>& objects)
 
 bool HasId(AudioObject* object, const ScriptString* id) { return SameName(object->soundId, id); }
 
+// Names the object's game object after the clip, unless it was last named
+// after that clip: a pooled object that plays the same clip again keeps its
+// name, and a play renames nothing. Keyed by instance ids, which are never
+// reused; forgotten all at once when it grows large (unpooled objects).
+void NameAfterClip(AudioObject* object, OE::AudioClip* clip)
+{
+    constexpr size_t kMaxRemembered = 4096;
+    static std::unordered_map<int32_t, int32_t> namedAfter;
+    if (namedAfter.size() >= kMaxRemembered)
+        namedAfter.clear();
+    auto [entry, added] = namedAfter.try_emplace(object->instanceId, clip->instanceId);
+    if (!added && entry->second == clip->instanceId)
+        return;
+    entry->second = clip->instanceId;
+    object->get_gameObject()->set_name(Text(std::string(kObjectNamePrefix) + Utf8(clip->get_name())));
+}
+
 OE::Vector3 InFrontOf(OE::AudioListener* listener)
 {
     OE::Transform* transform = listener->get_transform();
@@ -513,7 +530,7 @@ AudioObject* AudioController::PlayVariant(SoundVariant* variant, SoundItem* item
         object->lastVariantIndex = item->lastVariantIndex;
     OE::AudioSource* source = object->primarySource;
     source->set_clip(variant->clip);
-    object->get_gameObject()->set_name(Text(std::string(kObjectNamePrefix) + Utf8(variant->clip->get_name())));
+    NameAfterClip(object, variant->clip);
     source->set_pitch(PitchFactor(variant->pitchSemitones));
     source->set_pan(variant->pan);
 
