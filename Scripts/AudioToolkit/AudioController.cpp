@@ -17,6 +17,7 @@
 #include "Scripts/AudioToolkit/SoundCategory.h"
 #include "Scripts/AudioToolkit/SoundItem.h"
 #include "Scripts/AudioToolkit/SoundVariant.h"
+#include "Scripts/AudioToolkit/ToolkitSupport.h"
 #include "Scripts/EngineApi/AudioSettings.h"
 #include "Scripts/EngineApi/AudioSource.h"
 #include "Scripts/EngineApi/Debug.h"
@@ -66,12 +67,6 @@ namespace OE = OrvaneEngine;
 constexpr float kLimitFadeOut = 0.2f;
 // The prefix of a played audio object's game object name, before the clip's.
 constexpr const char* kObjectNamePrefix = "AudioObject:";
-
-bool Alive(OE::Object* object) { return OE::Object::op_Implicit(object); }
-
-ScriptString* Text(const std::string& text) { return ScriptString::NewUtf8(text.c_str()); }
-
-std::string Utf8(const ScriptString* text) { return ScriptString::ToUtf8(text); }
 
 std::u16string_view View(const ScriptString* text) { return text == nullptr ? std::u16string_view() : text->View(); }
 
