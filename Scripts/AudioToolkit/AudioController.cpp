@@ -192,6 +192,18 @@ AudioController* Primary()
     return primary;
 }
 
+// The controller, then each live secondary controller registered with it,
+// in registration order.
+std::vector<AudioController*> WithSecondaries(AudioController* primary)
+{
+    std::vector<AudioController*> controllers{primary};
+    if (primary->secondaryControllers != nullptr)
+        for (int32_t i = 0; i < primary->secondaryControllers->get_Count(); ++i)
+            if (AudioController* secondary = (*primary->secondaryControllers)[i]; Alive(secondary))
+                controllers.push_back(secondary);
+    return controllers;
+}
+
 }  // namespace
 
 PooledRef<AudioObject> AudioController::currentMusic;
@@ -346,11 +358,8 @@ void AudioController::BuildIndex()
     if (itemsById == nullptr)
         itemsById = new AudioItemIndex();
     itemsById->Clear();
-    IndexCategories(this);
-    if (secondaryControllers != nullptr)
-        for (int32_t i = 0; i < secondaryControllers->get_Count(); ++i)
-            if (AudioController* secondary = (*secondaryControllers)[i]; Alive(secondary))
-                IndexCategories(secondary);
+    for (AudioController* controller : WithSecondaries(this))
+        IndexCategories(controller);
     itemsIndexed = true;
 }
 
@@ -696,17 +705,41 @@ void AudioController::PauseAll(float fadeOut)
     });
 }
 
+namespace {
+
+// The current music when its category has that name; null otherwise.
+AudioObject* MusicOfCategory(ScriptString* categoryName)
+{
+    AudioObject* music = AudioController::currentMusic.Get();
+    return music != nullptr && music->soundCategory != nullptr && SameName(music->soundCategory->name, categoryName)
+               ? music
+               : nullptr;
+}
+
+std::vector<AudioObject*> InCategory(ScriptString* categoryName, bool includePaused)
+{
+    return Select(includePaused, [&](AudioObject* o) { return o->IsInCategory(categoryName); });
+}
+
+// Resumes the objects given, but the current music while music is off.
+void ResumeObjects(AudioController* primary, const std::vector<AudioObject*>& objects, float fadeIn)
+{
+    AudioObject* music = AudioController::currentMusic.Get();
+    for (AudioObject* object : objects)
+        if (object != music || primary->musicOn)
+            object->Resume(fadeIn);
+}
+
+}  // namespace
+
 void AudioController::ResumeAll(float fadeIn)
 {
     Guarded([&] {
-        AudioController* primary = Primary();
-        if (primary == nullptr)
-            return;
-        ResumeMusic(fadeIn);
-        AudioObject* music = currentMusic.Get();
-        for (AudioObject* object : Select(true, [](AudioObject* o) { return o->paused; }))
-            if (object != music || primary->musicOn)
-                object->Resume(fadeIn);
+        if (AudioController* primary = Primary())
+        {
+            ResumeMusic(fadeIn);
+            ResumeObjects(primary, Select(true, [](AudioObject* o) { return o->paused; }), fadeIn);
+        }
     });
 }
 
@@ -715,10 +748,9 @@ void AudioController::PauseCategory(ScriptString* categoryName, float fadeOut)
     Guarded([&] {
         if (Primary() == nullptr)
             return;
-        AudioObject* music = currentMusic.Get();
-        if (music != nullptr && music->soundCategory != nullptr && SameName(music->soundCategory->name, categoryName))
+        if (MusicOfCategory(categoryName) != nullptr)
             PauseMusic(fadeOut);
-        for (AudioObject* object : Select(false, [&](AudioObject* o) { return o->IsInCategory(categoryName); }))
+        for (AudioObject* object : InCategory(categoryName, false))
             object->Pause(fadeOut);
     });
 }
@@ -726,15 +758,12 @@ void AudioController::PauseCategory(ScriptString* categoryName, float fadeOut)
 void AudioController::ResumeCategory(ScriptString* categoryName, float fadeIn)
 {
     Guarded([&] {
-        AudioController* primary = Primary();
-        if (primary == nullptr)
-            return;
-        AudioObject* music = currentMusic.Get();
-        if (music != nullptr && music->soundCategory != nullptr && SameName(music->soundCategory->name, categoryName))
-            ResumeMusic(fadeIn);
-        for (AudioObject* object : Select(true, [&](AudioObject* o) { return o->IsInCategory(categoryName); }))
-            if (object != music || primary->musicOn)
-                object->Resume(fadeIn);
+        if (AudioController* primary = Primary())
+        {
+            if (MusicOfCategory(categoryName) != nullptr)
+                ResumeMusic(fadeIn);
+            ResumeObjects(primary, InCategory(categoryName, true), fadeIn);
+        }
     });
 }
 
@@ -743,10 +772,9 @@ void AudioController::StopCategory(ScriptString* categoryName, float fadeOut)
     Guarded([&] {
         if (Primary() == nullptr)
             return;
-        AudioObject* music = currentMusic.Get();
-        if (music != nullptr && music->soundCategory != nullptr && SameName(music->soundCategory->name, categoryName))
+        if (MusicOfCategory(categoryName) != nullptr)
             StopMusic(fadeOut);
-        for (AudioObject* object : Select(false, [&](AudioObject* o) { return o->IsInCategory(categoryName); }))
+        for (AudioObject* object : InCategory(categoryName, false))
             object->Stop(fadeOut);
     });
 }
@@ -771,7 +799,7 @@ Array<AudioObject*>* AudioController::ListActiveObjects(ScriptString* audioId, b
 
 Array<AudioObject*>* AudioController::ListActiveObjectsInCategory(ScriptString* categoryName, bool includePaused)
 {
-    return ToArray(Select(includePaused, [&](AudioObject* o) { return o->IsInCategory(categoryName); }));
+    return ToArray(InCategory(categoryName, includePaused));
 }
 
 int32_t AudioController::CountActiveObjects(ScriptString* audioId, bool includePaused)
@@ -854,13 +882,9 @@ SoundCategory* AudioController::FindCategory(ScriptString* name)
     AudioController* primary = get_Instance();
     if (primary == nullptr)
         return nullptr;
-    if (SoundCategory* category = FirstCategoryNamed(primary, name))
-        return category;
-    if (primary->secondaryControllers != nullptr)
-        for (int32_t i = 0; i < primary->secondaryControllers->get_Count(); ++i)
-            if (AudioController* secondary = (*primary->secondaryControllers)[i]; Alive(secondary))
-                if (SoundCategory* category = FirstCategoryNamed(secondary, name))
-                    return category;
+    for (AudioController* controller : WithSecondaries(primary))
+        if (SoundCategory* category = FirstCategoryNamed(controller, name))
+            return category;
     return nullptr;
 }
 
@@ -879,11 +903,8 @@ void AudioController::SetCategoryVolume(ScriptString* name, float volume)
                 found = true;
             }
         };
-        setIn(primary);
-        if (primary->secondaryControllers != nullptr)
-            for (int32_t i = 0; i < primary->secondaryControllers->get_Count(); ++i)
-                if (AudioController* secondary = (*primary->secondaryControllers)[i]; Alive(secondary))
-                    setIn(secondary);
+        for (AudioController* controller : WithSecondaries(primary))
+            setIn(controller);
         if (!found)
             WarnUnknownCategory(name);
     });
@@ -906,11 +927,8 @@ void AudioController::SetMasterVolume(float volume)
         AudioController* primary = Primary();
         if (primary == nullptr)
             return;
-        primary->set_volume(volume);
-        if (primary->secondaryControllers != nullptr)
-            for (int32_t i = 0; i < primary->secondaryControllers->get_Count(); ++i)
-                if (AudioController* secondary = (*primary->secondaryControllers)[i]; Alive(secondary))
-                    secondary->set_volume(volume);
+        for (AudioController* controller : WithSecondaries(primary))
+            controller->set_volume(volume);
     });
 }
 

@@ -1,4 +1,5 @@
 // orvane-test: game-scripts
+// orvane-test: own-program (runs the player beside it)
 // orvane-test: slow (the player as a program)
 // The audio toolkit from the data builder to the player's mix: the builder
 // writes a scene with the listener, the controller with its category and
