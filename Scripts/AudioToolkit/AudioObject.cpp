@@ -36,7 +36,8 @@ bool SourceIsPlaying(AudioSource* source) { return Alive(source) && source->get_
 void* AudioObjectEvent::GetNativeFunction()
 {
     ScriptRuntime& runtime = ScriptRuntime::Get();
-    runtime.Raise(runtime.CorlibImage(), "System", "NotSupportedException", "Cannot marshal type 'AudioObject'.");
+    runtime.Raise(runtime.CorlibImage(), "System.Runtime.InteropServices", "MarshalDirectiveException",
+                  "Cannot marshal type 'AudioObject'.");
 }
 
 // ---- Conversions ----
@@ -721,7 +722,10 @@ void AudioObject::ResetState()
 void AudioObject::OnDestroy()
 {
     TrackedComponent::OnDestroy();
+    // The sources may stand exchanged: either variant tells the item.
     SoundItem* item = get_item();
+    if (item == nullptr && secondaryVariant != nullptr)
+        item = secondaryVariant->item;
     if (item != nullptr && item->overrideDistances)
     {
         for (AudioSource* source : {primarySource, secondarySource})

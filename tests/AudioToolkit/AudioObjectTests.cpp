@@ -19,6 +19,7 @@
 #include "Scripts/AudioToolkit/AudioController.h"
 #include "Scripts/AudioToolkit/AudioObject.h"
 #include "Scripts/AudioToolkit/ComponentRegistry.h"
+#include "Scripts/AudioToolkit/PoolableObject.h"
 #include "Scripts/AudioToolkit/SoundCategory.h"
 #include "Scripts/AudioToolkit/SoundItem.h"
 #include "Scripts/AudioToolkit/SoundVariant.h"
@@ -430,6 +431,42 @@ TEST_F(AudioObjectScene, ObjectsAreRegisteredWhileTheyLive)
     EXPECT_EQ(AudioToolkit::ComponentRegistry::Count<AudioObject>(), before - 1);
 }
 
+TEST_F(AudioObjectScene, ADelayedStopWaitsAndSkipsAnObjectThatHasFinished)
+{
+    AudioObject* object = Started(0.0f, true);
+    object->Stop(0.0f, 0.5f);
+    EXPECT_FALSE(object->stopRequested) << "nothing before the delay";
+    Frames(4, 0.1, {object});
+    EXPECT_TRUE(object->IsPlaying());
+    Frames(2, 0.1, {object});
+    EXPECT_FALSE(object->IsPlaying());
+    EXPECT_TRUE(object->stopRequested);
+
+    AudioObject* gone = Started(0.0f, true);
+    gone->Stop(0.0f, 0.5f);
+    gone->ReturnToPool();
+    gone->stopRequested = false;
+    Frames(6, 0.1, {gone});
+    EXPECT_FALSE(gone->stopRequested) << "an inactive object is not stopped again";
+}
+
+TEST_F(AudioObjectScene, TheFinishCallbackCannotBeHandedToNativeCode)
+{
+    s_restarts = 1;
+    AudioObjectEvent* callback = AudioObjectEvent::New(&RestartOnce);
+    const std::string raised = RaisedBy([&] { callback->GetNativeFunction(); });
+    EXPECT_NE(raised.find(":Cannot marshal type 'AudioObject'."), std::string::npos) << raised;
+}
+
+TEST_F(AudioObjectScene, SwitchingToAnUnknownItemWarnsAndAnswersNull)
+{
+    LogRecorder log;
+    AudioObject* object = Started();
+    EXPECT_EQ(object->SwitchToItem(Text("missing")), nullptr);
+    EXPECT_EQ(LoggedContaining("missing"), 1u);
+    EXPECT_TRUE(object->IsPlaying()) << "what plays goes on";
+}
+
 // ---- Loop sequences through the controller ----
 
 // Three seconds of the tone: the next variant of a sequence is scheduled in
@@ -553,6 +590,55 @@ TEST_F(AudioSequenceScene, ModeFiveLoopsTheSecondThenPlaysTheThirdOnce)
     EXPECT_FALSE(object->inactive);
     RunTo(16.0);
     EXPECT_TRUE(object->inactive) << "the outro played once";
+}
+
+TEST_F(AudioSequenceScene, SwitchingToAnItemPlaysItOnTheSameObjectDespiteTheRepeatGuard)
+{
+    Item(AudioToolkit::kNoLoop);
+    AudioController::s_RealTime = 10.0;
+    AudioObject* object = PlayLoop();
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(PlayLoop(), nullptr) << "the repeat guard refuses a second play at once";
+    object->set_volume(0.5f);
+    EXPECT_EQ(object->SwitchToItem(Text("loop"), 0.0f, 0.5f), object);
+    EXPECT_EQ(Playing(object), 1) << "the next variant in order, on the same object";
+    EXPECT_TRUE(object->IsPrimaryPlaying());
+    EXPECT_FLOAT_EQ(object->callVolume, 0.5f);
+}
+
+TEST_F(AudioSequenceScene, APooledObjectComesBackWithItsOwnSourceFirstAndItsStateReset)
+{
+    controller->objectTemplate->AddComponent(TypeOf<AudioToolkit::PoolableObject>());
+    controller->usePool = true;
+    Item(AudioToolkit::kNoLoop);
+    const int32_t listed = AudioToolkit::ComponentRegistry::Count<AudioObject>();
+    SoundItem* item = (*(*controller->categories)[0]->items)[0];
+    item->overrideDistances = true;
+    item->distanceMin = 5.0f;
+    item->distanceMax = 50.0f;
+    AudioObject* object = PlayLoop();
+    ASSERT_NE(object, nullptr);
+    OE::AudioSource* own = object->primarySource;
+    EXPECT_FLOAT_EQ(own->get_minDistance(), 5.0f);
+    object->SwitchSources();
+    ASSERT_NE(object->primarySource, own);
+    object->Stop(0.0f);
+    Frame(0.1);
+    ASSERT_TRUE(object->inactive);
+    EXPECT_FALSE(object->registered) << "a parked object is not listed";
+    EXPECT_FLOAT_EQ(own->get_minDistance(), 1.0f) << "the distances before the item's are back";
+    EXPECT_FLOAT_EQ(own->get_maxDistance(), 500.0f);
+    EXPECT_EQ(own->get_clip(), nullptr);
+
+    AudioController::s_RealTime += 1.0;
+    AudioObject* again = PlayLoop();
+    ASSERT_EQ(again, object) << "the same object from the pool";
+    EXPECT_TRUE(again->registered);
+    EXPECT_EQ(AudioToolkit::ComponentRegistry::Count<AudioObject>(), listed + 1) << "registered once";
+    EXPECT_EQ(again->primarySource, own) << "the game object's first source is primary again";
+    EXPECT_FALSE(again->inactive);
+    EXPECT_FALSE(again->stopRequested);
+    EXPECT_LT(again->objectTime, 0.01);
 }
 
 }  // namespace AudioObjectTests
