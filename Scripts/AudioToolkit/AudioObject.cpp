@@ -188,13 +188,18 @@ void AudioObject::Play(float delay) { StartDelayed(delay); }
 
 void AudioObject::PlayScheduled(double dspTime) { StartScheduled(dspTime); }
 
+bool AudioObject::HasClip()
+{
+    if (Alive(primarySource) && Alive(primarySource->get_clip()))
+        return true;
+    LogError("The audio object has no clip to play: " + NameOf(this));
+    return false;
+}
+
 void AudioObject::StartDelayed(float delay)
 {
-    if (!Alive(primarySource) || !Alive(primarySource->get_clip()))
-    {
-        LogError("The audio object has no clip to play: " + NameOf(this));
+    if (!HasClip())
         return;
-    }
     primarySource->PlayDelayed(delay);
     scheduledDspTime = -1.0;
     startObjectTime = delay + objectTime;
@@ -204,11 +209,8 @@ void AudioObject::StartDelayed(float delay)
 
 void AudioObject::StartScheduled(double dspTime)
 {
-    if (!Alive(primarySource) || !Alive(primarySource->get_clip()))
-    {
-        LogError("The audio object has no clip to schedule: " + NameOf(this));
+    if (!HasClip())
         return;
-    }
     scheduledDspTime = dspTime;
     const double now = OrvaneEngine::AudioSettings::get_dspTime();
     startObjectTime = dspTime - now + objectTime;

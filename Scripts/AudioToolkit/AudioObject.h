@@ -184,6 +184,8 @@ public:
     OrvaneEngine::IEnumerator PauseAfterDelay(float wait, int32_t counter);
 
 private:
+    // Logs an error naming the game object when the primary source has no clip.
+    bool HasClip();
     void OnStarted();
     void PauseNow();
     void ResumeNow();

@@ -545,51 +545,57 @@ protected:
     ::AudioClip* longClip = nullptr;
 };
 
-TEST_F(AudioSequenceScene, ModeFourLoopsTheLastVariantUntilTheSequenceFinishes)
+TEST_F(AudioSequenceScene, ModesFourAndFiveLoopTheirVariantUntilTheSequenceFinishes)
 {
-    Item(AudioToolkit::kSequenceLoopingLast);
-    AudioObject* object = PlayLoop();
-    ASSERT_NE(object, nullptr);
-    RunTo(1.5);
-    EXPECT_EQ(Playing(object), 0);
-    EXPECT_FALSE(object->primarySource->get_loop());
-    RunTo(3.5);
-    EXPECT_EQ(Playing(object), 1);
-    EXPECT_FALSE(object->primarySource->get_loop());
-    RunTo(6.5);
-    EXPECT_EQ(Playing(object), 2);
-    EXPECT_TRUE(object->primarySource->get_loop());
-    EXPECT_EQ(object->sequenceCount, 2);
-    RunTo(12.5);
-    EXPECT_EQ(Playing(object), 2) << "the third loops";
-    EXPECT_FALSE(object->inactive);
-    object->FinishSequence();
-    EXPECT_TRUE(object->finishSequence);
-    EXPECT_FALSE(object->primarySource->get_loop());
-    RunTo(16.0);
-    EXPECT_TRUE(object->inactive) << "the third ended and nothing followed";
-    EXPECT_EQ(object->sequenceCount, 2);
-}
-
-TEST_F(AudioSequenceScene, ModeFiveLoopsTheSecondThenPlaysTheThirdOnce)
-{
-    Item(AudioToolkit::kIntroLoopOutro);
-    AudioObject* object = PlayLoop();
-    ASSERT_NE(object, nullptr);
-    RunTo(1.5);
-    EXPECT_EQ(Playing(object), 0);
-    RunTo(3.5);
-    EXPECT_EQ(Playing(object), 1);
-    EXPECT_TRUE(object->primarySource->get_loop());
-    RunTo(10.0);
-    EXPECT_EQ(Playing(object), 1) << "the second loops";
-    object->FinishSequence();
-    RunTo(12.5);
-    EXPECT_EQ(Playing(object), 2);
-    EXPECT_FALSE(object->primarySource->get_loop());
-    EXPECT_FALSE(object->inactive);
-    RunTo(16.0);
-    EXPECT_TRUE(object->inactive) << "the outro played once";
+    // What plays at each time: the variant on the primary source and whether
+    // it loops; the sequence is told to finish at finishAt.
+    struct Step {
+        double time;
+        int32_t variant;
+        bool loops, finished;
+    };
+    struct Case {
+        const char* what;
+        int32_t loopMode;
+        double finishAt;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"mode 4 loops the third, then lets it end", AudioToolkit::kSequenceLoopingLast, 12.5,
+         {{1.5, 0, false, false}, {3.5, 1, false, false}, {6.5, 2, true, false}, {12.5, 2, true, false},
+          {12.6, 2, false, false}, {16.0, 2, false, true}}},
+        {"mode 5 loops the second, then plays the third once", AudioToolkit::kIntroLoopOutro, 10.0,
+         {{1.5, 0, false, false}, {3.5, 1, true, false}, {10.0, 1, true, false}, {12.5, 2, false, false},
+          {16.0, 2, false, true}}},
+    };
+    for (const Case& c : cases)
+    {
+        Item(c.loopMode);
+        gameTime = 0.0;
+        dspStart = DspNow();
+        tracked.clear();
+        AudioObject* object = PlayLoop();
+        ASSERT_NE(object, nullptr) << c.what;
+        bool told = false;
+        for (const Step& step : c.steps)
+        {
+            RunTo(step.time);
+            EXPECT_EQ(object->inactive, step.finished) << c.what << " at " << step.time;
+            if (!step.finished)
+            {
+                EXPECT_EQ(Playing(object), step.variant) << c.what << " at " << step.time;
+                EXPECT_EQ(object->primarySource->get_loop(), step.loops) << c.what << " at " << step.time;
+            }
+            if (!told && gameTime + 0.05 >= c.finishAt)
+            {
+                object->FinishSequence();
+                EXPECT_TRUE(object->finishSequence) << c.what;
+                told = true;
+            }
+        }
+        EXPECT_EQ(object->sequenceCount, 2) << c.what << ": two variants followed the first";
+        AudioController::s_RealTime += 1.0;
+    }
 }
 
 TEST_F(AudioSequenceScene, SwitchingToAnItemPlaysItOnTheSameObjectDespiteTheRepeatGuard)
