@@ -17,6 +17,7 @@
 #include "Scripts/AudioToolkit/SoundCategory.h"
 #include "Scripts/AudioToolkit/SoundItem.h"
 #include "Scripts/AudioToolkit/SoundVariant.h"
+#include "Scripts/AudioToolkit/ToolkitSupport.h"
 #include "Scripts/EngineApi/AudioSettings.h"
 #include "Scripts/EngineApi/AudioSource.h"
 #include "Scripts/EngineApi/Debug.h"
@@ -67,12 +68,6 @@ constexpr float kLimitFadeOut = 0.2f;
 // The prefix of a played audio object's game object name, before the clip's.
 constexpr const char* kObjectNamePrefix = "AudioObject:";
 
-bool Alive(OE::Object* object) { return OE::Object::op_Implicit(object); }
-
-ScriptString* Text(const std::string& text) { return ScriptString::NewUtf8(text.c_str()); }
-
-std::string Utf8(const ScriptString* text) { return ScriptString::ToUtf8(text); }
-
 std::u16string_view View(const ScriptString* text) { return text == nullptr ? std::u16string_view() : text->View(); }
 
 bool SameName(const ScriptString* a, const ScriptString* b)
@@ -82,12 +77,9 @@ bool SameName(const ScriptString* a, const ScriptString* b)
     return a->View() == b->View();
 }
 
-void Warn(const std::string& text) { OE::Debug::LogWarningMessage(Text(text)); }
-void Fail(const std::string& text) { OE::Debug::LogErrorMessage(Text(text)); }
-
-void WarnUnknownId(const ScriptString* id) { Warn("Audio ID \"" + Utf8(id) + "\" not found in the audio controller"); }
-void WarnUnknownCategory(const ScriptString* name) { Warn("Audio category not found: " + Utf8(name)); }
-void WarnNoController() { Warn("No audio controller in the scene"); }
+void WarnUnknownId(const ScriptString* id) { LogWarning("Audio ID \"" + Utf8(id) + "\" not found in the audio controller"); }
+void WarnUnknownCategory(const ScriptString* name) { LogWarning("Audio category not found: " + Utf8(name)); }
+void WarnNoController() { LogWarning("No audio controller in the scene"); }
 
 // Runs a static operation so that no script exception leaves it: a raised
 // one is logged and the call answers `fallback`.
@@ -204,7 +196,7 @@ void AudioController::Awake()
         AudioController* primary = get_Instance();
         if (primary == nullptr)
         {
-            Warn("The secondary audio controller on " + Utf8(get_gameObject()->get_name()) +
+            LogWarning("The secondary audio controller on " + Utf8(get_gameObject()->get_name()) +
                  " finds no primary controller");
             return;
         }
@@ -220,7 +212,7 @@ void AudioController::SetUp()
     if (keepAcrossLevels)
         OE::Object::DontDestroyOnLoad(get_gameObject());
     if (!Alive(objectTemplate))
-        Fail("The audio controller on " + Utf8(get_gameObject()->get_name()) + " has no audio object template");
+        LogError("The audio controller on " + Utf8(get_gameObject()->get_name()) + " has no audio object template");
     else
         ValidateTemplate(objectTemplate);
     if (!itemsIndexed)
@@ -235,13 +227,13 @@ void AudioController::ValidateTemplate(OE::GameObject* prefab)
     if (usePool)
     {
         if (prefab->GetComponent<PoolableObject>() == nullptr)
-            Warn("The audio object template " + Utf8(prefab->get_name()) +
+            LogWarning("The audio object template " + Utf8(prefab->get_name()) +
                  " has no PoolableObject: audio objects are made without the pool");
         else
             PoolController::Preload(prefab);
     }
     if (prefab->GetComponent<AudioObject>() == nullptr)
-        Fail("The audio object template " + Utf8(prefab->get_name()) + " has no AudioObject");
+        LogError("The audio object template " + Utf8(prefab->get_name()) + " has no AudioObject");
 }
 
 void AudioController::Update()
@@ -278,7 +270,7 @@ void AudioController::UnregisterSecondary(AudioController* secondary)
 {
     if (secondaryControllers == nullptr)
     {
-        Warn("The audio controller on " + Utf8(secondary->get_gameObject()->get_name()) +
+        LogWarning("The audio controller on " + Utf8(secondary->get_gameObject()->get_name()) +
              " is not registered with the primary controller");
         return;
     }
@@ -301,12 +293,23 @@ void AudioController::UnregisterSecondary(AudioController* secondary)
 
 void AudioController::AdvanceClock(double now)
 {
-    // A step back (the wall clock was set back) counts as a jump, like a long
-    // suspension: it must not run the clock backwards.
-    s_RealDeltaTime = RealTimeClock::StepDelta(s_LastClockReading, now, OE::Time::get_maximumDeltaTime());
-    if (s_LastClockReading < 0.0)
+    // The first reading is told by the delta, which is -1 only before it: a
+    // wall clock set back before the launch time makes the readings
+    // negative, and they must not count as first readings again.
+    if (s_RealDeltaTime < 0.0)
+    {
+        s_RealDeltaTime = 0.0;
         s_RealTime = 0.0;
-    s_RealTime += s_RealDeltaTime;
+    }
+    else
+    {
+        // A step back (the wall clock was set back) counts as a jump, like a
+        // long suspension: it must not run the clock backwards.
+        const double delta = now - s_LastClockReading;
+        const bool jump = !(delta >= 0.0) || delta > OE::Time::get_maximumDeltaTime() + 0.01;
+        s_RealDeltaTime = jump ? 0.0 : delta;
+        s_RealTime += s_RealDeltaTime;
+    }
     s_LastClockReading = now;
 }
 
@@ -350,7 +353,7 @@ void AudioController::IndexCategories(AudioController* owner)
             item->category = category;
             item->NormaliseVariants();
             if (!itemsById->Add(View(item->id), item))
-                Warn("Audio ID \"" + Utf8(item->id) + "\" is used by more than one item: the first one plays");
+                LogWarning("Audio ID \"" + Utf8(item->id) + "\" is used by more than one item: the first one plays");
         }
         if (Alive(category->objectTemplate))
             ValidateTemplate(category->objectTemplate);
@@ -452,7 +455,7 @@ AudioObject* AudioController::PlayVariant(SoundVariant* variant, SoundItem* item
         if (variant->itemReference != nullptr && variant->itemReference->Length() > 0)
             return RunPipeline(variant->itemReference, parent, oneShot, target, volume, position, delay, startTime,
                                dspTime, false);
-        Warn("The sound item \"" + Utf8(item->id) + "\" has a variant that refers to no item");
+        LogWarning("The sound item \"" + Utf8(item->id) + "\" has a variant that refers to no item");
         return nullptr;
     }
     if (variant->kind != 0 || !Alive(variant->clip))
@@ -499,7 +502,7 @@ AudioObject* AudioController::PlayVariant(SoundVariant* variant, SoundItem* item
         object = instance->GetComponent<AudioObject>();
         if (object == nullptr)
         {
-            Fail("The audio object template " + Utf8(prefab->get_name()) + " has no AudioObject");
+            LogError("The audio object template " + Utf8(prefab->get_name()) + " has no AudioObject");
             OE::Object::Destroy(instance);
             return nullptr;
         }
@@ -555,7 +558,7 @@ AudioObject* AudioController::Play(ScriptString* audioId, float volume, float de
         OE::AudioListener* listener = FindListener();
         if (listener == nullptr)
         {
-            Warn("No audio listener in the scene: \"" + Utf8(audioId) + "\" is not played");
+            LogWarning("No audio listener in the scene: \"" + Utf8(audioId) + "\" is not played");
             return nullptr;
         }
         return primary->PlayItem(audioId, nullptr, false, nullptr, volume, InFrontOf(listener), delay, startTime,
@@ -613,7 +616,7 @@ AudioObject* AudioController::PlayWhenFinished(ScriptString* audioId, AudioObjec
             return nullptr;
         if (!Alive(playing))
         {
-            Warn("PlayWhenFinished of \"" + Utf8(audioId) + "\" names no audio object");
+            LogWarning("PlayWhenFinished of \"" + Utf8(audioId) + "\" names no audio object");
             return nullptr;
         }
         double start = OE::AudioSettings::get_dspTime();
@@ -763,8 +766,11 @@ int32_t AudioController::CountActiveObjects(ScriptString* audioId, bool includeP
 
 void AudioController::ApplyVolumesToAll()
 {
+    // Objects that play nothing for the controller (a template in the scene,
+    // a parked or finished object) may have no controller to ask.
     for (AudioObject* object : std::vector<AudioObject*>(LiveObjects()))
-        object->ApplyVolume();
+        if (!object->inactive)
+            object->ApplyVolume();
 }
 
 void AudioController::ApplyCategoryVolume(SoundCategory* category)
@@ -949,14 +955,14 @@ void AudioController::DeleteCategory(ScriptString* name)
             primary->itemsIndexed = false;
             return;
         }
-    Fail("Audio category not found: " + Utf8(name));
+    LogError("Audio category not found: " + Utf8(name));
 }
 
 void AudioController::AddItem(SoundCategory* category, SoundItem* item)
 {
     if (category == nullptr || item == nullptr)
     {
-        Warn("AddItem needs a category and an item");
+        LogWarning("AddItem needs a category and an item");
         return;
     }
     category->items = Appended(category->items, item);
@@ -968,7 +974,7 @@ SoundItem* AudioController::AddItem(SoundCategory* category, OE::AudioClip* clip
 {
     if (category == nullptr)
     {
-        Warn("AddItem of \"" + Utf8(audioId) + "\" needs a category");
+        LogWarning("AddItem of \"" + Utf8(audioId) + "\" needs a category");
         return nullptr;
     }
     SoundItem* item = SoundItem::New();
@@ -1083,7 +1089,7 @@ AudioObject* AudioController::StartMusic(ScriptString* audioId, float volume, fl
         OE::AudioListener* listener = FindListener();
         if (listener == nullptr)
         {
-            Warn("No audio listener in the scene: the music \"" + Utf8(audioId) + "\" is not played");
+            LogWarning("No audio listener in the scene: the music \"" + Utf8(audioId) + "\" is not played");
             return nullptr;
         }
         return primary->StartMusicAt(audioId, InFrontOf(listener), nullptr, volume, delay, startTime);
@@ -1264,7 +1270,7 @@ AudioObject* AudioController::PlayTrack(int32_t index, float delay)
     // track, and the playlist ends.
     if (index >= Length(playlist))
     {
-        Warn("Playlist track " + std::to_string(index) + " is beyond the playlist's " +
+        LogWarning("Playlist track " + std::to_string(index) + " is beyond the playlist's " +
              std::to_string(Length(playlist)) + " tracks: the playlist ends");
         playlistActive = false;
         return nullptr;
@@ -1276,7 +1282,7 @@ AudioObject* AudioController::PlayTrack(int32_t index, float delay)
     OE::AudioListener* listener = FindListener();
     if (listener == nullptr)
     {
-        Warn("No audio listener in the scene: the playlist track \"" + Utf8(At(playlist, index)) +
+        LogWarning("No audio listener in the scene: the playlist track \"" + Utf8(At(playlist, index)) +
              "\" is not played");
         return nullptr;
     }
@@ -1380,7 +1386,7 @@ void AudioController::NotifyTrackEnd(AudioObject* track)
 }  // namespace AudioToolkit
 
 ORVANE_SCRIPT_CLASS(
-    AudioToolkit::AudioController, AudioToolkit::SingletonComponent<AudioToolkit::AudioController>,
+    AudioToolkit::AudioController, OrvaneEngine::ScriptBehaviour,
     FIELD(objectTemplate), FIELD(keepAcrossLevels), FIELD(releaseClipsOnDestroy), FIELD(usePool),
     FIELD(allowSilentPlay), FIELD(equalPowerFades), FIELD(musicFadeTime), FIELD(separateMusicFades),
     FIELD(musicFadeInTime), FIELD(musicFadeOutTime), FIELD(categories), FIELD(playlist), FIELD(playlistLoops),

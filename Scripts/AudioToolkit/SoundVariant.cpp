@@ -46,4 +46,4 @@ ORVANE_SCRIPT_CLASS(AudioToolkit::SoundVariant, System::Object, CLASS_ATTRIBUTE(
                     FIELD(volumeJitter), FIELD(delayJitter), FIELD(clipEnd), FIELD(clipStart), FIELD(fadeIn),
                     FIELD(fadeOut), FIELD(randomStart), FIELD(cumulativeWeight),
                     FIELD(index), FIELD(item, System::NonSerializedAttribute),
-                    METHOD(IsValid), METHOD(GetController), METHOD(ToString));
+                    METHOD(IsValid), METHOD(ToString));

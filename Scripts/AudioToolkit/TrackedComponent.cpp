@@ -68,6 +68,6 @@ System::Type* TrackedComponent::get_RegistryRootType() { return ScriptCasts::Typ
 
 }  // namespace AudioToolkit
 
-ORVANE_SCRIPT_CLASS(AudioToolkit::TrackedComponent, OrvaneEngine::ScriptBehaviour, FIELD(registered),
-                    FIELD(unregistered), METHOD(Awake), METHOD(OnDestroy), METHOD(Register), METHOD(Unregister),
+ORVANE_SCRIPT_CLASS(AudioToolkit::TrackedComponent, OrvaneEngine::ScriptBehaviour, FIELD(registered, System::NonSerializedAttribute),
+                    FIELD(unregistered, System::NonSerializedAttribute), METHOD(Awake), METHOD(OnDestroy), METHOD(Register), METHOD(Unregister),
                     METHOD(get_RegistryRootType));

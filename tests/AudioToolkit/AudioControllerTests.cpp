@@ -16,21 +16,36 @@ namespace AudioControllerTests {
 
 using namespace ControllerSceneSupport;
 
-class AudioControllerScene : public ControllerScene {};
+class AudioControllerScene : public ControllerScene {
+protected:
+    void ExpectClockSteps(double start);
+};
 
 // The clock advances by the wall clock's steps; the first reading, a step
 // back and one beyond the engine's maximum delta + 0.01 s do not move it.
+// Readings start at a negative time too: the wall clock was set back before
+// the launch, and later readings are not first readings again.
 TEST_F(AudioControllerScene, TheClockSkipsJumpsAndStepsBack)
 {
+    for (double start : {100.0, -5000.0})
+    {
+        SCOPED_TRACE(start);
+        AudioController::s_RealDeltaTime = -1.0;
+        ExpectClockSteps(start);
+    }
+}
+
+void AudioControllerScene::ExpectClockSteps(double start)
+{
     const double limit = OE::Time::get_maximumDeltaTime() + 0.01;
-    AudioController::AdvanceClock(100.0);
+    AudioController::AdvanceClock(start);
     EXPECT_EQ(AudioController::get_realTime(), 0.0);
     EXPECT_EQ(AudioController::get_realDeltaTime(), 0.0);
     const struct {
         double step;
         double advance;
     } cases[] = {{0.02, 0.02}, {limit - 0.001, limit - 0.001}, {limit + 0.001, 0.0}, {-0.5, 0.0}, {0.03, 0.03}};
-    double now = 100.0;
+    double now = start;
     double expected = 0.0;
     for (const auto& c : cases)
     {
@@ -46,13 +61,13 @@ TEST_F(AudioControllerScene, TheClockSkipsJumpsAndStepsBack)
 TEST_F(AudioControllerScene, AnItemPlaysOnceWithinItsReplayIntervalButAScheduledPlayIsNeverRefused)
 {
     Controller({Category("Effects", {Item("Beep")})});
-    Frame(0.5);
+    Frames(0.5);
     EXPECT_NE(AudioController::Play(Text("Beep")), nullptr);
-    Frame(0.05);
+    Frames(0.05);
     EXPECT_EQ(AudioController::Play(Text("Beep")), nullptr);
     EXPECT_NE(AudioController::PlayScheduled(Text("Beep"), OE::AudioSettings::get_dspTime() + 1.0, {}, nullptr),
               nullptr);
-    Frame(0.1);
+    Frames(0.1);
     EXPECT_NE(AudioController::Play(Text("Beep")), nullptr);
     EXPECT_EQ(Count("Beep"), 3);
 }
@@ -62,11 +77,11 @@ TEST_F(AudioControllerScene, AtItsLimitTheOldestCopyFadesOutAndBeyondItStopsAtOn
     SoundItem* item = Item("Beep");
     item->maxConcurrent = 2;
     Controller({Category("Effects", {item})});
-    Frame(0.5);
+    Frames(0.5);
     AudioObject* first = AudioController::Play(Text("Beep"));
-    Frame(0.2);
+    Frames(0.2);
     AudioObject* second = AudioController::Play(Text("Beep"));
-    Frame(0.2);
+    Frames(0.2);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     AudioObject* third = AudioController::Play(Text("Beep"));
@@ -81,13 +96,13 @@ TEST_F(AudioControllerScene, ThreeCopiesOverALimitOfTwoLoseTheOldestAtOnce)
 {
     SoundItem* item = Item("Beep");
     Controller({Category("Effects", {item})});
-    Frame(0.5);
+    Frames(0.5);
     AudioObject* oldest = AudioController::Play(Text("Beep"));
-    Frame(0.2);
+    Frames(0.2);
     AudioController::Play(Text("Beep"));
-    Frame(0.2);
+    Frames(0.2);
     AudioController::Play(Text("Beep"));
-    Frame(0.2);
+    Frames(0.2);
     ASSERT_EQ(Count("Beep"), 3);
     item->maxConcurrent = 2;
     ASSERT_NE(AudioController::Play(Text("Beep")), nullptr);
@@ -100,7 +115,7 @@ TEST_F(AudioControllerScene, TheGainFollowsTheVolumeRulesAndTheEffectsMuteSpares
     SoundItem* half = Item("Half");
     half->volume = 0.5f;
     Controller({Category("Effects", {half}), Category("Music", {Item("Song")})});
-    Frame(0.5);
+    Frames(0.5);
     AudioObject* effect = AudioController::Play(Text("Half"));
     AudioObject* music = AudioController::StartMusic(Text("Song"));
     ASSERT_NE(effect, nullptr);
@@ -130,7 +145,7 @@ TEST_F(AudioControllerScene, AVariantsSemitonesSetThePitch)
         (*items.back()->variants)[0]->pitchSemitones = cases[i].semitones;
     }
     Controller({Category("Effects", items)});
-    Frame(0.5);
+    Frames(0.5);
     for (size_t i = 0; i < std::size(cases); ++i)
     {
         SCOPED_TRACE(cases[i].semitones);
@@ -149,7 +164,7 @@ TEST_F(AudioControllerScene, ACategoryVolumeChangesTheFirstMatchInEachController
     SoundCategory* lent = Category("Effects", {Item("C")});
     Controller({first, second});
     Controller({lent}, [](AudioController* c) { c->isSecondary = true; }, "Secondary");
-    Frame(0.5);
+    Frames(0.5);
     AudioObject* c = AudioController::Play(Text("C"));
     ASSERT_NE(c, nullptr);
     AudioController::SetCategoryVolume(Text("Effects"), 0.5f);
@@ -163,7 +178,7 @@ TEST_F(AudioControllerScene, ACategoryVolumeChangesTheFirstMatchInEachController
 TEST_F(AudioControllerScene, ItemsAddedAndDeletedAtRunTimeAreFoundAndGoneAtOnce)
 {
     Controller({Category("Effects", {Item("Beep")})});
-    Frame(0.5);
+    Frames(0.5);
     ASSERT_TRUE(AudioController::HasItem(Text("Beep")));
     EXPECT_TRUE(AudioController::DeleteItem(Text("Beep")));
     EXPECT_FALSE(AudioController::HasItem(Text("Beep")));
@@ -186,7 +201,7 @@ TEST_F(AudioControllerScene, StoppingByIdCategoryAndAllReachesOnlyThoseObjects)
     SoundCategory* engines = Category("Engines", {Item("C")});
     engines->parentName = Text("Effects");
     Controller({effects, engines, Category("Ui", {Item("D")})});
-    Frame(0.5);
+    Frames(0.5);
     for (const char* id : {"A", "B", "C", "D"})
         ASSERT_NE(AudioController::Play(Text(id)), nullptr) << id;
     EXPECT_EQ(AudioController::ListActiveObjectsInCategory(Text("Effects"))->Count(), 3);
@@ -212,7 +227,7 @@ TEST_F(AudioControllerScene, BadInputWarnsAndPlaysNothing)
     Controller({Category("Effects", {first, second, Item("Beep")})});
     EXPECT_EQ(LoggedWith("\"Twice\" is used by more than one item"), 1u);
     EXPECT_EQ(AudioController::FindItem(Text("Twice")), first);
-    Frame(0.5);
+    Frames(0.5);
 
     EXPECT_EQ(AudioController::Play(Text("Nowhere")), nullptr);
     EXPECT_EQ(LoggedWith("\"Nowhere\" not found"), 1u);
@@ -243,7 +258,7 @@ TEST_F(AudioControllerScene, ATemplateWithoutAudioObjectOrWithoutTemplateIsAnErr
     Add<AudioToolkit::PoolableObject>(plain);
     Controller({Category("Effects", {Item("Beep")})}, [&](AudioController* c) { c->objectTemplate = plain; });
     EXPECT_EQ(LoggedWith("PlainTemplate has no AudioObject"), 1u);
-    Frame(0.5);
+    Frames(0.5);
     EXPECT_EQ(AudioController::Play(Text("Beep")), nullptr);
 }
 
@@ -253,7 +268,7 @@ TEST_F(AudioControllerScene, ATemplateWithoutPoolableObjectWarnsAndPlaysUnpooled
     LogRecorder log;
     Controller({Category("Effects", {Item("Beep")})});
     EXPECT_EQ(LoggedWith("has no PoolableObject"), 1u);
-    Frame(0.5);
+    Frames(0.5);
     AudioObject* object = AudioController::Play(Text("Beep"));
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->get_gameObject()->GetComponent<AudioToolkit::PoolableObject>(), nullptr);
