@@ -1,8 +1,10 @@
 #include "Scripts/AudioToolkit/PrefabPool.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "Runtime/scripthost/ScriptApi.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/AudioToolkit/PoolController.h"
 #include "Scripts/AudioToolkit/ToolkitSupport.h"
@@ -19,13 +21,31 @@ using OrvaneEngine::Vector3;
 
 constexpr auto kNoReceiverNeeded = OrvaneEngine::SendMessageOptions::DontRequireReceiver;
 
+// Collected first: parking a pooled child takes it out of the list.
 std::vector<Transform*> ChildrenOf(GameObject* go)
 {
     Transform* transform = go->get_transform();
     std::vector<Transform*> children;
+    if (transform->get_childCount() == 0)
+        return children;
     for (int32_t i = 0; i < transform->get_childCount(); ++i)
         children.push_back(transform->GetChild(i));
     return children;
+}
+
+// The message names as script texts, made once and kept: returning and
+// reusing an instance allocates no text.
+ScriptString* PoolMessage(const char* name)
+{
+    static std::unordered_map<const char*, ScriptString*>* const texts =
+        new std::unordered_map<const char*, ScriptString*>();
+    auto found = texts->find(name);
+    if (found != texts->end())
+        return found->second;
+    ScriptString* text = Text(name);
+    ScriptApi::NewStrongHandle(text);
+    texts->emplace(name, text);
+    return text;
 }
 
 // Removes the entry, keeping the order of the others.
@@ -52,11 +72,10 @@ GameObject* PrefabPool::Take(const Vector3* position, const Quaternion* rotation
     if (instances == nullptr)
         instances = NewScriptObject<System::Collections::Generic::List<PoolableObject*>>();
     GetParkingParent();
-    // Instances destroyed without their pool hearing of it are lost.
-    Array<PoolableObject*>* live = ListAll(true);
-    for (int32_t i = 0; i < live->Count(); ++i)
+    ForgetLost();
+    for (int32_t i = 0; i < instances->get_Count(); ++i)
     {
-        PoolableObject* parked = (*live)[static_cast<uintptr_t>(i)];
+        PoolableObject* parked = (*instances)[i];
         if (!parked->inPool)
             continue;
         Transform* transform = parked->get_transform();
@@ -94,7 +113,7 @@ PoolableObject* PrefabPool::CreateInstance(const Vector3* position, const Quater
     if (instances == nullptr)
         instances = NewScriptObject<System::Collections::Generic::List<PoolableObject*>>();
     instances->Add(poolable);
-    go->BroadcastMessage(Text(PoolableObject::kCreatedMessage), kNoReceiverNeeded);
+    go->BroadcastMessage(PoolMessage(PoolableObject::kCreatedMessage), kNoReceiverNeeded);
     return poolable;
 }
 
@@ -115,21 +134,22 @@ int32_t PrefabPool::ReturnAll()
     return inUse->Count();
 }
 
+void PrefabPool::ForgetLost()
+{
+    for (int32_t i = 0; instances != nullptr && i < instances->get_Count();)
+        if (Alive((*instances)[i]))
+            ++i;
+        else
+            RemoveAt(instances, i);
+}
+
 Array<PoolableObject*>* PrefabPool::ListAll(bool includeParked)
 {
+    ForgetLost();
     std::vector<PoolableObject*> listed;
-    for (int32_t i = 0; instances != nullptr && i < instances->get_Count();)
-    {
-        PoolableObject* poolable = (*instances)[i];
-        if (!Alive(poolable))
-        {
-            Remove(poolable);
-            continue;
-        }
-        if (includeParked || !poolable->inPool)
+    for (int32_t i = 0; instances != nullptr && i < instances->get_Count(); ++i)
+        if (PoolableObject* poolable = (*instances)[i]; includeParked || !poolable->inPool)
             listed.push_back(poolable);
-        ++i;
-    }
     Array<PoolableObject*>* result = Array<PoolableObject*>::New(static_cast<intptr_t>(listed.size()));
     for (size_t i = 0; i < listed.size(); ++i)
         (*result)[i] = listed[i];
@@ -146,7 +166,11 @@ void PrefabPool::Remove(PoolableObject* poolable)
         }
 }
 
-int32_t PrefabPool::Count() { return ListAll(true)->Count(); }
+int32_t PrefabPool::Count()
+{
+    ForgetLost();
+    return instances == nullptr ? 0 : instances->get_Count();
+}
 
 Transform* PrefabPool::GetParkingParent()
 {
@@ -202,9 +226,9 @@ void PrefabPool::Deactivate(GameObject* go, PoolableObject* settings, bool switc
         Deactivate(childObject, settings, false);
     }
     if (settings->replayLifecycleMessages)
-        go->SendMessage(Text(PoolableObject::kReturnMessage), kNoReceiverNeeded);
+        go->SendMessage(PoolMessage(PoolableObject::kReturnMessage), kNoReceiverNeeded);
     if (settings->sendPoolMessages)
-        go->SendMessage(Text(PoolableObject::kDeactivatedMessage), kNoReceiverNeeded);
+        go->SendMessage(PoolMessage(PoolableObject::kDeactivatedMessage), kNoReceiverNeeded);
     if (switchOff)
         go->SetActive(false);
 }
@@ -214,12 +238,12 @@ void PrefabPool::Activate(GameObject* go, PoolableObject* settings)
     go->SetActive(true);
     if (settings->replayLifecycleMessages)
     {
-        go->BroadcastMessage(Text(PoolableObject::kReuseMessage), kNoReceiverNeeded);
+        go->BroadcastMessage(PoolMessage(PoolableObject::kReuseMessage), kNoReceiverNeeded);
         if (go->get_activeInHierarchy() && settings->startSeen)
-            go->BroadcastMessage(Text(PoolableObject::kStartMessage), kNoReceiverNeeded);
+            go->BroadcastMessage(PoolMessage(PoolableObject::kStartMessage), kNoReceiverNeeded);
     }
     if (settings->sendPoolMessages)
-        go->BroadcastMessage(Text(PoolableObject::kActivatedMessage), kNoReceiverNeeded);
+        go->BroadcastMessage(PoolMessage(PoolableObject::kActivatedMessage), kNoReceiverNeeded);
 }
 
 }  // namespace AudioToolkit

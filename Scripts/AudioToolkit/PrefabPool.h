@@ -46,6 +46,8 @@ public:
     void SetAvailable(PoolableObject* poolable, bool available);
 
 private:
+    // Drops instances destroyed without the pool hearing of it.
+    void ForgetLost();
     PoolableObject* CreateInstance(const OrvaneEngine::Vector3* position, const OrvaneEngine::Quaternion* rotation);
     void Deactivate(OrvaneEngine::GameObject* go, PoolableObject* settings, bool switchOff);
     void Activate(OrvaneEngine::GameObject* go, PoolableObject* settings);

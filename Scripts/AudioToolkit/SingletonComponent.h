@@ -4,6 +4,8 @@
 
 #include "Runtime/scripthost/ScriptApi.h"
 #include "ScriptRuntime/ScriptCasts.h"
+#include "ScriptRuntime/ScriptReflection.h"
+#include "ScriptRuntime/ScriptRuntime.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
@@ -40,6 +42,14 @@ public:
 
     // True unless T hides it.
     bool isSingletonObject() const { return true; }
+
+    // The base holds no fields, only T's statics: to scripts it is
+    // ScriptBehaviour, so T registers with SingletonComponent<T> (or
+    // ScriptBehaviour) as its base.
+    static ScriptClass* ScriptGenericClass(ScriptRuntime& runtime)
+    {
+        return ScriptReflection::ResolvePointee<OrvaneEngine::ScriptBehaviour>(runtime);
+    }
 
     void Awake()
     {

@@ -50,6 +50,9 @@ SoundCategory* SoundCategory::New(AudioController* owner)
 void SoundCategory::SetVolume(float value)
 {
     volume = value;
+    AudioController* owner = Alive(controller) ? controller : AudioController::get_Instance();
+    if (owner != nullptr)
+        owner->ApplyCategoryVolume(this);
 }
 
 SoundCategory* SoundCategory::GetParent()
