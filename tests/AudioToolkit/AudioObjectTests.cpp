@@ -258,6 +258,18 @@ TEST_F(AudioObjectScene, AShorterFadeOutShortensTheRunningOneAndALaterOneIsIgnor
     EXPECT_FALSE(object->IsPlaying()) << "silent one second after the shorter fade began";
 }
 
+TEST_F(AudioObjectScene, AFadeAskedRightAfterARestartCountsFromTheObjectsClock)
+{
+    AudioObject* object = Started(0.0f, true);
+    Frames(20, 0.1, {object});
+    ASSERT_GT(object->objectTime, 1.5);
+    object->Play(0.0f);
+    object->Stop(1.0f);
+    Frame(0.1, {object});
+    EXPECT_TRUE(object->IsPlaying()) << "not already past the fade's end";
+    EXPECT_NEAR(object->primaryFadeVolume, 0.9f, 1e-3);
+}
+
 TEST_F(AudioObjectScene, ResumingDuringAPauseFadeCancelsThePauseAndFadesBackFromTheLevel)
 {
     AudioObject* object = Started(0.0f, true);
