@@ -599,14 +599,16 @@ void AudioObject::Update()
 // The end-of-clip handling of a frame; true when the frame's update ends here.
 bool AudioObject::EndOfClip()
 {
-    if (IsPlaying())
+    const bool primaryPlaying = IsPrimaryPlaying();
+    if (primaryPlaying || IsSecondaryPlaying())
     {
         SoundItem* item = get_item();
         if (!stopRequested && IsSequenceMode() && !IsSecondaryPlaying() &&
             get_clipLength() - get_clipTime() < std::max(0.0f, item->sequenceOverlap) + 1.0f &&
             !(scheduledDspTime > 0.0))
             ScheduleNextInSequence();
-        if (primarySource->get_loop())
+        // A primary source that plays is live; only the other case asks.
+        if ((primaryPlaying || SourceIsLive(primarySource)) && primarySource->get_loop())
             return false;
         if (playlistTrack && controller != nullptr && controller->playlistCrossfades &&
             get_clipTime() > get_clipLength() - controller->get_musicFadeOutTime())

@@ -432,6 +432,21 @@ TEST_F(AudioObjectScene, TheApplicationPauseKeepsAPlayingObjectFromFinishing)
     EXPECT_TRUE(object->inactive);
 }
 
+TEST_F(AudioObjectScene, AnObjectWhoseSourcesWereDestroyedFinishesWithoutRaising)
+{
+    AudioObject* onlyOther = Started(0.0f, true);
+    onlyOther->SwitchSources();
+    OE::Object::DestroyImmediate(onlyOther->primarySource);
+    EXPECT_EQ(RaisedBy([&] { Frames(2, 0.1, {onlyOther}); }), "") << "the other source still plays";
+    EXPECT_FALSE(onlyOther->inactive);
+
+    AudioObject* none = Started(0.0f, true);
+    OE::Object::DestroyImmediate(none->primarySource);
+    EXPECT_EQ(RaisedBy([&] { Frame(0.1, {none}); }), "");
+    EXPECT_TRUE(none->inactive) << "nothing plays: finished";
+    EXPECT_FLOAT_EQ(none->get_clipLength(), 0.0f);
+}
+
 TEST_F(AudioObjectScene, ObjectsAreRegisteredWhileTheyLive)
 {
     AudioObject* object = Started();
