@@ -200,6 +200,10 @@ TEST_F(AudioObjectScene, TheVolumeCountsTheCategoryChainAndTheEffectsMuteSparesM
     EXPECT_NEAR(object->primarySource->get_volume(), std::pow(0.4f, 1.6f), 1e-5);
     EXPECT_TRUE(object->IsInCategory(Text("Effects")));
     EXPECT_FALSE(object->IsInCategory(Text("Music")));
+    category->volume = 0.0f;
+    object->set_volume(0.4f);
+    EXPECT_FLOAT_EQ(object->itemVolume, 0.4f) << "a silent category takes the value as it is";
+    category->volume = 0.5f;
 
     controller->effectsMuted = true;
     object->ApplyVolume();
@@ -418,6 +422,34 @@ TEST_F(AudioObjectScene, AnObjectWhoseCallbackRestartsItIsNotReturned)
     Frames(12, 0.1, {object});
     EXPECT_EQ(s_restarts, 2);
     EXPECT_TRUE(object->inactive) << "returned once the callback left it silent";
+}
+
+// Appends its tag to the calls seen, for the order of chained callbacks.
+std::string s_calls;
+void First(AudioObject*) { s_calls += "first "; }
+void Second(AudioObject*) { s_calls += "second"; }
+
+TEST_F(AudioObjectScene, ChainedCallbacksRunInTheOrderTheyWereAdded)
+{
+    s_calls.clear();
+    AudioObject* object = Started();
+    object->onFinished = static_cast<AudioObjectEvent*>(
+        ScriptDelegate::Combine(AudioObjectEvent::New(&First), AudioObjectEvent::New(&Second)));
+    Frames(12, 0.1, {object});
+    EXPECT_EQ(s_calls, "first second");
+    EXPECT_TRUE(object->inactive);
+}
+
+TEST_F(AudioObjectScene, AFadeInOfADelayedSoundStartsWithTheSound)
+{
+    AudioObject* object = MakeObject(Variant(), true);
+    object->Play(1.0f);
+    object->FadeIn(0.5f);
+    EXPECT_DOUBLE_EQ(object->primaryFader->fadeInStart, 1.0);
+    Frames(12, 0.1, {object});
+    EXPECT_NEAR(object->primaryFadeVolume, 0.4f, 1e-3) << "0.2 s into the sound";
+    Frames(5, 0.1, {object});
+    EXPECT_FLOAT_EQ(object->primaryFadeVolume, 1.0f);
 }
 
 TEST_F(AudioObjectScene, TheApplicationPauseKeepsAPlayingObjectFromFinishing)
