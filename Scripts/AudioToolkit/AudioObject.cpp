@@ -29,14 +29,19 @@ using OrvaneEngine::AudioSource;
 // Where a paused scheduled start waits: beyond any real audio clock.
 constexpr double kPausedScheduleDspTime = 9e9;
 
-bool SourceIsPlaying(AudioSource* source) { return Alive(source) && source->get_isPlaying(); }
+// A live source; the null test first spares the engine call for a source
+// never added.
+bool SourceIsLive(AudioSource* source) { return source != nullptr && Alive(source); }
+
+bool SourceIsPlaying(AudioSource* source) { return SourceIsLive(source) && source->get_isPlaying(); }
 
 }  // namespace
 
 void* AudioObjectEvent::GetNativeFunction()
 {
     ScriptRuntime& runtime = ScriptRuntime::Get();
-    runtime.Raise(runtime.CorlibImage(), "System", "NotSupportedException", "Cannot marshal type 'AudioObject'.");
+    runtime.Raise(runtime.CorlibImage(), "System.Runtime.InteropServices", "MarshalDirectiveException",
+                  "Cannot marshal type 'AudioObject'.");
 }
 
 // ---- Conversions ----
@@ -107,7 +112,7 @@ float AudioObject::get_unfadedVolume()
 void AudioObject::set_scheduledDspTime(double time)
 {
     scheduledDspTime = time;
-    if (Alive(primarySource))
+    if (SourceIsLive(primarySource))
         primarySource->SetScheduledStartTime(time);
 }
 
@@ -117,7 +122,7 @@ float AudioObject::get_clipEnd() { return variant != nullptr ? variant->clipEnd 
 
 float AudioObject::get_clipLength()
 {
-    OrvaneEngine::AudioClip* clip = Alive(primarySource) ? primarySource->get_clip() : nullptr;
+    OrvaneEngine::AudioClip* clip = SourceIsLive(primarySource) ? primarySource->get_clip() : nullptr;
     if (!Alive(clip))
         return 0.0f;
     if (variant != nullptr && variant->clipEnd > 0.0f)
@@ -125,11 +130,11 @@ float AudioObject::get_clipLength()
     return clip->get_length() - get_clipStart();
 }
 
-float AudioObject::get_clipTime() { return Alive(primarySource) ? primarySource->get_time() - get_clipStart() : 0.0f; }
+float AudioObject::get_clipTime() { return SourceIsLive(primarySource) ? primarySource->get_time() - get_clipStart() : 0.0f; }
 
 void AudioObject::set_clipTime(float value)
 {
-    if (Alive(primarySource))
+    if (SourceIsLive(primarySource))
         primarySource->set_time(get_clipStart() + value);
 }
 
@@ -162,14 +167,14 @@ void AudioObject::WriteGain(AudioSource* source, float fadeVolume)
 
 void AudioObject::ApplyPrimaryVolume()
 {
-    if (Alive(primarySource))
+    if (SourceIsLive(primarySource))
         WriteGain(primarySource, primaryFadeVolume);
 }
 
 void AudioObject::ApplyVolume()
 {
     ApplyPrimaryVolume();
-    if (Alive(secondarySource))
+    if (SourceIsLive(secondarySource))
         WriteGain(secondarySource, secondaryFadeVolume);
 }
 
@@ -187,13 +192,18 @@ void AudioObject::Play(float delay) { StartDelayed(delay); }
 
 void AudioObject::PlayScheduled(double dspTime) { StartScheduled(dspTime); }
 
+bool AudioObject::HasClip()
+{
+    if (SourceIsLive(primarySource) && Alive(primarySource->get_clip()))
+        return true;
+    LogError("The audio object has no clip to play: " + NameOf(this));
+    return false;
+}
+
 void AudioObject::StartDelayed(float delay)
 {
-    if (!Alive(primarySource) || !Alive(primarySource->get_clip()))
-    {
-        LogError("The audio object has no clip to play: " + NameOf(this));
+    if (!HasClip())
         return;
-    }
     primarySource->PlayDelayed(delay);
     scheduledDspTime = -1.0;
     startObjectTime = delay + objectTime;
@@ -203,11 +213,8 @@ void AudioObject::StartDelayed(float delay)
 
 void AudioObject::StartScheduled(double dspTime)
 {
-    if (!Alive(primarySource) || !Alive(primarySource->get_clip()))
-    {
-        LogError("The audio object has no clip to schedule: " + NameOf(this));
+    if (!HasClip())
         return;
-    }
     scheduledDspTime = dspTime;
     const double now = OrvaneEngine::AudioSettings::get_dspTime();
     startObjectTime = dspTime - now + objectTime;
@@ -234,27 +241,56 @@ AudioObject* AudioObject::PlayWhenFinished(ScriptString* audioId, double extraDs
     return AudioController::PlayWhenFinished(audioId, this, extraDspDelay, volume, startTime);
 }
 
+namespace {
+
+// Lifts an item's repeat guard and instance limit for one play, and puts the
+// limit back however the play ends; a play that set a new last-play time
+// keeps it.
+class ItemRulesLifted {
+public:
+    explicit ItemRulesLifted(SoundItem* item)
+        : m_Item(item), m_LastPlayTime(item->lastPlayTime), m_MaxConcurrent(item->maxConcurrent)
+    {
+        item->lastPlayTime = -1.0;
+        item->maxConcurrent = 0;
+    }
+    ~ItemRulesLifted()
+    {
+        if (m_Item->lastPlayTime < 0.0)
+            m_Item->lastPlayTime = m_LastPlayTime;
+        m_Item->maxConcurrent = m_MaxConcurrent;
+    }
+    ItemRulesLifted(const ItemRulesLifted&) = delete;
+    ItemRulesLifted& operator=(const ItemRulesLifted&) = delete;
+
+private:
+    SoundItem* m_Item;
+    double m_LastPlayTime;
+    int32_t m_MaxConcurrent;
+};
+
+}  // namespace
+
 AudioObject* AudioObject::SwitchToItem(ScriptString* audioId, float delay, float volume, float startTime)
 {
     SoundItem* item = AudioController::FindItem(audioId);
-    if (item == nullptr || controller == nullptr)
+    if (item == nullptr)
     {
         LogWarning("The audio object cannot switch to the audio ID \"" + Utf8(audioId) + "\": no such item");
         return nullptr;
     }
+    if (!Alive(controller))
+    {
+        LogWarning("The audio object " + NameOf(this) + " has no audio controller to switch to \"" + Utf8(audioId) +
+                   "\"");
+        return nullptr;
+    }
     // The repeat guard and the instance limit are for new sounds, not for a
     // sound that changes what it plays.
-    const double lastPlay = item->lastPlayTime;
-    const int32_t limit = item->maxConcurrent;
-    item->lastPlayTime = -1.0;
-    item->maxConcurrent = 0;
+    ItemRulesLifted lifted(item);
     OrvaneEngine::Transform* transform = get_transform();
-    AudioObject* played = controller->PlayItem(audioId, transform->get_parent(), false, this, volume,
-                                               transform->get_position(), delay, startTime, 0.0);
-    if (item->lastPlayTime < 0.0)
-        item->lastPlayTime = lastPlay;
-    item->maxConcurrent = limit;
-    return played;
+    return controller->PlayItem(audioId, transform->get_parent(), false, this, volume, transform->get_position(),
+                                delay, startTime, 0.0);
 }
 
 // ---- Fading ----
@@ -332,9 +368,9 @@ void AudioObject::StopNow()
 {
     primaryFader->Reset();
     secondaryFader->Reset();
-    if (Alive(primarySource))
+    if (SourceIsLive(primarySource))
         primarySource->Stop();
-    if (Alive(secondarySource))
+    if (SourceIsLive(secondarySource))
         secondarySource->Stop();
     paused = false;
     primaryWasPlaying = false;
@@ -416,7 +452,7 @@ void AudioObject::Resume(float fadeIn)
 void AudioObject::ResumeNow()
 {
     paused = false;
-    if (secondaryWasPlaying && Alive(secondarySource))
+    if (secondaryWasPlaying && SourceIsLive(secondarySource))
         secondarySource->Play();
     if (pauseRemainingDsp > 0.0)
     {
@@ -457,7 +493,7 @@ bool AudioObject::IsSequenceMode()
         return true;
     case 4:
     case 5:
-        return Alive(primarySource) && !primarySource->get_loop();
+        return SourceIsLive(primarySource) && !primarySource->get_loop();
     default:
         return false;
     }
@@ -466,7 +502,7 @@ bool AudioObject::IsSequenceMode()
 void AudioObject::ScheduleNextInSequence()
 {
     SoundItem* item = get_item();
-    if (item == nullptr || controller == nullptr)
+    if (item == nullptr || !Alive(controller))
         return;
     const int32_t variantCount = item->variants != nullptr ? item->variants->Count() : 0;
     const int32_t length = item->sequenceLength >= 1 ? item->sequenceLength : variantCount;
@@ -502,7 +538,7 @@ void AudioObject::FinishSequence()
         break;
     case 4:
     case 5:
-        if (Alive(primarySource))
+        if (SourceIsLive(primarySource))
             primarySource->set_loop(false);
         finishSequence = true;
         break;
@@ -513,7 +549,7 @@ void AudioObject::FinishSequence()
 
 void AudioObject::SwitchSources()
 {
-    if (!Alive(secondarySource))
+    if (!SourceIsLive(secondarySource))
     {
         AudioSource* added = get_gameObject()->AddComponent<AudioSource>();
         added->set_rolloffMode(primarySource->get_rolloffMode());
@@ -563,14 +599,16 @@ void AudioObject::Update()
 // The end-of-clip handling of a frame; true when the frame's update ends here.
 bool AudioObject::EndOfClip()
 {
-    if (IsPlaying())
+    const bool primaryPlaying = IsPrimaryPlaying();
+    if (primaryPlaying || IsSecondaryPlaying())
     {
         SoundItem* item = get_item();
         if (!stopRequested && IsSequenceMode() && !IsSecondaryPlaying() &&
             get_clipLength() - get_clipTime() < std::max(0.0f, item->sequenceOverlap) + 1.0f &&
             !(scheduledDspTime > 0.0))
             ScheduleNextInSequence();
-        if (primarySource->get_loop())
+        // A primary source that plays is live; only the other case asks.
+        if ((primaryPlaying || SourceIsLive(primarySource)) && primarySource->get_loop())
             return false;
         if (playlistTrack && controller != nullptr && controller->playlistCrossfades &&
             get_clipTime() > get_clipLength() - controller->get_musicFadeOutTime())
@@ -639,7 +677,7 @@ void AudioObject::UpdateFadeVolumes()
         primaryFadeVolume = factor;
         ApplyPrimaryVolume();
     }
-    if (!Alive(secondarySource))
+    if (!SourceIsLive(secondarySource))
         return;
     bool secondaryFadedOut = false;
     const float secondaryFactor = FadeFactor(secondaryFader, secondaryFadedOut);
@@ -672,9 +710,9 @@ void AudioObject::Awake()
     if (secondaryFader == nullptr)
         secondaryFader = VolumeFader::New();
     AudioSource* own = get_gameObject()->GetComponent<AudioSource>();
-    if (!Alive(primarySource))
+    if (!SourceIsLive(primarySource))
         primarySource = own;
-    else if (Alive(secondarySource) && !OrvaneEngine::Object::op_Equality(primarySource, own))
+    else if (SourceIsLive(secondarySource) && !OrvaneEngine::Object::op_Equality(primarySource, own))
         SwitchSources();
     ResetState();
     controller = AudioController::get_Instance();
@@ -687,9 +725,9 @@ void AudioObject::ResetState()
     secondaryVariant = nullptr;
     onFinished = nullptr;
     objectTime = 0.0;
-    if (Alive(primarySource))
+    if (SourceIsLive(primarySource))
         primarySource->set_playOnAwake(false);
-    if (Alive(secondarySource))
+    if (SourceIsLive(secondarySource))
         secondarySource->set_playOnAwake(false);
     lastVariantIndex = -1;
     primaryFader->Reset();
@@ -721,20 +759,23 @@ void AudioObject::ResetState()
 void AudioObject::OnDestroy()
 {
     TrackedComponent::OnDestroy();
+    // The sources may stand exchanged: either variant tells the item.
     SoundItem* item = get_item();
+    if (item == nullptr && secondaryVariant != nullptr)
+        item = secondaryVariant->item;
     if (item != nullptr && item->overrideDistances)
     {
         for (AudioSource* source : {primarySource, secondarySource})
-            if (Alive(source))
+            if (SourceIsLive(source))
             {
                 source->set_minDistance(savedMinDistance);
                 source->set_maxDistance(savedMaxDistance);
             }
     }
     controller = nullptr;
-    if (Alive(primarySource))
+    if (SourceIsLive(primarySource))
         primarySource->set_clip(nullptr);
-    if (Alive(secondarySource))
+    if (SourceIsLive(secondarySource))
     {
         secondarySource->set_clip(nullptr);
         secondarySource->set_playOnAwake(false);

@@ -24,8 +24,8 @@ class SoundVariant;
 // be combined and run in the order they were added.
 class AudioObjectEvent : public DelegateType<AudioObjectEvent, AudioObject*> {
 public:
-    // Native code cannot take the callback: raises
-    // "System"."NotSupportedException" ("Cannot marshal type 'AudioObject'.").
+    // Native code cannot take the callback: raises the marshalling error
+    // "Cannot marshal type 'AudioObject'.".
     void* GetNativeFunction();
 };
 
@@ -184,6 +184,8 @@ public:
     OrvaneEngine::IEnumerator PauseAfterDelay(float wait, int32_t counter);
 
 private:
+    // Logs an error naming the game object when the primary source has no clip.
+    bool HasClip();
     void OnStarted();
     void PauseNow();
     void ResumeNow();

@@ -19,6 +19,7 @@
 #include "Scripts/AudioToolkit/AudioController.h"
 #include "Scripts/AudioToolkit/AudioObject.h"
 #include "Scripts/AudioToolkit/ComponentRegistry.h"
+#include "Scripts/AudioToolkit/PoolableObject.h"
 #include "Scripts/AudioToolkit/SoundCategory.h"
 #include "Scripts/AudioToolkit/SoundItem.h"
 #include "Scripts/AudioToolkit/SoundVariant.h"
@@ -199,6 +200,10 @@ TEST_F(AudioObjectScene, TheVolumeCountsTheCategoryChainAndTheEffectsMuteSparesM
     EXPECT_NEAR(object->primarySource->get_volume(), std::pow(0.4f, 1.6f), 1e-5);
     EXPECT_TRUE(object->IsInCategory(Text("Effects")));
     EXPECT_FALSE(object->IsInCategory(Text("Music")));
+    category->volume = 0.0f;
+    object->set_volume(0.4f);
+    EXPECT_FLOAT_EQ(object->itemVolume, 0.4f) << "a silent category takes the value as it is";
+    category->volume = 0.5f;
 
     controller->effectsMuted = true;
     object->ApplyVolume();
@@ -255,6 +260,18 @@ TEST_F(AudioObjectScene, AShorterFadeOutShortensTheRunningOneAndALaterOneIsIgnor
     EXPECT_NEAR(object->primaryFadeVolume, level / 2, 1e-3);
     Frame(0.6, {object});
     EXPECT_FALSE(object->IsPlaying()) << "silent one second after the shorter fade began";
+}
+
+TEST_F(AudioObjectScene, AFadeAskedRightAfterARestartCountsFromTheObjectsClock)
+{
+    AudioObject* object = Started(0.0f, true);
+    Frames(20, 0.1, {object});
+    ASSERT_GT(object->objectTime, 1.5);
+    object->Play(0.0f);
+    object->Stop(1.0f);
+    Frame(0.1, {object});
+    EXPECT_TRUE(object->IsPlaying()) << "not already past the fade's end";
+    EXPECT_NEAR(object->primaryFadeVolume, 0.9f, 1e-3);
 }
 
 TEST_F(AudioObjectScene, ResumingDuringAPauseFadeCancelsThePauseAndFadesBackFromTheLevel)
@@ -407,6 +424,34 @@ TEST_F(AudioObjectScene, AnObjectWhoseCallbackRestartsItIsNotReturned)
     EXPECT_TRUE(object->inactive) << "returned once the callback left it silent";
 }
 
+// Appends its tag to the calls seen, for the order of chained callbacks.
+std::string s_calls;
+void First(AudioObject*) { s_calls += "first "; }
+void Second(AudioObject*) { s_calls += "second"; }
+
+TEST_F(AudioObjectScene, ChainedCallbacksRunInTheOrderTheyWereAdded)
+{
+    s_calls.clear();
+    AudioObject* object = Started();
+    object->onFinished = static_cast<AudioObjectEvent*>(
+        ScriptDelegate::Combine(AudioObjectEvent::New(&First), AudioObjectEvent::New(&Second)));
+    Frames(12, 0.1, {object});
+    EXPECT_EQ(s_calls, "first second");
+    EXPECT_TRUE(object->inactive);
+}
+
+TEST_F(AudioObjectScene, AFadeInOfADelayedSoundStartsWithTheSound)
+{
+    AudioObject* object = MakeObject(Variant(), true);
+    object->Play(1.0f);
+    object->FadeIn(0.5f);
+    EXPECT_DOUBLE_EQ(object->primaryFader->fadeInStart, 1.0);
+    Frames(12, 0.1, {object});
+    EXPECT_NEAR(object->primaryFadeVolume, 0.4f, 1e-3) << "0.2 s into the sound";
+    Frames(5, 0.1, {object});
+    EXPECT_FLOAT_EQ(object->primaryFadeVolume, 1.0f);
+}
+
 TEST_F(AudioObjectScene, TheApplicationPauseKeepsAPlayingObjectFromFinishing)
 {
     AudioObject* object = Started();
@@ -419,6 +464,21 @@ TEST_F(AudioObjectScene, TheApplicationPauseKeepsAPlayingObjectFromFinishing)
     EXPECT_TRUE(object->inactive);
 }
 
+TEST_F(AudioObjectScene, AnObjectWhoseSourcesWereDestroyedFinishesWithoutRaising)
+{
+    AudioObject* onlyOther = Started(0.0f, true);
+    onlyOther->SwitchSources();
+    OE::Object::DestroyImmediate(onlyOther->primarySource);
+    EXPECT_EQ(RaisedBy([&] { Frames(2, 0.1, {onlyOther}); }), "") << "the other source still plays";
+    EXPECT_FALSE(onlyOther->inactive);
+
+    AudioObject* none = Started(0.0f, true);
+    OE::Object::DestroyImmediate(none->primarySource);
+    EXPECT_EQ(RaisedBy([&] { Frame(0.1, {none}); }), "");
+    EXPECT_TRUE(none->inactive) << "nothing plays: finished";
+    EXPECT_FLOAT_EQ(none->get_clipLength(), 0.0f);
+}
+
 TEST_F(AudioObjectScene, ObjectsAreRegisteredWhileTheyLive)
 {
     AudioObject* object = Started();
@@ -428,6 +488,42 @@ TEST_F(AudioObjectScene, ObjectsAreRegisteredWhileTheyLive)
     OE::Object::DestroyImmediate(object->get_gameObject());
     made.pop_back();
     EXPECT_EQ(AudioToolkit::ComponentRegistry::Count<AudioObject>(), before - 1);
+}
+
+TEST_F(AudioObjectScene, ADelayedStopWaitsAndSkipsAnObjectThatHasFinished)
+{
+    AudioObject* object = Started(0.0f, true);
+    object->Stop(0.0f, 0.5f);
+    EXPECT_FALSE(object->stopRequested) << "nothing before the delay";
+    Frames(4, 0.1, {object});
+    EXPECT_TRUE(object->IsPlaying());
+    Frames(2, 0.1, {object});
+    EXPECT_FALSE(object->IsPlaying());
+    EXPECT_TRUE(object->stopRequested);
+
+    AudioObject* gone = Started(0.0f, true);
+    gone->Stop(0.0f, 0.5f);
+    gone->ReturnToPool();
+    gone->stopRequested = false;
+    Frames(6, 0.1, {gone});
+    EXPECT_FALSE(gone->stopRequested) << "an inactive object is not stopped again";
+}
+
+TEST_F(AudioObjectScene, TheFinishCallbackCannotBeHandedToNativeCode)
+{
+    s_restarts = 1;
+    AudioObjectEvent* callback = AudioObjectEvent::New(&RestartOnce);
+    const std::string raised = RaisedBy([&] { callback->GetNativeFunction(); });
+    EXPECT_NE(raised.find(":Cannot marshal type 'AudioObject'."), std::string::npos) << raised;
+}
+
+TEST_F(AudioObjectScene, SwitchingToAnUnknownItemWarnsAndAnswersNull)
+{
+    LogRecorder log;
+    AudioObject* object = Started();
+    EXPECT_EQ(object->SwitchToItem(Text("missing")), nullptr);
+    EXPECT_EQ(LoggedContaining("missing"), 1u);
+    EXPECT_TRUE(object->IsPlaying()) << "what plays goes on";
 }
 
 // ---- Loop sequences through the controller ----
@@ -508,51 +604,106 @@ protected:
     ::AudioClip* longClip = nullptr;
 };
 
-TEST_F(AudioSequenceScene, ModeFourLoopsTheLastVariantUntilTheSequenceFinishes)
+TEST_F(AudioSequenceScene, ModesFourAndFiveLoopTheirVariantUntilTheSequenceFinishes)
 {
-    Item(AudioToolkit::kSequenceLoopingLast);
-    AudioObject* object = PlayLoop();
-    ASSERT_NE(object, nullptr);
-    RunTo(1.5);
-    EXPECT_EQ(Playing(object), 0);
-    EXPECT_FALSE(object->primarySource->get_loop());
-    RunTo(3.5);
-    EXPECT_EQ(Playing(object), 1);
-    EXPECT_FALSE(object->primarySource->get_loop());
-    RunTo(6.5);
-    EXPECT_EQ(Playing(object), 2);
-    EXPECT_TRUE(object->primarySource->get_loop());
-    EXPECT_EQ(object->sequenceCount, 2);
-    RunTo(12.5);
-    EXPECT_EQ(Playing(object), 2) << "the third loops";
-    EXPECT_FALSE(object->inactive);
-    object->FinishSequence();
-    EXPECT_TRUE(object->finishSequence);
-    EXPECT_FALSE(object->primarySource->get_loop());
-    RunTo(16.0);
-    EXPECT_TRUE(object->inactive) << "the third ended and nothing followed";
-    EXPECT_EQ(object->sequenceCount, 2);
+    // What plays at each time: the variant on the primary source and whether
+    // it loops; the sequence is told to finish at finishAt.
+    struct Step {
+        double time;
+        int32_t variant;
+        bool loops, finished;
+    };
+    struct Case {
+        const char* what;
+        int32_t loopMode;
+        double finishAt;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"mode 4 loops the third, then lets it end", AudioToolkit::kSequenceLoopingLast, 12.5,
+         {{1.5, 0, false, false}, {3.5, 1, false, false}, {6.5, 2, true, false}, {12.5, 2, true, false},
+          {12.6, 2, false, false}, {16.0, 2, false, true}}},
+        {"mode 5 loops the second, then plays the third once", AudioToolkit::kIntroLoopOutro, 10.0,
+         {{1.5, 0, false, false}, {3.5, 1, true, false}, {10.0, 1, true, false}, {12.5, 2, false, false},
+          {16.0, 2, false, true}}},
+    };
+    for (const Case& c : cases)
+    {
+        Item(c.loopMode);
+        gameTime = 0.0;
+        dspStart = DspNow();
+        tracked.clear();
+        AudioObject* object = PlayLoop();
+        ASSERT_NE(object, nullptr) << c.what;
+        bool told = false;
+        for (const Step& step : c.steps)
+        {
+            RunTo(step.time);
+            EXPECT_EQ(object->inactive, step.finished) << c.what << " at " << step.time;
+            if (!step.finished)
+            {
+                EXPECT_EQ(Playing(object), step.variant) << c.what << " at " << step.time;
+                EXPECT_EQ(object->primarySource->get_loop(), step.loops) << c.what << " at " << step.time;
+            }
+            if (!told && gameTime + 0.05 >= c.finishAt)
+            {
+                object->FinishSequence();
+                EXPECT_TRUE(object->finishSequence) << c.what;
+                told = true;
+            }
+        }
+        EXPECT_EQ(object->sequenceCount, 2) << c.what << ": two variants followed the first";
+        AudioController::s_RealTime += 1.0;
+    }
 }
 
-TEST_F(AudioSequenceScene, ModeFiveLoopsTheSecondThenPlaysTheThirdOnce)
+TEST_F(AudioSequenceScene, SwitchingToAnItemPlaysItOnTheSameObjectDespiteTheRepeatGuard)
 {
-    Item(AudioToolkit::kIntroLoopOutro);
+    Item(AudioToolkit::kNoLoop);
+    AudioController::s_RealTime = 10.0;
     AudioObject* object = PlayLoop();
     ASSERT_NE(object, nullptr);
-    RunTo(1.5);
-    EXPECT_EQ(Playing(object), 0);
-    RunTo(3.5);
-    EXPECT_EQ(Playing(object), 1);
-    EXPECT_TRUE(object->primarySource->get_loop());
-    RunTo(10.0);
-    EXPECT_EQ(Playing(object), 1) << "the second loops";
-    object->FinishSequence();
-    RunTo(12.5);
-    EXPECT_EQ(Playing(object), 2);
-    EXPECT_FALSE(object->primarySource->get_loop());
-    EXPECT_FALSE(object->inactive);
-    RunTo(16.0);
-    EXPECT_TRUE(object->inactive) << "the outro played once";
+    EXPECT_EQ(PlayLoop(), nullptr) << "the repeat guard refuses a second play at once";
+    object->set_volume(0.5f);
+    EXPECT_EQ(object->SwitchToItem(Text("loop"), 0.0f, 0.5f), object);
+    EXPECT_EQ(Playing(object), 1) << "the next variant in order, on the same object";
+    EXPECT_TRUE(object->IsPrimaryPlaying());
+    EXPECT_FLOAT_EQ(object->callVolume, 0.5f);
+}
+
+TEST_F(AudioSequenceScene, APooledObjectComesBackWithItsOwnSourceFirstAndItsStateReset)
+{
+    controller->objectTemplate->AddComponent(TypeOf<AudioToolkit::PoolableObject>());
+    controller->usePool = true;
+    Item(AudioToolkit::kNoLoop);
+    const int32_t listed = AudioToolkit::ComponentRegistry::Count<AudioObject>();
+    SoundItem* item = (*(*controller->categories)[0]->items)[0];
+    item->overrideDistances = true;
+    item->distanceMin = 5.0f;
+    item->distanceMax = 50.0f;
+    AudioObject* object = PlayLoop();
+    ASSERT_NE(object, nullptr);
+    OE::AudioSource* own = object->primarySource;
+    EXPECT_FLOAT_EQ(own->get_minDistance(), 5.0f);
+    object->SwitchSources();
+    ASSERT_NE(object->primarySource, own);
+    object->Stop(0.0f);
+    Frame(0.1);
+    ASSERT_TRUE(object->inactive);
+    EXPECT_FALSE(object->registered) << "a parked object is not listed";
+    EXPECT_FLOAT_EQ(own->get_minDistance(), 1.0f) << "the distances before the item's are back";
+    EXPECT_FLOAT_EQ(own->get_maxDistance(), 500.0f);
+    EXPECT_EQ(own->get_clip(), nullptr);
+
+    AudioController::s_RealTime += 1.0;
+    AudioObject* again = PlayLoop();
+    ASSERT_EQ(again, object) << "the same object from the pool";
+    EXPECT_TRUE(again->registered);
+    EXPECT_EQ(AudioToolkit::ComponentRegistry::Count<AudioObject>(), listed + 1) << "registered once";
+    EXPECT_EQ(again->primarySource, own) << "the game object's first source is primary again";
+    EXPECT_FALSE(again->inactive);
+    EXPECT_FALSE(again->stopRequested);
+    EXPECT_LT(again->objectTime, 0.01);
 }
 
 }  // namespace AudioObjectTests
