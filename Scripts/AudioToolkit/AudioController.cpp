@@ -414,6 +414,19 @@ AudioObject* AudioController::RunPipeline(ScriptString* audioId, OE::Transform* 
         WarnUnknownId(audioId);
         return nullptr;
     }
+    // Items whose variants refer to other items are played inside this
+    // call: one that comes back to an item being played would never end.
+    static std::vector<SoundItem*> playing;
+    if (std::find(playing.begin(), playing.end(), item) != playing.end())
+    {
+        LogWarning("The sound item \"" + Utf8(item->id) + "\" refers back to itself through its variants");
+        return nullptr;
+    }
+    playing.push_back(item);
+    struct Leave {
+        std::vector<SoundItem*>& items;
+        ~Leave() { items.pop_back(); }
+    } leave{playing};
     // An object played again as a target (a sequence's next variant, an item
     // switch) is neither refused as a repeat nor counted against the limit.
     if (target == nullptr)

@@ -288,4 +288,72 @@ TEST_F(AudioControllerScene, ASecondaryControllersItemsComeAndGoWithIt)
     EXPECT_TRUE(AudioController::HasItem(Text("A")));
 }
 
+// Variants that refer to other items play those; a reference back to an
+// item being played, or one without an ID, warns and plays nothing.
+TEST_F(AudioControllerScene, ReferenceVariantsPlayTheirItemsAndACycleEnds)
+{
+    auto refer = [&](const std::string& id, const char* to) {
+        SoundItem* item = Item(id);
+        SoundVariant* variant = (*item->variants)[0];
+        variant->kind = SoundVariant::kItemReference;
+        variant->clip = nullptr;
+        variant->itemReference = to == nullptr ? nullptr : Text(to);
+        item->minReplayInterval = 0.0f;
+        return item;
+    };
+    Controller({Category("Effects", {Item("Beep"), refer("Alias", "Beep"), refer("Ping", "Pong"),
+                                      refer("Pong", "Ping"), refer("Nothing", nullptr)})});
+    Frames(0.5);
+    LogRecorder log;
+    AudioObject* alias = AudioController::Play(Text("Alias"));
+    ASSERT_NE(alias, nullptr);
+    EXPECT_EQ(ScriptString::ToUtf8(alias->soundId), "Alias");
+    EXPECT_EQ(AudioController::Play(Text("Ping")), nullptr);
+    EXPECT_EQ(LoggedWith("\"Ping\" refers back to itself"), 1u);
+    EXPECT_EQ(AudioController::Play(Text("Nothing")), nullptr);
+    EXPECT_EQ(LoggedWith("\"Nothing\" has a variant that refers to no item"), 1u);
+    EXPECT_EQ(AudioController::ListActiveObjects(true)->Count(), 1);
+}
+
+TEST_F(AudioControllerScene, SoundsOnAnObjectAreDetachedAndAnItemsRangeIsItsOrItsTemplates)
+{
+    SoundItem* near = Item("Near");
+    near->overrideDistances = true;
+    near->distanceMin = 2.0f;
+    near->distanceMax = 40.0f;
+    Controller({Category("Effects", {Item("Beep"), near})});
+    Frames(0.5);
+    OE::GameObject* car = OE::GameObject::New(Text("Car"));
+    car->get_transform()->set_position({3, 0, 0});
+    AudioObject* horn = AudioController::Play(Text("Beep"), car->get_transform());
+    ASSERT_NE(horn, nullptr);
+    EXPECT_EQ(horn->get_transform()->get_parent(), car->get_transform());
+    EXPECT_FLOAT_EQ(horn->get_transform()->get_position().x, 3.0f);
+    AudioController::DetachSounds(car);
+    EXPECT_EQ(horn->get_transform()->get_parent(), nullptr);
+
+    AudioObject* close = AudioController::Play(Text("Near"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_FLOAT_EQ(close->primarySource->get_maxDistance(), 40.0f);
+    EXPECT_FLOAT_EQ(close->primarySource->get_minDistance(), 2.0f);
+    EXPECT_FLOAT_EQ(AudioController::ItemRange(Text("Near")), 40.0f);
+    EXPECT_FLOAT_EQ(AudioController::ItemRange(Text("Beep")),
+                    prefab->GetComponent<OE::AudioSource>()->get_maxDistance());
+}
+
+// A sound played when another finishes is scheduled at that one's end plus
+// the extra delay, on the audio clock.
+TEST_F(AudioControllerScene, PlayWhenFinishedSchedulesAtTheEndOfThePlayingSound)
+{
+    Controller({Category("Effects", {Item("First"), Item("Next")})});
+    Frames(0.5);
+    AudioObject* first = AudioController::Play(Text("First"));
+    ASSERT_NE(first, nullptr);
+    const double now = OE::AudioSettings::get_dspTime();
+    AudioObject* next = AudioController::PlayWhenFinished(Text("Next"), first, 0.25);
+    ASSERT_NE(next, nullptr);
+    EXPECT_NEAR(next->scheduledDspTime, now + first->get_remainingTime() + 0.25, 0.02);
+    EXPECT_EQ(AudioController::PlayWhenFinished(Text("Next"), nullptr), nullptr);
+}
+
 }  // namespace AudioControllerTests
