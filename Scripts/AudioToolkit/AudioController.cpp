@@ -23,7 +23,6 @@
 #include "Scripts/EngineApi/Debug.h"
 #include "Scripts/EngineApi/Quaternion.h"
 #include "Scripts/EngineApi/Random.h"
-#include "Scripts/EngineApi/Resources.h"
 #include "Scripts/EngineApi/Time.h"
 
 namespace AudioToolkit {
@@ -77,7 +76,10 @@ bool SameName(const ScriptString* a, const ScriptString* b)
     return a->View() == b->View();
 }
 
-void WarnUnknownId(const ScriptString* id) { LogWarning("Audio ID \"" + Utf8(id) + "\" not found in the audio controller"); }
+void WarnUnknownId(const ScriptString* id)
+{
+    LogWarning("Audio ID \"" + Utf8(id) + "\" not found in the audio controller");
+}
 void WarnUnknownCategory(const ScriptString* name) { LogWarning("Audio category not found: " + Utf8(name)); }
 void WarnNoController() { LogWarning("No audio controller in the scene"); }
 
@@ -883,8 +885,11 @@ namespace {
 SoundCategory* FirstCategoryNamed(AudioController* controller, ScriptString* name)
 {
     for (int32_t i = 0; i < Length(controller->categories); ++i)
-        if (SoundCategory* category = At(controller->categories, i); category != nullptr && SameName(category->name, name))
+    {
+        SoundCategory* category = At(controller->categories, i);
+        if (category != nullptr && SameName(category->name, name))
             return category;
+    }
     return nullptr;
 }
 

@@ -78,8 +78,8 @@ public:
     // Playlist indices in play order; made by the primary controller's set-up.
     static List<int32_t>* trackHistory;
     static bool playlistActive;
-    // The controller's clock (seconds) and its last advance; the raw reading
-    // it was advanced from (-1 before the first).
+    // The controller's clock (seconds), the real-time clock's reading it was
+    // last advanced from, and its last advance (-1 before the first reading).
     static double s_RealTime;
     static double s_LastClockReading;
     static double s_RealDeltaTime;
