@@ -48,9 +48,16 @@ void AudioDemoPanel::OnGUI()
 
 void AudioDemoPanel::DrawLeftGroup()
 {
-    OrvaneEngine::GUIStyle* title = OrvaneEngine::GUIStyle::New(GUI::get_skin()->get_label());
-    title->get_normalState()->set_textColor(OrvaneEngine::Color(1.0f, 1.0f, 0.5f, 1.0f));
-    GUI::DrawLabel(Rect(22, 10, 500, 20), Text("Audio toolkit demonstration"), title);
+    const Rect titleRect(22, 10, 500, 20);
+    ScriptString* titleText = Text("Audio toolkit demonstration");
+    if (OrvaneEngine::GUISkin* skin = GUI::get_skin(); skin != nullptr && skin->get_label() != nullptr)
+    {
+        OrvaneEngine::GUIStyle* title = OrvaneEngine::GUIStyle::New(skin->get_label());
+        title->get_normalState()->set_textColor(OrvaneEngine::Color(1.0f, 1.0f, 0.5f, 1.0f));
+        GUI::DrawLabel(titleRect, titleText, title);
+    }
+    else
+        GUI::DrawLabel(titleRect, titleText);
 
     GUI::DrawLabel(Rect(250, 60, 200, 30), Text("Master volume"));
     AudioController::SetMasterVolume(

@@ -1,7 +1,6 @@
 #include "Scripts/AudioToolkit/SoundCategory.h"
 
 #include <string>
-#include <vector>
 
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/AudioToolkit/AudioController.h"
@@ -19,19 +18,27 @@ bool SameText(ScriptString* a, ScriptString* b) { return a != nullptr && b != nu
 template <class Visit>
 bool WalkChain(SoundCategory* start, Visit&& visit)
 {
-    std::vector<SoundCategory*> visited;
-    for (SoundCategory* category = start; category != nullptr; category = category->GetParent())
+    SoundCategory* previous = nullptr;
+    int32_t depth = 0;
+    // Repeats are found by walking the chain again from the start (chains are
+    // short), so that reading a volume allocates nothing.
+    for (SoundCategory* category = start; category != nullptr; category = category->GetParent(), ++depth)
     {
-        for (SoundCategory* seen : visited)
-            if (seen == category)
+        SoundCategory* earlier = start;
+        for (int32_t i = 0; i < depth; ++i, earlier = earlier->GetParent())
+            if (earlier == category)
             {
-                LogWarning("Sound category \"" + Utf8(category->name) + "\" is its own ancestor; its parent chain ends at \"" +
-                     Utf8(visited.back()->name) + "\"");
+                if (!start->parentCycleReported)
+                {
+                    start->parentCycleReported = true;
+                    LogWarning("Sound category \"" + Utf8(category->name) +
+                               "\" is its own ancestor; its parent chain ends at \"" + Utf8(previous->name) + "\"");
+                }
                 return false;
             }
-        visited.push_back(category);
         if (visit(category))
             return true;
+        previous = category;
     }
     return false;
 }

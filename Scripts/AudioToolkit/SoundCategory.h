@@ -37,7 +37,7 @@ public:
     // Stores the parent and its name.
     void SetParent(SoundCategory* parent);
     // Own volume times the parents' volumes. A chain that comes back to a
-    // category already visited warns and ends there.
+    // category already visited ends there, with a warning the first time.
     float GetTotalVolume();
     // True when `other` is this category or one of its ancestors.
     bool IsSelfOrAncestor(SoundCategory* other);
@@ -45,6 +45,10 @@ public:
     bool BelongsTo(ScriptString* categoryName);
     // Unloads the clips of every item.
     void UnloadClips();
+
+    // Run-time, not serialized: the cycle in this category's parent chain
+    // was reported (volumes are read every frame of a fade).
+    bool parentCycleReported = false;
 };
 
 }  // namespace AudioToolkit

@@ -8,11 +8,17 @@
 
 #include "AudioToolkit/ControllerSceneSupport.h"
 #include "ConsoleCapture.h"
+#include "Runtime/IMGUI/GUIInputEvent.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/player/ScreenManager.h"
 #include "Scripts/AudioToolkit/AudioDemoPanel.h"
 #include "Scripts/AudioToolkit/MusicOnStart.h"
 #include "Scripts/AudioToolkit/SoundOnStart.h"
+#include "Scripts/EngineApi/GUI/Event.h"
 #include "Scripts/EngineApi/GUI/GUI.h"
+#include "Scripts/EngineApi/GUI/GUISkin.h"
+#include "Scripts/EngineApi/GUI/GUIUtility.h"
+#include "Scripts/EngineApi/ScriptableObject.h"
 #include "Scripts/EngineApi/Transform.h"
 
 namespace AudioDemoPanelTests {
@@ -141,6 +147,40 @@ TEST_F(DemoPanelScene, TheFinishLoggerNamesTheSoundAndItsClip)
     ConsoleCapture console;
     AudioDemoPanel::LogFinished(played);
     EXPECT_NE(console.Text().find("Finished playing Click, clip "), std::string::npos) << console.Text();
+}
+
+// A layout pass of the panel: every group is laid out without a click, and
+// the disabled group is left again.
+TEST_F(DemoPanelScene, ALayoutPassDrawsEveryGroupWithoutActing)
+{
+    CreateGUIState();
+    CreateScreenManager();
+    OE::Event* event = NewScriptObject<OE::Event>();
+    event->Init();
+    event->set_type(GUIInputEvent::kLayout);
+    OE::Event::set_current(event);
+    GUIState& state = GetGUIState();
+    state.clipState.BeginFrame(*state.currentEvent);
+    OE::GUIUtility::BeginGUI(0, panel->GetObjectId(), 0);
+    state.guiNesting = 1;  // as inside the behaviour's GUI method
+    OE::GUISkin* skin = OE::ScriptableObject::CreateInstance<OE::GUISkin>();
+    OE::GUI::s_Skin = skin;
+    OE::GUISkin::s_CurrentSkin = skin;
+    panel->customClip = clip;
+    ConsoleCapture console;
+    EXPECT_EQ(RaisedBy([&] { panel->OnGUI(); }), "");
+    EXPECT_EQ(panel->disabledStack->get_Count(), 0);
+    EXPECT_TRUE(OE::GUI::get_enabled());
+    EXPECT_FALSE(panel->customItemAdded) << "no button was pressed";
+    EXPECT_EQ(AudioController::CurrentMusic(), nullptr);
+    EXPECT_EQ(console.Text().find("xception"), std::string::npos) << console.Text();
+    state.guiNesting = 0;
+    OE::GUI::s_Skin = nullptr;
+    OE::GUISkin::s_CurrentSkin = nullptr;
+    state.clipState.EndFrame(*state.currentEvent);
+    OE::Event::s_Current = nullptr;
+    ReleaseScreenManager();
+    DestroyGUIState();
 }
 
 }  // namespace AudioDemoPanelTests

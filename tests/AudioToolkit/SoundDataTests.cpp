@@ -326,6 +326,9 @@ TEST_F(SoundData, ParentCyclesEndWithAWarning)
     EXPECT_FALSE(a->BelongsTo(Text("c")));
     EXPECT_FALSE(a->IsSelfOrAncestor(Category("c", 1.0f)));
     EXPECT_NE(console.Text().find("own ancestor"), std::string::npos) << console.Text();
+    const size_t warnings = ConsoleCapture::Count("own ancestor");
+    EXPECT_NEAR(a->GetTotalVolume(), 0.25f, 1e-6f);
+    EXPECT_EQ(ConsoleCapture::Count("own ancestor"), warnings) << "reported once per category";
 }
 
 }  // namespace SoundDataTests
