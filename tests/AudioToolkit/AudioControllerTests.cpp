@@ -356,4 +356,21 @@ TEST_F(AudioControllerScene, PlayWhenFinishedSchedulesAtTheEndOfThePlayingSound)
     EXPECT_EQ(AudioController::PlayWhenFinished(Text("Next"), nullptr), nullptr);
 }
 
+// Without a controller the static operations answer nothing and raise
+// nothing: plays and music warn, queries answer false, null or 0.
+TEST_F(AudioControllerScene, WithoutAControllerNothingPlaysAndNothingIsRaised)
+{
+    LogRecorder log;
+    EXPECT_EQ(AudioController::Play(Text("Beep")), nullptr);
+    EXPECT_EQ(AudioController::StartMusic(Text("Song")), nullptr);
+    EXPECT_FALSE(AudioController::Stop(Text("Beep")));
+    EXPECT_FALSE(AudioController::IsPlaying(Text("Beep")));
+    EXPECT_FALSE(AudioController::HasItem(Text("Beep")));
+    EXPECT_EQ(AudioController::GetMasterVolume(), 0.0f);
+    AudioController::StopAll();
+    AudioController::SetCategoryVolume(Text("Effects"), 0.5f);
+    EXPECT_EQ(AudioController::StartPlaylist(), nullptr);
+    EXPECT_GE(LoggedWith("No audio controller in the scene"), 2u);
+}
+
 }  // namespace AudioControllerTests
