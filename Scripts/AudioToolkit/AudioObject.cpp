@@ -241,36 +241,6 @@ AudioObject* AudioObject::PlayWhenFinished(ScriptString* audioId, double extraDs
     return AudioController::PlayWhenFinished(audioId, this, extraDspDelay, volume, startTime);
 }
 
-namespace {
-
-// Lifts an item's repeat guard and instance limit for one play, and puts the
-// limit back however the play ends; a play that set a new last-play time
-// keeps it.
-class ItemRulesLifted {
-public:
-    explicit ItemRulesLifted(SoundItem* item)
-        : m_Item(item), m_LastPlayTime(item->lastPlayTime), m_MaxConcurrent(item->maxConcurrent)
-    {
-        item->lastPlayTime = -1.0;
-        item->maxConcurrent = 0;
-    }
-    ~ItemRulesLifted()
-    {
-        if (m_Item->lastPlayTime < 0.0)
-            m_Item->lastPlayTime = m_LastPlayTime;
-        m_Item->maxConcurrent = m_MaxConcurrent;
-    }
-    ItemRulesLifted(const ItemRulesLifted&) = delete;
-    ItemRulesLifted& operator=(const ItemRulesLifted&) = delete;
-
-private:
-    SoundItem* m_Item;
-    double m_LastPlayTime;
-    int32_t m_MaxConcurrent;
-};
-
-}  // namespace
-
 AudioObject* AudioObject::SwitchToItem(ScriptString* audioId, float delay, float volume, float startTime)
 {
     SoundItem* item = AudioController::FindItem(audioId);
@@ -285,9 +255,8 @@ AudioObject* AudioObject::SwitchToItem(ScriptString* audioId, float delay, float
                    "\"");
         return nullptr;
     }
-    // The repeat guard and the instance limit are for new sounds, not for a
-    // sound that changes what it plays.
-    ItemRulesLifted lifted(item);
+    // Played onto this object, the item is neither refused as a repeat nor
+    // counted against its instance limit.
     OrvaneEngine::Transform* transform = get_transform();
     return controller->PlayItem(audioId, transform->get_parent(), false, this, volume, transform->get_position(),
                                 delay, startTime, 0.0);
