@@ -126,6 +126,16 @@ std::string LitShaderText()
            "} } Fallback Off }";
 }
 
+// A shadow caster pass's programs: depth only, pushed back by the light's bias.
+std::string DepthCasterPrograms()
+{
+    return Programs("in highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
+                    "uniform highp vec4 orvane_LightShadowBias;\n"
+                    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                    "  gl_Position.z += orvane_LightShadowBias.x * gl_Position.w; }\n",
+                    "void main() { _glesFragColor = vec4(0.0); }\n");
+}
+
 // The diffuse term of the main light (or, additiveSpot, black under an
 // additive pass of each pixel light's colour); the "SHADOWS_DEPTH" variant
 // times the shadow: the receiver's world position through "_World2Shadow"
@@ -170,12 +180,7 @@ std::string ShadowedLitShaderText(bool additiveSpot = false)
         Programs("in highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
                  "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n",
                  "void main() { _glesFragColor = vec4(0.0, 0.0, 0.0, 1.0); }\n");
-    const std::string caster = Programs(
-        "in highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
-        "uniform highp vec4 orvane_LightShadowBias;\n"
-        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex;\n"
-        "  gl_Position.z += orvane_LightShadowBias.x * gl_Position.w; }\n",
-        "void main() { _glesFragColor = vec4(0.0); }\n");
+    const std::string caster = DepthCasterPrograms();
     const std::string channels = "BindChannels { Bind \"vertex\", vertex Bind \"normal\", normal }\n";
     const std::string passes =
         additiveSpot ? "Pass { Tags { \"LightMode\" = \"ForwardBase\" }\n" + channels + black +
@@ -217,12 +222,7 @@ std::string ShadowedTexturedShaderText()
         return "SubProgram \"gles3\" { " + keywords + "\"!!GLES3#version 300 es\n#ifdef VERTEX\n" + vertex +
                "#endif\n#ifdef FRAGMENT\nout lowp vec4 _glesFragColor;\n" + fragment + "#endif\n\" }\n";
     };
-    const std::string caster = Programs(
-        "in highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
-        "uniform highp vec4 orvane_LightShadowBias;\n"
-        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex;\n"
-        "  gl_Position.z += orvane_LightShadowBias.x * gl_Position.w; }\n",
-        "void main() { _glesFragColor = vec4(0.0); }\n");
+    const std::string caster = DepthCasterPrograms();
     return "Shader \"Test/ShadowedTextured\" { Properties { _MainTex (\"Texture\", 2D) = \"white\" {} }\n"
            "SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" }\n"
            "BindChannels { Bind \"vertex\", vertex }\nProgram \"vp\" { " +
