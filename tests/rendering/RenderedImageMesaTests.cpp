@@ -3,8 +3,9 @@
 // Scenes drawn by a camera through the OpenGL ES 3.0 device on Mesa into a
 // 64 x 64 framebuffer and read back: clears, unlit and lit objects, culled
 // objects and blended transparent ones, batched draws, the skybox, levels of
-// detail, a camera's depth-normals texture, cube-map renders, shadows, the light
-// pre-pass, and particles, lines and trails within their bounds.
+// detail, a camera's depth-normals texture, cube-map renders, shadows (one
+// camera's left out of the next one's picture), the light pre-pass, and
+// particles, lines and trails within their bounds.
 #include <gtest/gtest.h>
 
 #include <GLES3/gl3.h>
@@ -125,6 +126,16 @@ std::string LitShaderText()
            "} } Fallback Off }";
 }
 
+// A shadow caster pass's programs: depth only, pushed back by the light's bias.
+std::string DepthCasterPrograms()
+{
+    return Programs("in highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
+                    "uniform highp vec4 orvane_LightShadowBias;\n"
+                    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                    "  gl_Position.z += orvane_LightShadowBias.x * gl_Position.w; }\n",
+                    "void main() { _glesFragColor = vec4(0.0); }\n");
+}
+
 // The diffuse term of the main light (or, additiveSpot, black under an
 // additive pass of each pixel light's colour); the "SHADOWS_DEPTH" variant
 // times the shadow: the receiver's world position through "_World2Shadow"
@@ -169,12 +180,7 @@ std::string ShadowedLitShaderText(bool additiveSpot = false)
         Programs("in highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
                  "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n",
                  "void main() { _glesFragColor = vec4(0.0, 0.0, 0.0, 1.0); }\n");
-    const std::string caster = Programs(
-        "in highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
-        "uniform highp vec4 orvane_LightShadowBias;\n"
-        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex;\n"
-        "  gl_Position.z += orvane_LightShadowBias.x * gl_Position.w; }\n",
-        "void main() { _glesFragColor = vec4(0.0); }\n");
+    const std::string caster = DepthCasterPrograms();
     const std::string channels = "BindChannels { Bind \"vertex\", vertex Bind \"normal\", normal }\n";
     const std::string passes =
         additiveSpot ? "Pass { Tags { \"LightMode\" = \"ForwardBase\" }\n" + channels + black +
@@ -183,6 +189,45 @@ std::string ShadowedLitShaderText(bool additiveSpot = false)
                      : "Pass { Tags { \"LightMode\" = \"ForwardBase\" }\n" + channels + lit + "}\n";
     return "Shader \"Test/ShadowedLit\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) }\n"
            "SubShader { " + passes +
+           "Pass { Tags { \"LightMode\" = \"ShadowCaster\" } Cull Off\n"
+           "BindChannels { Bind \"vertex\", vertex }\n" +
+           caster + "} } Fallback Off }";
+}
+
+// "_MainTex" over the receiver's world x and y (two repeats a unit), times
+// the main light's shadow in the "SHADOWS_DEPTH" variant, whose shadow
+// sampler comes first; the caster pass writes depth only, pushed back by the
+// light's bias.
+std::string ShadowedTexturedShaderText()
+{
+    auto variant = [](bool shadowed, bool fragmentSlot) {
+        const std::string keywords =
+            shadowed ? "Keywords { \"SHADOWS_DEPTH\" \"SHADOWS_NATIVE\" } " : "Keywords { \"SHADOWS_OFF\" } ";
+        if (fragmentSlot)
+            return "SubProgram \"gles3\" { " + keywords + "\"!!GLES3\" }\n";
+        const std::string vertex =
+            std::string("in highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
+                        "uniform highp mat4 _Object2World;\nuniform highp mat4 _World2Shadow;\n"
+                        "out highp vec2 uv;\nout highp vec4 shadowCoord;\n"
+                        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                        "  highp vec4 world = _Object2World * _glesVertex;\n  uv = world.xy * 2.0;\n") +
+            (shadowed ? "  shadowCoord = _World2Shadow * world; }\n" : "  shadowCoord = vec4(0.0); }\n");
+        const std::string fragment =
+            std::string(shadowed ? "uniform highp sampler2DShadow _ShadowMapTexture;\nuniform highp vec4 _LightShadowData;\n"
+                                 : "") +
+            "uniform lowp sampler2D _MainTex;\nin highp vec2 uv;\nin highp vec4 shadowCoord;\n"
+            "void main() { highp float d = 1.0;\n" +
+            (shadowed ? "  d = max(textureProj(_ShadowMapTexture, shadowCoord), _LightShadowData.x);\n" : "") +
+            "  _glesFragColor = vec4(texture(_MainTex, uv).rgb * d, 1.0); }\n";
+        return "SubProgram \"gles3\" { " + keywords + "\"!!GLES3#version 300 es\n#ifdef VERTEX\n" + vertex +
+               "#endif\n#ifdef FRAGMENT\nout lowp vec4 _glesFragColor;\n" + fragment + "#endif\n\" }\n";
+    };
+    const std::string caster = DepthCasterPrograms();
+    return "Shader \"Test/ShadowedTextured\" { Properties { _MainTex (\"Texture\", 2D) = \"white\" {} }\n"
+           "SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" }\n"
+           "BindChannels { Bind \"vertex\", vertex }\nProgram \"vp\" { " +
+           variant(false, false) + variant(true, false) + "}\nProgram \"fp\" { " + variant(false, true) +
+           variant(true, true) + "}\n}\n"
            "Pass { Tags { \"LightMode\" = \"ShadowCaster\" } Cull Off\n"
            "BindChannels { Bind \"vertex\", vertex }\n" +
            caster + "} } Fallback Off }";
@@ -683,6 +728,64 @@ TEST_F(RenderedImageTest, ACubeThrowsAHardShadowOnTheWallBehindIt)
     wall->SetReceiveShadows(false);
     RenderFrame();
     EXPECT_TRUE(Near(At(37, 32), lit, 3));
+}
+
+// A camera drawn before another, into its own target, with the same sun's
+// shadow: the second camera's picture is the one it draws alone. The wall
+// takes a mipmapped checker of single texels, so far smaller on screen than
+// its texels that it shows its mean grey; a sampler state that one camera's
+// shadow map leaves on the checker would show its black and white texels.
+TEST_F(RenderedImageTest, ACameraDrawnBeforeLeavesTheNextCamerasShadowedPictureAsItIs)
+{
+    EnableShadows(50.0f);
+    camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
+    Light* light = AddDirectionalLight(45.0f, kLightRenderAuto);
+    light->GetShadows().m_Type = 1;
+    light->GetShadows().m_Strength = 1.0f;
+    Texture2D* checker = CreateBuiltinTexture2D(
+        64, 64, TextureFormat::RGBA32,
+        [](Texture2D&, uint8_t* pixel, int x, int y, int, int) {
+            pixel[0] = pixel[1] = pixel[2] = (x + y) % 2 == 0 ? 255 : 0;
+            pixel[3] = 255;
+        },
+        true);
+    ASSERT_NE(checker, nullptr);
+    Material* material = MakeMaterial(ShadowedTexturedShaderText(), ColorRGBA(1, 1, 1, 1));
+    material->SetTextureProperty("_MainTex", checker);
+    MeshRenderer* wall = AddObject(MakeMesh(false), material, Vector3f(0, 0, 10));
+    wall->GetGameObjectPtr()->GetTransform()->SetLocalScale(Vector3f(8, 8, 1));
+    wall->SetCastShadows(false);
+    AddObject(MakeMesh(true), material, Vector3f(-3, 0, 6));
+
+    GameObject* go = MakeGameObject("first camera", false);
+    go->GetTransform()->Reset();
+    auto* first = static_cast<Camera*>(AddComponentByName(*go, "Camera"));
+    first->SetEnabled(false);
+    first->SetNear(0.3f);
+    first->SetFar(100.0f);
+    auto* target = CreateSceneObject<RenderTexture>(ClassIDs::RenderTexture);
+    target->SetWidth(kSize);
+    target->SetHeight(kSize);
+    target->SetDepthFormat(2);
+    ASSERT_TRUE(target->Create());
+    first->SetTargetTexture(target);
+
+    RenderFrame();
+    const std::vector<uint8_t> alone = Pixels();
+    // World (1, 0, 10) is in the cube's shadow, (1, 3.5, 10) above it lit grey.
+    EXPECT_TRUE(Near(At(37, 32), Pixel{0, 0, 0}, 3));
+    EXPECT_TRUE(Near(At(37, 13), Pixel{128, 128, 128}, 24));
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        first->Cull(Camera::kCullFlagNeedsLighting);
+        first->Render(Camera::kRenderFlagSetRenderTarget);
+        RenderFrame();
+        int differing = 0;
+        for (size_t i = 0; i < alone.size(); ++i)
+            differing += std::abs(int(Pixels()[i]) - int(alone[i])) > 2 ? 1 : 0;
+        EXPECT_EQ(differing, 0);
+    }
+    first->SetTargetTexture(nullptr);
 }
 
 // Casters under a non-uniform scale throw the shadows of their scaled shapes

@@ -390,6 +390,10 @@ void GfxDeviceGLES::ForgetTextureInUnits(GLuint name)
 void GfxDeviceGLES::BindTextureForUpload(TextureID tex, int32_t dimension)
 {
     SetTexture(kUploadBindingStage, 0, 0, tex, dimension, INFINITY);
+    // A bind skipped because unit 0 already holds the texture leaves another
+    // unit active: the uploads and parameters that follow would reach that
+    // unit's texture.
+    ActivateTextureUnit(0);
 }
 
 intptr_t GfxDeviceGLES::GetNativeTexturePointer(TextureID tex)

@@ -117,7 +117,8 @@ public:
     bool IsCombineModeSupported(uint32_t) override { return true; }
     void SetTextureName(TextureID, const char*) override {}
     // SetTexture on unit 0 with the unit's mip bias kept, so the unit cache
-    // stays right.
+    // stays right; unit 0 is left active, so the texture calls that follow
+    // reach this texture even when the bind itself was skipped.
     void BindTextureForUpload(TextureID tex, int32_t dimension) override;
     // The GL texture name of the id, 0 when it has none.
     intptr_t GetNativeTexturePointer(TextureID tex) override;

@@ -497,7 +497,7 @@ bool GfxDeviceGLES30::GrabBySubImageCopy(RenderSurfaceGLES30& target, GLenum sou
     if (source.channels == 0 || destination.channels == 0 || source.channels < destination.channels ||
         (destination.alpha && !source.alpha))
         return false;
-    SetTexture(2, 0, 0, target.textureID, kGrabDimension2D, INFINITY);
+    BindTextureForUpload(target.textureID, kGrabDimension2D);
     GL().glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
     return true;
 }

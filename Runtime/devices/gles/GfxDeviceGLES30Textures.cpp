@@ -54,7 +54,7 @@ void GfxDeviceGLES30::SetTextureParams(TextureID tex, int32_t dimension, int32_t
                                        int anisoLevel, bool hasMipMap, int32_t /*colorSpace*/)
 {
     FindOrCreateGLTextureName(tex);
-    SetTexture(2, 0, 0, tex, dimension, INFINITY);
+    BindTextureForUpload(tex, dimension);
     ApplySamplerParamsGLES(TextureTarget(dimension), filterMode, wrapMode, anisoLevel, hasMipMap);
 }
 

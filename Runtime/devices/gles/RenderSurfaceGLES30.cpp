@@ -8,6 +8,7 @@
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/NativeTextureMap.h"
 #include "Runtime/devices/gles/GLFunctions.h"
+#include "Runtime/devices/gles/GfxDeviceGLES30.h"
 #include "Runtime/devices/gles/GlesEntryPointTable.h"
 #include "Runtime/devices/gles/RenderSurfaceFormatsGLES30.h"
 
@@ -39,6 +40,15 @@ GLuint TextureNameForStorage(TextureID texture)
         GetNativeTextureMap().Insert(texture, static_cast<intptr_t>(name));
     }
     return name;
+}
+
+// Binds the texture on unit 0 for the storage calls that follow. A bind the
+// unit cache skips (unit 0 already holds the name) leaves the active unit
+// where it was, so unit 0 is made active either way.
+void BindForStorage(GfxDevice& device, TextureID texture, int32_t dimension)
+{
+    device.SetTexture(kShaderTypeFragment, 0, 0, texture, dimension, std::numeric_limits<float>::infinity());
+    ActivateTextureUnitGLES30(0);
 }
 
 void SpecifyLevelZero(GLenum target, GLenum internalFormat, int width, int height)
@@ -76,7 +86,7 @@ RenderTexture2DGLES30::RenderTexture2DGLES30(GfxDevice* device, TextureID textur
     if (wrapExisting)
         return;
     TextureNameForStorage(texture);
-    m_Device->SetTexture(kShaderTypeFragment, 0, 0, texture, kDimension2D, std::numeric_limits<float>::infinity());
+    BindForStorage(*m_Device, texture, kDimension2D);
     SpecifyLevelZero(GL_TEXTURE_2D, internalFormat, width, height);
 }
 
@@ -109,7 +119,7 @@ RenderTextureCubeGLES30::RenderTextureCubeGLES30(GfxDevice* device, TextureID te
 {
     textureID = texture;
     TextureNameForStorage(texture);
-    device->SetTexture(kShaderTypeFragment, 0, 0, texture, kDimensionCube, std::numeric_limits<float>::infinity());
+    BindForStorage(*device, texture, kDimensionCube);
     for (int face = 0; face < 6; ++face)
         SpecifyLevelZero(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, internalFormat, width, height);
 }

@@ -6,6 +6,7 @@
 #include <GLES2/gl2ext.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -441,6 +442,71 @@ TEST_F(GLES30TextureTest, SamplerParametersLiveOnTheTexture)
             Call("glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, c.min}),
         };
         EXPECT_EQ(gl.CallsTo("glTexParameteri"), expected) << c.filter << " " << c.mips;
+    }
+}
+
+namespace GLES30DeviceTests {
+
+// The GL texture each call named `name` reached, from the recorded unit
+// switches and binds before it (units start out empty, unit 0 active).
+std::vector<long long> TexturesReachedBy(const std::vector<std::string>& calls, const std::string& name)
+{
+    std::map<long long, long long> boundOnUnit;
+    long long active = 0;
+    std::vector<long long> reached;
+    for (const std::string& call : calls) {
+        const std::string callee = call.substr(0, call.find('('));
+        const std::string args = call.substr(callee.size() + 1);
+        if (callee == "glActiveTexture")
+            active = std::stoll(args) - GL_TEXTURE0;
+        else if (callee == "glBindTexture")
+            boundOnUnit[active] = std::stoll(args.substr(args.find(',') + 1));
+        else if (callee == name)
+            reached.push_back(boundOnUnit[active]);
+    }
+    return reached;
+}
+
+}  // namespace GLES30DeviceTests
+
+// Setting a texture's sampler state or uploading its pixels when unit 0
+// already holds it but another unit was bound last: the calls still reach
+// that texture, not the one on the other unit.
+TEST_F(GLES30TextureTest, ParametersAndUploadsReachTheirTextureWhileAnotherUnitIsActive)
+{
+    const uint8_t pixels[4 * 4 * 4] = {};
+    struct Case {
+        const char* what;
+        const char* call;
+        void (*run)(GfxDeviceGLES30& device, TextureID tex, const uint8_t* pixels);
+    };
+    const Case cases[] = {
+        {"sampler state", "glTexParameteri",
+         [](GfxDeviceGLES30& device, TextureID tex, const uint8_t*) {
+             device.SetTextureParams(tex, 2, 1, 1, 1, false, 0);
+         }},
+        {"upload", "glTexImage2D",
+         [](GfxDeviceGLES30& device, TextureID tex, const uint8_t* data) {
+             device.UploadTexture2D(tex, 2, data, 4 * 4 * 4, 4, 4, 4, 1, 0, 0, 0, 0);
+         }},
+    };
+    GLuint name = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TextureID shadowMap = MakeTexture(++name);
+        const TextureID grass = MakeTexture(++name);
+        device->SetTexture(2, 0, 0, shadowMap, 2, INFINITY);
+        device->SetTexture(2, 2, 2, grass, 2, INFINITY);
+        Calls().clear();
+        c.run(*device, shadowMap, pixels);
+        // Replayed from the state the binds above left: unit 2 active.
+        std::vector<std::string> replay = {Call("glBindTexture", {GL_TEXTURE_2D, name - 1}),
+                                           Call("glActiveTexture", {GL_TEXTURE2}),
+                                           Call("glBindTexture", {GL_TEXTURE_2D, name})};
+        replay.insert(replay.end(), Calls().begin(), Calls().end());
+        const std::vector<long long> reached = GLES30DeviceTests::TexturesReachedBy(replay, c.call);
+        ASSERT_FALSE(reached.empty());
+        EXPECT_EQ(reached, std::vector<long long>(reached.size(), name - 1));
     }
 }
 
