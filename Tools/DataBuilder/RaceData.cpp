@@ -56,6 +56,7 @@
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/DefaultSkin.h"
 #include "Tools/DataBuilder/RaceLook.h"
+#include "Tools/DataBuilder/RaceSurfaceData.h"
 #include "Tools/DataBuilder/RaceTextures.h"
 #include "Tools/DataBuilder/RaceTrack.h"
 
@@ -120,6 +121,7 @@ public:
         BuildTexts();
         for (int i = 0; i < m_Options.cars; ++i)
             BuildCar(i);
+        AddGroundSurfaces({m_Builder, kFile, m_Look, m_Nodes, [this](const char* name) { return Node(name); }, [this](GameObject* go, const char* name) { return AddScriptComponent(go, name); }});
         for (GameObject* go : m_Nodes)
             go->SetSelfActiveInternal(true);
         if (!m_MissingClass.empty())
