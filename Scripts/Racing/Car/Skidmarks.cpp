@@ -100,17 +100,29 @@ int32_t Skidmarks::CountSegments()
     return segments;
 }
 
+void Skidmarks::SizeMeshArrays(int32_t segments)
+{
+    if (m_Triangles != nullptr && m_Triangles->Count() == 6 * segments)
+        return;
+    m_Vertices = Array<Vector3>::New(4 * segments);
+    m_Normals = Array<Vector3>::New(4 * segments);
+    m_Tangents = Array<Vector4>::New(4 * segments);
+    m_Colors = Array<OrvaneEngine::Color>::New(4 * segments);
+    m_Uvs = Array<OrvaneEngine::Vector2>::New(4 * segments);
+    m_Triangles = Array<int32_t>::New(6 * segments);
+}
+
 void Skidmarks::RebuildMesh()
 {
     OrvaneEngine::Mesh* mesh = Required(Required(GetComponent<OrvaneEngine::MeshFilter>())->get_mesh());
     mesh->Clear();
-    const int32_t segments = CountSegments();
-    auto* vertices = Array<Vector3>::New(4 * segments);
-    auto* normals = Array<Vector3>::New(4 * segments);
-    auto* tangents = Array<Vector4>::New(4 * segments);
-    auto* colors = Array<OrvaneEngine::Color>::New(4 * segments);
-    auto* uvs = Array<OrvaneEngine::Vector2>::New(4 * segments);
-    auto* triangles = Array<int32_t>::New(6 * segments);
+    SizeMeshArrays(CountSegments());
+    Array<Vector3>* vertices = m_Vertices;
+    Array<Vector3>* normals = m_Normals;
+    Array<Vector4>* tangents = m_Tangents;
+    Array<OrvaneEngine::Color>* colors = m_Colors;
+    Array<OrvaneEngine::Vector2>* uvs = m_Uvs;
+    Array<int32_t>* triangles = m_Triangles;
 
     Array<MarkSection>* ring = marks;
     const int32_t size = ring->Count();
@@ -159,4 +171,9 @@ ORVANE_SCRIPT_STRUCT(Racing::MarkSection, FIELD(pos), FIELD(normal), FIELD(tange
 ORVANE_SCRIPT_CLASS(Racing::Skidmarks, OrvaneEngine::ScriptBehaviour, FIELD(maxMarks), FIELD(markWidth),
                     FIELD(groundOffset), FIELD(numMarks, System::NonSerializedAttribute),
                     FIELD(marks, System::NonSerializedAttribute), FIELD(updated, System::NonSerializedAttribute),
-                    METHOD(Start), METHOD(LateUpdate), METHOD(AddSkidMark));
+                    PRIVATE_FIELD(m_Vertices, System::NonSerializedAttribute),
+                    PRIVATE_FIELD(m_Normals, System::NonSerializedAttribute),
+                    PRIVATE_FIELD(m_Tangents, System::NonSerializedAttribute),
+                    PRIVATE_FIELD(m_Colors, System::NonSerializedAttribute),
+                    PRIVATE_FIELD(m_Uvs, System::NonSerializedAttribute),
+                    PRIVATE_FIELD(m_Triangles, System::NonSerializedAttribute), METHOD(Start), METHOD(LateUpdate), METHOD(AddSkidMark));
