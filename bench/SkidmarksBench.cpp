@@ -29,9 +29,8 @@ Racing::Skidmarks* FullRing()
     static Racing::Skidmarks* marks = nullptr;
     if (marks != nullptr)
         return marks;
-    StartScriptBindings(true);
+    StartScriptBindings(true, true);
     GameObject* go = CreateGameObjectWithTransform("Skid marks");
-    // The engine's filter by class id: a test double may hold the name.
     go->AddComponentInternal(CreateSceneObject<MeshFilter>(ClassIDs::MeshFilter));
     marks = static_cast<Racing::Skidmarks*>(
         Script<OE::GameObject>(go)->AddComponent(TypeOf<Racing::Skidmarks>()));

@@ -1,5 +1,7 @@
 #include "Tools/DataBuilder/RaceSurfaceData.h"
 
+#include <vector>
+
 #include "Runtime/geometry/legacyparticles/EllipsoidParticleEmitter.h"
 #include "Runtime/geometry/legacyparticles/ParticleAnimator.h"
 #include "Runtime/geometry/legacyparticles/ParticleRenderer.h"
@@ -11,6 +13,7 @@
 #include "Runtime/scripthost/ScriptWrappers.h"
 #include "Runtime/shading/Material.h"
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/Racing/Car/CarAdvancedAudio.h"
 #include "Scripts/Racing/Car/CarSetup.h"
 #include "Scripts/Racing/Car/Skidmarks.h"
 #include "Scripts/Racing/Car/SurfaceEffectsManager.h"
@@ -96,28 +99,54 @@ GameObject* SkidDust(const RaceSceneParts& scene)
     return dust;
 }
 
+// The script objects of class T among the nodes' components, in order.
+template <class T>
+std::vector<T*> ScriptsAmong(const std::vector<GameObject*>& nodes)
+{
+    ScriptClass* wanted = ScriptClassOf<T*>();
+    std::vector<T*> found;
+    for (GameObject* go : nodes)
+        for (int i = 0; i < go->GetComponentCount(); ++i)
+        {
+            auto* component = dynamic_cast<ScriptBehaviour*>(go->GetComponentAtIndex(i));
+            ScriptObject* script = component != nullptr ? component->GetScriptObject() : nullptr;
+            if (script != nullptr && script->GetClass() == wanted)
+                found.push_back(static_cast<T*>(script));
+        }
+    return found;
+}
+
+// The road and skid sounds the cars' audio was given, or none.
+struct SurfaceSounds {
+    OE::AudioClip* roll = nullptr;
+    OE::AudioClip* skid = nullptr;
+};
+
+// With the surface table a car hands its audio the current surface's sounds,
+// so the table carries the ones the audio came with.
+SurfaceSounds CarSounds(const std::vector<GameObject*>& nodes)
+{
+    const std::vector<Racing::CarAdvancedAudio*> audio = ScriptsAmong<Racing::CarAdvancedAudio>(nodes);
+    return audio.empty() ? SurfaceSounds{} : SurfaceSounds{audio.front()->roadClip, audio.front()->skidClip};
+}
+
 // Skid marks and dust wherever a wheel slips more than the default marks ask.
-Racing::SurfaceEffectEntry* Entry(const char* label, GameObject* strips, GameObject* dust)
+Racing::SurfaceEffectEntry* Entry(const char* label, GameObject* strips, GameObject* dust, const SurfaceSounds& sounds)
 {
     auto* entry = Racing::NewConstructed<Racing::SurfaceEffectEntry>();
     entry->label = ScriptString::NewUtf8(label);
     entry->skidmarksObject = Wrapped(strips);
     entry->skidParticles = Wrapped(dust);
     entry->skidThreshold = 0.15f;
+    entry->rollSound = sounds.roll;
+    entry->skidSound = sounds.skid;
     return entry;
 }
 
 void UseSurfacesInEveryCar(const std::vector<GameObject*>& nodes)
 {
-    ScriptClass* setupClass = ScriptClassOf<Racing::CarSetup*>();
-    for (GameObject* go : nodes)
-        for (int i = 0; i < go->GetComponentCount(); ++i)
-        {
-            auto* component = dynamic_cast<ScriptBehaviour*>(go->GetComponentAtIndex(i));
-            ScriptObject* script = component != nullptr ? component->GetScriptObject() : nullptr;
-            if (script != nullptr && script->GetClass() == setupClass)
-                static_cast<Racing::CarSetup*>(script)->useSurfaceEffects = true;
-        }
+    for (Racing::CarSetup* setup : ScriptsAmong<Racing::CarSetup>(nodes))
+        setup->useSurfaceEffects = true;
 }
 
 }  // namespace
@@ -130,10 +159,11 @@ void AddGroundSurfaces(const RaceSceneParts& scene)
     auto* table = ScriptOf<Racing::SurfaceEffectsManager>(scene.script(host, "SurfaceEffectsManager"));
     if (table == nullptr)
         return;
-    table->defaultSurface = Entry("Ground", strips, dust);
+    const SurfaceSounds sounds = CarSounds(scene.nodes);
+    table->defaultSurface = Entry("Ground", strips, dust, sounds);
     // The track's ground boxes carry no texture: their entry is keyed by none.
     table->surfaces = NewScriptObject<System::Collections::Generic::List<Racing::SurfaceEffectEntry*>>();
-    table->surfaces->Add(Entry("Track", strips, dust));
+    table->surfaces->Add(Entry("Track", strips, dust, sounds));
     UseSurfacesInEveryCar(scene.nodes);
 }
 

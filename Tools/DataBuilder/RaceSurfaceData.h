@@ -26,8 +26,9 @@ struct RaceSceneParts {
 
 // The ground's surfaces: a table (on the object the car set-ups look for)
 // whose default and whose entry for the untextured track ground lay dark skid
-// marks on one shared strip mesh and raise a puff of dust from each sliding
-// wheel; every car set-up among the nodes is switched over to it.
+// marks on one shared strip mesh, raise a puff of dust from each sliding
+// wheel and carry the road and skid sounds of the cars' audio (added before
+// it); every car set-up among the nodes is switched over to it.
 void AddGroundSurfaces(const RaceSceneParts& scene);
 
 }  // namespace RaceData

@@ -35,6 +35,8 @@ namespace surface_effects_tests {
 
 class GroundSurfaces : public CarScene {
 protected:
+    GroundSurfaces() { engineMeshFilter = true; }
+
     // A wheel 0.3 m above the ground tiles (which have no renderer) under a
     // resting body, using the surface table when given one.
     CarWheel* GroundedWheel(SurfaceEffectsManager* table = nullptr, OE::Vector3 at = {0, 0.6f, 0})
@@ -51,8 +53,6 @@ protected:
     OE::GameObject* MarksObject()
     {
         GameObject* go = Node("Marks");
-        // The tests' scene runtime gives the name "MeshFilter" to a recording
-        // double: the engine's filter is made by class id.
         go->AddComponentInternal(CreateSceneObject<::MeshFilter>(ClassIDs::MeshFilter));
         AddScript<Skidmarks>(go)->Start();
         return Script<OE::GameObject>(go);
