@@ -1,9 +1,9 @@
 // orvane-test: game-scripts
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <vector>
 
+#include "MemcpyBaseline.h"
 #include "Runtime/geometry/mesh/MeshFilter.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Scripts/EngineApi/Color.h"
@@ -64,16 +64,8 @@ BENCHMARK(BM_SkidmarkMeshRebuild1024);
 
 void BM_MemcpySkidmarkVertexBytes(benchmark::State& state)
 {
-    const size_t size = RebuildBytes(FullRing()->CountSegments());
-    std::vector<uint8_t> source(size, 1);
-    std::vector<uint8_t> copy(size);
-    for (auto _ : state)
-    {
-        std::memcpy(copy.data(), source.data(), size);
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+    const std::vector<uint8_t> source(RebuildBytes(FullRing()->CountSegments()), 1);
+    RunMemcpyBaseline(state, source.data(), source.size());
 }
 BENCHMARK(BM_MemcpySkidmarkVertexBytes);
 
