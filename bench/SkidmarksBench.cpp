@@ -6,7 +6,7 @@
 #include "MemcpyBaseline.h"
 #include "Runtime/geometry/mesh/MeshFilter.h"
 #include "Runtime/scene/GameObjectUtility.h"
-#include "Scripts/EngineApi/Color.h"
+#include "Scripts/EngineApi/Color32.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/Vector2.h"
 #include "Scripts/Racing/Car/Skidmarks.h"
@@ -47,7 +47,7 @@ Racing::Skidmarks* FullRing()
 
 size_t RebuildBytes(int32_t quads)
 {
-    const size_t perVertex = sizeof(OE::Vector3) * 2 + sizeof(OE::Vector4) + sizeof(OE::Color) + sizeof(OE::Vector2);
+    const size_t perVertex = sizeof(OE::Vector3) * 2 + sizeof(OE::Vector4) + sizeof(OE::Color32) + sizeof(OE::Vector2);
     return static_cast<size_t>(quads) * (4 * perVertex + 6 * sizeof(int32_t));
 }
 

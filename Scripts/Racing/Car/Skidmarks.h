@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "ScriptRuntime/ScriptArray.h"
-#include "Scripts/EngineApi/Color.h"
+#include "Scripts/EngineApi/Color32.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
 #include "Scripts/EngineApi/Vector2.h"
 #include "Scripts/EngineApi/Vector3.h"
@@ -83,7 +83,8 @@ private:
     Array<OrvaneEngine::Vector3>* m_Vertices = nullptr;
     Array<OrvaneEngine::Vector3>* m_Normals = nullptr;
     Array<OrvaneEngine::Vector4>* m_Tangents = nullptr;
-    Array<OrvaneEngine::Color>* m_Colors = nullptr;
+    // The mesh keeps colours as bytes: handed over as bytes, nothing is converted.
+    Array<OrvaneEngine::Color32>* m_Colors = nullptr;
     Array<OrvaneEngine::Vector2>* m_Uvs = nullptr;
     Array<int32_t>* m_Triangles = nullptr;
 };
