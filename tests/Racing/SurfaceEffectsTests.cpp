@@ -378,6 +378,8 @@ TEST_F(GroundSurfaces, OnTheActiveTerrainTheLayerUnderTheWheelNamesTheSurface)
     EXPECT_EQ(LoggedExceptions(), 1);
     EXPECT_EQ(ConsoleCapture::Count("Invalid argument for GetAlphaMaps"), 1u) << ConsoleCapture::Text();
     EXPECT_EQ(model->get_localPosition().x, -1000.0f);
-    EXPECT_EQ(RaisedBy([&] { Racing::TerrainSurface::GetTextureMix(-100, 5); }),
-              "System.ArgumentException:Invalid argument for GetAlphaMaps");
+    for (const float x : {-100.0f, -1e30f, 1e30f, std::nanf("")})
+        EXPECT_EQ(RaisedBy([&] { Racing::TerrainSurface::GetTextureMix(x, 5); }),
+                  "System.ArgumentException:Invalid argument for GetAlphaMaps")
+            << x;
 }
