@@ -5,7 +5,6 @@
 #include "Runtime/geometry/legacyparticles/EllipsoidParticleEmitter.h"
 #include "Runtime/geometry/legacyparticles/ParticleAnimator.h"
 #include "Runtime/geometry/legacyparticles/ParticleRenderer.h"
-#include "Runtime/geometry/mesh/MeshFilter.h"
 #include "Runtime/rendering/MeshRenderer.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scripthost/ScriptApi.h"
@@ -46,7 +45,9 @@ OE::GameObject* Wrapped(GameObject* go) { return static_cast<OE::GameObject*>(Ob
 GameObject* SkidMarkStrips(const RaceSceneParts& scene)
 {
     GameObject* strips = scene.node("Skid marks");
-    auto* filter = dynamic_cast<MeshFilter*>(scene.builder.Create(scene.file, ClassIDs::MeshFilter));
+    // A runtime may hold a stand-in under the filter's class id (the scene
+    // tests do): the filter is only added, never given a mesh.
+    auto* filter = static_cast<Component*>(scene.builder.Create(scene.file, ClassIDs::MeshFilter));
     auto* renderer = scene.builder.Create<MeshRenderer>(scene.file, ClassIDs::MeshRenderer);
     Material* paint = scene.look.Trail("Skid marks", {0.05f, 0.05f, 0.05f, 0.85f});
     if (filter == nullptr || renderer == nullptr || paint == nullptr)
