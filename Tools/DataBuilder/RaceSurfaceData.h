@@ -11,7 +11,7 @@ class ScriptBehaviour;
 
 namespace RaceData {
 
-// What the race scene lends to the pieces built beside it: its builder, file
+// What the race scene lends to what is built beside it: its builder, file
 // and look, the nodes it has made (cars included), and its ways of making a
 // node (inactive until the scene is done, like the scene's own) and of
 // adding one of the game's script components (null when the class is missing).
