@@ -42,7 +42,7 @@ OE::GameObject* Wrapped(GameObject* go) { return static_cast<OE::GameObject*>(Ob
 
 // The strips: a mesh filter without a mesh (the Skidmarks make their own at
 // start), drawn blended by the marks' alpha, and the Skidmarks that fill it.
-GameObject* SkidMarkStrips(const RaceSceneParts& scene)
+GameObject* SkidMarkStrips(const RaceSceneMakers& scene)
 {
     GameObject* strips = scene.node("Skid marks");
     // A runtime may hold a stand-in under the filter's class id (the scene
@@ -67,7 +67,7 @@ GameObject* SkidMarkStrips(const RaceSceneParts& scene)
 }
 
 // Dust: particles only the wheels emit, growing and fading over their short life.
-GameObject* SkidDust(const RaceSceneParts& scene)
+GameObject* SkidDust(const RaceSceneMakers& scene)
 {
     GameObject* dust = scene.node("Skid dust");
     auto* emitter = scene.builder.Create<EllipsoidParticleEmitter>(scene.file, ClassIDs::EllipsoidParticleEmitter);
@@ -152,7 +152,7 @@ void UseSurfacesInEveryCar(const std::vector<GameObject*>& nodes)
 
 }  // namespace
 
-void AddGroundSurfaces(const RaceSceneParts& scene)
+void AddGroundSurfaces(const RaceSceneMakers& scene)
 {
     GameObject* strips = SkidMarkStrips(scene);
     GameObject* dust = SkidDust(scene);

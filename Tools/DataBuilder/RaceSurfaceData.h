@@ -15,7 +15,7 @@ namespace RaceData {
 // and look, the nodes it has made (cars included), and its ways of making a
 // node (inactive until the scene is done, like the scene's own) and of
 // adding one of the game's script components (null when the class is missing).
-struct RaceSceneParts {
+struct RaceSceneMakers {
     DataBuilder& builder;
     std::string file;
     RaceLook& look;
@@ -29,6 +29,6 @@ struct RaceSceneParts {
 // marks on one shared strip mesh, raise a puff of dust from each sliding
 // wheel and carry the road and skid sounds of the cars' audio (added before
 // it); every car set-up among the nodes is switched over to it.
-void AddGroundSurfaces(const RaceSceneParts& scene);
+void AddGroundSurfaces(const RaceSceneMakers& scene);
 
 }  // namespace RaceData
