@@ -51,7 +51,7 @@ Scene& SceneOnce()
     if (scene.line != nullptr)
         return scene;
     // The engine's own mesh filter, which the line fills.
-    StartScriptBindings(true, &StartMeshSceneRuntime);
+    StartScriptBindings(true, true);
     auto* physics = CreateSceneObject<PhysicsManager>(ClassIDs::PhysicsManager);
     SetManagerSlot(kPhysicsManagerSlot, physics);
     physics->OnAwake(0);

@@ -36,7 +36,7 @@ protected:
 
     void SetUp() override
     {
-        StartScriptBindings(true);
+        StartScriptBindings(true, engineMeshFilter);
         physics = CreateSceneObject<PhysicsManager>(ClassIDs::PhysicsManager);
         SetManagerSlot(kPhysicsManagerSlot, physics);
         physics->OnAwake(0);
@@ -154,6 +154,9 @@ protected:
     PhysicsManager* physics = nullptr;
     TimeManager* time = nullptr;
     GameObject* ground = nullptr;
+    // Set before SetUp: the engine's own mesh filter instead of the scene
+    // runtime's recording component under its class id.
+    bool engineMeshFilter = false;
 
 private:
     static void NoteLog(const char*, const char*, LogType type)

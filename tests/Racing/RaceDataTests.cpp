@@ -35,7 +35,11 @@
 #include "Scripts/Racing/AI/AINames.h"
 #include "Scripts/Racing/AI/AIPresets.h"
 #include "Scripts/Racing/AI/RacerProAI.h"
+#include "Scripts/EngineApi/ParticleEmitter.h"
+#include "Scripts/Racing/Car/CarSetup.h"
 #include "Scripts/Racing/Car/LegacyHumanController.h"
+#include "Scripts/Racing/Car/Skidmarks.h"
+#include "Scripts/Racing/Car/SurfaceEffectsManager.h"
 #include "Scripts/Racing/Paths/WaypointItem.h"
 #include "Scripts/Racing/Car/CarAdvancedAudio.h"
 #include "Scripts/Racing/Race/CheckPointItem.h"
@@ -458,6 +462,49 @@ TEST_F(RaceDataTest, NoTwoWallBoxesOverlap)
                     least = std::min(least, OverlapAlong(walls[i], walls[j], axis));
             EXPECT_LE(least, kTouch) << "walls " << i << " and " << j;
         }
+}
+
+// The ground's surface table: skid marks on a strip mesh of their own and
+// dust for the untextured track and for any other ground, with the cars'
+// road and skid sounds; every car uses it.
+TEST_F(RaceDataTest, EveryCarUsesTheSurfaceTableOfSkidMarksAndDust)
+{
+    Racing::SurfaceEffectsManager* table = nullptr;
+    int cars = 0;
+    int carsOnSurfaces = 0;
+    for (ScriptBehaviour* component : Read<ScriptBehaviour>(ClassIDs::ScriptBehaviour))
+    {
+        const std::string name = component->ScriptClassName().c_str();
+        if (name == "SurfaceEffectsManager")
+        {
+            table = static_cast<Racing::SurfaceEffectsManager*>(component->GetScriptObject());
+            EXPECT_EQ(std::string(component->GetGameObject().GetName()), Racing::CarSetup::kSurfaceEffectsObjectName);
+        }
+        else if (name == "CarSetup")
+        {
+            ++cars;
+            carsOnSurfaces += static_cast<Racing::CarSetup*>(component->GetScriptObject())->useSurfaceEffects ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(cars, 4);
+    EXPECT_EQ(carsOnSurfaces, 4);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->defaultSurface, nullptr);
+    ASSERT_NE(table->surfaces, nullptr);
+    ASSERT_EQ(table->surfaces->get_Count(), 1);
+    Racing::SurfaceEffectEntry* track = (*table->surfaces)[0];
+    EXPECT_EQ(track->texture, nullptr) << "the track's ground boxes carry no texture";
+    for (Racing::SurfaceEffectEntry* entry : {table->defaultSurface, track})
+    {
+        ASSERT_NE(entry->skidmarksObject, nullptr);
+        auto* marks = entry->skidmarksObject->GetComponent<Racing::Skidmarks>();
+        ASSERT_NE(marks, nullptr);
+        EXPECT_GT(marks->groundOffset, 0.03f) << "over the road";
+        ASSERT_NE(entry->skidParticles, nullptr);
+        EXPECT_NE(entry->skidParticles->GetComponent<OrvaneEngine::ParticleEmitter>(), nullptr);
+        EXPECT_NE(entry->rollSound, nullptr);
+        EXPECT_NE(entry->skidSound, nullptr);
+    }
 }
 
 }  // namespace RaceDataTests

@@ -17,12 +17,12 @@ namespace skidmarks_tests {
 
 class SkidmarkStrips : public CarScene {
 protected:
+    SkidmarkStrips() { engineMeshFilter = true; }
+
     // Skid marks on a game object with an empty mesh filter, started.
     Skidmarks* Marks(int32_t maxMarks = 1024)
     {
         GameObject* go = Node("Skidmarks");
-        // The scene runtime of the tests gives the name "MeshFilter" to a
-        // recording double: the engine's filter is made by class id.
         filter = CreateSceneObject<::MeshFilter>(ClassIDs::MeshFilter);
         go->AddComponentInternal(filter);
         Skidmarks* marks = AddScript<Skidmarks>(go);

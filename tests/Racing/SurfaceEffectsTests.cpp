@@ -35,6 +35,8 @@ namespace surface_effects_tests {
 
 class GroundSurfaces : public CarScene {
 protected:
+    GroundSurfaces() { engineMeshFilter = true; }
+
     // A wheel 0.3 m above the ground tiles (which have no renderer) under a
     // resting body, using the surface table when given one.
     CarWheel* GroundedWheel(SurfaceEffectsManager* table = nullptr, OE::Vector3 at = {0, 0.6f, 0})
@@ -51,8 +53,6 @@ protected:
     OE::GameObject* MarksObject()
     {
         GameObject* go = Node("Marks");
-        // The tests' scene runtime gives the name "MeshFilter" to a recording
-        // double: the engine's filter is made by class id.
         go->AddComponentInternal(CreateSceneObject<::MeshFilter>(ClassIDs::MeshFilter));
         AddScript<Skidmarks>(go)->Start();
         return Script<OE::GameObject>(go);
@@ -378,6 +378,8 @@ TEST_F(GroundSurfaces, OnTheActiveTerrainTheLayerUnderTheWheelNamesTheSurface)
     EXPECT_EQ(LoggedExceptions(), 1);
     EXPECT_EQ(ConsoleCapture::Count("Invalid argument for GetAlphaMaps"), 1u) << ConsoleCapture::Text();
     EXPECT_EQ(model->get_localPosition().x, -1000.0f);
-    EXPECT_EQ(RaisedBy([&] { Racing::TerrainSurface::GetTextureMix(-100, 5); }),
-              "System.ArgumentException:Invalid argument for GetAlphaMaps");
+    for (const float x : {-100.0f, -1e30f, 1e30f, std::nanf("")})
+        EXPECT_EQ(RaisedBy([&] { Racing::TerrainSurface::GetTextureMix(x, 5); }),
+                  "System.ArgumentException:Invalid argument for GetAlphaMaps")
+            << x;
 }

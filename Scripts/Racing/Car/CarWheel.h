@@ -23,7 +23,9 @@ namespace Racing {
 // from how far it is compressed, and runs a Magic Formula tyre model over a
 // few sub-steps (more the slower it spins) to find the road force and its own
 // spin from the drive, brake and friction torques. It also holds the car
-// against rolling and moves its visual models.
+// against rolling, lays skid marks and raises dust where it slips (through the
+// scene's surface table when it has one: the ground's texture then picks the
+// marks, particles, sounds, grip and drag), and moves its visual models.
 //
 // The engine writes the inputs before each step and reads the spin and slips
 // back; the set-up writes most settings. Units: metres, seconds, kilograms,

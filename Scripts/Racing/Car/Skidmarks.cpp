@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "ScriptRuntime/ScriptReflection.h"
-#include "Scripts/EngineApi/Color.h"
 #include "Scripts/EngineApi/Mesh.h"
 #include "Scripts/EngineApi/MeshFilter.h"
 #include "Scripts/EngineApi/Vector2.h"
@@ -19,6 +18,13 @@ namespace {
 // Whether the mark closes a quad: it continues a strip whose previous mark is
 // still in the ring, `oldest` being the oldest index the ring still holds.
 bool ClosesSegment(const MarkSection& mark, int32_t oldest) { return mark.lastIndex != -1 && mark.lastIndex >= oldest; }
+
+// Black with the mark's intensity (0 .. 1) as its alpha, rounded to a byte
+// as the mesh stores colours.
+OrvaneEngine::Color32 Shade(float intensity)
+{
+    return OrvaneEngine::Color32(0, 0, 0, static_cast<uint8_t>(intensity * 255.0f + 0.5f));
+}
 
 }  // namespace
 
@@ -100,56 +106,70 @@ int32_t Skidmarks::CountSegments()
     return segments;
 }
 
+void Skidmarks::SizeMeshArrays(int32_t segments)
+{
+    if (m_Triangles != nullptr && m_Triangles->Count() == 6 * segments)
+        return;
+    m_Vertices = Array<Vector3>::New(4 * segments);
+    m_Normals = Array<Vector3>::New(4 * segments);
+    m_Tangents = Array<Vector4>::New(4 * segments);
+    m_Colors = Array<OrvaneEngine::Color32>::New(4 * segments);
+    m_Uvs = Array<OrvaneEngine::Vector2>::New(4 * segments);
+    m_Triangles = Array<int32_t>::New(6 * segments);
+}
+
 void Skidmarks::RebuildMesh()
 {
     OrvaneEngine::Mesh* mesh = Required(Required(GetComponent<OrvaneEngine::MeshFilter>())->get_mesh());
     mesh->Clear();
-    const int32_t segments = CountSegments();
-    auto* vertices = Array<Vector3>::New(4 * segments);
-    auto* normals = Array<Vector3>::New(4 * segments);
-    auto* tangents = Array<Vector4>::New(4 * segments);
-    auto* colors = Array<OrvaneEngine::Color>::New(4 * segments);
-    auto* uvs = Array<OrvaneEngine::Vector2>::New(4 * segments);
-    auto* triangles = Array<int32_t>::New(6 * segments);
+    SizeMeshArrays(CountSegments());
+    Vector3* vertices = m_Vertices->Elements();
+    Vector3* normals = m_Normals->Elements();
+    Vector4* tangents = m_Tangents->Elements();
+    OrvaneEngine::Color32* colors = m_Colors->Elements();
+    OrvaneEngine::Vector2* uvs = m_Uvs->Elements();
+    int32_t* triangles = m_Triangles->Elements();
 
-    Array<MarkSection>* ring = marks;
-    const int32_t size = ring->Count();
+    const MarkSection* ring = marks->Elements();
+    const int32_t size = marks->Count();
     const int32_t filled = std::min(numMarks, size);
     const int32_t oldest = numMarks - size;
-    uintptr_t b = 0;
-    uintptr_t t = 0;
+    int32_t b = 0;
     for (int32_t i = 0; i < filled; ++i)
     {
-        const MarkSection& curr = (*ring)[static_cast<uintptr_t>(i)];
+        const MarkSection& curr = ring[i];
         if (!ClosesSegment(curr, oldest))
             continue;
-        const MarkSection& last = (*ring)[static_cast<uintptr_t>(curr.lastIndex % size)];
-        (*vertices)[b] = last.posl;
-        (*vertices)[b + 1] = last.posr;
-        (*vertices)[b + 2] = curr.posl;
-        (*vertices)[b + 3] = curr.posr;
-        (*normals)[b] = (*normals)[b + 1] = last.normal;
-        (*normals)[b + 2] = (*normals)[b + 3] = curr.normal;
-        (*tangents)[b] = (*tangents)[b + 1] = last.tangent;
-        (*tangents)[b + 2] = (*tangents)[b + 3] = curr.tangent;
-        (*colors)[b] = (*colors)[b + 1] = OrvaneEngine::Color(0.0f, 0.0f, 0.0f, last.intensity);
-        (*colors)[b + 2] = (*colors)[b + 3] = OrvaneEngine::Color(0.0f, 0.0f, 0.0f, curr.intensity);
-        (*uvs)[b] = OrvaneEngine::Vector2(0.0f, 0.0f);
-        (*uvs)[b + 1] = OrvaneEngine::Vector2(1.0f, 0.0f);
-        (*uvs)[b + 2] = OrvaneEngine::Vector2(0.0f, 1.0f);
-        (*uvs)[b + 3] = OrvaneEngine::Vector2(1.0f, 1.0f);
-        const int32_t base = static_cast<int32_t>(b);
-        const int32_t quad[6] = {base, base + 2, base + 1, base + 2, base + 3, base + 1};
-        for (int32_t index : quad)
-            (*triangles)[t++] = index;
+        const MarkSection& last = ring[curr.lastIndex % size];
+        vertices[b] = last.posl;
+        vertices[b + 1] = last.posr;
+        vertices[b + 2] = curr.posl;
+        vertices[b + 3] = curr.posr;
+        normals[b] = normals[b + 1] = last.normal;
+        normals[b + 2] = normals[b + 3] = curr.normal;
+        tangents[b] = tangents[b + 1] = last.tangent;
+        tangents[b + 2] = tangents[b + 3] = curr.tangent;
+        colors[b] = colors[b + 1] = Shade(last.intensity);
+        colors[b + 2] = colors[b + 3] = Shade(curr.intensity);
+        uvs[b] = OrvaneEngine::Vector2(0.0f, 0.0f);
+        uvs[b + 1] = OrvaneEngine::Vector2(1.0f, 0.0f);
+        uvs[b + 2] = OrvaneEngine::Vector2(0.0f, 1.0f);
+        uvs[b + 3] = OrvaneEngine::Vector2(1.0f, 1.0f);
+        int32_t* quad = triangles + b / 4 * 6;
+        quad[0] = b;
+        quad[1] = b + 2;
+        quad[2] = b + 1;
+        quad[3] = b + 2;
+        quad[4] = b + 3;
+        quad[5] = b + 1;
         b += 4;
     }
-    mesh->set_vertices(vertices);
-    mesh->set_normals(normals);
-    mesh->set_tangents(tangents);
-    mesh->set_triangles(triangles);
-    mesh->set_colors(colors);
-    mesh->set_uv(uvs);
+    mesh->set_vertices(m_Vertices);
+    mesh->set_normals(m_Normals);
+    mesh->set_tangents(m_Tangents);
+    mesh->set_triangles(m_Triangles);
+    mesh->set_colors32(m_Colors);
+    mesh->set_uv(m_Uvs);
 }
 
 }  // namespace Racing
@@ -159,4 +179,9 @@ ORVANE_SCRIPT_STRUCT(Racing::MarkSection, FIELD(pos), FIELD(normal), FIELD(tange
 ORVANE_SCRIPT_CLASS(Racing::Skidmarks, OrvaneEngine::ScriptBehaviour, FIELD(maxMarks), FIELD(markWidth),
                     FIELD(groundOffset), FIELD(numMarks, System::NonSerializedAttribute),
                     FIELD(marks, System::NonSerializedAttribute), FIELD(updated, System::NonSerializedAttribute),
-                    METHOD(Start), METHOD(LateUpdate), METHOD(AddSkidMark));
+                    PRIVATE_FIELD(m_Vertices, System::NonSerializedAttribute),
+                    PRIVATE_FIELD(m_Normals, System::NonSerializedAttribute),
+                    PRIVATE_FIELD(m_Tangents, System::NonSerializedAttribute),
+                    PRIVATE_FIELD(m_Colors, System::NonSerializedAttribute),
+                    PRIVATE_FIELD(m_Uvs, System::NonSerializedAttribute),
+                    PRIVATE_FIELD(m_Triangles, System::NonSerializedAttribute), METHOD(Start), METHOD(LateUpdate), METHOD(AddSkidMark));

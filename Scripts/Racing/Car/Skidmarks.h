@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "ScriptRuntime/ScriptArray.h"
+#include "Scripts/EngineApi/Color32.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
+#include "Scripts/EngineApi/Vector2.h"
 #include "Scripts/EngineApi/Vector3.h"
 #include "Scripts/EngineApi/Vector4.h"
 
@@ -29,7 +31,9 @@ struct MarkSection {
 // one at a time, each naming the previous mark of its strip; every pair still
 // in the ring becomes one quad. The ring of mark records is allocated once
 // and reused, so the oldest marks disappear as it wraps. The mesh is rebuilt
-// in LateUpdate, at most once a frame, however many marks came in.
+// in LateUpdate, at most once a frame, however many marks came in; the mesh
+// copies what it is given, so the arrays handed to it are kept and filled
+// again while the number of quads stays the same.
 //
 // The game object must carry a mesh filter: without one Start stops with a
 // null-reference error.
@@ -73,6 +77,16 @@ private:
     // The ring, made once with at least one record.
     Array<MarkSection>* Ring();
     MarkSection& Slot(int32_t index);
+    // Makes the mesh arrays for that many quads, unless they already have it.
+    void SizeMeshArrays(int32_t segments);
+
+    Array<OrvaneEngine::Vector3>* m_Vertices = nullptr;
+    Array<OrvaneEngine::Vector3>* m_Normals = nullptr;
+    Array<OrvaneEngine::Vector4>* m_Tangents = nullptr;
+    // The mesh keeps colours as bytes: handed over as bytes, nothing is converted.
+    Array<OrvaneEngine::Color32>* m_Colors = nullptr;
+    Array<OrvaneEngine::Vector2>* m_Uvs = nullptr;
+    Array<int32_t>* m_Triangles = nullptr;
 };
 
 }  // namespace Racing

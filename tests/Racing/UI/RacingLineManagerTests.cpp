@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         // The engine's own mesh filter, which the line fills.
-        StartScriptBindings(true, &StartMeshSceneRuntime);
+        StartScriptBindings(true, true);
         auto* physics = CreateSceneObject<PhysicsManager>(ClassIDs::PhysicsManager);
         SetManagerSlot(kPhysicsManagerSlot, physics);
         physics->OnAwake(0);

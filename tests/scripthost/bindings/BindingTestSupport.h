@@ -16,18 +16,19 @@
 #include "ScriptRuntime/ScriptException.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/EngineLibrary.h"
+#include "geometry/mesh/MeshSceneTestSupport.h"
 #include "scene/GameObjectTestSupport.h"
 
 // The scene runtime and a script manager over the engine's script library,
 // with the script-callable functions registered: what every binding test
 // starts from. With the game scripts, "GameScripts.dll" is loaded too, after
-// the time and delayed-call managers the game's behaviours run on. The scene
-// runtime is StartSceneRuntime's unless another is given (that of
-// MeshSceneTestSupport.h keeps the engine's own mesh filter).
-inline void StartScriptBindings(bool withGameScripts = false, void (*startSceneRuntime)() = nullptr)
+// the time and delayed-call managers the game's behaviours run on. With
+// engineMeshFilter the scene runtime keeps the engine's own mesh filter
+// (StartMeshSceneRuntime) in place of the recording component.
+inline void StartScriptBindings(bool withGameScripts = false, bool engineMeshFilter = false)
 {
-    if (startSceneRuntime != nullptr)
-        startSceneRuntime();
+    if (engineMeshFilter)
+        StartMeshSceneRuntime();
     else
         StartSceneRuntime();
     ScriptApi::CurrentDomain();
