@@ -18,13 +18,6 @@
 
 namespace {
 
-// The instances constructed and not yet destroyed. A scene holds a few
-// terrains and every script call on one asks whether its pointer is live: a
-// scan of a short array answers sooner than a hash lookup.
-std::vector<const void*> g_LiveInstances;
-
-std::vector<const void*>& LiveInstances() { return g_LiveInstances; }
-
 Camera* InstanceCamera()
 {
     CameraRegistry* registry = CurrentCameraRegistry();
@@ -40,6 +33,8 @@ int32_t InstanceFrame()
 
 }  // namespace
 
+std::vector<const void*> TerrainInstance::s_LiveInstances;
+
 TerrainRenderers::TerrainRenderers() = default;
 TerrainRenderers::TerrainRenderers(TerrainRenderers&&) noexcept = default;
 TerrainRenderers& TerrainRenderers::operator=(TerrainRenderers&&) noexcept = default;
@@ -53,28 +48,20 @@ TerrainRenderers::~TerrainRenderers()
 
 TerrainInstance::TerrainInstance(GameObject* gameObject) : m_GameObject(gameObject)
 {
-    LiveInstances().push_back(this);
+    s_LiveInstances.push_back(this);
 }
 
 TerrainInstance::~TerrainInstance()
 {
-    std::vector<const void*>& live = LiveInstances();
+    std::vector<const void*>& live = s_LiveInstances;
     if (const auto found = std::find(live.begin(), live.end(), this); found != live.end())
         live.erase(found);
     // Scripts may forget to unlink a neighbour before it goes: no live
     // instance keeps a link to this one.
-    for (const void* other : LiveInstances())
+    for (const void* other : s_LiveInstances)
         static_cast<TerrainInstance*>(const_cast<void*>(other))->ForgetNeighbour(this);
     if (ITerrainManager* manager = TerrainManagerInterface())
         manager->RemoveTerrain(this);
-}
-
-bool TerrainInstance::IsLive(const void* instance)
-{
-    if (instance == nullptr)
-        return false;
-    const std::vector<const void*>& live = LiveInstances();
-    return std::find(live.begin(), live.end(), instance) != live.end();
 }
 
 void TerrainInstance::ForgetNeighbour(const TerrainInstance* gone)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Runtime/core/math/Vector2f.h"
 #include "Runtime/core/math/Vector3f.h"
@@ -55,7 +56,14 @@ public:
     TerrainInstance& operator=(const TerrainInstance&) = delete;
 
     // Whether the pointer is an instance constructed and not yet destroyed.
-    static bool IsLive(const void* instance);
+    // Every script call on a terrain asks: a scan inline in the caller.
+    static bool IsLive(const void* instance)
+    {
+        for (const void* live : s_LiveInstances)
+            if (live == instance)
+                return true;
+        return false;
+    }
 
     // Adds the game object to the data's users and registers with the terrain manager.
     void OnEnable();
@@ -139,6 +147,11 @@ public:
 
 private:
     static constexpr int kLightmapSize = 1024;
+
+    // The instances constructed and not yet destroyed (never null). A scene
+    // holds a few terrains: a scan of a short array answers sooner than a
+    // hash lookup.
+    static std::vector<const void*> s_LiveInstances;
 
     TerrainData* ResolveTerrainData() const;
     bool CurrentCameraSeesLayer(const Camera* camera) const;

@@ -46,12 +46,28 @@ using SettingGetter = ScriptCallable<typename SettingWire<T>::Type(Terrain*, voi
 template <class T>
 using SettingSetter = ScriptCallable<void(Terrain*, void*, typename SettingWire<T>::Type)>;
 
+ScriptCallable<void(Terrain*)> s_MakeSureObjectIsAlive("OrvaneEngine.Terrain::MakeSureObjectIsAlive()");
+
+// Makes the instance and gives it every setting, in field order.
+void* MakeTerrainInstance(Terrain* self);
+
+// The instance handle as get_instanceHandle gives it. The engine's check and
+// the handle of an instance already made are all a setting read passes
+// through, so the readers take them inline; making the instance is out of line.
+[[gnu::always_inline]] inline void* TerrainHandle(Terrain* self)
+{
+    s_MakeSureObjectIsAlive(self);
+    void* handle = self->m_TerrainInstance;
+    return handle != nullptr ? handle : MakeTerrainInstance(self);
+}
+
 // The field's value, put back into the instance when the engine's differs.
 template <class T>
-T ReadSetting(Terrain* self, const T& field, SettingGetter<T>& get, SettingSetter<T>& set)
+[[gnu::always_inline]] inline T ReadSetting(Terrain* self, const T& field, SettingGetter<T>& get,
+                                            SettingSetter<T>& set)
 {
     const T value = field;
-    void* handle = self->get_instanceHandle();
+    void* handle = TerrainHandle(self);
     if (!SettingWire<T>::Same(value, get(self, handle)))
         set(self, handle, SettingWire<T>::To(value));
     return value;
@@ -61,7 +77,7 @@ template <class T>
 void WriteSetting(Terrain* self, T& field, T value, SettingSetter<T>& set)
 {
     field = value;
-    set(self, self->get_instanceHandle(), SettingWire<T>::To(value));
+    set(self, TerrainHandle(self), SettingWire<T>::To(value));
 }
 
 // A neighbour's instance, or none for a null or dead one.
@@ -121,38 +137,37 @@ Terrain::Terrain()
 {
 }
 
-void Terrain::MakeSureObjectIsAlive()
-{
-    static ScriptCallable<void(Terrain*)> call("OrvaneEngine.Terrain::MakeSureObjectIsAlive()");
-    call(this);
-}
+void Terrain::MakeSureObjectIsAlive() { s_MakeSureObjectIsAlive(this); }
 
-void* Terrain::get_instanceHandle()
+void* Terrain::get_instanceHandle() { return TerrainHandle(this); }
+
+namespace {
+
+[[gnu::noinline]] void* MakeTerrainInstance(Terrain* self)
 {
-    MakeSureObjectIsAlive();
-    if (m_TerrainInstance != nullptr)
-        return m_TerrainInstance;
     static ScriptCallable<void*(Terrain*)> construct("OrvaneEngine.Terrain::Construct()");
-    m_TerrainInstance = construct(this);
-    void* handle = m_TerrainInstance;
-    s_SetTerrainData(this, handle, m_TerrainData);
-    s_SetTreeDistance(this, handle, m_TreeDistance);
-    s_SetTreeBillboardDistance(this, handle, m_TreeBillboardDistance);
-    s_SetTreeCrossFadeLength(this, handle, m_TreeCrossFadeLength);
-    s_SetTreeMaximumFullLODCount(this, handle, m_TreeMaximumFullLODCount);
-    s_SetDetailObjectDistance(this, handle, m_DetailObjectDistance);
-    s_SetDetailObjectDensity(this, handle, m_DetailObjectDensity);
-    s_SetHeightmapPixelError(this, handle, m_HeightmapPixelError);
-    s_SetBasemapDistance(this, handle, m_BasemapDistance);
-    s_SetHeightmapMaximumLOD(this, handle, m_HeightmapMaximumLOD);
-    s_SetCastShadows(this, handle, SettingWire<bool>::To(m_CastShadows));
-    s_SetLightmapIndex(this, handle, m_LightmapIndex);
-    s_SetLightmapSize(this, handle, m_LightmapSize);
-    s_SetDrawTreesAndFoliage(this, handle, SettingWire<bool>::To(m_DrawTreesAndFoliage));
-    s_SetCollectDetailPatches(this, handle, SettingWire<bool>::To(m_CollectDetailPatches));
-    s_SetMaterialTemplate(this, handle, m_MaterialTemplate);
+    void* handle = construct(self);
+    self->m_TerrainInstance = handle;
+    s_SetTerrainData(self, handle, self->m_TerrainData);
+    s_SetTreeDistance(self, handle, self->m_TreeDistance);
+    s_SetTreeBillboardDistance(self, handle, self->m_TreeBillboardDistance);
+    s_SetTreeCrossFadeLength(self, handle, self->m_TreeCrossFadeLength);
+    s_SetTreeMaximumFullLODCount(self, handle, self->m_TreeMaximumFullLODCount);
+    s_SetDetailObjectDistance(self, handle, self->m_DetailObjectDistance);
+    s_SetDetailObjectDensity(self, handle, self->m_DetailObjectDensity);
+    s_SetHeightmapPixelError(self, handle, self->m_HeightmapPixelError);
+    s_SetBasemapDistance(self, handle, self->m_BasemapDistance);
+    s_SetHeightmapMaximumLOD(self, handle, self->m_HeightmapMaximumLOD);
+    s_SetCastShadows(self, handle, SettingWire<bool>::To(self->m_CastShadows));
+    s_SetLightmapIndex(self, handle, self->m_LightmapIndex);
+    s_SetLightmapSize(self, handle, self->m_LightmapSize);
+    s_SetDrawTreesAndFoliage(self, handle, SettingWire<bool>::To(self->m_DrawTreesAndFoliage));
+    s_SetCollectDetailPatches(self, handle, SettingWire<bool>::To(self->m_CollectDetailPatches));
+    s_SetMaterialTemplate(self, handle, self->m_MaterialTemplate);
     return handle;
 }
+
+}  // namespace
 
 void Terrain::set_instanceHandle(void* value) { m_TerrainInstance = value; }
 
