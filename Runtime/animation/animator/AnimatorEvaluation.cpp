@@ -476,6 +476,19 @@ void ApplyRootMotion(Animator& animator)
     followed.q = float4(rotation.x, rotation.y, rotation.z, rotation.w);
 }
 
+// The root motion of an animator notifies its whole hierarchy, which the
+// previous write-back wrote on other cores: the hierarchies of the animators
+// a few places ahead are fetched meanwhile.
+constexpr size_t kRootMotionFetchAhead = 2;
+
+void FetchTransformsOf(Animator& animator)
+{
+    if (!animator.IsBound() || !animator.HasTransformHierarchy())
+        return;
+    const AnimatorBoundBlock& bound = animator.GetBound();
+    FetchBoundTransforms(bound.transformBinding, bound.genericBindings);
+}
+
 void RunStateMachinePass(const AnimatorList& kept, float deltaTime, float unscaledDeltaTime, JobScheduler* scheduler)
 {
     for (Animator* animator : kept) {
@@ -485,8 +498,11 @@ void RunStateMachinePass(const AnimatorList& kept, float deltaTime, float unscal
     RunJobGroup(scheduler, kept, &StateMachineJob);
     for (Animator* animator : kept)
         FireClipEvents(*animator);
-    for (Animator* animator : kept)
-        ApplyRootMotion(*animator);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (i + kRootMotionFetchAhead < kept.size())
+            FetchTransformsOf(*kept[i + kRootMotionFetchAhead]);
+        ApplyRootMotion(*kept[i]);
+    }
 }
 
 // Binds on demand and makes the evaluation data of a newly bound animator.
@@ -559,8 +575,14 @@ void* WriteBackJob(void* animator)
     const gaitwork::SkeletonPose* pose = bound.avatarOutput->m_SkeletonPose.Get();
     if (gaitwork::AvatarIsHuman(*bound.avatarConstant) && pose != nullptr)
         ApplySkeletonPoseToTransforms(bound.transformBinding, *pose);
-    if (Transform* root = OwnTransform(self))
-        ApplyTransformValues(bound.genericBindings, *bound.avatarOutput->m_Values, *root);
+    Transform* root = OwnTransform(self);
+    if (root == nullptr)
+        return nullptr;
+    ApplyTransformValues(bound.genericBindings, *bound.avatarOutput->m_Values, *root);
+    // The transforms were just written by this core: flushing them here
+    // spares the main thread a walk over lines the workers hold.
+    bound.flushedInJob = bound.mayFlushInJob != 0 &&
+                         FlushBoundTransformChangesQuietly(*root, bound.transformBinding, bound.genericBindings);
     return nullptr;
 }
 
@@ -586,6 +608,33 @@ void DropUnbound(AnimatorList& animators)
                     animators.end());
 }
 
+bool HasAnimatorAbove(Animator& animator)
+{
+    Transform* transform = OwnTransform(animator);
+    Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+    GameObject* above = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+    return above != nullptr && above->QueryComponentInParents(ClassIDs::Animator) != nullptr;
+}
+
+// A write-back job may flush its hierarchy when no other job of the pass
+// writes into it: when no animator of the pass lies below another animator.
+// The flush of an inactive object is left out, as on the main thread. Asked
+// again after scripts ran ("OnAnimatorIK" may re-parent or deactivate).
+void AllowFlushInJobs(const AnimatorList& visible)
+{
+    bool nested = false;
+    for (Animator* animator : visible)
+        nested = nested || HasAnimatorAbove(*animator);
+    for (Animator* animator : visible) {
+        AnimatorBoundBlock& bound = animator->GetBound();
+        GameObject* gameObject = animator->GetGameObjectPtr();
+        bound.mayFlushInJob =
+            !nested && animator->HasTransformHierarchy() && gameObject != nullptr && gameObject->IsActiveInHierarchy()
+                ? 1
+                : 0;
+    }
+}
+
 // One "OnAnimatorIK" round per layer index: the humanoids whose layer i has
 // its IK pass get the call (when a component handles it) and another IK pass
 // and write-back.
@@ -609,6 +658,7 @@ void RunIKLayerRounds(AnimatorList& humans, AnimatorList& visible, uint32_t laye
         }
         DropUnbound(humans);
         DropUnbound(visible);
+        AllowFlushInJobs(visible);
         RunJobGroup(scheduler, humans, &IKJob);
         RunJobGroup(scheduler, humans, &WriteBackJob);
     }
@@ -622,7 +672,7 @@ void FinishWriteBack(Animator& animator, float deltaTime, float unscaledDeltaTim
         return;
     AnimatorBoundBlock& bound = animator.GetBound();
     const gaitwork::ValueArray& values = *bound.avatarOutput->m_Values;
-    if (animator.HasTransformHierarchy())
+    if (animator.HasTransformHierarchy() && bound.flushedInJob == 0)
         FlushBoundTransformChanges(*transform, bound.transformBinding, bound.genericBindings);
     else if (bound.memory->m_SkeletonPoseOutputReady && !bound.avatarOutput->m_SkeletonPose.IsNull())
         ApplyGlobalPoseToExposedTransforms(bound.transformBinding, *bound.avatarOutput->m_SkeletonPose);
@@ -651,6 +701,9 @@ void RunWriteBackPass(Animator* const* animators, int count, float deltaTime, fl
             ControllerWorkspaceOf(*animator).m_RunIKPass = 1;
         }
     }
+    AllowFlushInJobs(visible);
+    for (Animator* animator : visible)
+        animator->GetBound().flushedInJob = 0;
     RunJobGroup(scheduler, humans, &HumanPoseJob);
     RunJobGroup(scheduler, humans, &IKJob);
     RunJobGroup(scheduler, humans, &WriteBackJob);
