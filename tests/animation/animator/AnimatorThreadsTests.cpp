@@ -153,8 +153,9 @@ struct ListenedRun {
 };
 
 // Twelve animators, generic and humanoid in turn: every node of rigs 2 and 3
-// listens to its transform changes, and rig 5 hangs below rig 4's body (the
-// flush of rig 4's hierarchy reaches into rig 5's).
+// listens to its transform changes; rig 5 hangs below rig 4's body and rig 7
+// below rig 9's root (the flush of rig 4's or 9's hierarchy reaches into
+// theirs; the humanoids' jobs write their bones).
 ListenedRun RunListenedScene(int workers)
 {
     constexpr int kListened = 12;
@@ -182,6 +183,7 @@ ListenedRun RunListenedScene(int workers)
             node->AddComponentInternal(CreateSceneObject<RecordingComponent>(RecordingComponent::kClassID));
     }
     SetParentOf(objects[5].root, objects[4].nodes[1]);
+    SetParentOf(objects[7].root, objects[9].root);
     JobScheduler scheduler(workers, 4, -1);
     ListenedRun run;
     EventLog().clear();
