@@ -102,6 +102,13 @@ public:
         __builtin_prefetch(&m_CachedTransformType, 1);
         __builtin_prefetch(&m_Father, 1);
     }
+    // The same for the child list's entries, read through the list's header
+    // (best asked once FetchChangeFields has brought that in).
+    void FetchChildEntries() const
+    {
+        if (!m_Children.empty())
+            __builtin_prefetch(m_Children.data());
+    }
     // Entry index as stored: a walk that must not resolve (nor load) anything
     // tells a null entry from one not resolved yet (the caller checks the index).
     const TaggedPPtr<Transform>& ChildEntry(int index) const { return m_Children[static_cast<size_t>(index)]; }

@@ -477,16 +477,15 @@ void ApplyRootMotion(Animator& animator)
 }
 
 // The root motion of an animator notifies its whole hierarchy, which the
-// previous write-back wrote on other cores: the hierarchies of the animators
-// a few places ahead are fetched meanwhile.
-constexpr size_t kRootMotionFetchAhead = 2;
-
-void FetchTransformsOf(Animator& animator)
+// previous write-back wrote on other cores: the transforms of the animator
+// two places ahead are fetched meanwhile, and the child lists of the one
+// next, whose transforms the fetch before brought in.
+void FetchTransformsOf(Animator& animator, bool childEntries)
 {
     if (!animator.IsBound() || !animator.HasTransformHierarchy())
         return;
     const AnimatorBoundBlock& bound = animator.GetBound();
-    FetchBoundTransforms(bound.transformBinding, bound.genericBindings);
+    FetchBoundTransforms(bound.transformBinding, bound.genericBindings, childEntries);
 }
 
 void RunStateMachinePass(const AnimatorList& kept, float deltaTime, float unscaledDeltaTime, JobScheduler* scheduler)
@@ -499,8 +498,10 @@ void RunStateMachinePass(const AnimatorList& kept, float deltaTime, float unscal
     for (Animator* animator : kept)
         FireClipEvents(*animator);
     for (size_t i = 0; i < kept.size(); ++i) {
-        if (i + kRootMotionFetchAhead < kept.size())
-            FetchTransformsOf(*kept[i + kRootMotionFetchAhead]);
+        if (i + 2 < kept.size())
+            FetchTransformsOf(*kept[i + 2], false);
+        if (i + 1 < kept.size())
+            FetchTransformsOf(*kept[i + 1], true);
         ApplyRootMotion(*kept[i]);
     }
 }

@@ -171,9 +171,11 @@ void FlushBoundTransformChanges(Transform& root, const SkeletonTransformBinding*
 bool FlushBoundTransformChangesQuietly(Transform& root, const SkeletonTransformBinding* binding,
                                        const GenericBindingCache* cache);
 // Asks the memory system for the change fields of every bound transform
-// (Transform::FetchChangeFields), ahead of a change notification that will
+// (Transform::FetchChangeFields), or for their child entries
+// (Transform::FetchChildEntries), ahead of a change notification that will
 // reach them; a hint only.
-void FetchBoundTransforms(const SkeletonTransformBinding* binding, const GenericBindingCache* cache);
+void FetchBoundTransforms(const SkeletonTransformBinding* binding, const GenericBindingCache* cache,
+                          bool childEntries);
 // Writes the bound floats (references); each run of changed values of one
 // object notifies that object once.
 void ApplyFloatValues(const GenericBindingCache* cache, const gaitwork::ValueArray& values);

@@ -140,17 +140,21 @@ bool FlushBoundTransformChangesQuietly(Transform& root, const SkeletonTransformB
     return !HasBoundTransforms(binding, cache) || root.FlushPendingChangesQuietly();
 }
 
-void FetchBoundTransforms(const SkeletonTransformBinding* binding, const GenericBindingCache* cache)
+void FetchBoundTransforms(const SkeletonTransformBinding* binding, const GenericBindingCache* cache,
+                          bool childEntries)
 {
+    const auto fetch = [childEntries](const Transform& transform) {
+        childEntries ? transform.FetchChildEntries() : transform.FetchChangeFields();
+    };
     if (binding != nullptr) {
         for (uint32_t i = 0; i < binding->m_NodeCount; ++i)
             if (const Transform* transform = binding->m_Transforms[i])
-                transform->FetchChangeFields();
+                fetch(*transform);
     }
     if (cache != nullptr) {
         for (uint32_t i = 0; i < cache->m_TransformCount; ++i)
             if (const auto* transform = static_cast<const Transform*>(cache->m_Transforms[i].targetObject))
-                transform->FetchChangeFields();
+                fetch(*transform);
     }
 }
 
