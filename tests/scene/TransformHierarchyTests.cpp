@@ -385,9 +385,9 @@ TEST(TransformHierarchy, QuietFlushFlushesOnlyWhereNoListenerWouldBeNotified)
         {"listener beside the change", "leaf", "sibling", true},
         {"nothing pending", "mid", "", true},
     };
+    StartWithHierarchyHandlers();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StartWithHierarchyHandlers();
         std::map<std::string, GameObject*> nodes;
         for (const char* name : {"root", "mid", "leaf", "sibling"})
             nodes[name] = MakeGameObject(name, std::string(name) == c.listener);

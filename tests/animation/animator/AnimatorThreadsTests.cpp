@@ -82,6 +82,26 @@ std::vector<uint8_t> Snapshot(const std::vector<AnimatedObject>& objects)
     return out;
 }
 
+struct Avatars {
+    Avatar* generic;
+    Avatar* human;
+};
+
+// Rig i of a scene ("Rig<i>"): generic for even i, humanoid for odd, root
+// motion applied but for every third; kept in both lists.
+Animator& AddRig(AnimatorScene& scene, int i, Avatars avatars, RuntimeAnimatorController* controller, int32_t mode,
+                 std::vector<AnimatedObject>& objects, std::vector<Animator*>& animators)
+{
+    const bool isHuman = i % 2 == 1;
+    const std::string name = "Rig" + std::to_string(i);
+    objects.push_back(
+        scene.MakeAnimated(name.c_str(), isHuman ? avatars.human : avatars.generic, isHuman, controller, mode));
+    Animator& animator = *objects.back().animator;
+    animator.SetApplyRootMotion(i % 3 != 2);
+    animators.push_back(&animator);
+    return animator;
+}
+
 // One run of the scene on a scheduler of the given worker count.
 std::vector<uint8_t> RunScene(int workers)
 {
@@ -99,16 +119,10 @@ std::vector<uint8_t> RunScene(int workers)
     std::vector<AnimatedObject> objects;
     std::vector<Animator*> animators;
     for (int i = 0; i < kAnimators; ++i) {
-        const bool isHuman = i % 2 == 1;
         const int32_t mode = i % 5 == 4 ? Animator::kUpdateUnscaledTime : Animator::kUpdateNormal;
-        const std::string name = "Rig" + std::to_string(i);
-        objects.push_back(scene.MakeAnimated(name.c_str(), isHuman ? human : generic, isHuman,
-                                             controllers[i % 3], mode));
-        Animator& animator = *objects.back().animator;
+        Animator& animator = AddRig(scene, i, {generic, human}, controllers[i % 3], mode, objects, animators);
         animator.speed = 0.5f + 0.125f * static_cast<float>(i % 7);
-        animator.SetApplyRootMotion(i % 3 != 2);
         objects.back().root->GetTransform()->SetPosition(Vector3f(static_cast<float>(i), 0.0f, 0.0f));
-        animators.push_back(&animator);
     }
     JobScheduler scheduler(workers, 4, -1);
     std::vector<uint8_t> first;
@@ -171,12 +185,8 @@ ListenedRun RunListenedScene(int workers)
     std::vector<AnimatedObject> objects;
     std::vector<Animator*> animators;
     for (int i = 0; i < kListened; ++i) {
-        const bool isHuman = i % 2 == 1;
-        const std::string name = "Rig" + std::to_string(i);
-        objects.push_back(scene.MakeAnimated(name.c_str(), isHuman ? human : generic, isHuman, controller));
-        objects.back().animator->SetApplyRootMotion(i % 3 != 2);
-        objects.back().animator->speed = 0.75f + 0.125f * static_cast<float>(i % 3);
-        animators.push_back(objects.back().animator);
+        Animator& animator = AddRig(scene, i, {generic, human}, controller, Animator::kUpdateNormal, objects, animators);
+        animator.speed = 0.75f + 0.125f * static_cast<float>(i % 3);
     }
     for (int listened : {2, 3}) {
         for (GameObject* node : objects[listened].nodes)
