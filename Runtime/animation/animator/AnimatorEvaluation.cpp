@@ -191,6 +191,12 @@ AnimatorList MakeTemporaryList(int capacity)
     return list;
 }
 
+// Whether the jobs run on worker threads (not inline, on the main thread).
+bool OnWorkers(const JobScheduler* scheduler)
+{
+    return scheduler != nullptr && scheduler->GetWorkerCount() > 0;
+}
+
 // ---- Small helpers ----
 
 float StepOf(const Animator& animator, float deltaTime, float unscaledDeltaTime)
@@ -497,10 +503,11 @@ void RunStateMachinePass(const AnimatorList& kept, float deltaTime, float unscal
     RunJobGroup(scheduler, kept, &StateMachineJob);
     for (Animator* animator : kept)
         FireClipEvents(*animator);
+    const bool fetch = OnWorkers(scheduler);
     for (size_t i = 0; i < kept.size(); ++i) {
-        if (i + 2 < kept.size())
+        if (fetch && i + 2 < kept.size())
             FetchTransformsOf(*kept[i + 2], false);
-        if (i + 1 < kept.size())
+        if (fetch && i + 1 < kept.size())
             FetchTransformsOf(*kept[i + 1], true);
         ApplyRootMotion(*kept[i]);
     }
@@ -617,20 +624,21 @@ bool HasAnimatorAbove(Animator& animator)
     return above != nullptr && above->QueryComponentInParents(ClassIDs::Animator) != nullptr;
 }
 
-// A write-back job may flush its hierarchy when no other job of the pass
-// writes into it: when no animator of the pass lies below another animator.
-// The flush of an inactive object is left out, as on the main thread. Asked
-// again after scripts ran ("OnAnimatorIK" may re-parent or deactivate).
-void AllowFlushInJobs(const AnimatorList& visible)
+// A write-back job on a worker may flush its hierarchy when no other job of
+// the pass writes into it: when no animator of the pass lies below another
+// animator. The flush of an inactive object is left out, as on the main
+// thread. Inline jobs leave it to the main thread's one walk. Asked again
+// after scripts ran ("OnAnimatorIK" may re-parent or deactivate).
+void AllowFlushInJobs(const AnimatorList& visible, const JobScheduler* scheduler)
 {
-    bool nested = false;
+    bool allowed = OnWorkers(scheduler);
     for (Animator* animator : visible)
-        nested = nested || HasAnimatorAbove(*animator);
+        allowed = allowed && !HasAnimatorAbove(*animator);
     for (Animator* animator : visible) {
         AnimatorBoundBlock& bound = animator->GetBound();
         GameObject* gameObject = animator->GetGameObjectPtr();
         bound.mayFlushInJob =
-            !nested && animator->HasTransformHierarchy() && gameObject != nullptr && gameObject->IsActiveInHierarchy()
+            allowed && animator->HasTransformHierarchy() && gameObject != nullptr && gameObject->IsActiveInHierarchy()
                 ? 1
                 : 0;
     }
@@ -659,7 +667,7 @@ void RunIKLayerRounds(AnimatorList& humans, AnimatorList& visible, uint32_t laye
         }
         DropUnbound(humans);
         DropUnbound(visible);
-        AllowFlushInJobs(visible);
+        AllowFlushInJobs(visible, scheduler);
         RunJobGroup(scheduler, humans, &IKJob);
         RunJobGroup(scheduler, humans, &WriteBackJob);
     }
@@ -702,7 +710,7 @@ void RunWriteBackPass(Animator* const* animators, int count, float deltaTime, fl
             ControllerWorkspaceOf(*animator).m_RunIKPass = 1;
         }
     }
-    AllowFlushInJobs(visible);
+    AllowFlushInJobs(visible, scheduler);
     for (Animator* animator : visible)
         animator->GetBound().flushedInJob = 0;
     RunJobGroup(scheduler, humans, &HumanPoseJob);
