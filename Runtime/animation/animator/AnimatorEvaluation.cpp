@@ -681,10 +681,12 @@ void FinishWriteBack(Animator& animator, float deltaTime, float unscaledDeltaTim
         return;
     AnimatorBoundBlock& bound = animator.GetBound();
     const gaitwork::ValueArray& values = *bound.avatarOutput->m_Values;
-    if (animator.HasTransformHierarchy() && bound.flushedInJob == 0)
-        FlushBoundTransformChanges(*transform, bound.transformBinding, bound.genericBindings);
-    else if (bound.memory->m_SkeletonPoseOutputReady && !bound.avatarOutput->m_SkeletonPose.IsNull())
+    if (animator.HasTransformHierarchy()) {
+        if (bound.flushedInJob == 0)
+            FlushBoundTransformChanges(*transform, bound.transformBinding, bound.genericBindings);
+    } else if (bound.memory->m_SkeletonPoseOutputReady && !bound.avatarOutput->m_SkeletonPose.IsNull()) {
         ApplyGlobalPoseToExposedTransforms(bound.transformBinding, *bound.avatarOutput->m_SkeletonPose);
+    }
     ApplyFloatValues(bound.genericBindings, values);
     ApplyReferenceValues(bound.genericBindings, values);
     RecordFrame(animator, StepOf(animator, deltaTime, unscaledDeltaTime));
