@@ -650,6 +650,7 @@ void AllowFlushInJobs(const AnimatorList& visible, const JobScheduler* scheduler
 void RunIKLayerRounds(AnimatorList& humans, AnimatorList& visible, uint32_t layers, JobScheduler* scheduler)
 {
     for (uint32_t i = 0; i < layers; ++i) {
+        bool scriptsRan = false;
         for (Animator* animator : humans) {
             if (!animator->IsBound() || animator->GetBound().evaluation == nullptr)
                 continue;
@@ -658,6 +659,7 @@ void RunIKLayerRounds(AnimatorList& humans, AnimatorList& visible, uint32_t laye
             if (ik && gameObject != nullptr && (gameObject->GetMessageMask() & kHandlesOnAnimatorIK) != 0) {
                 MessagePayload payload = MessagePayload::FromInt(static_cast<int32_t>(i));
                 gameObject->SendInternalMessage(kOnAnimatorIK, payload);
+                scriptsRan = true;
             }
             if (!animator->IsBound() || animator->GetBound().evaluation == nullptr)
                 continue;
@@ -667,7 +669,8 @@ void RunIKLayerRounds(AnimatorList& humans, AnimatorList& visible, uint32_t laye
         }
         DropUnbound(humans);
         DropUnbound(visible);
-        AllowFlushInJobs(visible, scheduler);
+        if (scriptsRan)
+            AllowFlushInJobs(visible, scheduler);
         RunJobGroup(scheduler, humans, &IKJob);
         RunJobGroup(scheduler, humans, &WriteBackJob);
     }
