@@ -255,6 +255,31 @@ void Transform::FlushPendingChanges()
     }
 }
 
+bool Transform::FlushesQuietly(bool notified) const
+{
+    notified = notified || m_PendingChangeMask != 0;
+    if (notified && (m_SendsTransformChanged || (m_PendingChangeMask & (kParentChanged | kSiblingOrderChanged))))
+        return false;
+    for (const TaggedPPtr<Transform>& entry : m_Children) {
+        if (entry.IsNull())
+            continue;
+        const Transform* child = entry.GetResolvedOrNull();
+        if (child == nullptr || !child->m_Father.IsResolved())
+            return false;
+        if (child->m_Father.GetResolvedOrNull() == this && !child->FlushesQuietly(notified))
+            return false;
+    }
+    return true;
+}
+
+bool Transform::FlushPendingChangesQuietly()
+{
+    if (!FlushesQuietly(false))
+        return false;
+    FlushPendingChanges();
+    return true;
+}
+
 // ---- Hierarchy editing ----
 
 bool Transform::SetParent(Transform* newParent, SetParentMode mode)

@@ -92,6 +92,23 @@ public:
     int GetChildCount() const { return static_cast<int>(m_Children.size()); }
     // Resolves entry index (the caller checks the index).
     Transform* ChildAt(int index) const { return m_Children[static_cast<size_t>(index)].Resolve(); }
+    // Asks the memory system, to be written, for the fields a change
+    // notification reaching this transform writes and reads (change bits,
+    // cache flags, child list, parent link): a walk about to notify
+    // transforms another core wrote finds them in cache instead of waiting on
+    // each in turn. A hint only, nothing changes.
+    void FetchChangeFields() const
+    {
+        __builtin_prefetch(&m_CachedTransformType, 1);
+        __builtin_prefetch(&m_Father, 1);
+    }
+    // The same for the child list's entries, read through the list's header
+    // (best asked once FetchChangeFields has brought that in).
+    void FetchChildEntries() const
+    {
+        if (!m_Children.empty())
+            __builtin_prefetch(m_Children.data());
+    }
     // Entry index as stored: a walk that must not resolve (nor load) anything
     // tells a null entry from one not resolved yet (the caller checks the index).
     const TaggedPPtr<Transform>& ChildEntry(int index) const { return m_Children[static_cast<size_t>(index)]; }
@@ -138,6 +155,14 @@ public:
     void SendMessageInHierarchy(const InternalMessageId& message, MessagePayload& payload);
     // Propagates changes written by the deferred setters.
     void FlushPendingChanges();
+    // The same flush when it sends no message and resolves no link; false,
+    // changing nothing, when a transform it would notify handles
+    // "OnTransformChanged", a pending change concerns the parent or the sibling
+    // order, or a link below is not resolved yet (FlushPendingChanges is then
+    // the caller's). It writes only the change bits and cache flags of this
+    // hierarchy: a job may flush the hierarchy it alone wrote while the main
+    // thread waits for it.
+    bool FlushPendingChangesQuietly();
     // Classifies m_LocalScale into m_InternalTransformType.
     void RecomputeScaleType();
 
@@ -228,6 +253,9 @@ private:
     void ComputeAncestorMatrixByLoop(Transform* ancestor);
     void BreakParentCycle();
     void SendToSubtree(const InternalMessageId& message);
+    // Whether FlushPendingChanges would send nothing and resolve nothing here
+    // and below; notified: an ancestor's pending change reaches this transform.
+    bool FlushesQuietly(bool notified) const;
     void SendToGameObject(const InternalMessageId& message);
     // Erases entry index keeping the others' order, and counts the change.
     void EraseChildEntryAt(size_t index);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "Runtime/scene/InternalMessages.h"
@@ -362,4 +363,63 @@ TEST(TransformHierarchy, InconsistentChildListsDoNotLoopNotifications)
     EventLog().clear();
     T(a)->SetLocalPosition({1.0f, 0.0f, 0.0f});
     EXPECT_EQ(EventLog(), (std::vector<std::string>{"a OnTransformChanged 0x1", "b OnTransformChanged 0x101"}));
+}
+
+// The quiet flush over root -> mid -> leaf with a sibling of mid: it flushes
+// when no transform it would notify listens (nothing sent, changes cleared,
+// the caches below the change dropped), and otherwise leaves everything for
+// the flush that sends.
+TEST(TransformHierarchy, QuietFlushFlushesOnlyWhereNoListenerWouldBeNotified)
+{
+    struct Case {
+        const char* name;
+        const char* listener;  // the one node carrying a recorder, "" none
+        const char* written;   // the node given a deferred position, "" none
+        bool quiet;
+    };
+    const Case cases[] = {
+        {"no listener", "", "mid", true},
+        {"listener above the change", "root", "mid", true},
+        {"listener on the changed node", "mid", "mid", false},
+        {"listener below the change", "leaf", "mid", false},
+        {"listener beside the change", "leaf", "sibling", true},
+        {"nothing pending", "mid", "", true},
+    };
+    StartWithHierarchyHandlers();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, GameObject*> nodes;
+        for (const char* name : {"root", "mid", "leaf", "sibling"})
+            nodes[name] = MakeGameObject(name, std::string(name) == c.listener);
+        SetParentOf(nodes["mid"], nodes["root"]);
+        SetParentOf(nodes["leaf"], nodes["mid"]);
+        SetParentOf(nodes["sibling"], nodes["root"]);
+        T(nodes["root"])->FlushPendingChanges();
+        Matrix4x4f cached = T(nodes["leaf"])->GetLocalToWorldMatrix();
+        for (auto& [name, node] : nodes)
+            T(node)->SetHasChanged(false);
+        if (*c.written != '\0')
+            T(nodes[c.written])->SetLocalPositionDeferred({0.0f, 2.0f, 0.0f});
+        EventLog().clear();
+
+        EXPECT_EQ(T(nodes["root"])->FlushPendingChangesQuietly(), c.quiet);
+        EXPECT_TRUE(EventLog().empty());
+        const bool flushed = c.quiet && *c.written != '\0';
+        if (*c.written != '\0') {
+            GameObject* written = nodes[c.written];
+            EXPECT_EQ(T(written)->GetPendingChangeMask() == 0, flushed);
+            EXPECT_EQ(T(written)->GetHasChanged(), flushed);
+        }
+        EXPECT_FALSE(T(nodes["root"])->GetHasChanged());
+        if (std::string(c.written) == "mid") {
+            EXPECT_EQ(T(nodes["leaf"])->GetHasChanged(), flushed);
+            cached = T(nodes["leaf"])->GetLocalToWorldMatrix();
+            if (flushed)
+                EXPECT_FLOAT_EQ(cached.Get(1, 3), T(nodes["leaf"])->GetPosition().y) << "the cached matrix was dropped";
+        }
+        T(nodes["root"])->FlushPendingChanges();
+        EXPECT_EQ(EventLog().size(), c.quiet ? 0u : 1u) << "the sending flush notifies what the quiet one left";
+        for (auto& [name, node] : nodes)
+            EXPECT_EQ(T(node)->GetPendingChangeMask(), 0u) << name;
+    }
 }

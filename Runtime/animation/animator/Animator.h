@@ -49,6 +49,11 @@ struct AnimatorBoundBlock {
     AnimatorEvaluationData* evaluation = nullptr;  // what the evaluation passes read, made on their first bound pass
     uint32_t memoryBlobSize = 0;   // size of `memory` when it is one contiguous block
     uint8_t ownsDefaultAvatar = 0;  // avatarConstant was made here and is freed here
+    // Set by the write-back pass: the write-back job may flush the pending
+    // transform changes it wrote, the hierarchy being this animator's alone.
+    uint8_t mayFlushInJob = 0;
+    // Set by the write-back job when it flushed them (nothing was to be sent).
+    uint8_t flushedInJob = 0;
 };
 
 // A request to bring the avatar root to a target while a state plays.

@@ -191,6 +191,12 @@ AnimatorList MakeTemporaryList(int capacity)
     return list;
 }
 
+// Whether the jobs run on worker threads (not inline, on the main thread).
+bool OnWorkers(const JobScheduler* scheduler)
+{
+    return scheduler != nullptr && scheduler->GetWorkerCount() > 0;
+}
+
 // ---- Small helpers ----
 
 float StepOf(const Animator& animator, float deltaTime, float unscaledDeltaTime)
@@ -476,6 +482,18 @@ void ApplyRootMotion(Animator& animator)
     followed.q = float4(rotation.x, rotation.y, rotation.z, rotation.w);
 }
 
+// The root motion of an animator notifies its whole hierarchy, which the
+// previous write-back wrote on other cores: the transforms of the animator
+// two places ahead are fetched meanwhile, and the child lists of the one
+// next, whose transforms the fetch before brought in.
+void FetchTransformsOf(Animator& animator, bool childEntries)
+{
+    if (!animator.IsBound() || !animator.HasTransformHierarchy())
+        return;
+    const AnimatorBoundBlock& bound = animator.GetBound();
+    FetchBoundTransforms(bound.transformBinding, bound.genericBindings, childEntries);
+}
+
 void RunStateMachinePass(const AnimatorList& kept, float deltaTime, float unscaledDeltaTime, JobScheduler* scheduler)
 {
     for (Animator* animator : kept) {
@@ -485,8 +503,14 @@ void RunStateMachinePass(const AnimatorList& kept, float deltaTime, float unscal
     RunJobGroup(scheduler, kept, &StateMachineJob);
     for (Animator* animator : kept)
         FireClipEvents(*animator);
-    for (Animator* animator : kept)
-        ApplyRootMotion(*animator);
+    const bool fetch = OnWorkers(scheduler);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (fetch && i + 2 < kept.size())
+            FetchTransformsOf(*kept[i + 2], false);
+        if (fetch && i + 1 < kept.size())
+            FetchTransformsOf(*kept[i + 1], true);
+        ApplyRootMotion(*kept[i]);
+    }
 }
 
 // Binds on demand and makes the evaluation data of a newly bound animator.
@@ -559,8 +583,14 @@ void* WriteBackJob(void* animator)
     const gaitwork::SkeletonPose* pose = bound.avatarOutput->m_SkeletonPose.Get();
     if (gaitwork::AvatarIsHuman(*bound.avatarConstant) && pose != nullptr)
         ApplySkeletonPoseToTransforms(bound.transformBinding, *pose);
-    if (Transform* root = OwnTransform(self))
-        ApplyTransformValues(bound.genericBindings, *bound.avatarOutput->m_Values, *root);
+    Transform* root = OwnTransform(self);
+    if (root == nullptr)
+        return nullptr;
+    ApplyTransformValues(bound.genericBindings, *bound.avatarOutput->m_Values, *root);
+    // The transforms were just written by this core: flushing them here
+    // spares the main thread a walk over lines the workers hold.
+    bound.flushedInJob = bound.mayFlushInJob != 0 &&
+                         FlushBoundTransformChangesQuietly(*root, bound.transformBinding, bound.genericBindings);
     return nullptr;
 }
 
@@ -586,12 +616,41 @@ void DropUnbound(AnimatorList& animators)
                     animators.end());
 }
 
+bool HasAnimatorAbove(Animator& animator)
+{
+    Transform* transform = OwnTransform(animator);
+    Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+    GameObject* above = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+    return above != nullptr && above->QueryComponentInParents(ClassIDs::Animator) != nullptr;
+}
+
+// A write-back job on a worker may flush its hierarchy when no other job of
+// the pass writes into it: when no animator of the pass lies below another
+// animator. The flush of an inactive object is left out, as on the main
+// thread. Inline jobs leave it to the main thread's one walk. Asked again
+// after scripts ran ("OnAnimatorIK" may re-parent or deactivate).
+void AllowFlushInJobs(const AnimatorList& visible, const JobScheduler* scheduler)
+{
+    bool allowed = OnWorkers(scheduler);
+    for (Animator* animator : visible)
+        allowed = allowed && !HasAnimatorAbove(*animator);
+    for (Animator* animator : visible) {
+        AnimatorBoundBlock& bound = animator->GetBound();
+        GameObject* gameObject = animator->GetGameObjectPtr();
+        bound.mayFlushInJob =
+            allowed && animator->HasTransformHierarchy() && gameObject != nullptr && gameObject->IsActiveInHierarchy()
+                ? 1
+                : 0;
+    }
+}
+
 // One "OnAnimatorIK" round per layer index: the humanoids whose layer i has
 // its IK pass get the call (when a component handles it) and another IK pass
 // and write-back.
 void RunIKLayerRounds(AnimatorList& humans, AnimatorList& visible, uint32_t layers, JobScheduler* scheduler)
 {
     for (uint32_t i = 0; i < layers; ++i) {
+        bool scriptsRan = false;
         for (Animator* animator : humans) {
             if (!animator->IsBound() || animator->GetBound().evaluation == nullptr)
                 continue;
@@ -600,6 +659,7 @@ void RunIKLayerRounds(AnimatorList& humans, AnimatorList& visible, uint32_t laye
             if (ik && gameObject != nullptr && (gameObject->GetMessageMask() & kHandlesOnAnimatorIK) != 0) {
                 MessagePayload payload = MessagePayload::FromInt(static_cast<int32_t>(i));
                 gameObject->SendInternalMessage(kOnAnimatorIK, payload);
+                scriptsRan = true;
             }
             if (!animator->IsBound() || animator->GetBound().evaluation == nullptr)
                 continue;
@@ -609,6 +669,8 @@ void RunIKLayerRounds(AnimatorList& humans, AnimatorList& visible, uint32_t laye
         }
         DropUnbound(humans);
         DropUnbound(visible);
+        if (scriptsRan)
+            AllowFlushInJobs(visible, scheduler);
         RunJobGroup(scheduler, humans, &IKJob);
         RunJobGroup(scheduler, humans, &WriteBackJob);
     }
@@ -622,10 +684,12 @@ void FinishWriteBack(Animator& animator, float deltaTime, float unscaledDeltaTim
         return;
     AnimatorBoundBlock& bound = animator.GetBound();
     const gaitwork::ValueArray& values = *bound.avatarOutput->m_Values;
-    if (animator.HasTransformHierarchy())
-        FlushBoundTransformChanges(*transform, bound.transformBinding, bound.genericBindings);
-    else if (bound.memory->m_SkeletonPoseOutputReady && !bound.avatarOutput->m_SkeletonPose.IsNull())
+    if (animator.HasTransformHierarchy()) {
+        if (bound.flushedInJob == 0)
+            FlushBoundTransformChanges(*transform, bound.transformBinding, bound.genericBindings);
+    } else if (bound.memory->m_SkeletonPoseOutputReady && !bound.avatarOutput->m_SkeletonPose.IsNull()) {
         ApplyGlobalPoseToExposedTransforms(bound.transformBinding, *bound.avatarOutput->m_SkeletonPose);
+    }
     ApplyFloatValues(bound.genericBindings, values);
     ApplyReferenceValues(bound.genericBindings, values);
     RecordFrame(animator, StepOf(animator, deltaTime, unscaledDeltaTime));
@@ -651,6 +715,9 @@ void RunWriteBackPass(Animator* const* animators, int count, float deltaTime, fl
             ControllerWorkspaceOf(*animator).m_RunIKPass = 1;
         }
     }
+    AllowFlushInJobs(visible, scheduler);
+    for (Animator* animator : visible)
+        animator->GetBound().flushedInJob = 0;
     RunJobGroup(scheduler, humans, &HumanPoseJob);
     RunJobGroup(scheduler, humans, &IKJob);
     RunJobGroup(scheduler, humans, &WriteBackJob);

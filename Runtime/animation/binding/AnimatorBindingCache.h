@@ -165,6 +165,17 @@ void ApplyRootTransformValues(const GenericBindingCache* cache, const gaitwork::
 // Sends the pending changes of the root's hierarchy when anything is bound to it.
 void FlushBoundTransformChanges(Transform& root, const SkeletonTransformBinding* binding,
                                 const GenericBindingCache* cache);
+// The same from the animator's write-back job, when the flush sends no
+// message (Transform::FlushPendingChangesQuietly): false, nothing changed,
+// when it would; then FlushBoundTransformChanges stays the main thread's.
+bool FlushBoundTransformChangesQuietly(Transform& root, const SkeletonTransformBinding* binding,
+                                       const GenericBindingCache* cache);
+// Asks the memory system for the change fields of every bound transform
+// (Transform::FetchChangeFields), or for their child entries
+// (Transform::FetchChildEntries), ahead of a change notification that will
+// reach them; a hint only.
+void FetchBoundTransforms(const SkeletonTransformBinding* binding, const GenericBindingCache* cache,
+                          bool childEntries);
 // Writes the bound floats (references); each run of changed values of one
 // object notifies that object once.
 void ApplyFloatValues(const GenericBindingCache* cache, const gaitwork::ValueArray& values);

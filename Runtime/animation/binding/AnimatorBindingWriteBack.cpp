@@ -116,13 +116,46 @@ void ApplyRootTransformValues(const GenericBindingCache* cache, const gaitwork::
     root.FlushPendingChanges();
 }
 
-void FlushBoundTransformChanges(Transform& root, const SkeletonTransformBinding* binding,
-                                const GenericBindingCache* cache)
+namespace {
+
+bool HasBoundTransforms(const SkeletonTransformBinding* binding, const GenericBindingCache* cache)
 {
     const bool cacheBound = cache != nullptr && cache->m_TransformChangeMask != 0;
     const bool skeletonBound = binding != nullptr && binding->m_BoundFlags != 0;
-    if (cacheBound || skeletonBound)
+    return cacheBound || skeletonBound;
+}
+
+}  // namespace
+
+void FlushBoundTransformChanges(Transform& root, const SkeletonTransformBinding* binding,
+                                const GenericBindingCache* cache)
+{
+    if (HasBoundTransforms(binding, cache))
         root.FlushPendingChanges();
+}
+
+bool FlushBoundTransformChangesQuietly(Transform& root, const SkeletonTransformBinding* binding,
+                                       const GenericBindingCache* cache)
+{
+    return !HasBoundTransforms(binding, cache) || root.FlushPendingChangesQuietly();
+}
+
+void FetchBoundTransforms(const SkeletonTransformBinding* binding, const GenericBindingCache* cache,
+                          bool childEntries)
+{
+    const auto fetch = [childEntries](const Transform& transform) {
+        childEntries ? transform.FetchChildEntries() : transform.FetchChangeFields();
+    };
+    if (binding != nullptr) {
+        for (uint32_t i = 0; i < binding->m_NodeCount; ++i)
+            if (const Transform* transform = binding->m_Transforms[i])
+                fetch(*transform);
+    }
+    if (cache != nullptr) {
+        for (uint32_t i = 0; i < cache->m_TransformCount; ++i)
+            if (const auto* transform = static_cast<const Transform*>(cache->m_Transforms[i].targetObject))
+                fetch(*transform);
+    }
 }
 
 void ApplyFloatValues(const GenericBindingCache* cache, const gaitwork::ValueArray& values)

@@ -4,13 +4,18 @@
 // bound transform, evaluated value and state machine bit for bit the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Runtime/animation/evaluation/AvatarBlocks.h"
 #include "Runtime/animation/evaluation/StateMachine.h"
 #include "Runtime/core/threads/JobScheduler.h"
+#include "Runtime/scene/InternalMessages.h"
+#include "Runtime/scene/MessagePayload.h"
 #include "tests/animation/animator/AnimatorSceneSupport.h"
 
 namespace AnimatorThreadsTests {
@@ -77,6 +82,26 @@ std::vector<uint8_t> Snapshot(const std::vector<AnimatedObject>& objects)
     return out;
 }
 
+struct Avatars {
+    Avatar* generic;
+    Avatar* human;
+};
+
+// Rig i of a scene ("Rig<i>"): generic for even i, humanoid for odd, root
+// motion applied but for every third; kept in both lists.
+Animator& AddRig(AnimatorScene& scene, int i, Avatars avatars, RuntimeAnimatorController* controller, int32_t mode,
+                 std::vector<AnimatedObject>& objects, std::vector<Animator*>& animators)
+{
+    const bool isHuman = i % 2 == 1;
+    const std::string name = "Rig" + std::to_string(i);
+    objects.push_back(
+        scene.MakeAnimated(name.c_str(), isHuman ? avatars.human : avatars.generic, isHuman, controller, mode));
+    Animator& animator = *objects.back().animator;
+    animator.SetApplyRootMotion(i % 3 != 2);
+    animators.push_back(&animator);
+    return animator;
+}
+
 // One run of the scene on a scheduler of the given worker count.
 std::vector<uint8_t> RunScene(int workers)
 {
@@ -94,16 +119,10 @@ std::vector<uint8_t> RunScene(int workers)
     std::vector<AnimatedObject> objects;
     std::vector<Animator*> animators;
     for (int i = 0; i < kAnimators; ++i) {
-        const bool isHuman = i % 2 == 1;
         const int32_t mode = i % 5 == 4 ? Animator::kUpdateUnscaledTime : Animator::kUpdateNormal;
-        const std::string name = "Rig" + std::to_string(i);
-        objects.push_back(scene.MakeAnimated(name.c_str(), isHuman ? human : generic, isHuman,
-                                             controllers[i % 3], mode));
-        Animator& animator = *objects.back().animator;
+        Animator& animator = AddRig(scene, i, {generic, human}, controllers[i % 3], mode, objects, animators);
         animator.speed = 0.5f + 0.125f * static_cast<float>(i % 7);
-        animator.SetApplyRootMotion(i % 3 != 2);
         objects.back().root->GetTransform()->SetPosition(Vector3f(static_cast<float>(i), 0.0f, 0.0f));
-        animators.push_back(&animator);
     }
     JobScheduler scheduler(workers, 4, -1);
     std::vector<uint8_t> first;
@@ -131,6 +150,87 @@ TEST(AnimatorThreadsTest, SixtyFourAnimatorsEvaluateTheSameOnZeroOneAndFourWorke
         ASSERT_EQ(threaded.size(), inline_.size()) << workers << " workers";
         EXPECT_EQ(std::memcmp(threaded.data(), inline_.data(), inline_.size()), 0) << workers << " workers";
     }
+}
+
+// "<game object> <mask>" for every "OnTransformChanged" a recorder receives.
+void RecordTransformChanged(Object* receiver, int32_t, MessagePayload& payload)
+{
+    char mask[16];
+    std::snprintf(mask, sizeof(mask), " %#x", static_cast<unsigned>(payload.value.intValue));
+    EventLog().push_back(std::string(static_cast<Component*>(receiver)->GetName()) + mask);
+}
+
+struct ListenedRun {
+    std::vector<uint8_t> snapshot;
+    std::vector<std::string> messages;
+    int pendingAfterWriteBack = 0;  // transforms left with pending changes, summed over the frames
+};
+
+// Twelve animators, generic and humanoid in turn: every node of rigs 2 and 3
+// listens to its transform changes; rig 5 hangs below rig 4's body and rig 7
+// below rig 9's root (the flush of rig 4's or 9's hierarchy reaches into
+// theirs; the humanoids' jobs write their bones).
+ListenedRun RunListenedScene(int workers)
+{
+    constexpr int kListened = 12;
+    AnimatorScene scene;
+    Avatar* generic = scene.MakeAvatar(false);
+    Avatar* human = scene.MakeAvatar(true);
+    std::vector<AnimationClip*> clips{scene.MakeClip(1.0f, false), scene.MakeClip(-0.5f, false)};
+    AnimatorController* controller = scene.MakeController(clips, 2);
+    if (generic == nullptr || human == nullptr || controller == nullptr) {
+        ADD_FAILURE() << "the scene's assets could not be made";
+        return {};
+    }
+    std::vector<AnimatedObject> objects;
+    std::vector<Animator*> animators;
+    for (int i = 0; i < kListened; ++i) {
+        Animator& animator = AddRig(scene, i, {generic, human}, controller, Animator::kUpdateNormal, objects, animators);
+        animator.speed = 0.75f + 0.125f * static_cast<float>(i % 3);
+    }
+    for (int listened : {2, 3}) {
+        for (GameObject* node : objects[listened].nodes)
+            node->AddComponentInternal(CreateSceneObject<RecordingComponent>(RecordingComponent::kClassID));
+    }
+    SetParentOf(objects[5].root, objects[4].nodes[1]);
+    SetParentOf(objects[7].root, objects[9].root);
+    JobScheduler scheduler(workers, 4, -1);
+    ListenedRun run;
+    EventLog().clear();
+    for (int frame = 0; frame < 20; ++frame) {
+        const float delta = 1.0f / 30.0f + 0.001f * static_cast<float>(frame % 4);
+        Animator::UpdateAnimators(animators.data(), kListened, true, false, delta, delta, &scheduler);
+        Animator::UpdateAnimators(animators.data(), kListened, false, true, delta, delta, &scheduler);
+        for (const AnimatedObject& object : objects)
+            for (GameObject* node : object.nodes)
+                run.pendingAfterWriteBack += node->GetTransform()->GetPendingChangeMask() != 0 ? 1 : 0;
+    }
+    run.messages = EventLog();
+    run.snapshot = Snapshot(objects);
+    return run;
+}
+
+// The write-back flushes every hierarchy, listened or nested, and the
+// listeners hear the same changes in the same order on any worker count;
+// the listened bones hear their own written changes (no inherited bit).
+TEST(AnimatorThreadsTest, ListenedAndNestedHierarchiesAreFlushedAlikeOnZeroAndFourWorkers)
+{
+    StartSceneRuntime([] {
+        RegisterMessageHandler(RecordingComponent::kClassID, kOnTransformChanged, &RecordTransformChanged,
+                               kPayloadInt);
+    });
+    const ListenedRun inline_ = RunListenedScene(0);
+    ASSERT_FALSE(inline_.snapshot.empty());
+    EXPECT_EQ(inline_.pendingAfterWriteBack, 0);
+    const auto own = std::count_if(inline_.messages.begin(), inline_.messages.end(), [](const std::string& line) {
+        return (std::stoul(line.substr(line.rfind(' ') + 1), nullptr, 16) & kInheritedChange) == 0;
+    });
+    EXPECT_GE(own, 20) << "a written bone's change is sent by the flush";
+    const ListenedRun threaded = RunListenedScene(4);
+    EXPECT_EQ(threaded.pendingAfterWriteBack, 0);
+    EXPECT_EQ(threaded.messages, inline_.messages);
+    ASSERT_EQ(threaded.snapshot.size(), inline_.snapshot.size());
+    EXPECT_EQ(std::memcmp(threaded.snapshot.data(), inline_.snapshot.data(), inline_.snapshot.size()), 0);
 }
 
 } // namespace AnimatorThreadsTests
