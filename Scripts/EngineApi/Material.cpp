@@ -20,11 +20,27 @@ ScriptString* KeptName(uint32_t& handle, const char* text)
     return name;
 }
 
-uint32_t s_MainColorName = 0;
-uint32_t s_MainTextureName = 0;
+// A property name with its id, looked up once per kept name: ids are stable
+// while the runtime that holds the name lives.
+struct KeptProperty {
+    uint32_t handle = 0;
+    int32_t id = -1;
+};
 
-ScriptString* MainColorName() { return KeptName(s_MainColorName, "_Color"); }
+int32_t KeptPropertyID(KeptProperty& property, const char* text)
+{
+    if (ScriptApi::HandleTarget(property.handle) == nullptr)
+        property.id = Shader::PropertyToID(KeptName(property.handle, text));
+    return property.id;
+}
+
+uint32_t s_MainTextureName = 0;
+KeptProperty s_MainColorProperty;
+KeptProperty s_MainTextureProperty;
+
 ScriptString* MainTextureName() { return KeptName(s_MainTextureName, "_MainTex"); }
+int32_t MainColorID() { return KeptPropertyID(s_MainColorProperty, "_Color"); }
+int32_t MainTextureID() { return KeptPropertyID(s_MainTextureProperty, "_MainTex"); }
 
 }  // namespace
 
@@ -115,9 +131,9 @@ void Material::SetVector4(ScriptString* name, Vector4 vector)
 
 void Material::SetVector4(int32_t id, Vector4 vector) { SetColor(id, Color(vector.x, vector.y, vector.z, vector.w)); }
 
-Color Material::get_color() { return GetColor(MainColorName()); }
+Color Material::get_color() { return GetColor(MainColorID()); }
 
-void Material::set_color(Color value) { SetColor(MainColorName(), value); }
+void Material::set_color(Color value) { SetColor(MainColorID(), value); }
 
 void Material::SetMatrix(ScriptString* name, Matrix4x4 matrix)
 {
@@ -150,9 +166,9 @@ Texture* Material::GetTexture(int32_t id)
     return call(this, id);
 }
 
-Texture* Material::get_mainTex() { return GetTexture(MainTextureName()); }
+Texture* Material::get_mainTex() { return GetTexture(MainTextureID()); }
 
-void Material::set_mainTex(Texture* value) { SetTexture(MainTextureName(), value); }
+void Material::set_mainTex(Texture* value) { SetTexture(MainTextureID(), value); }
 
 Vector2 Material::GetTextureOffset(ScriptString* name)
 {

@@ -97,8 +97,7 @@ TEST_F(MaterialScriptApi, TheMainColourAndTextureNamesAreMadeOnce)
     material->set_color(OrvaneEngine::Color());
     material->set_mainTexScale(OrvaneEngine::Vector2(1.0f, 1.0f));
     material->set_mainTexScale(OrvaneEngine::Vector2(1.0f, 1.0f));
-    ASSERT_EQ(s_NamesAsked.size(), 2u);
-    EXPECT_EQ(s_NamesAsked[0], s_NamesAsked[1]) << "one string object for \"_Color\"";
+    ASSERT_EQ(s_NamesAsked.size(), 1u) << "the main colour's id is looked up once";
     EXPECT_EQ(ScriptStringToUtf8(s_NamesAsked[0]), "_Color");
     ASSERT_EQ(s_ScaleNames.size(), 2u);
     EXPECT_EQ(s_ScaleNames[0], s_ScaleNames[1]) << "one string object for \"_MainTex\"";
