@@ -19,6 +19,13 @@ class PelkWidget;
 class UIDrawCall;
 class UIPanel;
 
+// How a panel clips its widgets. Only TextureMask and SoftEdge clip;
+// ConstrainOnly keeps the region for constraining and anchoring.
+enum class ClipMode : int32_t { None = 0, TextureMask = 1, SoftEdge = 3, ConstrainOnly = 4 };
+
+// How a panel's draw calls get their render queues in the late pass.
+enum class QueueMode : int32_t { Automatic = 0, StartingAt = 1, Fixed = 2 };
+
 // A panel owns the widgets below it in the hierarchy (up to the next panel)
 // and draws them through as few draw calls as their depth order allows.
 //
@@ -38,13 +45,6 @@ class UIPanel;
 // Everything runs on the main thread; allPanels is shared by all panels.
 class UIPanel : public PelkRect {
 public:
-    // How a panel clips its widgets. Only TextureMask and SoftEdge clip;
-    // ConstrainOnly keeps the region for constraining and anchoring.
-    enum class ClipMode : int32_t { None = 0, TextureMask = 1, SoftEdge = 3, ConstrainOnly = 4 };
-
-    // How a panel's draw calls get their render queues in the late pass.
-    enum class QueueMode : int32_t { Automatic = 0, StartingAt = 1, Fixed = 2 };
-
     class GeometryChangedHandler : public DelegateType<GeometryChangedHandler> {};
     class ClipMovedHandler : public DelegateType<ClipMovedHandler, UIPanel*> {};
 
