@@ -2,7 +2,8 @@
 # Installs what is missing, builds, writes the race's data with the data
 # builder and plays the race headless: every frame drawn through the
 # OpenGL ES 3.0 device, every 30th frame and the last one saved as PNG files
-# into build/frames/, frame 180 copied to build/race.png.
+# into build/frames/, frame 180 copied to build/race.png, and the race's
+# sound mixed into build/frames/race.wav (32-bit float).
 #
 # The player's whole log (both streams) goes to build/player.log; the
 # terminal shows the build's progress, the race's own lines (the countdown,
@@ -11,9 +12,8 @@
 # exit status is the player's.
 #
 #   ./run.sh                        the race
-#   ./run.sh -audiowav <file>       the race, its sound mixed into the WAV
-#                                   file (32-bit float) instead of the sound
-#                                   device: ./run.sh -audiowav build/race.wav
+#   ./run.sh -audiowav <file>       the race, its sound mixed into that WAV
+#                                   file instead: ./run.sh -audiowav build/race.wav
 #   ./run.sh -- <player options>    the race with more options for the player,
 #                                   given ahead of this script's own, so they
 #                                   win (the player takes the first of a
@@ -26,7 +26,7 @@ cd "$(dirname "$0")"
 usage() {
   cat <<'EOF'
 usage: ./run.sh [-audiowav <file>] [-- <player options>...]
-  -audiowav <file>     mix the race's sound into the WAV file (32-bit float) instead of the sound device
+  -audiowav <file>     mix the race's sound into this WAV file (32-bit float) instead of build/frames/race.wav
   -- <player options>  give the player these options ahead of the script's own (./build/orvane-player -help lists them)
   -help, --help, -h    print this text and quit
 EOF
@@ -62,6 +62,10 @@ rm -rf build/Data build/frames build/race.png
 # and plays the same every time; the race asks for 60 frames per second, so
 # a frame is 1/60 s of race time. The run ends with the frame that prints
 # "Race over" (about frame 1,330), or fails after 90 s of race time.
+if [ ${#script_options[@]} -eq 0 ]; then
+  mkdir -p build/frames
+  script_options=(-audiowav build/frames/race.wav)
+fi
 status=0
 ./build/orvane-player "${player_options[@]}" -appfolder build -batchmode -frames 5400 -width 960 -height 540 \
   -framesfolder build/frames -untillog "Race over" "${script_options[@]}" > build/player.log 2>&1 || status=$?

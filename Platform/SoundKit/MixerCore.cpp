@@ -64,6 +64,7 @@ int32_t MixerCore::Init(int maxChannels, uint32_t, void* driverData) {
     }
     m_Initialized = true;
     m_StartSeconds = MonotonicSecondsSinceStart();
+    m_ClockSourceChanges = MonotonicClockSourceChanges();
     StartMixer();
     return kOk;
 }
@@ -137,8 +138,18 @@ int32_t MixerCore::Update() {
             return kErrUninitialized;
         if (m_Output->IsRealTime())
             return kOk;
+        const double now = MonotonicSecondsSinceStart();
+        // A clock swapped since (a batch run's simulated clock taking over
+        // from the real one): the blocks go on from those asked for so far,
+        // due from this reading of the new clock, so the rendering keeps in
+        // step with it the same way on every run.
+        const uint64_t changes = MonotonicClockSourceChanges();
+        if (changes != m_ClockSourceChanges) {
+            m_ClockSourceChanges = changes;
+            m_StartSeconds = now - static_cast<double>(BlocksAskedFor()) * m_Setup.blockLength / m_Setup.sampleRate;
+        }
         // Every block due by the clock since Init.
-        const double elapsed = std::max(0.0, MonotonicSecondsSinceStart() - m_StartSeconds);
+        const double elapsed = std::max(0.0, now - m_StartSeconds);
         due = static_cast<uint64_t>(elapsed * m_Setup.sampleRate / m_Setup.blockLength);
     }
     RenderThrough(due);
@@ -159,6 +170,11 @@ int32_t MixerCore::MixBlocks(int blockCount) {
     m_BlocksWanted = std::max(m_BlocksWanted, m_BlocksDone) + static_cast<uint64_t>(blockCount);
     m_BlocksDone = m_BlocksWanted;
     return kOk;
+}
+
+uint64_t MixerCore::BlocksAskedFor() {
+    std::lock_guard<std::mutex> request(m_RequestLock);
+    return std::max(m_BlocksWanted, m_BlocksDone);
 }
 
 void MixerCore::RenderThrough(uint64_t dueBlocks) {

@@ -151,6 +151,8 @@ private:
     // Has the mixer thread render up to `dueBlocks` blocks since Init, and
     // waits for them.
     void RenderThrough(uint64_t dueBlocks);
+    // The blocks rendered or waiting to be, under the request lock.
+    uint64_t BlocksAskedFor();
     void RenderBlock();
     void RenderChannel(ChannelSlot& slot, uint64_t blockStart);
     // A group's planar stereo block for this render, cleared on first use.
@@ -196,6 +198,8 @@ private:
     std::vector<Reverb3D*> m_Reverbs;
     std::atomic<uint64_t> m_DSPClock{0};
     double m_StartSeconds = 0.0;
+    // The monotonic clock's source changes at m_StartSeconds' reading.
+    uint64_t m_ClockSourceChanges = 0;
     KitBuffer m_Left{kMemoryDSPBuffer};
     KitBuffer m_Right{kMemoryDSPBuffer};
     KitBuffer m_Mixed{kMemoryDSPBuffer};

@@ -6,6 +6,7 @@
 namespace {
 
 std::atomic<MonotonicClockSource> s_Source{nullptr};
+std::atomic<uint64_t> s_SourceChanges{0};
 
 double SteadyClockSeconds()
 {
@@ -25,4 +26,7 @@ double MonotonicSecondsSinceStart()
 void SetMonotonicClockSource(MonotonicClockSource source)
 {
     s_Source.store(source, std::memory_order_release);
+    s_SourceChanges.fetch_add(1, std::memory_order_acq_rel);
 }
+
+uint64_t MonotonicClockSourceChanges() { return s_SourceChanges.load(std::memory_order_acquire); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/EngineApi/ScriptBehaviour.h"
+#include "Scripts/FrontEnd/PersistentSingleton.h"
 #include "Scripts/FrontEnd/SaveData.h"
 
 namespace FrontEnd {
@@ -8,22 +8,17 @@ namespace FrontEnd {
 // The owner of the player's progress for the whole run: found in the scene
 // or created on first use on an object of its own that survives level loads.
 // (Loading and saving the record come with the front end.)
-class ProgressStore : public OrvaneEngine::ScriptBehaviour {
+class ProgressStore : public PersistentSingleton<ProgressStore> {
 public:
+    static constexpr const char* kObjectName = "ProgressStore";
+
     SaveData* saveData = nullptr;
 
-    void Awake();
-    void OnDestroy();
+    // Gives the store a fresh record when it has none.
+    void Initialize();
 
-    // The run's store, found or created; never null.
-    static ProgressStore* get_Instance();
     // The run's progress record.
     static SaveData* GetSaveData();
-
-private:
-    // Not traced by the collector: the engine keeps a live component's
-    // script object, and destroying it clears the slot.
-    inline static ProgressStore* s_Instance = nullptr;
 };
 
 }  // namespace FrontEnd

@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/AudioBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -73,11 +74,9 @@ bool SetAudioManagerSettings(DataBuilder& builder, const std::string& fileName, 
     return true;
 }
 
-std::vector<uint8_t> MakeSineWav(float frequency, int32_t sampleRate, int32_t channels, float seconds,
-                                 float amplitude)
+std::vector<uint8_t> MakeWav(const std::vector<float>& samples, int32_t sampleRate, int32_t channels)
 {
-    const uint32_t frames = static_cast<uint32_t>(std::lround(seconds * static_cast<float>(sampleRate)));
-    const uint32_t dataBytes = frames * static_cast<uint32_t>(channels) * 2;
+    const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
     std::vector<uint8_t> bytes;
     bytes.reserve(44 + dataBytes);
     AppendTag(bytes, "RIFF");
@@ -93,11 +92,25 @@ std::vector<uint8_t> MakeSineWav(float frequency, int32_t sampleRate, int32_t ch
     AppendLittleEndian(bytes, 16, 2);
     AppendTag(bytes, "data");
     AppendLittleEndian(bytes, dataBytes, 4);
-    for (uint32_t frame = 0; frame < frames; ++frame) {
-        const double phase = 2.0 * std::numbers::pi * frequency * frame / sampleRate;
-        const auto sample = static_cast<int16_t>(std::lround(amplitude * 32767.0 * std::sin(phase)));
-        for (int32_t channel = 0; channel < channels; ++channel)
-            AppendLittleEndian(bytes, static_cast<uint16_t>(sample), 2);
+    for (float value : samples) {
+        const auto sample = static_cast<int16_t>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
+        AppendLittleEndian(bytes, static_cast<uint16_t>(sample), 2);
     }
     return bytes;
+}
+
+std::vector<uint8_t> MakeSineWav(float frequency, int32_t sampleRate, int32_t channels, float seconds,
+                                 float amplitude)
+{
+    const uint32_t frames = static_cast<uint32_t>(std::lround(seconds * static_cast<float>(sampleRate)));
+    std::vector<float> samples;
+    samples.reserve(static_cast<size_t>(frames) * static_cast<size_t>(channels));
+    for (uint32_t frame = 0; frame < frames; ++frame) {
+        const double phase = 2.0 * std::numbers::pi * frequency * frame / sampleRate;
+        // Rounded as 16-bit samples are, so the value survives the conversion.
+        const float sample = static_cast<float>(std::lround(amplitude * 32767.0 * std::sin(phase))) / 32767.0f;
+        for (int32_t channel = 0; channel < channels; ++channel)
+            samples.push_back(sample);
+    }
+    return MakeWav(samples, sampleRate, channels);
 }

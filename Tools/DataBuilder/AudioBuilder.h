@@ -38,6 +38,10 @@ AudioClip* AddAudioClip(DataBuilder& builder, const std::string& fileName, const
 bool SetAudioManagerSettings(DataBuilder& builder, const std::string& fileName,
                              const AudioManager::Settings& settings);
 
+// A WAV file (16-bit PCM) of the samples (interleaved when there are several
+// channels; full scale 1, clipped beyond it).
+std::vector<uint8_t> MakeWav(const std::vector<float>& samples, int32_t sampleRate, int32_t channels);
+
 // A WAV file (16-bit PCM) of a sine tone of the amplitude (full scale 1),
 // the same in every channel.
 std::vector<uint8_t> MakeSineWav(float frequency, int32_t sampleRate, int32_t channels, float seconds,

@@ -55,6 +55,7 @@
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/DefaultSkin.h"
 #include "Tools/DataBuilder/RaceLineData.h"
+#include "Tools/DataBuilder/RaceAudioData.h"
 #include "Tools/DataBuilder/RaceLook.h"
 #include "Tools/DataBuilder/RaceTextures.h"
 #include "Tools/DataBuilder/RaceTrack.h"
@@ -123,6 +124,9 @@ public:
             {[this](const char* name, GameObject* parent) { return Node(name, parent); },
              [this](GameObject* go, const char* name) { return AddScriptComponent(go, name); }},
             m_Options.waypoints, m_Nodes);
+        RaceAudioData::Add({m_Builder, kFile, m_Nodes, m_Manager, m_Camera, m_Look,
+                            [this](const char* name, GameObject* parent) { return Node(name, parent); },
+                            [this](GameObject* go, const char* c, const char* ns) { return AddScriptComponent(go, c, ns); }});
         for (GameObject* go : m_Nodes)
             go->SetSelfActiveInternal(true);
         if (!m_MissingClass.empty())

@@ -2,8 +2,8 @@
 // The race's data folder as the data builder writes it, read back: the
 // project settings let eliminated cars pass through cars and each other but
 // not the track, the resources hold the AI names and the presets, and the
-// race's scripts keep the settings they were written with, and the player's
-// car is driven from the input manager's driving axes unless its autopilot
+// race's scripts keep the settings they were written with, the race has its
+// sounds and checkpoints, and the player's car is driven from the input manager's driving axes unless its autopilot
 // takes over.
 #include <gtest/gtest.h>
 
@@ -27,6 +27,7 @@
 #include "Runtime/player/QualitySettings.h"
 #include "Runtime/scene/TagManager.h"
 #include "Runtime/shading/Material.h"
+#include "Runtime/sound/AudioListener.h"
 #include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/textures/Texture2D.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
@@ -36,6 +37,9 @@
 #include "Scripts/Racing/AI/RacerProAI.h"
 #include "Scripts/Racing/Car/LegacyHumanController.h"
 #include "Scripts/Racing/Paths/WaypointItem.h"
+#include "Scripts/Racing/Car/CarAdvancedAudio.h"
+#include "Scripts/Racing/Race/CheckPointItem.h"
+#include "Scripts/Racing/Race/RaceAudioManager.h"
 #include "Scripts/Racing/Race/RaceManager.h"
 #include "Scripts/Racing/Race/RaceNames.h"
 #include "Scripts/Racing/Race/RacerRegister.h"
@@ -43,7 +47,9 @@
 #include "Scripts/Racing/Car/CarRealtimeReflection.h"
 #include "Tools/DataBuilder/RaceLineData.h"
 #include "Runtime/shading/Shader.h"
+#include "Scripts/Racing/ScriptChecks.h"
 #include "TemporaryFolder.h"
+#include "Tools/DataBuilder/RaceAudioData.h"
 #include "Tools/DataBuilder/RaceData.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
@@ -249,12 +255,14 @@ TEST_F(RaceDataTest, ThePlayersCarIsDrivenFromTheKeysUntilItsAutopilotTakesOver)
                                      {"C2AiController", false},
                                      {"RacerBasicAI", false},
                                      {"RacerRegister", true},
-                                     {"LegacyHumanController", true}}));
+                                     {"LegacyHumanController", true},
+                                     {"CarAdvancedAudio", true}}));
     EXPECT_EQ(parts["Car 1"], (Parts{{"CarSetup", true},
                                      {"CarEngine", true},
                                      {"C2AiController", true},
                                      {"RacerProAI", true},
-                                     {"RacerRegister", true}}));
+                                     {"RacerRegister", true},
+                                     {"CarAdvancedAudio", true}}));
     ASSERT_NE(playerRacer, nullptr);
     ASSERT_NE(human, nullptr);
     EXPECT_EQ(playerRacer->playerController, human->GetScriptObject());
@@ -276,6 +284,70 @@ TEST_F(RaceDataTest, ThePlayersCarIsDrivenFromTheKeysUntilItsAutopilotTakesOver)
     };
     for (const auto& [name, keys] : expected)
         EXPECT_EQ(axes[name], keys) << name;
+}
+
+// Every car sounds with every clip and two engine layers; the race manager
+// plays the cues and the tune (in order) from the race camera, which
+// listens; three numbered checkpoint triggers under the checkpoint
+// container, the first granting the start time, each a bonus; the arrow
+// rides on the player's car.
+TEST_F(RaceDataTest, TheRaceHasItsSoundsAndCheckpoints)
+{
+    int carAudio = 0;
+    std::vector<std::string> checkpoints;
+    Racing::RaceAudioManager* raceAudio = nullptr;
+    Racing::RaceManager* race = nullptr;
+    for (ScriptBehaviour* component : Read<ScriptBehaviour>(ClassIDs::ScriptBehaviour))
+    {
+        const std::string name = component->ScriptClassName().c_str();
+        if (name == "CarAdvancedAudio")
+        {
+            ++carAudio;
+            auto* audio = static_cast<Racing::CarAdvancedAudio*>(component->GetScriptObject());
+            for (OrvaneEngine::AudioClip* clip :
+                 {audio->blowOffBigClip, audio->blowOffSmallClip, audio->skidClip, audio->highSpeedClip,
+                  audio->roadClip, audio->backfireSmallClip, audio->backfireBigClip, audio->gearShiftClip})
+                EXPECT_TRUE(OrvaneEngine::Object::op_Implicit(clip));
+            ASSERT_EQ(Racing::CountOf(audio->layers), 2);
+            const Racing::EngineSoundLayer* low = (*audio->layers)[0];
+            const Racing::EngineSoundLayer* high = (*audio->layers)[1];
+            EXPECT_TRUE(OrvaneEngine::Object::op_Implicit(low->onClip));
+            EXPECT_TRUE(OrvaneEngine::Object::op_Implicit(high->offClip));
+            EXPECT_LT(high->minRpm, low->maxRpm) << "the layers overlap";
+        }
+        else if (name == "CheckPointItem")
+        {
+            checkpoints.push_back(component->GetGameObject().GetName());
+            auto* item = static_cast<Racing::CheckPointItem*>(component->GetScriptObject());
+            EXPECT_EQ(item->startTime, checkpoints.size() == 1 ? RaceAudioData::kCheckpointStartTime : 0.0f);
+            EXPECT_EQ(item->bonusTime, RaceAudioData::kCheckpointBonus);
+            EXPECT_EQ(component->GetGameObject().GetLayer(), 2u);
+        }
+        else if (name == "RaceAudioManager")
+            raceAudio = static_cast<Racing::RaceAudioManager*>(component->GetScriptObject());
+        else if (name == "RaceManager")
+            race = static_cast<Racing::RaceManager*>(component->GetScriptObject());
+    }
+    EXPECT_EQ(carAudio, 4);
+    EXPECT_EQ(checkpoints, (std::vector<std::string>{"1", "2", "3"}));
+    ASSERT_NE(race, nullptr);
+    EXPECT_TRUE(race->carAudioEnabled);
+    ASSERT_NE(race->checkpointContainer, nullptr);
+    ASSERT_NE(raceAudio, nullptr);
+    EXPECT_FALSE(raceAudio->shuffleMusic);
+    ASSERT_EQ(Racing::CountOf(raceAudio->musicPlaylist), 1);
+    for (OrvaneEngine::AudioClip* clip : {raceAudio->countdownClip, raceAudio->startClip, raceAudio->checkpointClip,
+                                          (*raceAudio->musicPlaylist)[0]})
+        EXPECT_TRUE(OrvaneEngine::Object::op_Implicit(clip));
+
+    const std::vector<AudioListener*> listeners = Read<AudioListener>(ClassIDs::AudioListener);
+    ASSERT_EQ(listeners.size(), 1u);
+    EXPECT_EQ(std::string(listeners[0]->GetGameObject().GetName()), Racing::RaceNames::CameraObjectName);
+    bool arrow = false;
+    for (GameObject* go : Read<GameObject>(ClassIDs::GameObject))
+        if (std::string(go->GetName()) == Racing::RaceNames::CheckpointArrowName)
+            arrow = std::string(go->GetTransform()->GetParent()->GetGameObject().GetName()) == "Car 0";
+    EXPECT_TRUE(arrow);
 }
 
 // The road, the grass, the kerbs, the barriers and each car's body are drawn

@@ -1,8 +1,8 @@
 // orvane-test: game-scripts
 // The deterministic race: eight AI cars (basic and advanced racers) race
 // three laps of the fixture track on a fixed seed with frames of exactly
-// 1/60 s. Every car finishes, positions stay a permutation, nothing turns
-// NaN, and the finishing order and lap times repeat to the bit after a
+// 1/60 s. Every car finishes with speeds recorded at the checkpoints,
+// positions stay a permutation, nothing turns NaN, and the finishing order and lap times repeat to the bit after a
 // teardown and in a second process.
 #include <gtest/gtest.h>
 
@@ -34,6 +34,8 @@ struct Outcome {
     bool finished = false;
     // Cars with a finished standing and a time for every lap.
     int finishers = 0;
+    // Cars whose standing recorded speeds at the checkpoints.
+    int withSpeedRecords = 0;
     int frames = 0;
 };
 
@@ -81,6 +83,8 @@ Outcome RunRace(const RaceFixture::Options& options, bool check)
         Racing::RacerStanding* standing = race->Racers()[i].register_->standing;
         if (standing != nullptr && standing->finished && standing->lapTimes->get_Count() == options.laps)
             ++outcome.finishers;
+        if (standing != nullptr && standing->speedTraps != nullptr && standing->speedTraps->get_Count() > 0)
+            ++outcome.withSpeedRecords;
         order.emplace_back(standing == nullptr ? -1.0f : standing->finishTime, static_cast<int>(i));
     }
     std::sort(order.begin(), order.end());
@@ -107,6 +111,7 @@ TEST_F(EightCarRace, EveryCarFinishesThreeLapsAndTheRaceRepeatsToTheBit)
     const Outcome first = RunRace({}, true);
     ASSERT_TRUE(first.finished) << "after " << first.frames << " frames";
     EXPECT_EQ(first.finishers, 8);
+    EXPECT_EQ(first.withSpeedRecords, 8);
     std::fprintf(stderr, "race of %d frames:\n%s", first.frames, first.text.c_str());
 
     const Outcome again = RunRace({}, false);

@@ -3,8 +3,9 @@
 // The race fixture as a live scene, for the race programs and the race
 // benchmark, as Tools/DataBuilder/RaceData writes the race: the track of
 // RaceTrack (ground tiles, walls, waypoints with speed zones in the bends,
-// the start/finish line), the race manager with its camera, the AI names and
-// presets as resources, and AI cars on the grid: even slots basic AI racers,
+// the start/finish line, three checkpoints), the race manager with its
+// camera, the AI names and presets as resources, and AI cars on the grid:
+// even slots basic AI racers,
 // odd slots advanced ones (their presets in turn), each with an AI
 // controller, a register and its sensor children; the first car carries the
 // player tag and is the race manager's player car. Frames are exactly 1/60 s
@@ -43,9 +44,11 @@
 #include "Scripts/Racing/Car/CarWheel.h"
 #include "Scripts/Racing/Paths/SplineInterpolator.h"
 #include "Scripts/Racing/Paths/WaypointItem.h"
+#include "Scripts/Racing/Race/CheckPointItem.h"
 #include "Scripts/Racing/Race/RaceManager.h"
 #include "Scripts/Racing/Race/RaceNames.h"
 #include "Scripts/Racing/Race/RacerRegister.h"
+#include "Tools/DataBuilder/RaceAudioData.h"
 #include "Tools/DataBuilder/RaceData.h"
 #include "Tools/DataBuilder/RaceTrack.h"
 #include "scripthost/bindings/BindingTestSupport.h"
@@ -270,6 +273,30 @@ private:
         trigger->SetSize({2 * RaceTrack::kHalfWidth, 3, 1});
         trigger->SetIsTrigger(true);
         m_Manager->startPoint = m_Manager->finishPoint = Script<OE::GameObject>(line);
+        BuildCheckpoints();
+    }
+
+    // The race data's checkpoints: triggers across the road on the "Ignore
+    // Raycast" layer, the first granting the start time.
+    void BuildCheckpoints()
+    {
+        GameObject* container = Root("Checkpoints");
+        for (int i = 0; i < RaceAudioData::kCheckpoints; ++i)
+        {
+            const float along = RaceAudioData::CheckpointDistance(i);
+            GameObject* gate = MakeNode(std::to_string(i + 1).c_str(), container);
+            gate->SetLayer(2);
+            const Vector3f heading = RaceTrack::Heading(along);
+            Place(gate, RaceTrack::CentreLine(along) + Vector3f(0, 1, 0),
+                  std::atan2(heading.x, heading.z) * 57.29578f);
+            auto* trigger = AttachTo<BoxCollider>(gate, "BoxCollider");
+            trigger->SetSize({2 * RaceTrack::kHalfWidth, 3, 1});
+            trigger->SetIsTrigger(true);
+            auto* item = AttachScript<Racing::CheckPointItem>(gate);
+            item->startTime = i == 0 ? RaceAudioData::kCheckpointStartTime : 0.0f;
+            item->bonusTime = RaceAudioData::kCheckpointBonus;
+        }
+        m_Manager->checkpointContainer = Script<OE::GameObject>(container);
     }
 
     Racer BuildCar(int index)

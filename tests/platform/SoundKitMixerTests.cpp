@@ -512,6 +512,35 @@ TEST_F(SoundKitMixer, UpdateRendersTheBlocksDueByTheClockAndTheDSPClockCountsSam
     SetMonotonicClockSource(nullptr);
 }
 
+double g_OtherClockReading = 0.0;
+double OtherClock() { return g_OtherClockReading; }
+
+// A clock swapped under a running session (a batch run's simulated clock
+// taking over from the real one): the blocks go on from those done, due by
+// the new clock from its first reading, whatever the two clocks read.
+TEST_F(SoundKitMixer, AfterTheClockIsSwappedTheBlocksAreDueByTheNewClockFromItsFirstReading) {
+    g_ClockReading = 100.0;
+    SetMonotonicClockSource(&TestClock);
+    {
+        WavSession session(Path("swapped.wav"));
+        uint64_t clock = 0;
+        g_ClockReading = 100.3;
+        ASSERT_EQ(session.Kit()->Update(), kOk);
+        session.Kit()->GetDSPClock(&clock);
+        EXPECT_EQ(clock, 14u * 1024);
+        g_OtherClockReading = 7.77;
+        SetMonotonicClockSource(&OtherClock);
+        ASSERT_EQ(session.Kit()->Update(), kOk);
+        session.Kit()->GetDSPClock(&clock);
+        EXPECT_EQ(clock, 14u * 1024) << "nothing is due at the new clock's first reading";
+        g_OtherClockReading = 8.27;
+        ASSERT_EQ(session.Kit()->Update(), kOk);
+        session.Kit()->GetDSPClock(&clock);
+        EXPECT_EQ(clock, (14u + 23u) * 1024);
+    }
+    SetMonotonicClockSource(nullptr);
+}
+
 TEST_F(SoundKitMixer, SessionsUpdatedByTheSameClockWriteTheSameBytesStreamsIncluded) {
     std::vector<uint8_t> files[2];
     for (int run = 0; run < 2; ++run) {

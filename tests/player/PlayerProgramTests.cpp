@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -402,28 +403,49 @@ FloatWav ReadFloatWav(const std::string& path)
     return wav;
 }
 
-// With -audiowav the audio module runs through the whole race and the kit
-// mixes into the file: silence (the race has no sound source), as long as
-// the race ran on its simulated clock, to within a few of the mixer's
-// blocks, plus the start-up: the kit's clock starts when it does, and the
-// first level loads on the real clock before the simulated one takes over
-// (a tenth of a second under the address sanitizer; more on a slow machine).
-TEST_F(PlayerBatchClock, TheRacesMixIsWrittenAsSilenceOfItsLength)
+// Root mean square of the samples from `first` on, in dB of full scale.
+double RmsDecibels(const std::vector<float>& samples, size_t first)
 {
-    const std::string wavPath = Path("race.wav");
-    const std::string output =
-        Play({"-frames", "2700", "-untillog", "Race over", "-audiowav", wavPath}, "sound");
-    const size_t at = output.find("Frames run: ");
-    ASSERT_NE(at, std::string::npos) << output;
-    const double raceSeconds = std::atoi(output.c_str() + at + 12) / 60.0;
-    const FloatWav wav = ReadFloatWav(wavPath);
-    ASSERT_GT(wav.rate, 0u) << "no 32-bit float WAV at " << wavPath;
-    ASSERT_EQ(wav.channels, 2u);
-    const double seconds = static_cast<double>(wav.samples.size()) / wav.channels / wav.rate;
-    const double blocks = 4.0 * 1024 / wav.rate;
-    EXPECT_GE(seconds, raceSeconds - blocks) << raceSeconds << " s of race";
-    EXPECT_LE(seconds, raceSeconds + blocks + 2.0) << raceSeconds << " s of race";
-    EXPECT_TRUE(std::all_of(wav.samples.begin(), wav.samples.end(), [](float sample) { return sample == 0.0f; }));
+    double sum = 0.0;
+    for (size_t i = first; i < samples.size(); ++i)
+        sum += double(samples[i]) * samples[i];
+    const size_t count = samples.size() > first ? samples.size() - first : 0;
+    return count == 0 || sum == 0.0 ? -1000.0 : 10.0 * std::log10(sum / double(count));
+}
+
+// With -audiowav the kit mixes the race's sound into the file: as long as
+// the race ran on its simulated clock, to within a few of the mixer's
+// blocks, plus the start-up (the kit's clock starts when it does, and the
+// first level loads on the real clock before the simulated one takes over:
+// a tenth of a second under the address sanitizer, more on a slow machine).
+// Past the silent start-up two runs write the same samples, and after the
+// start signal the cars and the tune are loud.
+TEST_F(PlayerBatchClock, TheRacesSoundIsWrittenTheSameOnEveryRun)
+{
+    std::vector<std::vector<float>> sounds;
+    for (const std::string name : {"first", "second"}) {
+        SCOPED_TRACE(name);
+        const std::string wavPath = Path(name + ".wav");
+        const std::string output = Play({"-frames", "900", "-audiowav", wavPath}, name);
+        const size_t at = output.find("Frames run: ");
+        ASSERT_NE(at, std::string::npos) << output;
+        const double raceSeconds = std::atoi(output.c_str() + at + 12) / 60.0;
+        const FloatWav wav = ReadFloatWav(wavPath);
+        ASSERT_GT(wav.rate, 0u) << "no 32-bit float WAV at " << wavPath;
+        ASSERT_EQ(wav.channels, 2u);
+        const double seconds = static_cast<double>(wav.samples.size()) / wav.channels / wav.rate;
+        const double blocks = 4.0 * 1024 / wav.rate;
+        EXPECT_GE(seconds, raceSeconds - blocks) << raceSeconds << " s of race";
+        EXPECT_LE(seconds, raceSeconds + blocks + 2.0) << raceSeconds << " s of race";
+        const auto sound = std::find_if(wav.samples.begin(), wav.samples.end(), [](float v) { return v != 0.0f; });
+        ASSERT_NE(sound, wav.samples.end()) << "the race is silent";
+        sounds.emplace_back(sound, wav.samples.end());
+        // The countdown of 2 s and a little more: the race under way.
+        const size_t started = static_cast<size_t>(2.5 * wav.rate) * wav.channels;
+        EXPECT_GT(RmsDecibels(sounds.back(), started), -40.0);
+    }
+    ASSERT_EQ(sounds[0].size(), sounds[1].size());
+    EXPECT_TRUE(sounds[0] == sounds[1]) << "the samples differ";
 }
 
 // Why a file cannot be made in /proc, as the kernel answers it.

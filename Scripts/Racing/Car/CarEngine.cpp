@@ -1,6 +1,7 @@
 #include "Scripts/Racing/Car/CarEngine.h"
 
 #include <cmath>
+#include <string>
 
 #include "ScriptRuntime/ScriptCasts.h"
 #include "ScriptRuntime/ScriptReflection.h"
@@ -226,6 +227,8 @@ void CarEngine::RunAutomaticGearbox(float t)
     if (rpm >= s.shiftUpRPM && gear >= 1 && t > 0.0f && gear < GearCount() - 1)
     {
         ShiftUp();
+        if (Exists(audio) && gear >= 3)
+            audio->PlayBlowOff(boost);
         boost = 0.0f;
         shifting = true;
     }
@@ -241,13 +244,62 @@ void CarEngine::RunAutomaticGearbox(float t)
 void CarEngine::HandOverWheelInputs()
 {
     Array<CarWheel*>* wheels = Required(setup->wheels);
+    // Whether a driven wheel this step reported a new rolling or skid clip name.
+    bool renamed[2] = {false, false};
     for (int32_t i = 0; i < CountOf(wheels); ++i)
     {
         CarWheel* wheel = Required(At(wheels, i));
         wheel->brake = brake;
         wheel->handbrake = handbrake;
         wheel->steering = steering;
+        if (wheel->driven && setup->useSurfaceEffects)
+            HandOverSurface(wheel, renamed);
     }
+}
+
+namespace {
+
+bool SameName(ScriptString* a, ScriptString* b)
+{
+    return ScriptString::ToUtf8(Required(a)) == (b == nullptr ? std::string() : ScriptString::ToUtf8(b));
+}
+
+// A clip the ground reports is handed on only once a step before reported
+// the same name; a new name waits for the next step, whatever the other
+// wheels report in this one. No clip is handed on (as none) at once.
+bool Settled(OrvaneEngine::AudioClip* clip, ScriptString*& lastName, bool& renamed)
+{
+    if (!Exists(clip))
+    {
+        lastName = ScriptString::NewUtf8("");
+        return true;
+    }
+    ScriptString* name = clip->get_name();
+    if (!SameName(name, lastName))
+    {
+        lastName = name;
+        renamed = true;
+    }
+    return !renamed;
+}
+
+}  // namespace
+
+void CarEngine::HandOverSurface(CarWheel* wheel, bool (&renamed)[2])
+{
+    const bool hasAudio = Exists(audio);
+    if (Settled(wheel->surfaceRollClip, rollClipName, renamed[0]) && hasAudio)
+        audio->roadClip = Exists(wheel->surfaceRollClip) ? wheel->surfaceRollClip : nullptr;
+    if (Settled(wheel->surfaceSkidClip, skidClipName, renamed[1]) && hasAudio)
+    {
+        audio->skidClip = Exists(wheel->surfaceSkidClip) ? wheel->surfaceSkidClip : nullptr;
+        audio->RefreshSkidSound();
+    }
+    surfaceDrag = wheel->surfaceDrag;
+    surfaceAngularDrag = wheel->surfaceAngularDrag;
+    OrvaneEngine::Rigidbody* body = BodyOf(this);
+    body->set_drag(surfaceDrag != 0.0f ? surfaceDrag : defaultDrag);
+    body->set_angularDrag(surfaceAngularDrag != 0.0f ? surfaceAngularDrag : defaultAngularDrag);
 }
 
 void CarEngine::ShiftUp()
@@ -257,6 +309,8 @@ void CarEngine::ShiftUp()
         shiftTimer = Settings().shiftTime;
         targetGear = gear + 1;
         shifting = true;
+        if (Exists(audio))
+            audio->PlayGearShift();
     }
     if (!backfiring && !backfireCooldown && gear >= 3)
         StartBackfire(0.2f, 0.3f);
@@ -269,6 +323,8 @@ void CarEngine::ShiftDown()
         shiftTimer = Settings().shiftTime;
         targetGear = gear - 1;
         shifting = true;
+        if (Exists(audio))
+            audio->PlayGearShift();
     }
 }
 
@@ -286,6 +342,12 @@ void CarEngine::SetFlameActive(bool active)
         return;
     if (active || effects->flame->get_activeSelf())
         effects->flame->SetActiveRecursively(active);
+}
+
+bool CarEngine::IsBigBackfire()
+{
+    CarEffectSettings* effects = Exists(setup) ? setup->effects : nullptr;
+    return effects != nullptr && backfireTime > effects->bigBackfireTime;
 }
 
 void CarEngine::BackfireStep(float dt)
@@ -306,6 +368,8 @@ void CarEngine::BackfireStep(float dt)
         if (backfireTime >= 0.0f)
         {
             SetFlameActive(true);
+            if (Exists(audio) && !backfireSoundPlayed)
+                backfireSoundPlayed = audio->PlayBackfire(IsBigBackfire());
             backfireCooldown = true;
         }
         else
@@ -339,6 +403,8 @@ void CarEngine::Update()
 
 ORVANE_SCRIPT_CLASS(Racing::CarEngine, OrvaneEngine::ScriptBehaviour, FIELD(setup, System::NonSerializedAttribute),
                     FIELD(audio, System::NonSerializedAttribute), FIELD(engineOrientation),
-                    FIELD(gearText, System::NonSerializedAttribute), METHOD(Start), METHOD(FixedUpdate),
+                    FIELD(gearText, System::NonSerializedAttribute),
+                    FIELD(rollClipName, System::NonSerializedAttribute),
+                    FIELD(skidClipName, System::NonSerializedAttribute), METHOD(Start), METHOD(FixedUpdate),
                     METHOD(Update), METHOD(ShiftUp), METHOD(ShiftDown), METHOD(CalcEngineMaxTorque),
                     METHOD(GetAverageSlipVelocity));

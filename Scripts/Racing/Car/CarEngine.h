@@ -18,7 +18,9 @@ namespace Racing {
 // The controller writes throttle, brake, steering and handbrake every frame;
 // each physics step turns them into every wheel's drive, friction, inertia,
 // brake, handbrake and steering inputs, and publishes engine speed, gear and
-// road speed.
+// road speed. With the set-up's surface effects on, the ground under the
+// driven wheels sets the body's drag and, once two steps in a row report the
+// same clip, the audio's rolling and skid sounds.
 //
 // Gears: 0 reverse, 1 neutral, 2 first, ... A shift holds neutral (no torque,
 // wheel inputs frozen) for the set-up's shiftTime, then engages the target.
@@ -61,6 +63,9 @@ public:
     float defaultAngularDrag = 0.0f;
     float surfaceDrag = 0.0f;
     float surfaceAngularDrag = 0.0f;
+    // The names of the ground's rolling and skid clips last seen (empty: none).
+    ScriptString* rollClipName = nullptr;
+    ScriptString* skidClipName = nullptr;
     bool backfireRequested = false;
     float backfireDelay = 1.0f;
     bool backfiring = false;
@@ -99,9 +104,14 @@ private:
     void UpdateEngineSpeed(float t);
     void RunAutomaticGearbox(float t);
     void HandOverWheelInputs();
+    // The ground's clips and drags of a driven wheel; `renamed` notes a new
+    // rolling (0) or skid (1) clip name in this step.
+    void HandOverSurface(CarWheel* wheel, bool (&renamed)[2]);
     void BackfireStep(float dt);
     void StartBackfire(float minTime, float maxTime);
     void SetFlameActive(bool active);
+    // Whether the backfire under way lasts longer than the set-up's bigBackfireTime.
+    bool IsBigBackfire();
 };
 
 }  // namespace Racing

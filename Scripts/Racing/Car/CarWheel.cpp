@@ -10,8 +10,13 @@
 #include "Scripts/EngineApi/Debug.h"
 #include "Scripts/EngineApi/Material.h"
 #include "Scripts/EngineApi/Physics.h"
+#include "Scripts/EngineApi/Random.h"
+#include "Scripts/EngineApi/Terrain.h"
+#include "Scripts/EngineApi/TerrainData.h"
+#include "Scripts/EngineApi/Texture2D.h"
 #include "Scripts/EngineApi/Time.h"
 #include "Scripts/EngineApi/Transform.h"
+#include "Scripts/Racing/Car/TerrainSurface.h"
 #include "Scripts/Racing/ScriptChecks.h"
 
 namespace Racing {
@@ -86,6 +91,24 @@ Quaternion SteeringRotation(float degrees)
     return Quaternion(0.0f, std::sin(half), 0.0f, std::cos(half));
 }
 
+// A random offset within ±(x, y, z), drawn x first.
+Vector3 Jitter(float x, float yLow, float yHigh, float z)
+{
+    const float dx = OrvaneEngine::Random::Range(-x, x);
+    const float dy = OrvaneEngine::Random::Range(yLow, yHigh);
+    const float dz = OrvaneEngine::Random::Range(-z, z);
+    return {dx, dy, dz};
+}
+
+Vector3 Jitter(float reach) { return Jitter(reach, -reach, reach, reach); }
+
+// The object, or null when it is absent or destroyed.
+template <class T>
+T* Alive(T* object)
+{
+    return Exists(object) ? object : nullptr;
+}
+
 // Moves `value` toward zero by `delta`, stopping at zero.
 float TowardZero(float value, float delta)
 {
@@ -128,8 +151,11 @@ void CarWheel::Start()
     }
     FindForcePeaks();
     if (!useSurfaceEffects && Exists(skidmarksHolder))
+    {
         skidmarks = ScriptCasts::StrictCast<Skidmarks>(
             skidmarksHolder->GetComponentInSubtree(ScriptCasts::TypeOf<Skidmarks>()));
+        dustEmitter = skidmarksHolder->GetComponentInSubtree<OrvaneEngine::ParticleEmitter>();
+    }
 }
 
 void CarWheel::FindForcePeaks()
@@ -428,14 +454,167 @@ void CarWheel::FixedUpdate()
     else if (slipVelocity < kFreeSpinSlipVelocity)
         SpinFreely(dt);
 
-    // Skid marks are laid only by a scene's skid-mark strips, which do not
-    // draw yet: every step ends any strip.
-    lastSkid = -1;
-    lastTrack = -1;
+    if (onGround)
+        GroundEffects(hit);
+    else
+    {
+        lastSkid = -1;
+        lastTrack = -1;
+    }
 
     compression = Clamp01(compression);
     rotation += angularVelocity * dt;
     UpdateModels();
+}
+
+// ---- Ground effects ----
+
+void CarWheel::GroundEffects(const OrvaneEngine::RaycastHit& hit)
+{
+    if (useSurfaceEffects && Exists(surfaceEffects))
+        SurfaceStep(hit);
+    else
+        DefaultSkidMarks(hit);
+}
+
+void CarWheel::DefaultSkidMarks(const OrvaneEngine::RaycastHit& hit)
+{
+    const float slip = std::fabs(slipRatio);
+    if (!Exists(skidmarks) || !(slip > kDefaultSkidThreshold))
+    {
+        lastSkid = -1;
+        lastTrack = -1;
+        return;
+    }
+    lastSkid = skidmarks->AddSkidMark(hit.get_hitPoint(), hit.get_normal(), slip, lastSkid);
+    if (Exists(dustEmitter))
+        EmitParticle(dustEmitter, hit.get_hitPoint() + Jitter(0.1f), Vector3(0.05f * slipVelocity, 0.0f, 0.0f));
+}
+
+void CarWheel::SurfaceStep(const OrvaneEngine::RaycastHit& hit)
+{
+    OrvaneEngine::Texture* texture = GroundTexture(hit);
+    // A texture's name is read (a new string) only when the ground shows
+    // another texture object than the last one found.
+    if (texture != nullptr && texture != m_SurfaceTexture)
+    {
+        m_SurfaceTexture = texture;
+        ScriptString* name = texture->get_name();
+        if (surfaceName == nullptr || Required(name)->View() != surfaceName->View())
+        {
+            surfaceName = name;
+            surfaceChanged = true;
+            lastSkid = -1;
+        }
+    }
+    System::Collections::Generic::List<SurfaceEffectEntry*>* surfaces = surfaceEffects->surfaces;
+    const int32_t count = surfaces != nullptr ? surfaces->get_Count() : 0;
+    if (count == 0)
+        ApplySurface(surfaceEffects->defaultSurface, hit);
+    bool matched = false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        SurfaceEffectEntry* entry = (*surfaces)[i];
+        if (entry == nullptr)
+            continue;
+        if (OrvaneEngine::Object::op_Equality(entry->texture, texture))
+        {
+            ApplySurface(entry, hit);
+            matched = true;
+        }
+        else if (!matched)
+            ApplySurface(surfaceEffects->defaultSurface, hit);
+    }
+    surfaceChanged = false;
+}
+
+OrvaneEngine::Texture* CarWheel::GroundTexture(const OrvaneEngine::RaycastHit& hit)
+{
+    OrvaneEngine::Collider* collider = hit.get_collider();
+    if (!Exists(collider))
+        return nullptr;
+    OrvaneEngine::GameObject* ground = collider->get_gameObject();
+    // Without an active terrain every ground takes the material path (an
+    // unnamed object is no terrain).
+    OrvaneEngine::Terrain* terrain = OrvaneEngine::Terrain::get_activeTerrain();
+    if (Exists(terrain) &&
+        Required(ground->get_name())->View() == Required(terrain->get_gameObject()->get_name())->View())
+    {
+        const Vector3 at = Required(wheelModel)->get_transform()->get_position();
+        const int32_t index = TerrainSurface::GetMainTexture(at.x, at.z);
+        return Required(At(Required(terrain->get_terrainData())->get_splatPrototypes(), index))->get_splatTexture();
+    }
+    auto* renderer = ScriptCasts::StrictCast<OrvaneEngine::Renderer>(ground->get_renderer());
+    if (!Exists(renderer))
+        return nullptr;
+    OrvaneEngine::Material* material = renderer->get_sharedMaterial();
+    if (!Exists(material))
+        return nullptr;
+    OrvaneEngine::Texture* main = material->get_mainTex();
+    return Exists(ScriptCasts::TestCast<OrvaneEngine::Texture2D>(main)) ? main : nullptr;
+}
+
+void CarWheel::ApplySurface(SurfaceEffectEntry* entry, const OrvaneEngine::RaycastHit& hit)
+{
+    if (entry == nullptr)
+    {
+        // No entry: no marks, no sounds, the wheel's own grip and the car's own drag.
+        lastSkid = -1;
+        lastTrack = -1;
+        surfaceRollClip = nullptr;
+        surfaceSkidClip = nullptr;
+        currentGrip = grip;
+        currentSideGrip = sideGrip;
+        surfaceDrag = 0.0f;
+        surfaceAngularDrag = 0.0f;
+        return;
+    }
+    const Vector3 point = hit.get_hitPoint();
+    const float slip = std::fabs(slipRatio);
+    const float spin = std::fabs(angularVelocity);
+    if (Exists(entry->skidmarksObject) && slip > entry->skidThreshold)
+    {
+        skidmarks = entry->skidmarksObject->GetComponent<Skidmarks>();
+        lastSkid = Required(skidmarks)->AddSkidMark(point, hit.get_normal(), slip, lastSkid);
+        if (Exists(entry->skidParticles))
+        {
+            dustEmitter = entry->skidParticles->GetComponent<OrvaneEngine::ParticleEmitter>();
+            EmitParticle(dustEmitter, point + Jitter(0.1f), Vector3(0.05f * slipVelocity, 0.0f, 0.0f));
+        }
+    }
+    else
+        lastSkid = -1;
+    if (Exists(entry->spinParticles) && spin > entry->spinThreshold)
+    {
+        spinEmitter = entry->spinParticles->GetComponent<OrvaneEngine::ParticleEmitter>();
+        EmitParticle(spinEmitter, point + Jitter(0.1f), Vector3(0.05f * slipVelocity, 1.0f, 0.0f));
+    }
+    if (Exists(entry->trackmarksObject) && spin > kRollingSpin)
+    {
+        trackmarks = entry->trackmarksObject->GetComponent<Skidmarks>();
+        lastTrack = Required(trackmarks)->AddSkidMark(point, hit.get_normal(), 0.8f, lastTrack);
+    }
+    else
+        lastTrack = -1;
+    if (Exists(entry->rollParticles) && spin > kRollingSpin && !surfaceChanged)
+    {
+        rollEmitter = entry->rollParticles->GetComponent<OrvaneEngine::ParticleEmitter>();
+        EmitParticle(rollEmitter, point + Jitter(0.2f, -0.1f, 0.2f, 0.1f), Vector3(0.05f * slipVelocity, 0.0f, 0.0f));
+    }
+    surfaceRollClip = Alive(entry->rollSound);
+    surfaceSkidClip = Alive(entry->skidSound);
+    currentGrip = entry->gripLoss > 0.0f ? grip * (1.0f - entry->gripLoss / 100.0f) : grip;
+    currentSideGrip = entry->sideGripLoss > 0.0f ? sideGrip * (1.0f - entry->sideGripLoss / 100.0f) : sideGrip;
+    surfaceAngularDrag = entry->angularDrag;
+    surfaceDrag = entry->drag;
+}
+
+void CarWheel::EmitParticle(OrvaneEngine::ParticleEmitter* emitter, Vector3 position, Vector3 velocity)
+{
+    Required(emitter);
+    const float size = OrvaneEngine::Random::Range(emitter->get_minSize(), emitter->get_maxSize());
+    const float energy = OrvaneEngine::Random::Range(emitter->get_minEnergy(), emitter->get_maxEnergy());
+    emitter->Emit(position, velocity, size, energy, OrvaneEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
 void CarWheel::UpdateModels()
@@ -483,5 +662,12 @@ ORVANE_SCRIPT_CLASS(Racing::CarWheel, OrvaneEngine::ScriptBehaviour, FIELD(wheel
                     FIELD(surfaceEffects), FIELD(body, System::NonSerializedAttribute),
                     FIELD(forceLine, System::NonSerializedAttribute), FIELD(skidmarks, System::NonSerializedAttribute),
                     FIELD(trackmarks, System::NonSerializedAttribute),
-                    PRIVATE_FIELD(m_TaggedCollider, System::NonSerializedAttribute), METHOD(Awake), METHOD(Start),
+                    FIELD(surfaceName, System::NonSerializedAttribute),
+                    FIELD(dustEmitter, System::NonSerializedAttribute),
+                    FIELD(spinEmitter, System::NonSerializedAttribute),
+                    FIELD(rollEmitter, System::NonSerializedAttribute),
+                    FIELD(surfaceRollClip, System::NonSerializedAttribute),
+                    FIELD(surfaceSkidClip, System::NonSerializedAttribute),
+                    PRIVATE_FIELD(m_TaggedCollider, System::NonSerializedAttribute),
+                    PRIVATE_FIELD(m_SurfaceTexture, System::NonSerializedAttribute), METHOD(Awake), METHOD(Start),
                     METHOD(FixedUpdate));

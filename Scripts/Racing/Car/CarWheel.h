@@ -3,7 +3,10 @@
 #include <cstdint>
 
 #include "ScriptRuntime/ScriptArray.h"
+#include "ScriptRuntime/ScriptString.h"
+#include "Scripts/EngineApi/AudioClip.h"
 #include "Scripts/EngineApi/GameObject.h"
+#include "Scripts/EngineApi/ParticleEmitter.h"
 #include "Scripts/EngineApi/Quaternion.h"
 #include "Scripts/EngineApi/RaycastHit.h"
 #include "Scripts/EngineApi/Renderer.h"
@@ -120,12 +123,32 @@ public:
     float camber = 0.0f;
     bool onGround = false;
     float frictionFactor = 1.0f;
+    // The name of the last ground texture found (surface effects only).
+    ScriptString* surfaceName = nullptr;
+    // The ground texture differs from the last step's; cleared at the end of the step.
+    bool surfaceChanged = false;
+    // The indices of the last skid and track marks, -1 between strips.
     int32_t lastSkid = -1;
     int32_t lastTrack = -1;
     OrvaneEngine::Rigidbody* body = nullptr;
     OrvaneEngine::LineRenderer* forceLine = nullptr;
     Skidmarks* skidmarks = nullptr;
     Skidmarks* trackmarks = nullptr;
+    OrvaneEngine::ParticleEmitter* dustEmitter = nullptr;
+    OrvaneEngine::ParticleEmitter* spinEmitter = nullptr;
+    OrvaneEngine::ParticleEmitter* rollEmitter = nullptr;
+    // The current surface's rolling and skid sounds, handed to the car audio by the engine.
+    OrvaneEngine::AudioClip* surfaceRollClip = nullptr;
+    OrvaneEngine::AudioClip* surfaceSkidClip = nullptr;
+    // Body drag and angular drag the current surface asks for (0: the car's
+    // own); the engine applies them.
+    float surfaceDrag = 0.0f;
+    float surfaceAngularDrag = 0.0f;
+
+    // |slip ratio| above which the default skid marks are laid.
+    static constexpr float kDefaultSkidThreshold = 0.15f;
+    // |spin| in rad/s above which a surface lays track marks and rolling dirt.
+    static constexpr float kRollingSpin = 5.0f;
 
     // The tyre load of the force-peak search, N.
     static constexpr float kPeakSearchLoad = 4000.0f;
@@ -156,6 +179,15 @@ public:
     OrvaneEngine::Vector3 SuspensionForce();
     OrvaneEngine::Vector3 RoadForce();
     void UpdateModels();
+
+    // ---- Ground effects ----
+    // Applies one surface for the current ground hit: marks, particles,
+    // sounds, grip and drag.
+    void ApplySurface(SurfaceEffectEntry* entry, const OrvaneEngine::RaycastHit& hit);
+    // One particle of `emitter` at `position` with `velocity`: size and
+    // lifetime drawn from the emitter's ranges, opaque white.
+    static void EmitParticle(OrvaneEngine::ParticleEmitter* emitter, OrvaneEngine::Vector3 position,
+                             OrvaneEngine::Vector3 velocity);
 
 private:
     ORVANE_SCRIPT_ACCESS;
@@ -189,6 +221,15 @@ private:
     // The collider's ground tag, read again only when the wheel meets
     // another collider (reading a tag makes a string).
     GroundTag GroundTagOf(OrvaneEngine::Collider* collider);
+    // Marks and dust of the step on the ground: the surface table's, or the
+    // default skid marks without one.
+    void GroundEffects(const OrvaneEngine::RaycastHit& hit);
+    void DefaultSkidMarks(const OrvaneEngine::RaycastHit& hit);
+    // Finds the ground texture and applies the matching entries.
+    void SurfaceStep(const OrvaneEngine::RaycastHit& hit);
+    // The splat texture of the active terrain under the wheel, or the main
+    // texture of the hit object's material; null for none.
+    OrvaneEngine::Texture* GroundTexture(const OrvaneEngine::RaycastHit& hit);
 
     bool m_MissingPeakReported = false;
     // Set while the sub-steps run on the camber and curves found at their start.
@@ -197,6 +238,8 @@ private:
     TyreShape m_HeldLongitudinal;
     TyreShape m_HeldLateral;
     OrvaneEngine::Collider* m_TaggedCollider = nullptr;
+    // The last ground texture found, whose name is surfaceName.
+    OrvaneEngine::Texture* m_SurfaceTexture = nullptr;
     GroundTag m_GroundTag = GroundTag::Other;
 };
 

@@ -1,12 +1,78 @@
 #pragma once
 
+#include <cstdint>
+
+#include "ScriptRuntime/ScriptArray.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
+#include "Scripts/EngineApi/Vector3.h"
+#include "Scripts/EngineApi/Vector4.h"
 
 namespace Racing {
 
-// The scene's skid-mark strips. Registered here so that wheels and set-ups can
-// refer to it; the strips themselves are not built yet, so wheels take the
-// path without skid marks.
-class Skidmarks : public OrvaneEngine::ScriptBehaviour {};
+// One tyre mark: its centre lifted off the ground, the ground normal, the
+// strip's edge points and direction, and how dark it is. A new record is all
+// zeros.
+struct MarkSection {
+    OrvaneEngine::Vector3 pos;
+    OrvaneEngine::Vector3 normal;
+    OrvaneEngine::Vector4 tangent;
+    OrvaneEngine::Vector3 posl;
+    OrvaneEngine::Vector3 posr;
+    // 0 .. 1.
+    float intensity = 0.0f;
+    // The index of the previous mark of the strip, -1 for none.
+    int32_t lastIndex = 0;
+};
+
+// Tyre marks on the ground, drawn as one mesh on this game object's mesh
+// filter (the renderer beside it carries the mark material). Wheels add marks
+// one at a time, each naming the previous mark of its strip; every pair still
+// in the ring becomes one quad. The ring of mark records is allocated once
+// and reused, so the oldest marks disappear as it wraps. The mesh is rebuilt
+// in LateUpdate, at most once a frame, however many marks came in.
+//
+// The game object must carry a mesh filter: without one Start stops with a
+// null-reference error.
+class Skidmarks : public OrvaneEngine::ScriptBehaviour {
+public:
+    // ---- Settings (saved) ----
+    // The size of the mark ring, raised to at least 1.
+    int32_t maxMarks = 1024;
+    // Metres across a strip.
+    float markWidth = 0.275f;
+    // Metres the marks are lifted along the ground normal.
+    float groundOffset = 0.02f;
+
+    // ---- State ----
+    // Every mark ever added.
+    int32_t numMarks = 0;
+    // maxMarks records, made at Start (or by the first mark, when a wheel
+    // comes first).
+    Array<MarkSection>* marks = nullptr;
+    // The mesh must be rebuilt.
+    bool updated = false;
+
+    void Start();
+    void LateUpdate();
+
+    // Adds a mark at `pos` on ground of `normal`, of `intensity` (above 1
+    // taken as 1), continuing the strip whose last mark is `lastIndex` (-1
+    // opens one). Returns the mark's index, to be handed back as the next
+    // mark's `lastIndex`, or -1 when a negative intensity adds nothing.
+    // Allocates nothing.
+    int32_t AddSkidMark(OrvaneEngine::Vector3 pos, OrvaneEngine::Vector3 normal, float intensity, int32_t lastIndex);
+
+    // How many quads the marks now in the ring form.
+    int32_t CountSegments();
+    // Writes the quads into the mesh of the mesh filter, replacing what it had.
+    void RebuildMesh();
+
+private:
+    ORVANE_SCRIPT_ACCESS;
+
+    // The ring, made once with at least one record.
+    Array<MarkSection>* Ring();
+    MarkSection& Slot(int32_t index);
+};
 
 }  // namespace Racing

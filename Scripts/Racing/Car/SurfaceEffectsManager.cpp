@@ -2,4 +2,5 @@
 
 #include "ScriptRuntime/ScriptReflection.h"
 
-ORVANE_SCRIPT_CLASS(Racing::SurfaceEffectsManager, OrvaneEngine::ScriptBehaviour);
+ORVANE_SCRIPT_CLASS(Racing::SurfaceEffectsManager, OrvaneEngine::ScriptBehaviour, FIELD(defaultSurface),
+                    FIELD(surfaces));

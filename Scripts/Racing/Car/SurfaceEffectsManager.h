@@ -1,12 +1,18 @@
 #pragma once
 
+#include "ScriptRuntime/CoreLibrary.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
+#include "Scripts/Racing/Car/SurfaceEffectEntry.h"
 
 namespace Racing {
 
-// The scene's table of ground surfaces and their effects. Registered here so
-// that wheels and set-ups can refer to it; the table is not built yet, so
-// wheels keep their own grip and the engine hands no surface sounds on.
-class SurfaceEffectsManager : public OrvaneEngine::ScriptBehaviour {};
+// The scene's table of ground surfaces: a default and a list keyed by
+// texture. It has no behaviour of its own; the car set-up finds it by its
+// game object's name and hands it to every wheel, whose surface step reads it.
+class SurfaceEffectsManager : public OrvaneEngine::ScriptBehaviour {
+public:
+    SurfaceEffectEntry* defaultSurface = nullptr;
+    System::Collections::Generic::List<SurfaceEffectEntry*>* surfaces = nullptr;
+};
 
 }  // namespace Racing

@@ -237,7 +237,7 @@ void RaceManager::SpawnRacers()
     racerCount = std::max(racerCount, 1);
     raceAudio = GetComponent<RaceAudioManager>();
     if (Alive(raceAudio))
-        raceAudio->Initialize();
+        raceAudio->Initialise();
     else
         LogWarning("The race has no audio manager: it runs without sound");
     aiNamePool = NewList<ScriptString*>();

@@ -12,6 +12,8 @@
 #include "Scripts/EngineApi/Quaternion.h"
 #include "Scripts/EngineApi/Rigidbody.h"
 #include "Scripts/Racing/Race/CheckPointItem.h"
+#include "Runtime/sound/AudioClip.h"
+#include "Scripts/EngineApi/AudioClip.h"
 #include "Scripts/Racing/Race/RaceAudioManager.h"
 
 using namespace RaceTests;
@@ -187,6 +189,9 @@ TEST_F(Register, CheckpointsCountOnlyInTheirOrderAndEveryTriggerRecordsASpeed)
         item->bonusTime = 10.0f * (i + 1);
         gates[i] = static_cast<OE::Collider*>(gate->AddComponent(TypeOf<OE::BoxCollider>()));
     }
+    auto* audio = Add<Racing::RaceAudioManager>(race->get_gameObject());
+    audio->checkpointClip = Script<OE::AudioClip>(
+        Object::CreateByClassID(ClassIDs::AudioClip, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
     Enable();
     EXPECT_EQ(race->timeBudget, 30.0f);
     RacerRegister* racer = Car(true);
@@ -195,9 +200,11 @@ TEST_F(Register, CheckpointsCountOnlyInTheirOrderAndEveryTriggerRecordsASpeed)
     racer->HandleTrigger(gates[1]);
     EXPECT_EQ(racer->nextCheckpoint, 0) << "out of order";
     EXPECT_EQ(race->timeBudget, 30.0f);
+    EXPECT_EQ(audio->effectsSource->get_clip(), nullptr);
     for (OE::Collider* gate : gates)
         racer->HandleTrigger(gate);
     EXPECT_EQ(race->timeBudget, 90.0f);
+    EXPECT_EQ(audio->effectsSource->get_clip(), audio->checkpointClip) << "the checkpoint cue";
     EXPECT_EQ(racer->nextCheckpoint, 0) << "back to the first after the last";
     ASSERT_NE(racer->standing->speedTraps, nullptr);
     EXPECT_EQ(racer->standing->speedTraps->get_Count(), 4);
