@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/scripthost/ScriptCallable.h"
+#include "ScriptRuntime/ScriptReflection.h"
 
 namespace OrvaneEngine {
 
@@ -25,3 +26,6 @@ void AudioListener::set_pause(bool value)
 }
 
 }  // namespace OrvaneEngine
+
+ORVANE_SCRIPT_CLASS(OrvaneEngine::AudioListener, OrvaneEngine::Behaviour, METHOD(get_volume), METHOD(set_volume),
+                    METHOD(set_pause));

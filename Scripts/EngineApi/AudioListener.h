@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Scripts/EngineApi/Behaviour.h"
+
 namespace OrvaneEngine {
 
-// The one listener of the scene: the volume over all sources and the pause
-// of the whole audio output.
-class AudioListener {
+// The one listener of the scene, a component on the game object that hears;
+// the volume over all sources and the pause of the whole audio output.
+class AudioListener : public Behaviour {
 public:
     static float get_volume();
     static void set_volume(float value);

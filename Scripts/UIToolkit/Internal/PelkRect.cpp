@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "ScriptRuntime/ScriptImage.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/EngineApi/Plane.h"
@@ -12,6 +11,7 @@
 #include "Scripts/EngineApi/Time.h"
 #include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
+#include "Scripts/UIToolkit/UI/PelkRoot.h"
 
 namespace Pelk {
 
@@ -179,24 +179,16 @@ PelkRect* PelkRect::TopRect()
     return top;
 }
 
-OrvaneEngine::ScriptBehaviour* PelkRect::GetRootBehaviour()
+PelkRoot* PelkRect::GetRoot()
 {
     PelkRect* top = TopRect();
     if (!top->rootCached)
     {
         top->rootCached = true;
-        // The root class lives in this image; found by name, as the root's
-        // own code builds on the rect.
-        static ScriptClass* const rootClass = ScriptClassOf<PelkRect*>()->Image()->FindClass("Pelk", "PelkRoot");
-        top->rootCache = nullptr;
-        if (rootClass != nullptr)
-            top->rootCache = static_cast<OrvaneEngine::ScriptBehaviour*>(top->GetTransformCached()->GetComponentInAncestors(
-                static_cast<System::Type*>(rootClass->TypeObject())));
+        top->rootCache = PelkTools::FindUpward<PelkRoot>(top->GetTransformCached());
     }
     return top->rootCache;
 }
-
-PelkRoot* PelkRect::GetRoot() { return reinterpret_cast<PelkRoot*>(GetRootBehaviour()); }
 
 bool PelkRect::HasAllAnchors()
 {

@@ -100,8 +100,8 @@ public:
     bool anchorsPending = true;
     int32_t anchorFrame = -1;
     bool anchorsResolved = false;
-    // The root (a PelkRoot) when rootCached is set.
-    OrvaneEngine::ScriptBehaviour* rootCache = nullptr;
+    // The root when rootCached is set.
+    PelkRoot* rootCache = nullptr;
     PelkRect* parentRect = nullptr;
     bool rootCached = false;
     Camera* anchorCamera = nullptr;
@@ -120,7 +120,6 @@ public:
     PelkRect* GetParentRect();
     // The root above the top rect of the chain, cached on that top rect.
     PelkRoot* GetRoot();
-    OrvaneEngine::ScriptBehaviour* GetRootBehaviour();
 
     bool HasAllAnchors();
     bool IsAnchored();

@@ -1,135 +1,371 @@
 #include "Scripts/UIToolkit/Internal/PelkTools.h"
 
 #include "ScriptRuntime/ScriptReflection.h"
-#include "Scripts/EngineApi/Mathf.h"
+#include "Scripts/EngineApi/Application.h"
+#include "Scripts/EngineApi/AudioListener.h"
+#include "Scripts/EngineApi/Color.h"
+#include "Scripts/EngineApi/LayerMask.h"
 #include "Scripts/EngineApi/Quaternion.h"
 #include "Scripts/EngineApi/Rect.h"
 #include "Scripts/EngineApi/Screen.h"
+#include "Scripts/UIToolkit/Internal/UIPanel.h"
+#include "Scripts/UIToolkit/UI/PelkRoot.h"
+#include "Scripts/UIToolkit/UI/UICamera.h"
+
+using namespace OrvaneEngine;
 
 namespace Pelk {
 
+using OrvaneEngine::Object;
+
+Array<Vector3>* PelkTools::cornerScratch = nullptr;
+
 namespace {
 
-using OrvaneEngine::Object;
-using OrvaneEngine::Vector3;
-
-bool Sees(PelkTools::Camera* camera, int32_t mask)
+bool Exists(Object* object)
 {
-    return Object::op_Implicit(camera) && (camera->get_cullingMask() & mask) != 0;
+    return Object::op_Implicit(object);
 }
 
-bool StartsWith(const std::string& text, const char* prefix)
+template <class T>
+T* AddTo(GameObject* go)
 {
-    return text.compare(0, std::strlen(prefix), prefix) == 0;
+    return go->AddComponent<T>();
+}
+
+// The first T in the active subtree of go, or null.
+template <class T>
+T* FirstInSubtree(GameObject* go)
+{
+    return static_cast<T*>(go->GetComponentInSubtree(ScriptCasts::TypeOf<T>()));
 }
 
 }  // namespace
 
-PelkTools::Points* PelkTools::cornerScratch = nullptr;
-
-bool PelkTools::GetActive(OrvaneEngine::Behaviour* behaviour)
+Vector2 PelkTools::get_screenSize()
 {
-    return Object::op_Implicit(behaviour) && behaviour->get_enabled() &&
-           behaviour->get_gameObject()->get_activeInHierarchy();
+    return {static_cast<float>(Screen::get_width()), static_cast<float>(Screen::get_height())};
 }
 
-bool PelkTools::GetActive(GameObject* go) { return Object::op_Implicit(go) && go->get_activeInHierarchy(); }
+// ---- Active state ----
 
-PelkTools::GameObject* PelkTools::CreateChild(GameObject* parent) { return CreateChild(parent, false); }
+bool PelkTools::GetActive(Behaviour* behaviour)
+{
+    return Exists(behaviour) && behaviour->get_enabled() && behaviour->get_gameObject()->get_activeInHierarchy();
+}
 
-PelkTools::GameObject* PelkTools::CreateChild(GameObject* parent, bool)
+bool PelkTools::GetActive(GameObject* go)
+{
+    return Exists(go) && go->get_activeInHierarchy();
+}
+
+void PelkTools::SetActiveTree(GameObject* go, bool state)
+{
+    SetActiveTree(go, state, true);
+}
+
+void PelkTools::SetActiveTree(GameObject* go, bool state, bool compatibilityMode)
+{
+    if (!Exists(go))
+        return;
+    if (state) {
+        ActivateTransform(go->get_transform(), compatibilityMode);
+        AttachWidgetsToPanels(go->get_transform());
+    } else {
+        DeactivateTransform(go->get_transform());
+    }
+}
+
+void PelkTools::ActivateTransform(Transform* t, bool compatibilityMode)
+{
+    t->get_gameObject()->SetActive(true);
+    if (!compatibilityMode)
+        return;
+    const int32_t count = t->get_childCount();
+    for (int32_t i = 0; i < count; ++i)
+        if (t->GetChild(i)->get_gameObject()->get_activeSelf())
+            return;
+    for (int32_t i = 0; i < count; ++i)
+        ActivateTransform(t->GetChild(i), true);
+}
+
+void PelkTools::DeactivateTransform(Transform* t)
+{
+    t->get_gameObject()->SetActive(false);
+}
+
+void PelkTools::AttachWidgetsToPanels(Transform* t)
+{
+    // Widgets join their panels once the widget class is in; the walk
+    // stays so that activation keeps its order.
+    const int32_t count = t->get_childCount();
+    for (int32_t i = 0; i < count; ++i)
+        AttachWidgetsToPanels(t->GetChild(i));
+}
+
+// ---- Hierarchy ----
+
+GameObject* PelkTools::CreateChild(GameObject* parent, bool /*undo*/)
 {
     GameObject* go = GameObject::New();
-    if (Object::op_Implicit(parent))
-    {
+    if (Exists(parent)) {
         Transform* t = go->get_transform();
         t->set_parent(parent->get_transform());
-        t->set_localPosition(Vector3());
-        t->set_localRotation(OrvaneEngine::Quaternion::get_identityRotation());
+        t->set_localPosition(Vector3::get_zeroVector());
+        t->set_localRotation(Quaternion::get_identityRotation());
         t->set_localScale(Vector3(1.0f, 1.0f, 1.0f));
         go->set_layer(parent->get_layer());
     }
     return go;
 }
 
-std::string PelkTools::DisplayName(ScriptClass* klass)
+bool PelkTools::IsDescendant(Transform* parent, Transform* child)
 {
-    const std::string name = klass->FullName();
-    if (StartsWith(name, kInterfacePrefix))
-        return name.substr(std::strlen(kInterfacePrefix));
-    if (StartsWith(name, kEngineNamespacePrefix))
-        return name.substr(std::strlen(kEngineNamespacePrefix));
-    return name;
+    if (!Exists(parent) || !Exists(child))
+        return false;
+    for (Transform* t = child; Exists(t); t = t->get_parent())
+        if (Object::op_Equality(t, parent))
+            return true;
+    return false;
 }
 
-PelkTools::Camera* PelkTools::CameraForLayer(int32_t layer)
+void PelkTools::SetLayerBelow(Transform* t, int32_t layer)
 {
-    const int32_t mask = static_cast<int32_t>(1u << (static_cast<uint32_t>(layer) & 31u));
+    const int32_t count = t->get_childCount();
+    for (int32_t i = 0; i < count; ++i) {
+        Transform* child = t->GetChild(i);
+        child->get_gameObject()->set_layer(layer);
+        SetLayerBelow(child, layer);
+    }
+}
+
+void PelkTools::DestroyImmediate(Object* obj)
+{
+    if (!Exists(obj))
+        return;
+    if (Application::get_isEditor())
+        Object::DestroyImmediate(obj);
+    else
+        Object::Destroy(obj);
+}
+
+// ---- Interface root ----
+
+int32_t PelkTools::InterfaceLayer()
+{
+    int32_t layer = LayerMask::NameToLayer(ScriptString::NewUtf8(kInterfaceLayerName));
+    if (layer == -1)
+        layer = LayerMask::NameToLayer(ScriptString::NewUtf8(kSecondInterfaceLayerName));
+    // Neither name defined: the default layer, never layer -1 (whose mask
+    // would be the sign bit).
+    return layer == -1 ? 0 : layer;
+}
+
+UIPanel* PelkTools::BuildUIHierarchy(bool advanced3D, int32_t layer)
+{
+    return BuildUIHierarchy(nullptr, advanced3D, layer);
+}
+
+UIPanel* PelkTools::BuildUIHierarchy(Transform* trans, bool advanced3D, int32_t layer)
+{
+    PelkRoot* root = nullptr;
+    if (Exists(trans))
+        root = static_cast<PelkRoot*>(trans->get_gameObject()->GetComponentInAncestors(ScriptCasts::TypeOf<PelkRoot>()));
+    if (!Exists(root)) {
+        BufferList<PelkRoot*>* roots = PelkRoot::GetAllRoots();
+        for (int32_t i = 0; i < roots->size && !Exists(root); ++i)
+            if (Exists((*roots)[i]) && (*roots)[i]->get_gameObject()->get_layer() == layer)
+                root = (*roots)[i];
+    }
+    if (Exists(root)) {
+        UICamera* events = FirstInSubtree<UICamera>(root->get_gameObject());
+        if (Exists(events) && Exists(events->ownCamera()) && events->ownCamera()->get_orthographic() == advanced3D) {
+            root = nullptr;
+            trans = nullptr;
+        }
+    }
+    if (!Exists(root)) {
+        GameObject* go = CreateChild(nullptr);
+        root = AddTo<PelkRoot>(go);
+        if (layer == -1)
+            layer = InterfaceLayer();
+        go->set_layer(layer);
+        go->set_name(ScriptString::NewUtf8(advanced3D ? kRootName3D : kRootName2D));
+        root->scaling = advanced3D ? PelkRoot::ScalingMode::FixedDesign : PelkRoot::ScalingMode::FollowScreen;
+    }
+
+    UIPanel* panel = FirstInSubtree<UIPanel>(root->get_gameObject());
+    if (!Exists(panel)) {
+        const int32_t mask = static_cast<int32_t>(1u << (static_cast<uint32_t>(root->get_gameObject()->get_layer()) & 31u));
+        float depth = -1.0f;
+        bool colorCleared = false;
+        Array<Camera*>* existing = Object::FindObjectsOfType<Camera>();
+        for (int32_t i = 0; existing != nullptr && i < existing->Count(); ++i) {
+            Camera* other = (*existing)[static_cast<uintptr_t>(i)];
+            const int32_t flags = other->get_clearFlags();
+            if (flags == 1 || flags == 2)
+                colorCleared = true;
+            depth = depth > other->get_depth() ? depth : other->get_depth();
+            other->set_cullingMask(other->get_cullingMask() & ~mask);
+        }
+        GameObject* cameraObject = CreateChild(root->get_gameObject());
+        Camera* cam = AddTo<Camera>(cameraObject);
+        AddTo<UICamera>(cameraObject);
+        cam->set_clearFlags(colorCleared ? 3 : 2);
+        cam->set_backgroundColor(Color(0.5f, 0.5f, 0.5f, 1.0f));
+        cam->set_cullingMask(mask);
+        cam->set_depth(depth + 1.0f);
+        if (advanced3D) {
+            cam->set_nearClipPlane(0.1f);
+            cam->set_farClipPlane(4.0f);
+            cameraObject->get_transform()->set_localPosition({0.0f, 0.0f, -700.0f});
+        } else {
+            cam->set_orthographic(true);
+            cam->set_orthographicSize(1.0f);
+            cam->set_nearClipPlane(-10.0f);
+            cam->set_farClipPlane(10.0f);
+        }
+        Array<AudioListener*>* listeners = Object::FindObjectsOfType<AudioListener>();
+        if (listeners == nullptr || listeners->Count() == 0)
+            AddTo<AudioListener>(cameraObject);
+        panel = AddTo<UIPanel>(root->get_gameObject());
+    }
+
+    if (Exists(trans)) {
+        Transform* top = trans;
+        while (Exists(top->get_parent()))
+            top = top->get_parent();
+        if (IsDescendant(top, panel->get_transform()))
+            return AddTo<UIPanel>(top->get_gameObject());
+        top->set_parent(panel->get_transform());
+        top->set_localScale(Vector3(1.0f, 1.0f, 1.0f));
+        top->set_localPosition(Vector3::get_zeroVector());
+        SetLayerBelow(panel->get_transform(), panel->get_gameObject()->get_layer());
+    }
+    return panel;
+}
+
+// ---- Cameras ----
+
+Camera* PelkTools::CameraForLayer(int32_t layer)
+{
+    const int32_t bit = static_cast<int32_t>(1u << (static_cast<uint32_t>(layer) & 31u));
+    BufferList<UICamera*>* events = UICamera::GetCameras();
+    for (int32_t i = 0; i < events->size; ++i) {
+        Camera* cam = (*events)[i]->ownCamera();
+        if (Exists(cam) && (cam->get_cullingMask() & bit) != 0)
+            return cam;
+    }
     Camera* main = Camera::get_main();
-    if (Sees(main, mask))
+    if (Exists(main) && (main->get_cullingMask() & bit) != 0)
         return main;
-    const int32_t count = Camera::get_allCamerasCount();
-    if (count <= 0)
-        return nullptr;
-    auto* all = Array<Camera*>::New(count);
-    const int32_t written = Camera::GetAllCameras(all);
-    for (int32_t i = 0; i < written; ++i)
-    {
-        Camera* camera = (*all)[static_cast<uintptr_t>(i)];
-        if (Sees(camera, mask) && camera->get_enabled())
-            return camera;
+    Array<Camera*>* all = Array<Camera*>::New(Camera::get_allCamerasCount());
+    Camera::GetAllCameras(all);
+    for (int32_t i = 0; i < all->Count(); ++i) {
+        Camera* cam = (*all)[static_cast<uintptr_t>(i)];
+        if (Exists(cam) && cam->get_enabled() && (cam->get_cullingMask() & bit) != 0)
+            return cam;
     }
     return nullptr;
 }
 
-PelkTools::Points* PelkTools::CameraSides(Camera* camera, Transform* relativeTo)
-{
-    const float depth =
-        OrvaneEngine::Mathf::Interpolate(camera->get_nearClipPlane(), camera->get_farClipPlane(), 0.5f);
-    return CameraSides(camera, depth, relativeTo);
-}
-
-PelkTools::Points* PelkTools::CameraSides(Camera* camera, float depth, Transform* relativeTo)
+Array<Vector3>* PelkTools::ViewPoints(Camera* cam, float depth, Transform* relativeTo, bool corners)
 {
     if (cornerScratch == nullptr)
-        cornerScratch = Points::New(4);
-    Vector3* out = cornerScratch->Elements();
-    if (camera->get_orthographic())
-    {
-        const float s = camera->get_orthographicSize();
-        const OrvaneEngine::Rect area = camera->get_rect();
-        const float screenHeight = static_cast<float>(OrvaneEngine::Screen::get_height());
-        const float aspect = (screenHeight > 0.0f && area.height > 0.0f)
-                                 ? static_cast<float>(OrvaneEngine::Screen::get_width()) / screenHeight *
-                                       (area.width / area.height)
-                                 : 1.0f;
-        Transform* view = camera->get_transform();
-        const Vector3 position = view->get_position();
-        const OrvaneEngine::Quaternion rotation = view->get_rotation();
-        out[0] = position + rotation * Vector3(-s * aspect, 0.0f, depth);
-        out[1] = position + rotation * Vector3(0.0f, s, depth);
-        out[2] = position + rotation * Vector3(s * aspect, 0.0f, depth);
-        out[3] = position + rotation * Vector3(0.0f, -s, depth);
-    }
-    else
-    {
-        out[0] = camera->ViewportToWorldPoint(Vector3(0.0f, 0.5f, depth));
-        out[1] = camera->ViewportToWorldPoint(Vector3(0.5f, 1.0f, depth));
-        out[2] = camera->ViewportToWorldPoint(Vector3(1.0f, 0.5f, depth));
-        out[3] = camera->ViewportToWorldPoint(Vector3(0.5f, 0.0f, depth));
-    }
-    if (Object::op_Implicit(relativeTo))
+        cornerScratch = Array<Vector3>::New(4);
+    Array<Vector3>& out = *cornerScratch;
+    if (cam->get_orthographic()) {
+        const float s = cam->get_orthographicSize();
+        const Rect rect = cam->get_rect();
+        const Vector2 screen = get_screenSize();
+        const float aspect = (screen.x / screen.y) * (rect.width / rect.height);
+        const float sx = s * aspect;
+        const Vector3 local[2][4] = {{{-sx, 0, depth}, {0, s, depth}, {sx, 0, depth}, {0, -s, depth}},
+                                     {{-sx, -s, depth}, {-sx, s, depth}, {sx, s, depth}, {sx, -s, depth}}};
+        Transform* t = cam->get_transform();
+        const Vector3 position = t->get_position();
+        const Quaternion rotation = t->get_rotation();
         for (int i = 0; i < 4; ++i)
-            out[i] = relativeTo->InverseTransformPoint(out[i]);
+            out[static_cast<uintptr_t>(i)] = position + rotation * local[corners ? 1 : 0][i];
+    } else {
+        const Vector3 viewport[2][4] = {{{0, 0.5f, depth}, {0.5f, 1, depth}, {1, 0.5f, depth}, {0.5f, 0, depth}},
+                                        {{0, 0, depth}, {0, 1, depth}, {1, 1, depth}, {1, 0, depth}}};
+        for (int i = 0; i < 4; ++i)
+            out[static_cast<uintptr_t>(i)] = cam->ViewportToWorldPoint(viewport[corners ? 1 : 0][i]);
+    }
+    if (Exists(relativeTo))
+        for (int i = 0; i < 4; ++i)
+            out[static_cast<uintptr_t>(i)] = relativeTo->InverseTransformPoint(out[static_cast<uintptr_t>(i)]);
     return cornerScratch;
+}
+
+namespace {
+
+float MidDepth(Camera* cam)
+{
+    return cam->get_nearClipPlane() + (cam->get_farClipPlane() - cam->get_nearClipPlane()) * 0.5f;
+}
+
+}  // namespace
+
+Array<Vector3>* PelkTools::CameraSides(Camera* cam)
+{
+    return ViewPoints(cam, MidDepth(cam), nullptr, false);
+}
+
+Array<Vector3>* PelkTools::CameraSides(Camera* cam, float depth)
+{
+    return ViewPoints(cam, depth, nullptr, false);
+}
+
+Array<Vector3>* PelkTools::CameraSides(Camera* cam, Transform* relativeTo)
+{
+    return ViewPoints(cam, MidDepth(cam), relativeTo, false);
+}
+
+Array<Vector3>* PelkTools::CameraSides(Camera* cam, float depth, Transform* relativeTo)
+{
+    return ViewPoints(cam, depth, relativeTo, false);
+}
+
+Array<Vector3>* PelkTools::CameraCorners(Camera* cam)
+{
+    return ViewPoints(cam, MidDepth(cam), nullptr, true);
+}
+
+Array<Vector3>* PelkTools::CameraCorners(Camera* cam, float depth)
+{
+    return ViewPoints(cam, depth, nullptr, true);
+}
+
+Array<Vector3>* PelkTools::CameraCorners(Camera* cam, Transform* relativeTo)
+{
+    return ViewPoints(cam, MidDepth(cam), relativeTo, true);
+}
+
+Array<Vector3>* PelkTools::CameraCorners(Camera* cam, float depth, Transform* relativeTo)
+{
+    return ViewPoints(cam, depth, relativeTo, true);
+}
+
+// ---- Generic helpers' support ----
+
+std::string PelkTools::DisplayName(ScriptClass* klass)
+{
+    const std::string name = klass->FullName();
+    const auto startsWith = [&name](const char* prefix) { return name.compare(0, std::strlen(prefix), prefix) == 0; };
+    if (startsWith(kInterfacePrefix))
+        return name.substr(std::strlen(kInterfacePrefix));
+    if (startsWith(kEngineNamespacePrefix))
+        return name.substr(std::strlen(kEngineNamespacePrefix));
+    return name;
 }
 
 void PelkTools::FitWidgetCollider(GameObject*, bool)
 {
-    // Box colliders follow their widgets once the collider tools land.
+    // Box colliders follow their widgets once the collider fitting lands.
 }
 
 }  // namespace Pelk
 
-ORVANE_SCRIPT_CLASS(Pelk::PelkTools, ScriptObject, STATIC_FIELD(cornerScratch),
-                    STATIC_METHOD_SIG(CameraForLayer, OrvaneEngine::Camera*(int32_t)));
+ORVANE_SCRIPT_CLASS(Pelk::PelkTools, System::Object, STATIC_FIELD(cornerScratch));

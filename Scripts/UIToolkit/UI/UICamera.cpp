@@ -1,0 +1,81 @@
+#include "Scripts/UIToolkit/UI/UICamera.h"
+
+#include "ScriptRuntime/ScriptReflection.h"
+
+using namespace OrvaneEngine;
+
+namespace Pelk {
+
+using OrvaneEngine::Object;
+
+BufferList<UICamera*>* UICamera::cameras = nullptr;
+
+UICamera::UICamera()
+    : scrollAxis(ScriptString::NewUtf8(kScrollAxisName)),
+      verticalAxis(ScriptString::NewUtf8(kVerticalAxisName)),
+      horizontalAxis(ScriptString::NewUtf8(kHorizontalAxisName))
+{
+}
+
+BufferList<UICamera*>* UICamera::GetCameras()
+{
+    if (cameras == nullptr)
+        cameras = BufferList<UICamera*>::New();
+    return cameras;
+}
+
+Camera* UICamera::ownCamera()
+{
+    if (!Object::op_Implicit(cachedCamera))
+        cachedCamera = get_gameObject()->GetComponent<Camera>();
+    return cachedCamera;
+}
+
+UICamera* UICamera::FindByLayer(int32_t layer)
+{
+    const int32_t bit = static_cast<int32_t>(1u << (static_cast<uint32_t>(layer) & 31u));
+    BufferList<UICamera*>* list = GetCameras();
+    for (int32_t i = 0; i < list->size; ++i) {
+        UICamera* candidate = (*list)[i];
+        Camera* camera = candidate->ownCamera();
+        if (Object::op_Implicit(camera) && (camera->get_cullingMask() & bit) != 0)
+            return candidate;
+    }
+    return nullptr;
+}
+
+int32_t UICamera::CompareByDepth(UICamera* a, UICamera* b)
+{
+    const float da = a->ownCamera()->get_depth();
+    const float db = b->ownCamera()->get_depth();
+    if (da < db)
+        return 1;
+    if (da > db)
+        return -1;
+    return 0;
+}
+
+void UICamera::OnEnable()
+{
+    BufferList<UICamera*>* list = GetCameras();
+    list->Add(this);
+    list->Sort(&CompareByDepth);
+}
+
+void UICamera::OnDisable()
+{
+    GetCameras()->Remove(this);
+}
+
+}  // namespace Pelk
+
+ORVANE_SCRIPT_ENUM(Pelk::UICamera::EventKind);
+ORVANE_SCRIPT_CLASS(Pelk::UICamera, OrvaneEngine::ScriptBehaviour, FIELD(eventKind), FIELD(targetColliderObject),
+                    FIELD(receiverLayerMask), FIELD(debugRaycast), FIELD(mouseInput), FIELD(touchInput),
+                    FIELD(multiTouch), FIELD(keyboardInput), FIELD(controllerInput), FIELD(keepTooltipWhileMoving),
+                    FIELD(hoverTooltipDelay), FIELD(mouseDragPixels), FIELD(mouseClickPixels),
+                    FIELD(touchDragPixels), FIELD(touchClickPixels), FIELD(rayLength), FIELD(scrollAxis),
+                    FIELD(verticalAxis), FIELD(horizontalAxis), FIELD(submitKey), FIELD(altSubmitKey),
+                    FIELD(cancelKey), FIELD(altCancelKey), PRIVATE_FIELD(tooltipTarget),
+                    PRIVATE_FIELD(cachedCamera), PRIVATE_FIELD(tooltipTime), PRIVATE_FIELD(nextMouseRaycast),
+                    STATIC_FIELD(cameras), METHOD(OnEnable), METHOD(OnDisable));

@@ -1,0 +1,213 @@
+// orvane-test: game-scripts
+// The toolkit's draw call: checks of a batch's geometry before upload, the
+// trim of over-long list storage, the shared quad index arrays, the pools of
+// active and parked draw calls, and the shader form chosen for a clip chain.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ConsoleCapture.h"
+#include "LogRecorder.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/devices/GfxDeviceNull.h"
+#include "Runtime/geometry/mesh/Mesh.h"
+#include "Runtime/scripthost/ScriptBindingFrame.h"
+#include "Runtime/shading/ScriptMapper.h"
+#include "Runtime/shading/Shader.h"
+#include "Scripts/EngineApi/GameObject.h"
+#include "Scripts/UIToolkit/Internal/PelkShaderNames.h"
+#include "Scripts/UIToolkit/Internal/UIDrawCall.h"
+#include "Scripts/UIToolkit/Internal/UIPanel.h"
+#include "Tools/DataBuilder/PelkShaders.h"
+#include "scene/GameObjectTestSupport.h"
+#include "scripthost/bindings/BindingTestSupport.h"
+
+namespace UIDrawCallTests {
+
+namespace OE = OrvaneEngine;
+using Pelk::UIDrawCall;
+using Pelk::UIPanel;
+
+class DrawCallScene : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartScriptBindings(true);
+        SetCurrentGfxDevice(&device);
+        mapper = CreateSceneObject<ScriptMapper>(ClassIDs::ScriptMapper);
+        SetManagerSlot(kScriptMapperSlot, mapper);
+        ConsoleCapture quiet;
+        for (const PelkShaderText& entry : PelkShaderSet()) {
+            auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
+            shader->SetScriptText(entry.text.c_str());
+            mapper->AddShader(shader, entry.name.c_str());
+        }
+    }
+    void TearDown() override
+    {
+        UIDrawCall::DestroyAll();
+        SetCurrentGfxDevice(nullptr);
+        SetManagerSlot(kScriptMapperSlot, nullptr);
+    }
+
+    // n positions, `uvs` texture coordinates and n colours, quads of one
+    // unit from `origin` along x.
+    static void Fill(UIDrawCall* dc, int n, int uvs, float origin = 0.0f)
+    {
+        for (int i = 0; i < n; ++i)
+            dc->positions->Add({origin + static_cast<float>(i / 4), static_cast<float>(i % 2), 0.0f});
+        for (int i = 0; i < uvs; ++i)
+            dc->texCoords->Add({0.0f, 1.0f});
+        for (int i = 0; i < n; ++i)
+            dc->colors->Add({255, 255, 255, 255});
+    }
+    static ::Mesh* EngineMesh(UIDrawCall* dc)
+    {
+        return static_cast<::Mesh*>(ScriptWrapperToObject(dc->mesh, ClassIDs::Mesh));
+    }
+    static size_t ErrorsWith(const std::string& text)
+    {
+        size_t count = 0;
+        for (const LoggedEntry& entry : LogRecorder::Entries())
+            count += entry.message.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
+
+    GfxDeviceNull device{GfxRenderer::None};
+    ScriptMapper* mapper = nullptr;
+};
+
+TEST_F(DrawCallScene, GeometryThatIsNotWholeQuadsEmptiesTheMeshAndClearsTheLists)
+{
+    struct Case {
+        int vertices;
+        int uvs;
+    };
+    for (const Case c : {Case{4, 2}, Case{0, 0}, Case{6, 6}}) {
+        UIDrawCall* dc = UIDrawCall::Create(nullptr);
+        Fill(dc, 8, 8);
+        dc->UploadBatch(2);
+        ASSERT_EQ(dc->get_triangleCount(), 4);
+        Fill(dc, c.vertices, c.uvs);
+        LogRecorder log;
+        {
+            ConsoleCapture quiet;
+            dc->UploadBatch(1);
+        }
+        EXPECT_EQ(ErrorsWith("invalid geometry, vertices: " + std::to_string(c.vertices)), 1u) << c.vertices;
+        EXPECT_EQ(EngineMesh(dc)->GetVertexCount(), 0u) << c.vertices;
+        EXPECT_EQ(dc->positions->size + dc->texCoords->size + dc->colors->size, 0) << c.vertices;
+        EXPECT_EQ(dc->widgetTotal, 1);
+    }
+}
+
+TEST_F(DrawCallScene, AMeshTakesFewerThan65000Vertices)
+{
+    UIDrawCall* dc = UIDrawCall::Create(nullptr);
+    Fill(dc, 64996, 64996);
+    dc->UploadBatch(16249);
+    EXPECT_EQ(dc->get_triangleCount(), 32498);
+    EXPECT_EQ(EngineMesh(dc)->GetVertexCount(), 64996u);
+
+    Fill(dc, 65000, 65000);
+    LogRecorder log;
+    {
+        ConsoleCapture quiet;
+        dc->UploadBatch(16250);
+    }
+    EXPECT_EQ(ErrorsWith("too many vertices for one mesh: 65000"), 1u);
+    EXPECT_EQ(dc->get_triangleCount(), 0);
+    EXPECT_EQ(EngineMesh(dc)->GetVertexCount(), 0u);
+    EXPECT_EQ(dc->positions->size, 0);
+    EXPECT_NE(dc->get_liveMaterial(), nullptr) << "the renderer and material are still updated";
+}
+
+TEST_F(DrawCallScene, StorageMoreThanTwiceTheCountIsTrimmedAndItsBoundsRecomputed)
+{
+    struct Case {
+        int vertices;
+        bool trimmed;
+    };
+    // Storage grows to 64 with the first batch of 40; keepBounds holds for
+    // all later ones, so only a trimmed batch moves the bounds.
+    for (const Case c : {Case{16, true}, Case{40, false}}) {
+        UIDrawCall* dc = UIDrawCall::Create(nullptr);
+        Fill(dc, 40, 40);
+        dc->UploadBatch(10);
+        ASSERT_EQ(dc->positions->Capacity(), 64);
+        dc->keepBounds = true;
+        Fill(dc, c.vertices, c.vertices, 100.0f);
+        dc->UploadBatch(c.vertices / 4);
+        EXPECT_EQ(dc->positions->Capacity(), c.trimmed ? c.vertices : 64) << c.vertices;
+        EXPECT_EQ(EngineMesh(dc)->GetVertexCount(), c.trimmed ? 16u : 64u) << c.vertices;
+        EXPECT_EQ(EngineMesh(dc)->GetBounds().m_Center.x > 50.0f, c.trimmed) << c.vertices;
+        EXPECT_EQ(dc->get_triangleCount(), c.vertices / 2);
+    }
+}
+
+TEST_F(DrawCallScene, QuadIndicesAreSharedByLengthAndTheCacheKeepsElevenArrays)
+{
+    Array<int32_t>* eight = UIDrawCall::AcquireIndexBuffer(8, 12);
+    const std::vector<int32_t> expected{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4};
+    ASSERT_EQ(eight->Count(), 12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ((*eight)[static_cast<uintptr_t>(i)], expected[static_cast<size_t>(i)]) << i;
+
+    UIDrawCall* a = UIDrawCall::Create(nullptr);
+    UIDrawCall* b = UIDrawCall::Create(nullptr);
+    Fill(a, 8, 8);
+    Fill(b, 8, 8);
+    a->UploadBatch(2);
+    b->UploadBatch(2);
+    EXPECT_EQ(a->indexBuffer, eight);
+    EXPECT_EQ(b->indexBuffer, eight);
+
+    // Ten more lengths: the cache holds eleven; the twelfth evicts the oldest.
+    for (int quads = 1; quads <= 10; ++quads)
+        UIDrawCall::AcquireIndexBuffer(quads * 4 + 100, quads * 6 + 150);
+    EXPECT_EQ(UIDrawCall::AcquireIndexBuffer(8, 12), eight);
+    UIDrawCall::AcquireIndexBuffer(200, 300);
+    EXPECT_NE(UIDrawCall::AcquireIndexBuffer(8, 12), eight);
+}
+
+TEST_F(DrawCallScene, RecyclingTwiceWhilePlayingParksOnceAndCreateReusesIt)
+{
+    UIDrawCall* dc = UIDrawCall::Create(nullptr);
+    ASSERT_EQ(UIDrawCall::get_activeList()->size, 1);
+    UIDrawCall::Recycle(dc);
+    UIDrawCall::Recycle(dc);
+    EXPECT_EQ(UIDrawCall::get_activeList()->size, 0);
+    EXPECT_EQ(UIDrawCall::get_parkedList()->size, 1);
+    EXPECT_FALSE(dc->get_gameObject()->get_activeSelf());
+
+    UIDrawCall* again = UIDrawCall::Create(ScriptString::NewUtf8("Reused"));
+    EXPECT_EQ(again, dc);
+    EXPECT_TRUE(dc->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(ScriptString::ToUtf8(dc->get_name()), "Reused");
+    EXPECT_EQ(UIDrawCall::get_parkedList()->size, 0);
+    UIDrawCall::Recycle(nullptr);
+}
+
+TEST_F(DrawCallScene, DestroyAllDestroysActiveAndParkedDrawCalls)
+{
+    UIDrawCall* parked = UIDrawCall::Create(nullptr);
+    UIDrawCall* active = UIDrawCall::Create(nullptr);
+    UIDrawCall::Recycle(parked);
+    UIDrawCall::DestroyAll();
+    EXPECT_FALSE(OE::Object::op_Implicit(parked));
+    EXPECT_FALSE(OE::Object::op_Implicit(active));
+    EXPECT_EQ(UIDrawCall::get_activeList()->size + UIDrawCall::get_parkedList()->size, 0);
+}
+
+TEST_F(DrawCallScene, DropAllLeavesTheDrawCallsDeactivatedInNeitherList)
+{
+    UIDrawCall* dc = UIDrawCall::Create(nullptr);
+    UIDrawCall::DropAll();
+    EXPECT_TRUE(OE::Object::op_Implicit(dc));
+    EXPECT_FALSE(dc->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(UIDrawCall::get_activeList()->size + UIDrawCall::get_parkedList()->size, 0);
+    OE::Object::DestroyImmediate(dc->get_gameObject());
+}
+
+}  // namespace UIDrawCallTests
