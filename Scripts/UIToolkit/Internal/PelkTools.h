@@ -99,8 +99,7 @@ public:
         if (!OrvaneEngine::Object::op_Implicit(go))
             return nullptr;
         T* found = go->GetComponent<T>();
-        for (OrvaneEngine::Transform* t = go->get_transform()->get_parent(); found == nullptr && t != nullptr;
-             t = t->get_parent())
+        for (OrvaneEngine::Transform* t = go->get_transform()->get_parent(); found == nullptr && t != nullptr; t = t->get_parent())
             found = t->get_gameObject()->GetComponent<T>();
         return found;
     }
