@@ -13,6 +13,8 @@
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/scene/BehaviourManager.h"
+#include "Runtime/scene/BehaviourManagerInstances.h"
+#include "Runtime/scene/LateBehaviourManager.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ShaderGlobals.h"
@@ -21,7 +23,11 @@
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
 #include "Scripts/UIToolkit/Internal/UIDrawCall.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
-#include "geometry/mesh/MeshSceneTestSupport.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/devices/GfxDeviceNull.h"
+#include "Runtime/shading/ScriptMapper.h"
+#include "Tools/DataBuilder/PelkShaders.h"
+#include "UIToolkit/PelkTestQuad.h"
 
 using namespace RaceTests;
 using Pelk::ClipMode;
@@ -34,37 +40,28 @@ namespace UIPanelTests {
 using OE::Vector2;
 using OE::Vector3;
 using OE::Vector4;
-using OE::Color32;
-
-// A widget drawing one quad over its rectangle with its own material.
-class QuadWidget : public Pelk::PelkWidget {
-public:
-    OE::Material* material = nullptr;
-
-    OE::Material* get_material() { return material; }
-    void FillGeometry(Pelk::BufferList<Vector3>* positions, Pelk::BufferList<Vector2>* texCoords,
-                      Pelk::BufferList<Color32>* colors)
-    {
-        const Vector4 r = GetDrawingRect();
-        positions->Add(Vector3(r.x, r.y, 0));
-        positions->Add(Vector3(r.x, r.w, 0));
-        positions->Add(Vector3(r.z, r.w, 0));
-        positions->Add(Vector3(r.z, r.y, 0));
-        for (Vector2 uv : {Vector2(0, 0), Vector2(0, 1), Vector2(1, 1), Vector2(1, 0)})
-        {
-            texCoords->Add(uv);
-            colors->Add(Color32(255, 255, 255, 255));
-        }
-    }
-};
+using PelkTests::PelkTestQuad;
 
 class PanelScene : public ::testing::Test {
 protected:
     void SetUp() override
     {
         GetGraphicsCaps() = GraphicsCaps();
-        StartScriptBindings(true, &StartMeshSceneRuntime);
+        StartScriptBindings(true);
         Tintscript::InitShaderGlobals();
+        SetCurrentGfxDevice(&device);
+        // The toolkit's shaders, which the draw calls look up by name.
+        mapper = CreateSceneObject<ScriptMapper>(ClassIDs::ScriptMapper);
+        SetManagerSlot(kScriptMapperSlot, mapper);
+        {
+            ConsoleCapture quiet;
+            for (const PelkShaderText& entry : PelkShaderSet())
+            {
+                auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
+                shader->SetScriptText(entry.text.c_str());
+                mapper->AddShader(shader, entry.name.c_str());
+            }
+        }
         time = &static_cast<TimeManager&>(*ManagerFromSlot(kTimeManagerSlot));
         time->ResetTime();
         materialA = NewMaterial("A");
@@ -76,6 +73,8 @@ protected:
         for (OE::GameObject* go : roots)
             OE::Object::DestroyImmediate(go);
         UIDrawCall::DestroyAll();
+        SetCurrentGfxDevice(nullptr);
+        SetManagerSlot(kScriptMapperSlot, nullptr);
     }
 
     // One frame as the player loop runs it: updates, then late updates.
@@ -104,11 +103,11 @@ protected:
         panel->set_depth(depth);
         return panel;
     }
-    QuadWidget* NewQuad(UIPanel* panel, int32_t depth, OE::Material* material, Vector3 position = {0, 0, 0})
+    PelkTestQuad* NewQuad(UIPanel* panel, int32_t depth, OE::Material* material, Vector3 position = {0, 0, 0})
     {
         OE::GameObject* go = NewObject("Quad " + std::to_string(depth), panel->get_gameObject(), position);
-        QuadWidget* quad = Add<QuadWidget>(go);
-        quad->material = material;
+        PelkTestQuad* quad = Add<PelkTestQuad>(go);
+        quad->quadMaterial = material;
         quad->depth = depth;
         return quad;
     }
@@ -134,6 +133,8 @@ protected:
         return dirty;
     }
 
+    GfxDeviceNull device{GfxRenderer::None};
+    ScriptMapper* mapper = nullptr;
     TimeManager* time = nullptr;
     OE::Material* materialA = nullptr;
     OE::Material* materialB = nullptr;
@@ -145,9 +146,6 @@ using PanelQueues = PanelScene;
 using PanelClipping = PanelScene;
 
 }  // namespace UIPanelTests
-
-ORVANE_SCRIPT_CLASS(UIPanelTests::QuadWidget, Pelk::PelkWidget, FIELD(material), VIRTUAL_METHOD(get_material),
-                    VIRTUAL_METHOD(FillGeometry));
 
 using namespace UIPanelTests;
 
@@ -174,7 +172,7 @@ TEST_F(PanelBatching, AMoveInsideItsDrawCallDirtiesItAloneAndOnePastANeighbourRe
 {
     UIPanel* panel = NewPanel("Panel");
     NewQuad(panel, 1, materialA);
-    QuadWidget* middle = NewQuad(panel, 3, materialA);
+    PelkTestQuad* middle = NewQuad(panel, 3, materialA);
     NewQuad(panel, 5, materialA);
     NewQuad(panel, 8, materialB);
     Frame();
@@ -204,7 +202,7 @@ TEST_F(PanelBatching, RemovingAWidgetAtABoundaryDepthRebuildsAndStrictlyInsideOn
     for (const Case c : {Case{1, true}, Case{3, false}, Case{5, true}})
     {
         UIPanel* panel = NewPanel("Panel");
-        std::vector<QuadWidget*> quads;
+        std::vector<PelkTestQuad*> quads;
         for (int32_t d : {1, 3, 5})
             quads.push_back(NewQuad(panel, d, materialA));
         Frame();
@@ -284,7 +282,7 @@ TEST_F(PanelQueues, DisablingTheLastPanelDestroysEveryDrawCallParkedOnesToo)
     NewQuad(first, 1, materialA);
     NewQuad(first, 2, materialB);
     UIPanel* second = NewPanel("Second", 1);
-    QuadWidget* lone = NewQuad(second, 1, materialA);
+    PelkTestQuad* lone = NewQuad(second, 1, materialA);
     Frame();
     ASSERT_EQ(UIDrawCall::get_activeList()->size, 3);
     std::vector<OE::GameObject*> objects;
@@ -355,9 +353,9 @@ TEST_F(PanelClipping, WidgetsOutsideTheRegionAreCulledAndOverlapCounts)
     UIPanel* panel = NewPanel("Panel");
     panel->set_clipMode(ClipMode::SoftEdge);
     panel->set_baseClipRegion(Vector4(0, 0, 100, 100));
-    QuadWidget* inside = NewQuad(panel, 1, materialA, {0, 0, 0});
-    QuadWidget* overlapping = NewQuad(panel, 2, materialA, {140, 0, 0});  // 100 wide: reaches x = 90
-    QuadWidget* outside = NewQuad(panel, 3, materialA, {300, 0, 0});
+    PelkTestQuad* inside = NewQuad(panel, 1, materialA, {0, 0, 0});
+    PelkTestQuad* overlapping = NewQuad(panel, 2, materialA, {140, 0, 0});  // 100 wide: reaches x = 90
+    PelkTestQuad* outside = NewQuad(panel, 3, materialA, {300, 0, 0});
     Frame();
     EXPECT_TRUE(inside->visibleByPanel);
     EXPECT_TRUE(overlapping->visibleByPanel);
