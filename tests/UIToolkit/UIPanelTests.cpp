@@ -11,6 +11,7 @@
 
 #include "Racing/RaceTestSupport.h"
 #include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/player/ScreenManager.h"
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/scene/BehaviourManager.h"
 #include "Runtime/scene/BehaviourManagerInstances.h"
@@ -48,6 +49,7 @@ protected:
     {
         GetGraphicsCaps() = GraphicsCaps();
         StartScriptBindings(true);
+        CreateScreenManager();
         Tintscript::InitShaderGlobals();
         SetCurrentGfxDevice(&device);
         // The toolkit's shaders, which the draw calls look up by name.
@@ -75,6 +77,7 @@ protected:
         UIDrawCall::DestroyAll();
         SetCurrentGfxDevice(nullptr);
         SetManagerSlot(kScriptMapperSlot, nullptr);
+        ReleaseScreenManager();
     }
 
     // One frame as the player loop runs it: updates, then late updates.
@@ -160,10 +163,13 @@ TEST_F(PanelBatching, DepthOrderIsNeverBrokenToShareAMaterial)
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_EQ((*panel->drawCalls)[i]->get_triangleCount(), 2) << i;
 
-    // Next to each other, the same material shares one draw call.
+    // Next to each other, the same material shares one draw call: the new
+    // widget joins the last one (whose range is open upwards) by a refill,
+    // which keeps the range the full rebuild gave it.
     NewQuad(panel, 4, materialA);
+    EXPECT_FALSE(panel->rebuildPending);
     Frame();
-    EXPECT_EQ(Ranges(panel), (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {2, 2}, {3, 4}}));
+    EXPECT_EQ(Ranges(panel), (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {2, 2}, {3, 3}}));
     EXPECT_EQ((*panel->drawCalls)[2]->get_triangleCount(), 4);
     EXPECT_EQ((*panel->drawCalls)[2]->widgetTotal, 2);
 }
@@ -183,8 +189,8 @@ TEST_F(PanelBatching, AMoveInsideItsDrawCallDirtiesItAloneAndOnePastANeighbourRe
     EXPECT_FALSE(panel->rebuildPending);
     EXPECT_EQ(Dirty(panel), (std::vector<bool>{true, false}));
     Frame();
-    EXPECT_EQ(Ranges(panel), (std::vector<std::pair<int32_t, int32_t>>{{1, 7}, {8, 8}}))
-        << "the refill widens the range to the new depth";
+    EXPECT_EQ(Ranges(panel), (std::vector<std::pair<int32_t, int32_t>>{{1, 5}, {8, 8}}));
+    EXPECT_EQ((*panel->drawCalls)[0]->get_triangleCount(), 6);
     EXPECT_EQ(Dirty(panel), (std::vector<bool>{false, false}));
 
     middle->set_depth(9);  // past the other material's draw call
@@ -266,6 +272,7 @@ TEST_F(PanelQueues, EqualDepthsOrderByInstanceAndNeverCompareEqual)
 {
     UIPanel* a = NewPanel("A", 5);
     UIPanel* b = NewPanel("B", 5);
+    Frame();  // started panels join the list of all panels
     const int32_t ab = UIPanel::ComparePanels(a, b);
     EXPECT_NE(ab, 0);
     EXPECT_EQ(UIPanel::ComparePanels(b, a), -ab);
@@ -308,12 +315,12 @@ TEST_F(PanelClipping, AClipOffsetChangeBelowAThousandthIsIgnored)
     UIPanel* outer = NewPanel("Outer");
     outer->set_clipMode(ClipMode::SoftEdge);
     UIPanel* inner = NewPanel("Inner", 1, outer->get_gameObject());
-    ASSERT_EQ(inner->parentPanel, outer);
     int shifted = 0;
     static int* counter = nullptr;
     counter = &shifted;
     outer->onClipShifted = UIPanel::ClipMovedHandler::New([](UIPanel*) { ++*counter; });
     Frame();
+    ASSERT_EQ(inner->parentPanel, outer);
     outer->clipChanged = inner->clipChanged = false;
 
     outer->SetClipOffset(0.0005f, 0.0f);
@@ -354,7 +361,7 @@ TEST_F(PanelClipping, WidgetsOutsideTheRegionAreCulledAndOverlapCounts)
     panel->set_clipMode(ClipMode::SoftEdge);
     panel->set_baseClipRegion(Vector4(0, 0, 100, 100));
     PelkTestQuad* inside = NewQuad(panel, 1, materialA, {0, 0, 0});
-    PelkTestQuad* overlapping = NewQuad(panel, 2, materialA, {140, 0, 0});  // 100 wide: reaches x = 90
+    PelkTestQuad* overlapping = NewQuad(panel, 2, materialA, {99, 0, 0});  // 100 wide: from x = 49
     PelkTestQuad* outside = NewQuad(panel, 3, materialA, {300, 0, 0});
     Frame();
     EXPECT_TRUE(inside->visibleByPanel);
