@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "LogRecorder.h"
 #include "Racing/RaceTestSupport.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/player/ScreenManager.h"
@@ -21,6 +22,7 @@
 #include "Runtime/shading/ShaderGlobals.h"
 #include "Scripts/EngineApi/Bounds.h"
 #include "Scripts/EngineApi/Material.h"
+#include "Scripts/UIToolkit/Internal/PelkShaderNames.h"
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
 #include "Scripts/UIToolkit/Internal/UIDrawCall.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
@@ -29,6 +31,7 @@
 #include "Runtime/shading/ScriptMapper.h"
 #include "Tools/DataBuilder/PelkShaders.h"
 #include "UIToolkit/PelkTestQuad.h"
+#include "textures/PictureTextures.h"
 #include "geometry/mesh/MeshSceneTestSupport.h"
 
 using namespace RaceTests;
@@ -63,12 +66,15 @@ protected:
                 auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
                 shader->SetScriptText(entry.text.c_str());
                 mapper->AddShader(shader, entry.name.c_str());
+                if (entry.name == PelkShaderNames::kDefault)
+                    pelkShader = shader;
             }
         }
         time = &static_cast<TimeManager&>(*ManagerFromSlot(kTimeManagerSlot));
         time->ResetTime();
         materialA = NewMaterial("A");
         materialB = NewMaterial("B");
+        pelkMaterial = Script<OE::Material>(Material::NewFromShader(pelkShader, 0));
     }
     void TearDown() override
     {
@@ -122,6 +128,41 @@ protected:
             ranges.emplace_back((*panel->drawCalls)[i]->firstDepth, (*panel->drawCalls)[i]->lastDepth);
         return ranges;
     }
+    // The first draw call of the panel after a frame, its clip parameters
+    // written as just before a render.
+    UIDrawCall* RenderedDrawCall(UIPanel* panel)
+    {
+        Frame();
+        EXPECT_EQ(panel->drawCalls->size, 1);
+        if (panel->drawCalls->size == 0)
+            return nullptr;
+        UIDrawCall* dc = (*panel->drawCalls)[0];
+        dc->OnWillRenderObject();
+        return dc;
+    }
+    static Vector4 Property(UIDrawCall* dc, const char* name)
+    {
+        const OE::Color c = dc->get_liveMaterial()->GetColor(Text(name));
+        return Vector4(c.r, c.g, c.b, c.a);
+    }
+    static void ExpectNear4(Vector4 actual, Vector4 expected, const char* what)
+    {
+        EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
+        EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
+        EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
+        EXPECT_NEAR(actual.w, expected.w, 1e-4f) << what;
+    }
+    static std::string ShaderName(UIDrawCall* dc) { return ScriptString::ToUtf8(dc->get_shader()->get_name()); }
+    UIPanel* SoftPanel(const char* name, UIPanel* parent, Vector4 region, Vector2 softness)
+    {
+        UIPanel* panel = NewPanel(name, parent == nullptr ? 0 : parent->depth + 1,
+                                  parent == nullptr ? nullptr : parent->get_gameObject());
+        panel->set_clipMode(ClipMode::SoftEdge);
+        panel->set_baseClipRegion(region);
+        panel->SetClipSoftness(softness);
+        return panel;
+    }
+
     static std::vector<int32_t> Queues(UIPanel* panel)
     {
         std::vector<int32_t> queues;
@@ -142,12 +183,16 @@ protected:
     TimeManager* time = nullptr;
     OE::Material* materialA = nullptr;
     OE::Material* materialB = nullptr;
+    // On the toolkit's default shader, which has clipped forms.
+    Shader* pelkShader = nullptr;
+    OE::Material* pelkMaterial = nullptr;
     std::vector<OE::GameObject*> roots;
 };
 
 using PanelBatching = PanelScene;
 using PanelQueues = PanelScene;
 using PanelClipping = PanelScene;
+using PanelClipChain = PanelScene;
 
 }  // namespace UIPanelTests
 
@@ -446,6 +491,92 @@ TEST_F(PanelClipping, BrokenClipSizesLeaveNoNaNForTheDrawCalls)
         EXPECT_NE(c.z, 0.0f);
         EXPECT_NE(c.w, 0.0f);
         OE::Object::DestroyImmediate(panel->get_gameObject());
+        roots.clear();
+    }
+}
+
+TEST_F(PanelClipChain, ATextureMaskPanelTakesTheMaskFormWithLevelZeroAndItsTexture)
+{
+    UIPanel* panel = NewPanel("Masked");
+    panel->set_clipMode(ClipMode::TextureMask);
+    panel->set_baseClipRegion(Vector4(20, 0, 100, 50));
+    auto* mask = Script<OE::Texture2D>(MakeSolidTexture(ColorRGBA(1, 1, 1, 1)));
+    panel->set_clipTexture(mask);
+    NewQuad(panel, 1, pelkMaterial);
+    UIDrawCall* dc = RenderedDrawCall(panel);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_TRUE(dc->maskClip);
+    EXPECT_EQ(ShaderName(dc), "Hidden/Pelk/Textured Colored (Mask Clip)");
+    EXPECT_EQ(dc->get_liveMaterial()->GetTexture(Text("_ClipTex")), mask);
+    ExpectNear4(Property(dc, "_ClipRange0"), Vector4(-20.0f / 50, 0, 1.0f / 50, 1.0f / 25), "level 0");
+    ExpectNear4(Property(dc, "_ClipRange1"), Vector4(0, 0, 0, 0), "no level 1");
+}
+
+TEST_F(PanelClipChain, NestedSoftEdgesWriteOneLevelEachUpToFour)
+{
+    UIPanel* outer = SoftPanel("Outer", nullptr, Vector4(0, 0, 200, 100), Vector2(4, 4));
+    UIPanel* inner = SoftPanel("Inner", outer, Vector4(10, 0, 100, 50), Vector2(0, 8));
+    NewQuad(inner, 1, pelkMaterial);
+    UIDrawCall* dc = RenderedDrawCall(inner);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(dc->clipLevels, 2);
+    EXPECT_EQ(ShaderName(dc), "Hidden/Pelk/Textured Colored 2");
+    ExpectNear4(Property(dc, "_ClipRange0"), Vector4(-10.0f / 50, 0, 1.0f / 50, 1.0f / 25), "inner range");
+    ExpectNear4(Property(dc, "_ClipArgs0"), Vector4(1000, 25.0f / 8, 0, 1), "softness 0 keeps 1000");
+    ExpectNear4(Property(dc, "_ClipRange1"), Vector4(0, 0, 1.0f / 100, 1.0f / 50), "outer range");
+    ExpectNear4(Property(dc, "_ClipArgs1"), Vector4(25, 12.5f, 0, 1), "outer sharpness");
+
+    // Five levels: the shader set has forms up to three, the fourth level
+    // is the last written.
+    UIPanel* p = inner;
+    for (int i = 0; i < 3; ++i)
+        p = SoftPanel("Deeper", p, Vector4(0, 0, 40.0f - 4.0f * static_cast<float>(i), 20), Vector2(4, 4));
+    NewQuad(p, 1, pelkMaterial);
+    UIDrawCall* deep = RenderedDrawCall(p);
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(deep->clipLevels, 5);
+    ExpectNear4(Property(deep, "_ClipRange3"), Vector4(-10.0f / 50, 0, 1.0f / 50, 1.0f / 25), "level 3: the inner panel");
+}
+
+TEST_F(PanelClipChain, ABaseNameEndingInALevelAsksForTheOneLevelForm)
+{
+    auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
+    shader->SetScriptText(R"(Shader "Pelk/Textured Colored 2" { SubShader { Pass { } } })");
+    auto* material = Script<OE::Material>(Material::NewFromShader(shader, 0));
+    UIPanel* panel = SoftPanel("Panel", nullptr, Vector4(0, 0, 100, 100), Vector2(4, 4));
+    NewQuad(panel, 1, material);
+    UIDrawCall* dc = RenderedDrawCall(panel);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(ShaderName(dc), "Hidden/Pelk/Textured Colored 1");
+}
+
+TEST_F(PanelClipChain, AClipPanelTurnedAboutXWarnsAndATurnAboutZIsUsed)
+{
+    struct Case {
+        Vector3 euler;
+        size_t warnings;
+        float sine;
+    };
+    for (const Case c : {Case{{0, 0, 30}, 0, -0.5f}, Case{{30, 0, 0}, 1, 0.0f}})
+    {
+        UIPanel* outer = SoftPanel("Outer", nullptr, Vector4(0, 0, 200, 100), Vector2(4, 4));
+        outer->get_transform()->set_localEulerAngles(c.euler);
+        UIPanel* inner = SoftPanel("Inner", outer, Vector4(0, 0, 100, 50), Vector2(4, 4));
+        inner->get_transform()->set_eulerAngles(Vector3(0, 0, 0));
+        NewQuad(inner, 1, pelkMaterial);
+        LogRecorder log;
+        UIDrawCall* dc = nullptr;
+        {
+            ConsoleCapture quiet;
+            dc = RenderedDrawCall(inner);
+        }
+        ASSERT_NE(dc, nullptr);
+        size_t warnings = 0;
+        for (const LoggedEntry& entry : LogRecorder::Entries())
+            warnings += entry.message.find("turned about the view axis") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(warnings, c.warnings) << c.euler.x;
+        EXPECT_NEAR(Property(dc, "_ClipArgs1").z, c.sine, 1e-4f) << c.euler.x;
+        OE::Object::DestroyImmediate(outer->get_gameObject());
         roots.clear();
     }
 }
