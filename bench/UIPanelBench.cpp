@@ -22,6 +22,7 @@
 #include "Scripts/UIToolkit/Internal/UIDrawCall.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
 #include "Tools/DataBuilder/PelkShaders.h"
+#include "UIToolkit/PelkShaderSetSupport.h"
 #include "UIToolkit/PelkTestQuad.h"
 #include "geometry/mesh/MeshSceneTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
@@ -69,16 +70,7 @@ Scene& SceneOnce()
     StartScriptBindings(true, &StartMeshSceneRuntime);
     CreateScreenManager();
     SetCurrentGfxDevice(&scene->device);
-    auto* mapper = CreateSceneObject<ScriptMapper>(ClassIDs::ScriptMapper);
-    SetManagerSlot(kScriptMapperSlot, mapper);
-    {
-        ConsoleCapture quiet;
-        for (const PelkShaderText& entry : PelkShaderSet()) {
-            auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
-            shader->SetScriptText(entry.text.c_str());
-            mapper->AddShader(shader, entry.name.c_str());
-        }
-    }
+    PelkShaderSetSupport::LoadPelkShaders();
     scene->time = &static_cast<TimeManager&>(*ManagerFromSlot(kTimeManagerSlot));
     auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
     shader->SetScriptText(R"(Shader "Quad" { SubShader { Pass { } } })");

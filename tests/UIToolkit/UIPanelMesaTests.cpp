@@ -39,6 +39,7 @@
 #include "Scripts/UIToolkit/Internal/UIDrawCall.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
 #include "Tools/DataBuilder/PelkShaders.h"
+#include "UIToolkit/PelkShaderSetSupport.h"
 #include "UIToolkit/PelkTestQuad.h"
 #include "devices/gles/MesaScreen.h"
 #include "devices/gles/NoLeakCheckAtExit.h"
@@ -87,16 +88,9 @@ protected:
         time = &static_cast<TimeManager&>(*ManagerFromSlot(kTimeManagerSlot));
         time->ResetTime();
 
-        mapper = CreateSceneObject<ScriptMapper>(ClassIDs::ScriptMapper);
-        SetManagerSlot(kScriptMapperSlot, mapper);
-        for (const PelkShaderText& entry : PelkShaderSet())
-        {
-            auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
-            ASSERT_TRUE(shader->SetScriptText(entry.text.c_str())) << entry.name << console.Text();
-            mapper->AddShader(shader, entry.name.c_str());
-            if (entry.name == PelkShaderNames::kDefault)
-                defaultShader = shader;
-        }
+        const PelkShaderSetSupport::LoadedShaders shaders = PelkShaderSetSupport::LoadPelkShaders();
+        ASSERT_EQ(shaders.failed, "") << console.Text();
+        defaultShader = shaders.defaultShader;
         ASSERT_NE(defaultShader, nullptr);
 
         // The camera sees one unit as one pixel, the screen's middle at (0, 0).
@@ -164,7 +158,6 @@ protected:
     RenderSurfaceHandle depth = nullptr;
     QualitySettings* quality = nullptr;
     TimeManager* time = nullptr;
-    ScriptMapper* mapper = nullptr;
     Shader* defaultShader = nullptr;
     Camera* camera = nullptr;
     std::vector<uint8_t> pixels;

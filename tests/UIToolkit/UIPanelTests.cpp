@@ -30,6 +30,7 @@
 #include "Runtime/devices/GfxDeviceNull.h"
 #include "Runtime/shading/ScriptMapper.h"
 #include "Tools/DataBuilder/PelkShaders.h"
+#include "UIToolkit/PelkShaderSetSupport.h"
 #include "UIToolkit/PelkTestQuad.h"
 #include "textures/PictureTextures.h"
 #include "geometry/mesh/MeshSceneTestSupport.h"
@@ -56,20 +57,8 @@ protected:
         CreateScreenManager();
         Tintscript::InitShaderGlobals();
         SetCurrentGfxDevice(&device);
-        // The toolkit's shaders, which the draw calls look up by name.
-        mapper = CreateSceneObject<ScriptMapper>(ClassIDs::ScriptMapper);
-        SetManagerSlot(kScriptMapperSlot, mapper);
-        {
-            ConsoleCapture quiet;
-            for (const PelkShaderText& entry : PelkShaderSet())
-            {
-                auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
-                shader->SetScriptText(entry.text.c_str());
-                mapper->AddShader(shader, entry.name.c_str());
-                if (entry.name == PelkShaderNames::kDefault)
-                    pelkShader = shader;
-            }
-        }
+        const PelkShaderSetSupport::LoadedShaders shaders = PelkShaderSetSupport::LoadPelkShaders();
+        pelkShader = shaders.defaultShader;
         time = &static_cast<TimeManager&>(*ManagerFromSlot(kTimeManagerSlot));
         time->ResetTime();
         materialA = NewMaterial("A");
@@ -179,7 +168,6 @@ protected:
     }
 
     GfxDeviceNull device{GfxRenderer::None};
-    ScriptMapper* mapper = nullptr;
     TimeManager* time = nullptr;
     OE::Material* materialA = nullptr;
     OE::Material* materialB = nullptr;
@@ -577,6 +565,46 @@ TEST_F(PanelClipChain, AClipPanelTurnedAboutXWarnsAndATurnAboutZIsUsed)
         EXPECT_EQ(warnings, c.warnings) << c.euler.x;
         EXPECT_NEAR(Property(dc, "_ClipArgs1").z, c.sine, 1e-4f) << c.euler.x;
         OE::Object::DestroyImmediate(outer->get_gameObject());
+        roots.clear();
+    }
+}
+
+TEST_F(PanelClipping, ABrokenAnchorOrSoftnessLeavesAFiniteRegion)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        bool toItself;
+        bool toDestroyed;
+        Vector2 softness;
+    };
+    for (const Case c : {Case{"anchored to itself", true, false, {4, 4}},
+                         Case{"anchored to a destroyed object", false, true, {4, 4}},
+                         Case{"NaN softness", false, false, {nan, nan}}})
+    {
+        UIPanel* panel = NewPanel("Panel");
+        panel->set_clipMode(ClipMode::SoftEdge);
+        panel->SetClipSoftness(c.softness);
+        NewQuad(panel, 1, materialA);
+        if (c.toItself)
+            panel->AnchorTo(panel->get_transform());
+        if (c.toDestroyed)
+        {
+            OE::GameObject* gone = NewObject("Gone");
+            panel->AnchorTo(gone->get_transform());
+            OE::Object::DestroyImmediate(gone);
+        }
+        {
+            ConsoleCapture quiet;
+            for (int i = 0; i < 3; ++i)
+                Frame();
+        }
+        const Vector4 r = panel->get_baseClipRegion();
+        for (float v : {r.x, r.y, r.z, r.w})
+            EXPECT_TRUE(std::isfinite(v)) << c.what;
+        for (float v : {panel->drawCallClip.x, panel->drawCallClip.y, panel->drawCallClip.z, panel->drawCallClip.w})
+            EXPECT_TRUE(std::isfinite(v)) << c.what;
+        OE::Object::DestroyImmediate(panel->get_gameObject());
         roots.clear();
     }
 }

@@ -68,6 +68,16 @@ int32_t EvenAtLeastTwo(float size)
     return std::max(v, 2);
 }
 
+// Corners (bottom-left, top-left, top-right, bottom-right) of the
+// rectangle (x0, y0, x1, y1) at z 0.
+void SetCorners(Array<Vector3>& c, Vector4 r)
+{
+    c[0] = Vector3(r.x, r.y, 0.0f);
+    c[1] = Vector3(r.x, r.w, 0.0f);
+    c[2] = Vector3(r.z, r.w, 0.0f);
+    c[3] = Vector3(r.z, r.y, 0.0f);
+}
+
 // A finite value, 0 for NaN and infinities (scene data may hold them).
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
@@ -670,6 +680,14 @@ OrvaneEngine::Vector4 UIPanel::get_finalClipRegion()
     return Vector4(clipRegion.x + clipOffset.x, clipRegion.y + clipOffset.y, size.x, size.y);
 }
 
+OrvaneEngine::Vector4 UIPanel::ClipEdges()
+{
+    const Vector2 size = GetVisibleSize();
+    const float x0 = clipOffset.x + clipRegion.x - 0.5f * size.x;
+    const float y0 = clipOffset.y + clipRegion.y - 0.5f * size.y;
+    return Vector4(x0, y0, x0 + size.x, y0 + size.y);
+}
+
 OrvaneEngine::Vector2 UIPanel::GetVisibleSize()
 {
     if (clipMode != ClipMode::None)
@@ -804,15 +822,7 @@ Array<OrvaneEngine::Vector3>* UIPanel::GetLocalCorners()
     Array<Vector3>& c = *cornerScratch;
     if (clipMode != ClipMode::None)
     {
-        const Vector2 size = GetVisibleSize();
-        const float x0 = clipOffset.x + clipRegion.x - 0.5f * size.x;
-        const float y0 = clipOffset.y + clipRegion.y - 0.5f * size.y;
-        const float x1 = x0 + size.x;
-        const float y1 = y0 + size.y;
-        c[0] = Vector3(x0, y0, 0.0f);
-        c[1] = Vector3(x0, y1, 0.0f);
-        c[2] = Vector3(x1, y1, 0.0f);
-        c[3] = Vector3(x1, y0, 0.0f);
+        UIPanelSupport::SetCorners(c, ClipEdges());
         return cornerScratch;
     }
     GetWorldCorners();
@@ -843,14 +853,7 @@ Array<OrvaneEngine::Vector3>* UIPanel::GetWorldCorners()
         return cornerScratch;
     }
     const Vector2 size = GetVisibleSize();
-    const float x0 = -0.5f * size.x;
-    const float y0 = -0.5f * size.y;
-    const float x1 = x0 + size.x;
-    const float y1 = y0 + size.y;
-    c[0] = Vector3(x0, y0, 0.0f);
-    c[1] = Vector3(x0, y1, 0.0f);
-    c[2] = Vector3(x1, y1, 0.0f);
-    c[3] = Vector3(x1, y0, 0.0f);
+    UIPanelSupport::SetCorners(c, Vector4(-0.5f * size.x, -0.5f * size.y, 0.5f * size.x, 0.5f * size.y));
     if (sidesFollowPosition)
     {
         const Vector3 position = GetTransformCached()->get_position();
@@ -864,11 +867,8 @@ Array<OrvaneEngine::Vector3>* UIPanel::GetSidePoints(OrvaneEngine::Transform* re
 {
     if (clipMode != ClipMode::None)
     {
-        const Vector2 size = GetVisibleSize();
-        const float x0 = clipOffset.x + clipRegion.x - 0.5f * size.x;
-        const float y0 = clipOffset.y + clipRegion.y - 0.5f * size.y;
-        const float x1 = x0 + size.x;
-        const float y1 = y0 + size.y;
+        const Vector4 e = ClipEdges();
+        const float x0 = e.x, y0 = e.y, x1 = e.z, y1 = e.w;
         const float cx = (x0 + x1) * 0.5f;
         const float cy = (y0 + y1) * 0.5f;
         Array<Vector3>& s = *PelkRect::sideScratch;

@@ -203,6 +203,8 @@ private:
     // Uploads dc with the count and hands it the gathered render hooks.
     void CloseBatch(UIDrawCall* dc, int32_t count);
     void RecycleDrawCalls();
+    // The clip area's left, bottom, right and top in panel space.
+    OrvaneEngine::Vector4 ClipEdges();
     void EnsureLists();
     static void SortAllPanels();
     // The edges the anchors give in parent's space; an unanchored side keeps
