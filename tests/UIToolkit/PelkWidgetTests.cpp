@@ -10,21 +10,10 @@
 #include <limits>
 #include <string>
 
-#include "PelkTestQuad.h"
-#include "Racing/RaceTestSupport.h"
-#include "Runtime/devices/GraphicsCaps.h"
-#include "Runtime/player/ScreenManager.h"
-#include "Runtime/player/TimeManager.h"
-#include "Runtime/scene/BehaviourManager.h"
-#include "Runtime/scene/BehaviourManagerInstances.h"
-#include "Runtime/shading/Material.h"
-#include "Runtime/shading/Shader.h"
-#include "Runtime/shading/ShaderGlobals.h"
+#include "PelkTestScene.h"
 #include "Scripts/UIToolkit/Internal/PelkMathUtil.h"
 #include "Scripts/UIToolkit/Internal/PelkTools.h"
-#include "Scripts/UIToolkit/Internal/UIDrawCall.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
-#include "geometry/mesh/MeshSceneTestSupport.h"
 
 namespace PelkWidgetTests {
 
@@ -37,47 +26,11 @@ using PelkTests::PelkTestQuad;
 using OE::Vector2;
 using OE::Vector3;
 
-class WidgetScene : public ::testing::Test {
+class WidgetScene : public PelkTestScene::Scene {
 protected:
-    void SetUp() override
-    {
-        GetGraphicsCaps() = GraphicsCaps();
-        StartScriptBindings(true, &StartMeshSceneRuntime);
-        CreateScreenManager();
-        Tintscript::InitShaderGlobals();
-        time = &static_cast<TimeManager&>(*ManagerFromSlot(kTimeManagerSlot));
-        time->ResetTime();
-    }
-    void TearDown() override
-    {
-        for (OE::GameObject* go : roots)
-            OE::Object::DestroyImmediate(go);
-        Pelk::UIDrawCall::DestroyAll();
-        ReleaseScreenManager();
-    }
-    void Frame()
-    {
-        time->AdvanceFrame();
-        BehaviourManagerInstance().Update();
-        LateBehaviourManagerInstance().Update();
-    }
-    OE::GameObject* Root(const char* name)
-    {
-        OE::GameObject* go = NewObject(name);
-        roots.push_back(go);
-        return go;
-    }
     PelkTestQuad* Quad(const char* name, OE::GameObject* parent, Vector3 position = {})
     {
         return Add<PelkTestQuad>(NewObject(name, parent, position));
-    }
-    static OE::Material* NewMaterial(const char* name)
-    {
-        auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
-        shader->SetScriptText(R"(Shader "Quad" { SubShader { Pass { } } })");
-        Material* material = Material::NewFromShader(shader, 0);
-        material->SetName(name);
-        return Script<OE::Material>(material);
     }
     // Left edge, right edge and centre x of the widget in its parent's space.
     static std::tuple<float, float, float> Edges(PelkWidget* w)
@@ -87,9 +40,6 @@ protected:
         const float left = x - o.x * static_cast<float>(w->width);
         return {left, left + static_cast<float>(w->width), x};
     }
-
-    TimeManager* time = nullptr;
-    std::vector<OE::GameObject*> roots;
 };
 
 TEST_F(WidgetScene, ACentredWidgetAnchoredOnBothSidesGrowsByEvenSteps)
