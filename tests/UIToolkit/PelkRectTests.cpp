@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "LogRecorder.h"
 #include "PelkTestScene.h"
 #include "Scripts/UIToolkit/Internal/PelkRect.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
@@ -172,35 +173,37 @@ TEST_F(RectScene, InvalidatingWithChildrenReachesTheWholeSubtree)
     EXPECT_FLOAT_EQ(inner->effectiveAlpha, 0.5f);
 }
 
-// Scene data whose references cannot be followed: nothing recurses, nothing
-// turns NaN, and the rect keeps working.
-TEST_F(RectScene, AnchorsToItselfOrToADestroyedObjectAreHarmless)
+// Scene data whose references cannot be followed: one error naming the
+// object, the side unanchored, nothing recursing, drifting or turning NaN.
+TEST_F(RectScene, AnchorsToItselfOrToADestroyedObjectAreDroppedWithOneError)
 {
     OE::GameObject* top = Root("Top");
     const struct {
         const char* name;
         bool self;
-    } cases[] = {{"anchored to itself", true}, {"anchored to a destroyed object", false}};
+    } cases[] = {{"Anchored to itself", true}, {"Anchored to a destroyed object", false}};
     for (const auto& c : cases)
     {
+        LogRecorder log;
         CountingQuad* quad = Quad(c.name, top);
-        OE::Transform* target = quad->get_transform();
-        if (!c.self)
+        if (c.self)
+            AnchorAll(quad, quad->get_transform(), 3);
+        else
         {
             OE::GameObject* gone = NewObject("Gone", top);
-            target = gone->get_transform();
-            AnchorAll(quad, target, 3);
+            AnchorAll(quad, gone->get_transform(), 3);
             OE::Object::DestroyImmediate(gone);
         }
-        else
-            AnchorAll(quad, target, 3);
-        Frame();
-        Frame();
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        size_t errors = 0;
+        for (const LoggedEntry& entry : LogRecorder::Entries())
+            errors += entry.message.find(PelkRect::kUnusableAnchorText + std::string(c.name)) != std::string::npos;
+        EXPECT_EQ(errors, 1u) << c.name;
+        EXPECT_FALSE(quad->IsAnchored()) << c.name;
+        EXPECT_EQ(quad->width, 100) << c.name << ": no drift";
         const OE::Vector3 p = quad->get_transform()->get_localPosition();
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << c.name;
-        EXPECT_GE(quad->width, 2) << c.name;
-        EXPECT_GE(quad->height, 2) << c.name;
-        EXPECT_FALSE(quad->IsAnchored() && !c.self) << "a destroyed target anchors nothing";
     }
 }
 

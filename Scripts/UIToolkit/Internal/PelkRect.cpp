@@ -1,8 +1,10 @@
 #include "Scripts/UIToolkit/Internal/PelkRect.h"
 
 #include <cmath>
+#include <string>
 
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/EngineApi/Debug.h"
 #include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/EngineApi/Plane.h"
 #include "Scripts/EngineApi/Quaternion.h"
@@ -238,9 +240,28 @@ void PelkRect::AnchorTo(GameObject* target, int32_t left, int32_t bottom, int32_
     RefreshAnchors();
 }
 
+void PelkRect::DropUnusableAnchors()
+{
+    bool dropped = false;
+    for (SideAnchor* side : {leftSide, bottomSide, rightSide, topSide})
+    {
+        // Set but destroyed, or this rect's own transform (which would feed
+        // the rect its own sides and drift every frame).
+        if (side->target == nullptr || (IsAlive(side->target) && side->target != GetTransformCached()))
+            continue;
+        side->target = nullptr;
+        dropped = true;
+    }
+    if (!dropped)
+        return;
+    const std::string text = std::string(kUnusableAnchorText) + ScriptString::ToUtf8(GetGameObjectCached()->get_name());
+    OrvaneEngine::Debug::LogErrorMessage(ScriptString::NewUtf8(text.c_str()), this);
+}
+
 void PelkRect::ResolveAnchors()
 {
     anchorsResolved = true;
+    DropUnusableAnchors();
     for (SideAnchor* side : {leftSide, bottomSide, rightSide, topSide})
         side->targetRect = IsAlive(side->target) ? side->target->get_gameObject()->GetComponent<PelkRect>() : nullptr;
     anchorCamera = PelkTools::CameraForLayer(GetGameObjectCached()->get_layer());

@@ -623,7 +623,8 @@ void PelkWidget::RefreshPanelMatrix(int32_t frame)
 {
     if (panelMatrixFrame == frame)
         return;
-    widgetToPanel = panel->worldToLocal * GetTransformCached()->get_localToWorldMatrix();
+    const Matrix4x4 toWorld = GetTransformCached()->get_localToWorldMatrix();
+    widgetToPanel = IsAlive(panel) ? panel->worldToLocal * toWorld : toWorld;
     panelMatrixFrame = frame;
 }
 
@@ -636,6 +637,8 @@ void PelkWidget::TransformGeometry(int32_t frame)
 
 bool PelkWidget::CheckTransform(int32_t frame)
 {
+    if (!IsAlive(panel))
+        return moved || changed;
     Transform* t = GetTransformCached();
     if (!moved && !panel->staticWidgets && t->get_hasChanged())
     {
