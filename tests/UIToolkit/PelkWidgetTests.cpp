@@ -299,8 +299,25 @@ TEST_F(WidgetScene, RelativeBoundsGatherEnabledWidgets)
     all = PelkMathUtil::RelativeWidgetBounds(top->get_transform());
     EXPECT_EQ(all.get_max(), Vector3(-40, 10, 0));
     EXPECT_EQ(PelkMathUtil::RelativeWidgetBounds(nullptr).get_size(), Vector3());
-    const int32_t scaled = PelkMathUtil::ScaleForDPI(33);
-    EXPECT_EQ(scaled % 2, 0) << "always even";
+
+    // A clipping panel below counts with its own corners, not its widgets'.
+    auto* clip = Add<Pelk::UIPanel>(NewObject("Clip", top, {0, 0, 0}));
+    clip->set_clipMode(Pelk::ClipMode::SoftEdge);
+    clip->set_baseClipRegion({0, 0, 40, 30});
+    Quad("Far", clip->get_gameObject(), {500, 0, 0});
+    all = PelkMathUtil::RelativeWidgetBounds(top->get_transform());
+    EXPECT_EQ(all.get_min(), Vector3(-60, -15, 0));
+    EXPECT_EQ(all.get_max(), Vector3(20, 15, 0));
+}
+
+TEST_F(WidgetScene, TheDpiScaleOfAPhoneWithoutDpiIsEven)
+{
+    // The screen knows no dpi here (it says -1) and the platform is 8: 96 / 160 of the height.
+    const struct {
+        int32_t height, scaled;
+    } cases[] = {{33, 20}, {640, 384}, {35, 22}, {0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PelkMathUtil::ScaleForDPI(c.height), c.scaled) << c.height;
 }
 
 // ---- Generic tools ----
