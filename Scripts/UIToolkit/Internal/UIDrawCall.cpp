@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/Application.h"
 #include "Scripts/EngineApi/Debug.h"
 #include "Scripts/EngineApi/GameObject.h"
@@ -625,7 +626,8 @@ void UIDrawCall::OnWillRenderObject()
 }  // namespace Pelk
 
 ORVANE_SCRIPT_CLASS(Pelk::UIDrawCall::RenderHook, System::MulticastDelegate);
-ORVANE_SCRIPT_CLASS(Pelk::UIDrawCall, OrvaneEngine::ScriptBehaviour, FIELD(widgetTotal), FIELD(firstDepth), FIELD(lastDepth),
+ORVANE_SCRIPT_CLASS(Pelk::UIDrawCall, OrvaneEngine::ScriptBehaviour,
+                    CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "Pelk/Internal/Draw Call"), FIELD(widgetTotal), FIELD(firstDepth), FIELD(lastDepth),
                     FIELD(ownerPanel), FIELD(clipPanel), FIELD(clipMask), FIELD(keepBounds), FIELD(positions),
                     FIELD(normals), FIELD(tangents), FIELD(texCoords), FIELD(colors),
                     PRIVATE_FIELD(sourceMaterial), PRIVATE_FIELD(texture), PRIVATE_FIELD(shader),

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/Debug.h"
 #include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/EngineApi/Screen.h"
@@ -167,7 +168,8 @@ void PelkRoot::Update()
 
 ORVANE_SCRIPT_ENUM(Pelk::PelkRoot::ScalingMode);
 ORVANE_SCRIPT_ENUM(Pelk::PelkRoot::FitRule);
-ORVANE_SCRIPT_CLASS(Pelk::PelkRoot, OrvaneEngine::ScriptBehaviour, FIELD(scaling), FIELD(designWidth),
+ORVANE_SCRIPT_CLASS(Pelk::PelkRoot, OrvaneEngine::ScriptBehaviour,
+                    CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "Pelk/UI/Root"), FIELD(scaling), FIELD(designWidth),
                     FIELD(designHeight), FIELD(minHeight), FIELD(maxHeight), FIELD(fitToWidth), FIELD(fitToHeight),
                     FIELD(dpiCorrection), FIELD(shrinkInPortrait),
                     PRIVATE_FIELD(transformCache, System::NonSerializedAttribute), STATIC_FIELD(allRoots),
