@@ -2,9 +2,9 @@
 
 #include "ScriptRuntime/ScriptGenericClass.h"
 
-ORVANE_SCRIPT_GENERIC_DEFINITION(BufferListDefinition);
+ORVANE_SCRIPT_GENERIC_DEFINITION(Pelk::BufferListDefinition);
 
-namespace BufferListSupport {
+namespace Pelk::BufferListSupport {
 
 void RaiseIndexOutOfRange()
 {
@@ -26,4 +26,4 @@ void RaiseNotSupported()
     runtime.Raise(runtime.CorlibImage(), "System", "NotSupportedException", nullptr);
 }
 
-}  // namespace BufferListSupport
+}  // namespace Pelk::BufferListSupport

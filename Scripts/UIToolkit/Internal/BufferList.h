@@ -34,6 +34,8 @@
 #include "Scripts/EngineApi/ValueTypeSupport.h"
 #include "Scripts/EngineApi/Vector4.h"
 
+namespace Pelk {
+
 namespace BufferListSupport {
 
 [[noreturn]] void RaiseIndexOutOfRange();
@@ -98,7 +100,7 @@ struct BufferListEquality<OrvaneEngine::Color32> {
 };
 
 struct BufferListDefinition {
-    static constexpr const char* kFullName = "BufferList`1";
+    static constexpr const char* kFullName = "Pelk.BufferList`1";
 };
 
 template <class T>
@@ -322,3 +324,5 @@ private:
         return description;
     }
 };
+
+}  // namespace Pelk

@@ -348,6 +348,24 @@ Array<Vector3>* PelkTools::CameraCorners(Camera* cam, float depth, Transform* re
     return ViewPoints(cam, depth, relativeTo, true);
 }
 
+// ---- Generic helpers' support ----
+
+std::string PelkTools::DisplayName(ScriptClass* klass)
+{
+    const std::string name = klass->FullName();
+    const auto startsWith = [&name](const char* prefix) { return name.compare(0, std::strlen(prefix), prefix) == 0; };
+    if (startsWith(kInterfacePrefix))
+        return name.substr(std::strlen(kInterfacePrefix));
+    if (startsWith(kEngineNamespacePrefix))
+        return name.substr(std::strlen(kEngineNamespacePrefix));
+    return name;
+}
+
+void PelkTools::FitWidgetCollider(GameObject*, bool)
+{
+    // Box colliders follow their widgets once the collider fitting lands.
+}
+
 }  // namespace Pelk
 
 ORVANE_SCRIPT_CLASS(Pelk::PelkTools, System::Object, STATIC_FIELD(cornerScratch));

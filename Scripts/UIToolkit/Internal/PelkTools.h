@@ -1,9 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 
+#include "ScriptRuntime/EngineLibrary.h"
 #include "ScriptRuntime/ScriptArray.h"
+#include "ScriptRuntime/ScriptCasts.h"
 #include "ScriptRuntime/ScriptObject.h"
+#include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/Behaviour.h"
 #include "Scripts/EngineApi/Camera.h"
 #include "Scripts/EngineApi/GameObject.h"
@@ -27,6 +32,10 @@ public:
     static constexpr const char* kSecondInterfaceLayerName = "2D UI";
     static constexpr const char* kRootName3D = "Pelk Root (3D)";
     static constexpr const char* kRootName2D = "Pelk Root";
+    // The leading texts DisplayTypeName removes: the interface prefix, else
+    // the engine namespace and its dot.
+    static constexpr const char* kInterfacePrefix = "UI";
+    static constexpr const char* kEngineNamespacePrefix = "OrvaneEngine.";
 
     // Shared result of CameraSides and CameraCorners, valid until the next
     // call of either.
@@ -62,6 +71,56 @@ public:
     // Destroyed at the end of the frame (the player has no editor).
     static void DestroyImmediate(OrvaneEngine::Object* obj);
 
+    // A child named after T's type, carrying a new T.
+    template <class T>
+    static T* CreateChild(OrvaneEngine::GameObject* parent)
+    {
+        return AddNamedComponent<T>(CreateChild(parent));
+    }
+    template <class T>
+    static T* CreateChild(OrvaneEngine::GameObject* parent, bool undo)
+    {
+        return AddNamedComponent<T>(CreateChild(parent, undo));
+    }
+    // T's full type name without the interface or the engine namespace prefix.
+    template <class T>
+    static std::string DisplayTypeName()
+    {
+        return DisplayName(ScriptClassOf<T*>());
+    }
+    static std::string DisplayName(ScriptClass* klass);
+
+    // ---- Finding components ----
+    // T on the object or the nearest ancestor, inactive ones included;
+    // absent for an absent or destroyed object.
+    template <class T>
+    static T* FindUpward(OrvaneEngine::GameObject* go)
+    {
+        if (!OrvaneEngine::Object::op_Implicit(go))
+            return nullptr;
+        T* found = go->GetComponent<T>();
+        for (OrvaneEngine::Transform* t = go->get_transform()->get_parent(); found == nullptr && t != nullptr; t = t->get_parent())
+            found = t->get_gameObject()->GetComponent<T>();
+        return found;
+    }
+    // T on the transform's object or the nearest ancestor active in the
+    // hierarchy.
+    template <class T>
+    static T* FindUpward(OrvaneEngine::Transform* transform)
+    {
+        if (!OrvaneEngine::Object::op_Implicit(transform))
+            return nullptr;
+        return transform->GetComponentInAncestors<T>();
+    }
+    // Every loaded object of T's type; absent when the engine's array is not
+    // one of T.
+    template <class T>
+    static Array<T*>* FindAllOfType()
+    {
+        ScriptArray* found = OrvaneEngine::Object::FindObjectsOfType(ScriptCasts::TypeOf<T>());
+        return ScriptCasts::CastArray<T>(found);
+    }
+
     // ---- Interface root ----
     // The panel of a fitting interface root, made with its root, camera
     // and listener when there is none; see BuildUIHierarchy(Transform, ...).
@@ -90,7 +149,17 @@ public:
     static Array<OrvaneEngine::Vector3>* CameraCorners(OrvaneEngine::Camera* cam, float depth,
                                                        OrvaneEngine::Transform* relativeTo);
 
+    // ---- Colliders ----
+    // Fits a box collider of the object to its widget.
+    static void FitWidgetCollider(OrvaneEngine::GameObject* go, bool considerInactive = false);
+
 private:
+    template <class T>
+    static T* AddNamedComponent(OrvaneEngine::GameObject* go)
+    {
+        go->set_name(ScriptString::NewUtf8(DisplayTypeName<T>().c_str()));
+        return static_cast<T*>(go->AddComponent(ScriptCasts::TypeOf<T>()));
+    }
     static Array<OrvaneEngine::Vector3>* ViewPoints(OrvaneEngine::Camera* cam, float depth,
                                                     OrvaneEngine::Transform* relativeTo, bool corners);
     static int32_t InterfaceLayer();
