@@ -119,7 +119,7 @@ TEST_F(ToolsScene, EventCamerasAreListedHighestDepthFirstAndFoundByLayer)
     OE::Camera* low = Camera(1 << 5, 1.0f, true);
     OE::Camera* high = Camera(1 << 5, 4.0f, true);
     OE::Camera* middle = Camera(1 << 8, 2.0f, true);
-    BufferList<UICamera*>* list = UICamera::GetCameras();
+    Pelk::BufferList<UICamera*>* list = UICamera::GetCameras();
     ASSERT_EQ(list->size, 3);
     EXPECT_EQ((*list)[0]->ownCamera(), high);
     EXPECT_EQ((*list)[1]->ownCamera(), middle);

@@ -69,19 +69,26 @@ Shader* FindShader(const std::string& name)
     return Shader::Find(Text(name));
 }
 
+// A shader parameter that is no number or infinite (a clip rectangle of no
+// size or of NaN in scene data) becomes 0, so the shaders never see one.
+float Finite(float value)
+{
+    return std::isfinite(value) ? value : 0.0f;
+}
+
 // (-cx / hw, -cy / hh, 1 / hw, 1 / hh) of a clip rectangle.
 Vector4 ClipWindow(Vector4 r)
 {
-    return {-r.x / r.z, -r.y / r.w, 1.0f / r.z, 1.0f / r.w};
+    return {Finite(-r.x / r.z), Finite(-r.y / r.w), Finite(1.0f / r.z), Finite(1.0f / r.w)};
 }
 
 Vector2 Sharpness(Vector4 r, Vector2 softness)
 {
     Vector2 sharpness{1000.0f, 1000.0f};
     if (softness.x > 0.0f)
-        sharpness.x = r.z / softness.x;
+        sharpness.x = Finite(r.z / softness.x);
     if (softness.y > 0.0f)
-        sharpness.y = r.w / softness.y;
+        sharpness.y = Finite(r.w / softness.y);
     return sharpness;
 }
 
@@ -412,7 +419,7 @@ void UIDrawCall::ApplyClipLevel(int32_t level, Vector4 range, Vector2 softness, 
     const Vector2 sharpness = Sharpness(range, softness);
     if (level < 0 || clipWindowIds == nullptr || level >= clipWindowIds->Count())
         return;
-    const float radians = angle * -0.017453292f;
+    const float radians = Finite(angle) * -0.017453292f;
     liveMaterial->SetVector4((*clipWindowIds)[static_cast<uintptr_t>(level)], ClipWindow(range));
     liveMaterial->SetVector4((*clipEdgeIds)[static_cast<uintptr_t>(level)],
                              Vector4(sharpness.x, sharpness.y, std::sin(radians), std::cos(radians)));

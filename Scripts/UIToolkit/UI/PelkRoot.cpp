@@ -90,9 +90,7 @@ float PelkRoot::GetPixelSizeFactorFor(int32_t height)
 
 float PelkRoot::PixelSizeFactorOf(GameObject* go)
 {
-    if (!Object::op_Implicit(go))
-        return 1.0f;
-    auto* root = static_cast<PelkRoot*>(go->GetComponentInAncestors(ScriptCasts::TypeOf<PelkRoot>()));
+    auto* root = PelkTools::FindUpward<PelkRoot>(go);
     return Object::op_Implicit(root) ? root->GetPixelSizeFactor() : 1.0f;
 }
 
