@@ -20,25 +20,23 @@ namespace {
 using OrvaneEngine::Mathf;
 using OrvaneEngine::Object;
 
-enum Slot {
+enum RectSlot {
     kIsAnchoredX, kIsAnchoredY, kCanAnchor, kGetAlpha, kSetAlpha, kComputeEffectiveAlpha, kGetLocalCorners,
     kGetWorldCorners, kInvalidate, kGetSidePoints, kOnEnable, kInitialize, kOnDisable, kApplyAnchors, kPlaceRect,
-    kOnParentChanged, kAfterStart, kPerFrame, kSlotCount
+    kOnParentChanged, kAfterStart, kPerFrame, kRectSlotCount
 };
-constexpr const char* kSlotNames[kSlotCount] = {
+constexpr const char* kRectSlotNames[kRectSlotCount] = {
     "IsAnchoredX",      "IsAnchoredY",  "CanAnchor",    "get_alpha",       "set_alpha",     "ComputeEffectiveAlpha",
     "GetLocalCorners",  "GetWorldCorners", "Invalidate", "GetSidePoints",  "OnEnable",      "Initialize",
     "OnDisable",        "ApplyAnchors", "PlaceRect",    "OnParentChanged", "AfterStart",    "PerFrame"};
 
-PelkVirtualSlots& Slots()
+PelkVirtualSlots& RectSlots()
 {
-    static PelkVirtualSlots slots([] { return ScriptClassOf<PelkRect*>(); }, kSlotNames, kSlotCount);
+    static PelkVirtualSlots slots([] { return ScriptClassOf<PelkRect*>(); }, kRectSlotNames, kRectSlotCount);
     return slots;
 }
 
-ScriptObject* Call(PelkRect* rect, Slot slot, void** args = nullptr) { return Slots().Call(rect, slot, args); }
-
-bool Alive(Object* object) { return Object::op_Implicit(object); }
+ScriptObject* Call(PelkRect* rect, RectSlot slot, void** args = nullptr) { return RectSlots().Call(rect, slot, args); }
 
 float RoundedOffset(float x) { return static_cast<float>(Mathf::RoundAsInt(x)); }
 
@@ -82,7 +80,7 @@ void PelkRect::SideAnchor::PickClosest(float f0, float f1, float f2, float x0, f
 
 float PelkRect::SideAnchor::TargetPoint(Transform* parent, bool vertical)
 {
-    if (Alive(targetRect))
+    if (IsAlive(targetRect))
     {
         Points* sides = CallGetSidePoints(targetRect, parent);
         const Vector3* s = sides->Elements();
@@ -96,24 +94,24 @@ float PelkRect::SideAnchor::TargetPoint(Transform* parent, bool vertical)
 
 void PelkRect::SideAnchor::FitOffsetX(Transform* parent, float localX)
 {
-    if (Alive(target))
+    if (IsAlive(target))
         offset = Mathf::RoundAsInt(localX - TargetPoint(parent, false));
 }
 
 void PelkRect::SideAnchor::FitOffsetY(Transform* parent, float localY)
 {
-    if (Alive(target))
+    if (IsAlive(target))
         offset = Mathf::RoundAsInt(localY - TargetPoint(parent, true));
 }
 
 PelkRect::Points* PelkRect::SideAnchor::GetTargetSides(Transform* relativeTo)
 {
-    if (!Alive(target))
+    if (!IsAlive(target))
         return nullptr;
-    if (Alive(targetRect))
+    if (IsAlive(targetRect))
         return CallGetSidePoints(targetRect, relativeTo);
     auto* camera = static_cast<Camera*>(target->get_camera());
-    if (Alive(camera))
+    if (IsAlive(camera))
         return PelkTools::CameraSides(camera, relativeTo);
     return nullptr;
 }
@@ -130,14 +128,14 @@ PelkRect::PelkRect()
 
 PelkRect::Transform* PelkRect::GetTransformCached()
 {
-    if (!Alive(cachedTransform))
+    if (!IsAlive(cachedTransform))
         cachedTransform = get_transform();
     return cachedTransform;
 }
 
 PelkRect::GameObject* PelkRect::GetGameObjectCached()
 {
-    if (!Alive(cachedGameObject))
+    if (!IsAlive(cachedGameObject))
         cachedGameObject = get_gameObject();
     return cachedGameObject;
 }
@@ -172,7 +170,7 @@ PelkRect* PelkRect::TopRect()
     for (int guard = 0; guard < 100000; ++guard)
     {
         PelkRect* up = top->GetParentRect();
-        if (!Alive(up) || up == this)
+        if (!IsAlive(up) || up == this)
             break;
         top = up;
     }
@@ -192,18 +190,18 @@ PelkRoot* PelkRect::GetRoot()
 
 bool PelkRect::HasAllAnchors()
 {
-    return Alive(leftSide->target) && Alive(rightSide->target) && Alive(bottomSide->target) &&
-           Alive(topSide->target);
+    return IsAlive(leftSide->target) && IsAlive(rightSide->target) && IsAlive(bottomSide->target) &&
+           IsAlive(topSide->target);
 }
 
-bool PelkRect::IsAnchoredX() { return Alive(leftSide->target) || Alive(rightSide->target); }
+bool PelkRect::IsAnchoredX() { return IsAlive(leftSide->target) || IsAlive(rightSide->target); }
 
-bool PelkRect::IsAnchoredY() { return Alive(bottomSide->target) || Alive(topSide->target); }
+bool PelkRect::IsAnchoredY() { return IsAlive(bottomSide->target) || IsAlive(topSide->target); }
 
 bool PelkRect::IsAnchored()
 {
-    return (Alive(leftSide->target) || Alive(rightSide->target) || Alive(bottomSide->target) ||
-            Alive(topSide->target)) &&
+    return (IsAlive(leftSide->target) || IsAlive(rightSide->target) || IsAlive(bottomSide->target) ||
+            IsAlive(topSide->target)) &&
            CallCanAnchor(this);
 }
 
@@ -213,7 +211,7 @@ void PelkRect::Invalidate(bool includeChildren)
     if (!includeChildren)
         return;
     for (int32_t i = 0; i < childRects->size; ++i)
-        if (Alive((*childRects)[i]))
+        if (IsAlive((*childRects)[i]))
             CallInvalidate((*childRects)[i], true);
 }
 
@@ -224,11 +222,11 @@ void PelkRect::AnchorTo(Transform* target)
     RefreshAnchors();
 }
 
-void PelkRect::AnchorTo(GameObject* target) { AnchorTo(Alive(target) ? target->get_transform() : nullptr); }
+void PelkRect::AnchorTo(GameObject* target) { AnchorTo(IsAlive(target) ? target->get_transform() : nullptr); }
 
 void PelkRect::AnchorTo(GameObject* target, int32_t left, int32_t bottom, int32_t right, int32_t top)
 {
-    Transform* t = Alive(target) ? target->get_transform() : nullptr;
+    Transform* t = IsAlive(target) ? target->get_transform() : nullptr;
     leftSide->Set(t, 0.0f, static_cast<float>(left));
     rightSide->Set(t, 1.0f, static_cast<float>(right));
     bottomSide->Set(t, 0.0f, static_cast<float>(bottom));
@@ -246,7 +244,7 @@ void PelkRect::ResolveAnchors()
 {
     anchorsResolved = true;
     for (SideAnchor* side : {leftSide, bottomSide, rightSide, topSide})
-        side->targetRect = Alive(side->target) ? side->target->get_gameObject()->GetComponent<PelkRect>() : nullptr;
+        side->targetRect = IsAlive(side->target) ? side->target->get_gameObject()->GetComponent<PelkRect>() : nullptr;
     anchorCamera = PelkTools::CameraForLayer(GetGameObjectCached()->get_layer());
     for (SideAnchor* side : {leftSide, bottomSide, rightSide, topSide})
         FindTargetCamera(side);
@@ -267,7 +265,7 @@ void PelkRect::RefreshAnchors()
 
 void PelkRect::FindTargetCamera(SideAnchor* side)
 {
-    if (!Alive(side->target) || Alive(side->targetRect))
+    if (!IsAlive(side->target) || IsAlive(side->targetRect))
         side->targetCamera = nullptr;
     else
         side->targetCamera = PelkTools::CameraForLayer(side->target->get_gameObject()->get_layer());
@@ -287,11 +285,11 @@ void PelkRect::Update()
         bool anchored = false;
         for (SideAnchor* side : {leftSide, bottomSide, rightSide, topSide})
         {
-            if (!Alive(side->target))
+            if (!IsAlive(side->target))
                 continue;
             anchored = true;
             // A target anchored to a destroyed rect, or to this one, returns at once.
-            if (Alive(side->targetRect) && side->targetRect->anchorFrame != frame)
+            if (IsAlive(side->targetRect) && side->targetRect->anchorFrame != frame)
                 side->targetRect->Update();
         }
         if (anchored)
@@ -303,10 +301,10 @@ void PelkRect::Update()
 PelkRect::Points* PelkRect::GetSidePoints(Transform* relativeTo)
 {
     Camera* camera = GetAnchorCamera();
-    if (Alive(camera))
+    if (IsAlive(camera))
         return PelkTools::CameraSides(camera, GetCameraRayDistance(), relativeTo);
     Vector3 position = GetTransformCached()->get_position();
-    if (Alive(relativeTo))
+    if (IsAlive(relativeTo))
         position = relativeTo->InverseTransformPoint(position);
     for (int i = 0; i < 4; ++i)
         (*sideScratch)[static_cast<uintptr_t>(i)] = position;
@@ -316,7 +314,7 @@ PelkRect::Points* PelkRect::GetSidePoints(Transform* relativeTo)
 float PelkRect::GetCameraRayDistance()
 {
     Camera* camera = GetAnchorCamera();
-    if (!Alive(camera))
+    if (!IsAlive(camera))
         return 0.0f;
     Transform* own = GetTransformCached();
     if (!camera->get_orthographic())
@@ -334,13 +332,13 @@ float PelkRect::GetCameraRayDistance()
 PelkRect::Vector3 PelkRect::AnchorLocalPoint(SideAnchor* side, Transform* relativeTo)
 {
     Camera* own = GetAnchorCamera();
-    if (!Alive(own) || !Alive(side->targetCamera) || !Alive(side->target))
+    if (!IsAlive(own) || !IsAlive(side->targetCamera) || !IsAlive(side->target))
         return GetTransformCached()->get_localPosition();
     Vector3 v = side->targetCamera->WorldToViewportPoint(side->target->get_position());
     const OrvaneEngine::Rect area = side->targetCamera->get_rect();
     v = Vector3(v.x * area.width + area.x, v.y * area.height + area.y, v.z);
     Vector3 point = own->ViewportToWorldPoint(v);
-    if (Alive(relativeTo))
+    if (IsAlive(relativeTo))
         point = relativeTo->InverseTransformPoint(point);
     point.x = RoundedOffset(point.x);
     point.y = RoundedOffset(point.y);
@@ -366,7 +364,7 @@ void PelkRect::Initialize()
     rootCached = false;
     parentCached = false;
     PelkRect* parent = GetParentRect();
-    if (Alive(parent) && parent != this)
+    if (IsAlive(parent) && parent != this)
         parent->childRects->Add(this);
 }
 
@@ -379,7 +377,7 @@ void PelkRect::Start()
 
 void PelkRect::OnDisable()
 {
-    if (Alive(parentRect))
+    if (IsAlive(parentRect))
         parentRect->childRects->Remove(this);
     parentRect = nullptr;
     rootCache = nullptr;
@@ -393,10 +391,10 @@ void PelkRect::OnParentChanged()
     PelkRect* found = FindParentRect();
     if (found == parentRect)
         return;
-    if (Alive(parentRect))
+    if (IsAlive(parentRect))
         parentRect->childRects->Remove(this);
     parentRect = found;
-    if (Alive(parentRect) && parentRect != this)
+    if (IsAlive(parentRect) && parentRect != this)
         parentRect->childRects->Add(this);
     parentCached = true;
     rootCached = false;

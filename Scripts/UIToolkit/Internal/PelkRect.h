@@ -14,6 +14,10 @@ namespace Pelk {
 
 class PelkRoot;
 
+// Whether the engine object is set and not destroyed: the toolkit's presence
+// test for every cached or referenced engine object.
+inline bool IsAlive(OrvaneEngine::Object* object) { return OrvaneEngine::Object::op_Implicit(object); }
+
 // The base of every toolkit rectangle (widgets and panels). It caches its
 // transform and game object, finds the nearest rect above it (its parent
 // rect) and the UI root above the top of that chain, and lets each of its

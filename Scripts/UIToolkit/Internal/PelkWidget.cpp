@@ -5,8 +5,8 @@
 
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/Application.h"
-#include "Scripts/EngineApi/BoxCollider.h"
-#include "Scripts/EngineApi/BoxCollider2D.h"
+#include "Scripts/EngineApi/Collider.h"
+#include "Scripts/EngineApi/Collider2D.h"
 #include "Scripts/EngineApi/Debug.h"
 #include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/EngineApi/Time.h"
@@ -24,25 +24,23 @@ using OrvaneEngine::Mathf;
 using OrvaneEngine::Object;
 using Vector3 = OrvaneEngine::Vector3;
 
-enum Slot {
+enum WidgetSlot {
     kGetLocalSize, kGetDrawingRect, kGetMaterial, kSetMaterial, kGetMainTexture, kSetMainTexture, kGetShader,
     kSetShader, kMarkChanged, kAwake, kAdoptLegacyScale, kSnapToPixels, kGetMinWidth, kGetMinHeight, kGetBorder,
-    kSetBorder, kFillGeometry, kSlotCount
+    kSetBorder, kFillGeometry, kWidgetSlotCount
 };
-constexpr const char* kSlotNames[kSlotCount] = {
+constexpr const char* kWidgetSlotNames[kWidgetSlotCount] = {
     "GetLocalSize",  "GetDrawingRect", "get_material",  "set_material",  "get_mainTexture", "set_mainTexture",
     "get_shader",    "set_shader",     "MarkChanged",   "Awake",         "AdoptLegacyScale", "SnapToPixels",
     "get_minWidth",  "get_minHeight",  "get_border",    "set_border",    "FillGeometry"};
 
-PelkVirtualSlots& Slots()
+PelkVirtualSlots& WidgetSlots()
 {
-    static PelkVirtualSlots slots([] { return ScriptClassOf<PelkWidget*>(); }, kSlotNames, kSlotCount);
+    static PelkVirtualSlots slots([] { return ScriptClassOf<PelkWidget*>(); }, kWidgetSlotNames, kWidgetSlotCount);
     return slots;
 }
 
-ScriptObject* Call(PelkWidget* w, Slot slot, void** args = nullptr) { return Slots().Call(w, slot, args); }
-
-bool Alive(Object* object) { return Object::op_Implicit(object); }
+ScriptObject* Call(PelkWidget* w, WidgetSlot slot, void** args = nullptr) { return WidgetSlots().Call(w, slot, args); }
 
 // The pivot's column (0 left, 1 centre, 2 right) and row (0 top, 1 middle, 2 bottom).
 int32_t Column(PivotPoint pivot) { return static_cast<int32_t>(pivot) % 3; }
@@ -90,7 +88,7 @@ void PelkWidget::set_width(int32_t value)
         SetSize(value, height);
         return;
     }
-    const bool left = Alive(leftSide->target), right = Alive(rightSide->target);
+    const bool left = IsAlive(leftSide->target), right = IsAlive(rightSide->target);
     const float grow = static_cast<float>(value) - static_cast<float>(width);
     if (left && right)
     {
@@ -118,7 +116,7 @@ void PelkWidget::set_height(int32_t value)
         SetSize(width, value);
         return;
     }
-    const bool bottom = Alive(bottomSide->target), top = Alive(topSide->target);
+    const bool bottom = IsAlive(bottomSide->target), top = IsAlive(topSide->target);
     const float grow = static_cast<float>(value) - static_cast<float>(height);
     if (bottom && top)
     {
@@ -216,10 +214,10 @@ void PelkWidget::set_renderHook(System::MulticastDelegate* value)
 {
     if (value == renderHook)
         return;
-    if (Alive(drawCall) && drawCall->preRender != nullptr && renderHook != nullptr)
+    if (IsAlive(drawCall) && drawCall->preRender != nullptr && renderHook != nullptr)
         drawCall->preRender = static_cast<UIDrawCall::RenderHook*>(ScriptDelegate::Remove(drawCall->preRender, renderHook));
     renderHook = value;
-    if (Alive(drawCall))
+    if (IsAlive(drawCall))
         drawCall->preRender = static_cast<UIDrawCall::RenderHook*>(ScriptDelegate::Combine(drawCall->preRender, value));
 }
 
@@ -229,10 +227,10 @@ void PelkWidget::set_depth(int32_t value)
 {
     if (value == depth)
         return;
-    if (Alive(panel))
+    if (IsAlive(panel))
         panel->RemoveWidget(this);
     depth = value;
-    if (Alive(panel))
+    if (IsAlive(panel))
     {
         panel->AddWidget(this);
         if (!OrvaneEngine::Application::get_isPlaying())
@@ -245,9 +243,9 @@ void PelkWidget::set_depth(int32_t value)
 
 int32_t PelkWidget::GetHitDepth()
 {
-    if (!Alive(panel))
+    if (!IsAlive(panel))
         AttachToPanel();
-    if (!Alive(panel))
+    if (!IsAlive(panel))
         return depth;
     // Wraps as the script runtime's int arithmetic does.
     const uint32_t sum = static_cast<uint32_t>(depth) + 1000u * static_cast<uint32_t>(panel->get_depth());
@@ -264,11 +262,11 @@ int32_t PelkWidget::CompareInPanel(PelkWidget* left, PelkWidget* right)
     Material* b = CallGetMaterial(right);
     if (a == b)
         return 0;
-    if (!Alive(b))
+    if (!IsAlive(b))
         return -1;
-    if (!Alive(a))
+    if (!IsAlive(a))
         return 1;
-    return a->GetInstanceID() < b->GetInstanceID() ? -1 : 1;
+    return a->GetObjectId() < b->GetObjectId() ? -1 : 1;
 }
 
 int32_t PelkWidget::CompareGlobal(PelkWidget* left, PelkWidget* right)
@@ -334,7 +332,7 @@ PelkRect::Points* PelkWidget::GetSidePoints(Transform* relativeTo)
     const float cx = (r.x + r.z) * 0.5f, cy = (r.y + r.w) * 0.5f;
     const Vector3 local[4] = {{r.x, cy, 0.0f}, {cx, r.w, 0.0f}, {r.z, cy, 0.0f}, {cx, r.y, 0.0f}};
     Transform* t = GetTransformCached();
-    const bool relative = Alive(relativeTo);
+    const bool relative = IsAlive(relativeTo);
     for (int i = 0; i < 4; ++i)
     {
         Vector3 p = t->TransformPoint(local[i]);
@@ -347,7 +345,7 @@ OrvaneEngine::Bounds PelkWidget::GetLocalBounds() { return BoundsRelativeTo(null
 
 OrvaneEngine::Bounds PelkWidget::BoundsRelativeTo(Transform* relativeTo)
 {
-    if (!Alive(relativeTo))
+    if (!IsAlive(relativeTo))
     {
         Points* c = CallGetLocalCorners(this);
         OrvaneEngine::Bounds bounds((*c)[0], Vector3());
@@ -379,10 +377,10 @@ bool PelkWidget::HasBoxCollider()
 
 UIPanel* PelkWidget::AttachToPanel()
 {
-    if (!started || Alive(panel) || !get_enabled() || !GetGameObjectCached()->get_activeInHierarchy())
+    if (!started || IsAlive(panel) || !get_enabled() || !GetGameObjectCached()->get_activeInHierarchy())
         return panel;
     panel = UIPanel::FindFor(GetTransformCached(), true, GetGameObjectCached()->get_layer());
-    if (Alive(panel))
+    if (IsAlive(panel))
     {
         parentCached = false;
         panel->AddWidget(this);
@@ -394,7 +392,7 @@ UIPanel* PelkWidget::AttachToPanel()
 
 void PelkWidget::DetachFromPanel()
 {
-    if (Alive(panel))
+    if (IsAlive(panel))
     {
         panel->RemoveWidget(this);
         panel = nullptr;
@@ -407,7 +405,7 @@ void PelkWidget::MarkChanged()
     if (!PelkTools::GetActive(this))
         return;
     changed = true;
-    if (!inPlayMode && Alive(panel) && get_enabled() && GetGameObjectCached()->get_activeInHierarchy())
+    if (!inPlayMode && IsAlive(panel) && get_enabled() && GetGameObjectCached()->get_activeInHierarchy())
     {
         FlagDrawCall();
         MatchPanelLayer();
@@ -416,7 +414,7 @@ void PelkWidget::MarkChanged()
 
 void PelkWidget::FlagDrawCall()
 {
-    if (Alive(drawCall))
+    if (IsAlive(drawCall))
         drawCall->geometryDirty = true;
     else if (IsDrawn() && HasGeometry())
         AttachToPanel();
@@ -424,7 +422,7 @@ void PelkWidget::FlagDrawCall()
 
 void PelkWidget::MatchPanelLayer()
 {
-    if (!Alive(panel))
+    if (!IsAlive(panel))
         return;
     const int32_t layer = panel->get_gameObject()->get_layer();
     GameObject* go = GetGameObjectCached();
@@ -463,7 +461,7 @@ void PelkWidget::AppendGeometry(BufferList<Vector3>* positions, BufferList<Vecto
 float PelkWidget::ComputeInheritedAlpha(int32_t frame)
 {
     PelkRect* parent = GetParentRect();
-    return Alive(parent) && parent != this ? color.a * CallComputeEffectiveAlpha(parent, frame) : color.a;
+    return IsAlive(parent) && parent != this ? color.a * CallComputeEffectiveAlpha(parent, frame) : color.a;
 }
 
 void PelkWidget::UpdateEffectiveAlpha(int32_t frame)
@@ -495,7 +493,7 @@ void PelkWidget::Invalidate(bool includeChildren)
 {
     changed = true;
     alphaFrame = -1;
-    if (!Alive(panel))
+    if (!IsAlive(panel))
         return;
     const bool byPanel = hideWhenOutside || panel->get_hasCumulativeClipping() ? panel->IsWidgetVisible(this) : true;
     const int32_t frame = OrvaneEngine::Time::get_frameCount();
@@ -542,7 +540,7 @@ void PelkWidget::ApplyAnchors()
         const float ownLeft = pos.x - o.x * static_cast<float>(width);
         const float ownBottom = pos.y - o.y * static_cast<float>(height);
         auto edge = [&](SideAnchor* side, bool vertical, float fallback) {
-            if (!Alive(side->target))
+            if (!IsAlive(side->target))
                 return fallback;
             if (Points* sides = side->GetTargetSides(parent))
             {
@@ -611,13 +609,13 @@ void PelkWidget::PlaceRect(float x, float y, float w, float h)
     if (!IsAnchored())
         return;
     Transform* parent = t->get_parent();
-    if (Alive(leftSide->target))
+    if (IsAlive(leftSide->target))
         leftSide->FitOffsetX(parent, x);
-    if (Alive(rightSide->target))
+    if (IsAlive(rightSide->target))
         rightSide->FitOffsetX(parent, x + w);
-    if (Alive(bottomSide->target))
+    if (IsAlive(bottomSide->target))
         bottomSide->FitOffsetY(parent, y);
-    if (Alive(topSide->target))
+    if (IsAlive(topSide->target))
         topSide->FitOffsetY(parent, y + h);
 }
 
@@ -736,14 +734,14 @@ void PelkWidget::Initialize()
 
 void PelkWidget::PerFrame()
 {
-    if (!Alive(panel))
+    if (!IsAlive(panel))
         AttachToPanel();
 }
 
 void PelkWidget::OnParentChanged()
 {
     PelkRect::OnParentChanged();
-    if (!Alive(panel))
+    if (!IsAlive(panel))
         return;
     UIPanel* found = UIPanel::FindFor(GetTransformCached(), true, GetGameObjectCached()->get_layer());
     if (found != panel)
@@ -783,13 +781,13 @@ void PelkWidget::set_shader(Shader*) { RaiseNotImplemented(); }
 PelkWidget::Texture* PelkWidget::get_mainTexture()
 {
     Material* material = CallGetMaterial(this);
-    return Alive(material) ? material->get_mainTexture() : nullptr;
+    return IsAlive(material) ? material->get_mainTex() : nullptr;
 }
 
 PelkWidget::Shader* PelkWidget::get_shader()
 {
     Material* material = CallGetMaterial(this);
-    return Alive(material) ? material->get_shader() : nullptr;
+    return IsAlive(material) ? material->get_shader() : nullptr;
 }
 
 // ---- Dispatch ----
