@@ -71,7 +71,7 @@ Shader* FindShader(const std::string& name)
 
 // A shader parameter that is no number or infinite (a clip rectangle of no
 // size or of NaN in scene data) becomes 0, so the shaders never see one.
-float Finite(float value)
+float ClipParameter(float value)
 {
     return std::isfinite(value) ? value : 0.0f;
 }
@@ -79,16 +79,16 @@ float Finite(float value)
 // (-cx / hw, -cy / hh, 1 / hw, 1 / hh) of a clip rectangle.
 Vector4 ClipWindow(Vector4 r)
 {
-    return {Finite(-r.x / r.z), Finite(-r.y / r.w), Finite(1.0f / r.z), Finite(1.0f / r.w)};
+    return {ClipParameter(-r.x / r.z), ClipParameter(-r.y / r.w), ClipParameter(1.0f / r.z), ClipParameter(1.0f / r.w)};
 }
 
 Vector2 Sharpness(Vector4 r, Vector2 softness)
 {
     Vector2 sharpness{1000.0f, 1000.0f};
     if (softness.x > 0.0f)
-        sharpness.x = Finite(r.z / softness.x);
+        sharpness.x = ClipParameter(r.z / softness.x);
     if (softness.y > 0.0f)
-        sharpness.y = Finite(r.w / softness.y);
+        sharpness.y = ClipParameter(r.w / softness.y);
     return sharpness;
 }
 
@@ -419,7 +419,7 @@ void UIDrawCall::ApplyClipLevel(int32_t level, Vector4 range, Vector2 softness, 
     const Vector2 sharpness = Sharpness(range, softness);
     if (level < 0 || clipWindowIds == nullptr || level >= clipWindowIds->Count())
         return;
-    const float radians = Finite(angle) * -0.017453292f;
+    const float radians = ClipParameter(angle) * -0.017453292f;
     liveMaterial->SetVector4((*clipWindowIds)[static_cast<uintptr_t>(level)], ClipWindow(range));
     liveMaterial->SetVector4((*clipEdgeIds)[static_cast<uintptr_t>(level)],
                              Vector4(sharpness.x, sharpness.y, std::sin(radians), std::cos(radians)));
