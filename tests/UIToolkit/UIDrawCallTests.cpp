@@ -4,6 +4,8 @@
 // active and parked draw calls, and the shader form chosen for a clip chain.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -391,6 +393,44 @@ TEST_F(DrawCallScene, ASourceMaterialIsCopiedUnderThePrefixWithItsKeywords)
     dc->set_renderQueue(3005);
     EXPECT_EQ(live->get_renderQueue(), 3005);
     EXPECT_EQ(dc->get_effectiveQueue(), 3005);
+}
+
+TEST_F(DrawCallScene, UnusableClipRectanglesGiveFiniteClipParameters)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        OE::Vector4 clip;
+        OE::Vector2 softness;
+    };
+    const Case cases[] = {
+        {"no size", {0, 0, 0, 0}, {4, 4}},
+        {"NaN centre and size", {nan, nan, nan, nan}, {4, 4}},
+        {"infinite size", {0, 0, inf, -inf}, {4, 4}},
+        {"NaN softness", {10, 20, 50, 25}, {nan, nan}},
+        {"tiny softness", {10, 20, 1e30f, 1e30f}, {1e-30f, 1e-30f}},
+    };
+    for (const Case& c : cases) {
+        UIPanel* outer = Panel(Pelk::ClipMode::SoftEdge);
+        outer->get_transform()->set_localEulerAngles({0, 0, nan});
+        UIPanel* inner = Panel(Pelk::ClipMode::SoftEdge, outer);
+        inner->drawCallClip = c.clip;
+        inner->clipSoftness = c.softness;
+        outer->drawCallClip = c.clip;
+        outer->clipSoftness = c.softness;
+        UIDrawCall* dc = nullptr;
+        {
+            ConsoleCapture quiet;
+            dc = Rendered(inner);
+        }
+        for (int level = 0; level < 2; ++level)
+            for (const char* name : {PelkShaderNames::kClipRange[level], PelkShaderNames::kClipArgs[level]}) {
+                const OE::Color v = Property(dc, name);
+                EXPECT_TRUE(std::isfinite(v.r) && std::isfinite(v.g) && std::isfinite(v.b) && std::isfinite(v.a))
+                    << c.what << " " << name;
+            }
+    }
 }
 
 }  // namespace UIDrawCallTests
