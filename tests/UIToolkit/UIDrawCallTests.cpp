@@ -22,6 +22,7 @@
 #include "Scripts/UIToolkit/Internal/UIDrawCall.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
 #include "Tools/DataBuilder/PelkShaders.h"
+#include "geometry/mesh/MeshSceneTestSupport.h"
 #include "scene/GameObjectTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
@@ -35,7 +36,8 @@ class DrawCallScene : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        StartScriptBindings(true);
+        // The engine's own mesh filter, which the draw calls fill.
+        StartScriptBindings(true, &StartMeshSceneRuntime);
         SetCurrentGfxDevice(&device);
         mapper = CreateSceneObject<ScriptMapper>(ClassIDs::ScriptMapper);
         SetManagerSlot(kScriptMapperSlot, mapper);
