@@ -231,12 +231,11 @@ bool UIDrawCall::NeedsTrim(int32_t vertexCount, int32_t storage)
     return 2 * vertexCount < storage;
 }
 
-void UIDrawCall::UploadChannels(bool trimmed, int32_t vertexCount)
+void UIDrawCall::UploadChannels(bool trimmed)
 {
     // The lists' storage goes to the mesh as it is unless it is trimmed to
     // the vertex count; the tail past the count is never indexed.
     const auto storage = [trimmed](auto* list) { return trimmed ? list->ToArray() : list->buffer; };
-    (void)vertexCount;
     mesh->set_vertices(storage(positions));
     mesh->set_uv(storage(texCoords));
     mesh->set_colors32(storage(colors));
@@ -281,13 +280,13 @@ void UIDrawCall::UploadBatch(int32_t widgetCount)
                     mesh->Clear();
                     newIndices = true;
                 }
-                UploadChannels(true, n);
+                UploadChannels(true);
             } else {
                 if (mesh->get_vertexCount() != storage) {
                     mesh->Clear();
                     newIndices = true;
                 }
-                UploadChannels(false, n);
+                UploadChannels(false);
             }
             if (newIndices) {
                 indexBuffer = AcquireIndexBuffer(n, indexCount);
@@ -537,29 +536,27 @@ void UIDrawCall::DropAll()
     active->Clear();
 }
 
+void UIDrawCall::DestroyEach(BufferList<UIDrawCall*>* list)
+{
+    for (int32_t i = list->size - 1; i >= 0; --i) {
+        UIDrawCall* drawCall = (*list)[i];
+        if (IsLive(drawCall))
+            DestroyObjectOf(drawCall);
+    }
+    list->Clear();
+}
+
 void UIDrawCall::DestroyAll()
 {
     // Dropping alone would leave the deactivated draw calls in neither list,
     // alive for the rest of the run: destroy them as the parked ones are.
-    BufferList<UIDrawCall*>* active = get_activeList();
-    for (int32_t i = active->size - 1; i >= 0; --i) {
-        UIDrawCall* drawCall = (*active)[i];
-        if (IsLive(drawCall))
-            DestroyObjectOf(drawCall);
-    }
-    active->Clear();
+    DestroyEach(get_activeList());
     DestroyParked();
 }
 
 void UIDrawCall::DestroyParked()
 {
-    BufferList<UIDrawCall*>* parked = get_parkedList();
-    for (int32_t i = parked->size - 1; i >= 0; --i) {
-        UIDrawCall* drawCall = (*parked)[i];
-        if (IsLive(drawCall))
-            DestroyObjectOf(drawCall);
-    }
-    parked->Clear();
+    DestroyEach(get_parkedList());
 }
 
 int32_t UIDrawCall::CountFor(UIPanel* panel)
