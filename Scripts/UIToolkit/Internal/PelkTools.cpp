@@ -56,7 +56,8 @@ Vector2 PelkTools::get_screenSize()
 
 bool PelkTools::GetActive(Behaviour* behaviour)
 {
-    return Exists(behaviour) && behaviour->get_enabled() && behaviour->get_gameObject()->get_activeInHierarchy();
+    // One engine call for both: enabled, and the object active in the hierarchy.
+    return Exists(behaviour) && behaviour->get_isActiveAndEnabled();
 }
 
 bool PelkTools::GetActive(GameObject* go)
