@@ -8,19 +8,10 @@
 #include <cmath>
 #include <string>
 
-#include "PelkTestQuad.h"
-#include "Racing/RaceTestSupport.h"
-#include "Runtime/devices/GraphicsCaps.h"
-#include "Runtime/player/ScreenManager.h"
-#include "Runtime/player/TimeManager.h"
-#include "Runtime/scene/BehaviourManager.h"
-#include "Runtime/scene/BehaviourManagerInstances.h"
-#include "Runtime/shading/ShaderGlobals.h"
+#include "PelkTestScene.h"
 #include "Scripts/UIToolkit/Internal/PelkRect.h"
-#include "Scripts/UIToolkit/Internal/UIDrawCall.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
 #include "Scripts/UIToolkit/UI/PelkRoot.h"
-#include "geometry/mesh/MeshSceneTestSupport.h"
 
 namespace PelkRectTests {
 
@@ -40,36 +31,8 @@ public:
     }
 };
 
-class RectScene : public ::testing::Test {
+class RectScene : public PelkTestScene::Scene {
 protected:
-    void SetUp() override
-    {
-        GetGraphicsCaps() = GraphicsCaps();
-        StartScriptBindings(true, &StartMeshSceneRuntime);
-        CreateScreenManager();
-        Tintscript::InitShaderGlobals();
-        time = &static_cast<TimeManager&>(*ManagerFromSlot(kTimeManagerSlot));
-        time->ResetTime();
-    }
-    void TearDown() override
-    {
-        for (OE::GameObject* go : roots)
-            OE::Object::DestroyImmediate(go);
-        Pelk::UIDrawCall::DestroyAll();
-        ReleaseScreenManager();
-    }
-    void Frame()
-    {
-        time->AdvanceFrame();
-        BehaviourManagerInstance().Update();
-        LateBehaviourManagerInstance().Update();
-    }
-    OE::GameObject* Root(const char* name)
-    {
-        OE::GameObject* go = NewObject(name);
-        roots.push_back(go);
-        return go;
-    }
     template <class T = CountingQuad>
     T* Quad(const char* name, OE::GameObject* parent, Refresh refresh = Refresh::EveryFrame)
     {
@@ -85,8 +48,6 @@ protected:
         rect->topSide->Set(target, 1.0f, static_cast<float>(-inset));
     }
 
-    TimeManager* time = nullptr;
-    std::vector<OE::GameObject*> roots;
 };
 
 }  // namespace PelkRectTests
