@@ -247,4 +247,17 @@ TEST_F(RootScene, AnObjectGivenToTheBuilderEndsUpUnderThePanel)
     EXPECT_EQ(top->get_transform()->get_parent(), panel->get_transform());
 }
 
+TEST_F(RootScene, ABroadcastWithoutItsArgumentIsAnErrorAndSendsNothing)
+{
+    Root(Scaling::FollowScreen);
+    LogRecorder log;
+    {
+        ConsoleCapture quiet;
+        PelkRoot::BroadcastToRoots(ScriptString::NewUtf8("OnScreenSizeChanged"), nullptr);
+        PelkRoot::BroadcastToRoots(ScriptString::NewUtf8("OnScreenSizeChanged"));
+    }
+    ASSERT_EQ(LogRecorder::Entries().size(), 1u);
+    EXPECT_NE(LogRecorder::Entries()[0].message.find("argument is missing"), std::string::npos);
+}
+
 }  // namespace PelkRootTests

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "Racing/RaceTestSupport.h"
+#include "Runtime/physics/2d/BoxCollider2D.h"
+#include "Runtime/physics/BoxCollider.h"
+#include "Runtime/scripthost/ScriptBindingFrame.h"
 #include "Scripts/EngineApi/Collider.h"
 #include "Scripts/EngineApi/Collider2D.h"
 #include "Scripts/UIToolkit/Internal/PelkMathUtil.h"
@@ -64,18 +67,25 @@ TEST_F(WidgetTools, ABoxColliderTakesTheWidgetsCornersOrItsDrawingRectangle)
 {
     PelkTestQuad* quad = Quad(panel->get_gameObject(), 100, 50);
     auto* box = quad->get_gameObject()->AddComponent<OE::BoxCollider>();
+    const auto* engineBox = static_cast<::BoxCollider*>(ScriptWrapperToObject(box, ClassIDs::BoxCollider));
     PelkTools::FitWidgetCollider(quad->get_gameObject());
     ExpectNear(box->get_center(), {0, 0, 0});
+    EXPECT_EQ(engineBox->GetSize(), Vector3f(100, 50, 0));
 
     quad->set_drawRegion({0.0f, 0.0f, 0.5f, 1.0f});
     PelkTools::FitWidgetCollider(box, false);
     ExpectNear(box->get_center(), {-25, 0, 0});
+    EXPECT_EQ(engineBox->GetSize(), Vector3f(50, 50, 0));
 
+    // A 2D box keeps to the corners whatever the draw region.
     PelkTestQuad* flat = Quad(panel->get_gameObject(), 40, 20, PivotPoint::BottomLeft);
     flat->set_drawRegion({0.0f, 0.0f, 0.5f, 1.0f});
     auto* box2D = flat->get_gameObject()->AddComponent<OE::BoxCollider2D>();
     PelkTools::FitWidgetCollider(flat->get_gameObject());
-    EXPECT_NE(box2D, nullptr) << "the 2D box ignores the draw region: no failure to check beyond running";
+    const auto* engineBox2D = static_cast<::BoxCollider2D*>(ScriptWrapperToObject(box2D, ClassIDs::BoxCollider2D));
+    EXPECT_EQ(engineBox2D->GetCenter(), Vector2f(20, 10));
+    EXPECT_EQ(engineBox2D->GetSize(), Vector2f(40, 20));
+
     PelkTools::FitWidgetCollider(static_cast<OE::GameObject*>(nullptr));
     PelkTools::FitWidgetCollider(static_cast<OE::BoxCollider*>(nullptr), false);
 }
