@@ -11,8 +11,11 @@
 
 #include "Racing/RaceTestSupport.h"
 #include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/player/ScreenManager.h"
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/scene/BehaviourManager.h"
+#include "Runtime/scene/BehaviourManagerInstances.h"
+#include "Runtime/scene/LateBehaviourManager.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ShaderGlobals.h"
@@ -21,7 +24,11 @@
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
 #include "Scripts/UIToolkit/Internal/UIDrawCall.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
-#include "geometry/mesh/MeshSceneTestSupport.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/devices/GfxDeviceNull.h"
+#include "Runtime/shading/ScriptMapper.h"
+#include "Tools/DataBuilder/PelkShaders.h"
+#include "UIToolkit/PelkTestQuad.h"
 
 using namespace RaceTests;
 using Pelk::ClipMode;
@@ -34,37 +41,29 @@ namespace UIPanelTests {
 using OE::Vector2;
 using OE::Vector3;
 using OE::Vector4;
-using OE::Color32;
-
-// A widget drawing one quad over its rectangle with its own material.
-class QuadWidget : public Pelk::PelkWidget {
-public:
-    OE::Material* material = nullptr;
-
-    OE::Material* get_material() { return material; }
-    void FillGeometry(Pelk::BufferList<Vector3>* positions, Pelk::BufferList<Vector2>* texCoords,
-                      Pelk::BufferList<Color32>* colors)
-    {
-        const Vector4 r = GetDrawingRect();
-        positions->Add(Vector3(r.x, r.y, 0));
-        positions->Add(Vector3(r.x, r.w, 0));
-        positions->Add(Vector3(r.z, r.w, 0));
-        positions->Add(Vector3(r.z, r.y, 0));
-        for (Vector2 uv : {Vector2(0, 0), Vector2(0, 1), Vector2(1, 1), Vector2(1, 0)})
-        {
-            texCoords->Add(uv);
-            colors->Add(Color32(255, 255, 255, 255));
-        }
-    }
-};
+using PelkTests::PelkTestQuad;
 
 class PanelScene : public ::testing::Test {
 protected:
     void SetUp() override
     {
         GetGraphicsCaps() = GraphicsCaps();
-        StartScriptBindings(true, &StartMeshSceneRuntime);
+        StartScriptBindings(true);
+        CreateScreenManager();
         Tintscript::InitShaderGlobals();
+        SetCurrentGfxDevice(&device);
+        // The toolkit's shaders, which the draw calls look up by name.
+        mapper = CreateSceneObject<ScriptMapper>(ClassIDs::ScriptMapper);
+        SetManagerSlot(kScriptMapperSlot, mapper);
+        {
+            ConsoleCapture quiet;
+            for (const PelkShaderText& entry : PelkShaderSet())
+            {
+                auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
+                shader->SetScriptText(entry.text.c_str());
+                mapper->AddShader(shader, entry.name.c_str());
+            }
+        }
         time = &static_cast<TimeManager&>(*ManagerFromSlot(kTimeManagerSlot));
         time->ResetTime();
         materialA = NewMaterial("A");
@@ -76,6 +75,9 @@ protected:
         for (OE::GameObject* go : roots)
             OE::Object::DestroyImmediate(go);
         UIDrawCall::DestroyAll();
+        SetCurrentGfxDevice(nullptr);
+        SetManagerSlot(kScriptMapperSlot, nullptr);
+        ReleaseScreenManager();
     }
 
     // One frame as the player loop runs it: updates, then late updates.
@@ -104,11 +106,11 @@ protected:
         panel->set_depth(depth);
         return panel;
     }
-    QuadWidget* NewQuad(UIPanel* panel, int32_t depth, OE::Material* material, Vector3 position = {0, 0, 0})
+    PelkTestQuad* NewQuad(UIPanel* panel, int32_t depth, OE::Material* material, Vector3 position = {0, 0, 0})
     {
         OE::GameObject* go = NewObject("Quad " + std::to_string(depth), panel->get_gameObject(), position);
-        QuadWidget* quad = Add<QuadWidget>(go);
-        quad->material = material;
+        PelkTestQuad* quad = Add<PelkTestQuad>(go);
+        quad->quadMaterial = material;
         quad->depth = depth;
         return quad;
     }
@@ -134,6 +136,8 @@ protected:
         return dirty;
     }
 
+    GfxDeviceNull device{GfxRenderer::None};
+    ScriptMapper* mapper = nullptr;
     TimeManager* time = nullptr;
     OE::Material* materialA = nullptr;
     OE::Material* materialB = nullptr;
@@ -145,9 +149,6 @@ using PanelQueues = PanelScene;
 using PanelClipping = PanelScene;
 
 }  // namespace UIPanelTests
-
-ORVANE_SCRIPT_CLASS(UIPanelTests::QuadWidget, Pelk::PelkWidget, FIELD(material), VIRTUAL_METHOD(get_material),
-                    VIRTUAL_METHOD(FillGeometry));
 
 using namespace UIPanelTests;
 
@@ -162,10 +163,13 @@ TEST_F(PanelBatching, DepthOrderIsNeverBrokenToShareAMaterial)
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_EQ((*panel->drawCalls)[i]->get_triangleCount(), 2) << i;
 
-    // Next to each other, the same material shares one draw call.
+    // Next to each other, the same material shares one draw call: the new
+    // widget joins the last one (whose range is open upwards) by a refill,
+    // which keeps the range the full rebuild gave it.
     NewQuad(panel, 4, materialA);
+    EXPECT_FALSE(panel->rebuildPending);
     Frame();
-    EXPECT_EQ(Ranges(panel), (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {2, 2}, {3, 4}}));
+    EXPECT_EQ(Ranges(panel), (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {2, 2}, {3, 3}}));
     EXPECT_EQ((*panel->drawCalls)[2]->get_triangleCount(), 4);
     EXPECT_EQ((*panel->drawCalls)[2]->widgetTotal, 2);
 }
@@ -174,7 +178,7 @@ TEST_F(PanelBatching, AMoveInsideItsDrawCallDirtiesItAloneAndOnePastANeighbourRe
 {
     UIPanel* panel = NewPanel("Panel");
     NewQuad(panel, 1, materialA);
-    QuadWidget* middle = NewQuad(panel, 3, materialA);
+    PelkTestQuad* middle = NewQuad(panel, 3, materialA);
     NewQuad(panel, 5, materialA);
     NewQuad(panel, 8, materialB);
     Frame();
@@ -185,8 +189,8 @@ TEST_F(PanelBatching, AMoveInsideItsDrawCallDirtiesItAloneAndOnePastANeighbourRe
     EXPECT_FALSE(panel->rebuildPending);
     EXPECT_EQ(Dirty(panel), (std::vector<bool>{true, false}));
     Frame();
-    EXPECT_EQ(Ranges(panel), (std::vector<std::pair<int32_t, int32_t>>{{1, 7}, {8, 8}}))
-        << "the refill widens the range to the new depth";
+    EXPECT_EQ(Ranges(panel), (std::vector<std::pair<int32_t, int32_t>>{{1, 5}, {8, 8}}));
+    EXPECT_EQ((*panel->drawCalls)[0]->get_triangleCount(), 6);
     EXPECT_EQ(Dirty(panel), (std::vector<bool>{false, false}));
 
     middle->set_depth(9);  // past the other material's draw call
@@ -204,7 +208,7 @@ TEST_F(PanelBatching, RemovingAWidgetAtABoundaryDepthRebuildsAndStrictlyInsideOn
     for (const Case c : {Case{1, true}, Case{3, false}, Case{5, true}})
     {
         UIPanel* panel = NewPanel("Panel");
-        std::vector<QuadWidget*> quads;
+        std::vector<PelkTestQuad*> quads;
         for (int32_t d : {1, 3, 5})
             quads.push_back(NewQuad(panel, d, materialA));
         Frame();
@@ -268,6 +272,7 @@ TEST_F(PanelQueues, EqualDepthsOrderByInstanceAndNeverCompareEqual)
 {
     UIPanel* a = NewPanel("A", 5);
     UIPanel* b = NewPanel("B", 5);
+    Frame();  // started panels join the list of all panels
     const int32_t ab = UIPanel::ComparePanels(a, b);
     EXPECT_NE(ab, 0);
     EXPECT_EQ(UIPanel::ComparePanels(b, a), -ab);
@@ -284,7 +289,7 @@ TEST_F(PanelQueues, DisablingTheLastPanelDestroysEveryDrawCallParkedOnesToo)
     NewQuad(first, 1, materialA);
     NewQuad(first, 2, materialB);
     UIPanel* second = NewPanel("Second", 1);
-    QuadWidget* lone = NewQuad(second, 1, materialA);
+    PelkTestQuad* lone = NewQuad(second, 1, materialA);
     Frame();
     ASSERT_EQ(UIDrawCall::get_activeList()->size, 3);
     std::vector<OE::GameObject*> objects;
@@ -310,12 +315,12 @@ TEST_F(PanelClipping, AClipOffsetChangeBelowAThousandthIsIgnored)
     UIPanel* outer = NewPanel("Outer");
     outer->set_clipMode(ClipMode::SoftEdge);
     UIPanel* inner = NewPanel("Inner", 1, outer->get_gameObject());
-    ASSERT_EQ(inner->parentPanel, outer);
     int shifted = 0;
     static int* counter = nullptr;
     counter = &shifted;
     outer->onClipShifted = UIPanel::ClipMovedHandler::New([](UIPanel*) { ++*counter; });
     Frame();
+    ASSERT_EQ(inner->parentPanel, outer);
     outer->clipChanged = inner->clipChanged = false;
 
     outer->SetClipOffset(0.0005f, 0.0f);
@@ -355,9 +360,9 @@ TEST_F(PanelClipping, WidgetsOutsideTheRegionAreCulledAndOverlapCounts)
     UIPanel* panel = NewPanel("Panel");
     panel->set_clipMode(ClipMode::SoftEdge);
     panel->set_baseClipRegion(Vector4(0, 0, 100, 100));
-    QuadWidget* inside = NewQuad(panel, 1, materialA, {0, 0, 0});
-    QuadWidget* overlapping = NewQuad(panel, 2, materialA, {140, 0, 0});  // 100 wide: reaches x = 90
-    QuadWidget* outside = NewQuad(panel, 3, materialA, {300, 0, 0});
+    PelkTestQuad* inside = NewQuad(panel, 1, materialA, {0, 0, 0});
+    PelkTestQuad* overlapping = NewQuad(panel, 2, materialA, {99, 0, 0});  // 100 wide: from x = 49
+    PelkTestQuad* outside = NewQuad(panel, 3, materialA, {300, 0, 0});
     Frame();
     EXPECT_TRUE(inside->visibleByPanel);
     EXPECT_TRUE(overlapping->visibleByPanel);

@@ -30,7 +30,7 @@
 
 namespace Pelk {
 
-namespace {
+namespace UIPanelSupport {
 
 using OrvaneEngine::Object;
 using OrvaneEngine::Vector2;
@@ -84,11 +84,12 @@ bool NeedsHalfPixelShift()
     return version.find("Direct3D") != std::string::npos;
 }
 
-}  // namespace
+}  // namespace UIPanelSupport
+
 
 BufferList<UIPanel*>* UIPanel::allPanels = nullptr;
 Array<float>* UIPanel::tempFloats = nullptr;
-Array<Vector3>* UIPanel::cornerScratch = nullptr;
+Array<OrvaneEngine::Vector3>* UIPanel::cornerScratch = nullptr;
 int32_t UIPanel::lastUpdateFrame = -1;
 
 BufferList<UIPanel*>* UIPanel::GetAllPanels()
@@ -115,7 +116,7 @@ void UIPanel::EnsureLists()
 
 int32_t UIPanel::ComparePanels(UIPanel* a, UIPanel* b)
 {
-    if (a == b || !Alive(a) || !Alive(b))
+    if (a == b || !UIPanelSupport::Alive(a) || !UIPanelSupport::Alive(b))
         return 0;
     if (a->depth < b->depth)
         return -1;
@@ -142,7 +143,7 @@ int32_t UIPanel::NextPanelDepth()
     int32_t largest = std::numeric_limits<int32_t>::min();
     for (int32_t i = 0; i < panels->size; ++i)
         largest = std::max(largest, (*panels)[i]->depth);
-    return WrappingAdd(largest, 1);
+    return UIPanelSupport::WrappingAdd(largest, 1);
 }
 
 void UIPanel::set_sortOrder(int32_t value)
@@ -155,7 +156,7 @@ void UIPanel::set_sortOrder(int32_t value)
 
 void UIPanel::set_alpha(float value)
 {
-    const float clamped = Mathf::ClampUnit(value);
+    const float clamped = OrvaneEngine::Mathf::ClampUnit(value);
     if (clamped == alpha)
         return;
     alphaFrame = -1;
@@ -173,7 +174,7 @@ float UIPanel::ComputeEffectiveAlpha(int32_t frame)
     {
         alphaFrame = frame;
         PelkRect* parent = GetParentRect();
-        effectiveAlpha = Alive(parent) ? alpha * PelkRect::CallComputeEffectiveAlpha(parent, frame) : alpha;
+        effectiveAlpha = UIPanelSupport::Alive(parent) ? alpha * PelkRect::CallComputeEffectiveAlpha(parent, frame) : alpha;
     }
     return effectiveAlpha;
 }
@@ -218,7 +219,7 @@ void UIPanel::AddWidget(PelkWidget* w)
 void UIPanel::RemoveWidget(PelkWidget* w)
 {
     EnsureLists();
-    if (!widgets->Remove(w) || !Alive(w->drawCall))
+    if (!widgets->Remove(w) || !UIPanelSupport::Alive(w->drawCall))
         return;
     UIDrawCall* dc = w->drawCall;
     if (w->depth == dc->firstDepth || w->depth == dc->lastDepth)
@@ -243,13 +244,13 @@ UIDrawCall* UIPanel::FindBatchFor(PelkWidget* w)
     for (int32_t i = 0; i < drawCalls->size; ++i)
     {
         UIDrawCall* dc = (*drawCalls)[i];
-        const int32_t low = i == 0 ? std::numeric_limits<int32_t>::min() : WrappingAdd((*drawCalls)[i - 1]->lastDepth, 1);
+        const int32_t low = i == 0 ? std::numeric_limits<int32_t>::min() : UIPanelSupport::WrappingAdd((*drawCalls)[i - 1]->lastDepth, 1);
         const int32_t high = i + 1 == drawCalls->size ? std::numeric_limits<int32_t>::max()
-                                                      : WrappingAdd((*drawCalls)[i + 1]->firstDepth, -1);
+                                                      : UIPanelSupport::WrappingAdd((*drawCalls)[i + 1]->firstDepth, -1);
         if (d < low || d > high)
             continue;
-        if (Object::op_Equality(dc->get_sourceMaterial(), material) &&
-            Object::op_Equality(dc->get_texture(), texture))
+        if (OrvaneEngine::Object::op_Equality(dc->get_sourceMaterial(), material) &&
+            OrvaneEngine::Object::op_Equality(dc->get_texture(), texture))
         {
             if (!w->IsDrawn())
                 return nullptr;
@@ -280,19 +281,19 @@ void UIPanel::ForceRefresh()
 UIPanel* UIPanel::FindFor(OrvaneEngine::Transform* transform, bool createWhenMissing, int32_t layer)
 {
     UIPanel* panel = PelkTools::FindUpward<UIPanel>(transform);
-    if (Alive(panel) || !createWhenMissing)
+    if (UIPanelSupport::Alive(panel) || !createWhenMissing)
         return panel;
     return PelkTools::BuildUIHierarchy(transform, false, layer);
 }
 
-int32_t UIPanel::get_width() { return Mathf::RoundAsInt(GetVisibleSize().x); }
+int32_t UIPanel::get_width() { return OrvaneEngine::Mathf::RoundAsInt(GetVisibleSize().x); }
 
-int32_t UIPanel::get_height() { return Mathf::RoundAsInt(GetVisibleSize().y); }
+int32_t UIPanel::get_height() { return OrvaneEngine::Mathf::RoundAsInt(GetVisibleSize().y); }
 
 void UIPanel::LocateParentPanel()
 {
     OrvaneEngine::Transform* parent = GetTransformCached()->get_parent();
-    parentPanel = Alive(parent) ? PelkTools::FindUpward<UIPanel>(parent->get_gameObject()) : nullptr;
+    parentPanel = UIPanelSupport::Alive(parent) ? PelkTools::FindUpward<UIPanel>(parent->get_gameObject()) : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -317,13 +318,13 @@ void UIPanel::LateUpdate()
         {
             p->firstQueue = rq;
             p->PlaceDrawCalls();
-            rq = WrappingAdd(rq, count);
+            rq = UIPanelSupport::WrappingAdd(rq, count);
             continue;
         }
         p->PlaceDrawCalls();
         if (count == 0)
             continue;
-        const int32_t end = WrappingAdd(p->firstQueue, p->queueMode == QueueMode::StartingAt ? count : 1);
+        const int32_t end = UIPanelSupport::WrappingAdd(p->firstQueue, p->queueMode == QueueMode::StartingAt ? count : 1);
         rq = std::max(rq, end);
     }
 }
@@ -358,7 +359,7 @@ void UIPanel::UpdatePanel()
     {
         scrollDirty = false;
         PelkScrollView* view = GetGameObjectCached()->GetComponent<PelkScrollView>();
-        if (Alive(view))
+        if (UIPanelSupport::Alive(view))
             PelkScrollView::CallRefreshBars(view, true);
     }
 }
@@ -372,7 +373,7 @@ void UIPanel::SyncLayer()
     for (int32_t i = 0; i < widgets->size; ++i)
     {
         PelkWidget* w = (*widgets)[i];
-        if (Alive(w) && w->GetParentRect() == this)
+        if (UIPanelSupport::Alive(w) && w->GetParentRect() == this)
             w->get_gameObject()->set_layer(layer);
     }
     ResolveAnchors();
@@ -394,7 +395,7 @@ void UIPanel::UpdateWidgetStates()
     for (int32_t i = 0; i < widgets->size; ++i)
     {
         PelkWidget* w = (*widgets)[i];
-        if (!Alive(w) || w->panel != this || !w->get_enabled())
+        if (!UIPanelSupport::Alive(w) || w->panel != this || !w->get_enabled())
             continue;
         if (w->CheckTransform(frame) || clipChanged)
         {
@@ -412,7 +413,7 @@ void UIPanel::UpdateWidgetStates()
         anyChanged = true;
         if (rebuildPending)
             continue;
-        if (Alive(w->drawCall))
+        if (UIPanelSupport::Alive(w->drawCall))
             w->drawCall->geometryDirty = true;
         else
             FindBatchFor(w);
@@ -462,7 +463,7 @@ void UIPanel::RebuildAllBatches()
     for (int32_t i = 0; i < widgets->size; ++i)
     {
         PelkWidget* w = (*widgets)[i];
-        if (!Alive(w))
+        if (!UIPanelSupport::Alive(w))
             continue;
         if (!w->IsDrawn() || !w->HasGeometry())
         {
@@ -472,8 +473,8 @@ void UIPanel::RebuildAllBatches()
         OrvaneEngine::Material* m = PelkWidget::CallGetMaterial(w);
         OrvaneEngine::Texture* t = PelkWidget::CallGetMainTexture(w);
         OrvaneEngine::Shader* s = PelkWidget::CallGetShader(w);
-        if (!Object::op_Equality(m, material) || !Object::op_Equality(t, texture) ||
-            !Object::op_Equality(s, shader))
+        if (!OrvaneEngine::Object::op_Equality(m, material) || !OrvaneEngine::Object::op_Equality(t, texture) ||
+            !OrvaneEngine::Object::op_Equality(s, shader))
         {
             if (open != nullptr && open->positions->size > 0)
             {
@@ -486,7 +487,7 @@ void UIPanel::RebuildAllBatches()
             texture = t;
             shader = s;
         }
-        if (!Alive(material) && !Alive(texture) && !Alive(shader))
+        if (!UIPanelSupport::Alive(material) && !UIPanelSupport::Alive(texture) && !UIPanelSupport::Alive(shader))
         {
             w->drawCall = nullptr;
             continue;
@@ -516,14 +517,14 @@ void UIPanel::RebuildAllBatches()
 
 bool UIPanel::RefillBatch(UIDrawCall* dc)
 {
-    if (!Alive(dc))
+    if (!UIPanelSupport::Alive(dc))
         return false;
     dc->geometryDirty = false;
     int32_t count = 0;
     for (int32_t i = 0; i < widgets->size;)
     {
         PelkWidget* w = (*widgets)[i];
-        if (!Alive(w))
+        if (!UIPanelSupport::Alive(w))
         {
             widgets->RemoveAt(i);
             continue;
@@ -555,11 +556,16 @@ void UIPanel::PlaceDrawCalls()
     }
     else
         drawCallClip = Vector4(0.0f, 0.0f, 0.0f, 0.0f);
+    // The draw calls divide by the half sizes: a zero, NaN or infinite one
+    // (broken scene data) takes half the screen, and never less than one
+    // pixel, so that no clip parameter becomes NaN or infinite.
     const Vector2 screen = PelkTools::get_screenSize();
-    if (drawCallClip.z == 0.0f)
-        drawCallClip.z = screen.x * 0.5f;
-    if (drawCallClip.w == 0.0f)
-        drawCallClip.w = screen.y * 0.5f;
+    drawCallClip.x = UIPanelSupport::Finite(drawCallClip.x);
+    drawCallClip.y = UIPanelSupport::Finite(drawCallClip.y);
+    if (UIPanelSupport::Finite(drawCallClip.z) == 0.0f)
+        drawCallClip.z = std::max(screen.x * 0.5f, 1.0f);
+    if (UIPanelSupport::Finite(drawCallClip.w) == 0.0f)
+        drawCallClip.w = std::max(screen.y * 0.5f, 1.0f);
     if (halfPixel)
     {
         drawCallClip.x -= 0.5f;
@@ -573,11 +579,11 @@ void UIPanel::PlaceDrawCalls()
         p = t->get_localPosition();
         if (clipMode != ClipMode::None)
         {
-            p.x = Mathf::RoundToNearest(p.x);
-            p.y = Mathf::RoundToNearest(p.y);
+            p.x = OrvaneEngine::Mathf::RoundToNearest(p.x);
+            p.y = OrvaneEngine::Mathf::RoundToNearest(p.y);
         }
         OrvaneEngine::Transform* parent = t->get_parent();
-        if (Alive(parent))
+        if (UIPanelSupport::Alive(parent))
             p = parent->TransformPoint(p);
         p = p + GetBatchShift();
     }
@@ -593,7 +599,7 @@ void UIPanel::PlaceDrawCalls()
         dt->set_position(p);
         dt->set_rotation(r);
         dt->set_localScale(s);
-        dc->set_renderQueue(queueMode == QueueMode::Fixed ? firstQueue : WrappingAdd(firstQueue, i));
+        dc->set_renderQueue(queueMode == QueueMode::Fixed ? firstQueue : UIPanelSupport::WrappingAdd(firstQueue, i));
         dc->keepBounds = keep;
         dc->set_sortingOrder(sortOrder);
         dc->clipMask = clipTexture;
@@ -612,7 +618,7 @@ void UIPanel::set_clipMode(ClipMode value)
     boundsFrame = -1;
 }
 
-bool UIPanel::get_hasClipping() { return Clips(clipMode); }
+bool UIPanel::get_hasClipping() { return UIPanelSupport::Clips(clipMode); }
 
 int32_t UIPanel::CountClippingPanels()
 {
@@ -620,8 +626,8 @@ int32_t UIPanel::CountClippingPanels()
     // The chain is walked a bounded number of steps: a loop of parent panels
     // in broken scene data must not hang.
     UIPanel* p = this;
-    for (int32_t steps = 0; Alive(p) && steps < 1024; ++steps, p = p->parentPanel)
-        if (Clips(p->clipMode))
+    for (int32_t steps = 0; UIPanelSupport::Alive(p) && steps < 1024; ++steps, p = p->parentPanel)
+        if (UIPanelSupport::Clips(p->clipMode))
             ++count;
     return count;
 }
@@ -632,7 +638,7 @@ bool UIPanel::get_clipsChildren() { return get_hasCumulativeClipping(); }
 
 void UIPanel::SetClipOffset(float x, float y)
 {
-    if (std::abs(x - clipOffset.x) <= kClipEpsilon && std::abs(y - clipOffset.y) <= kClipEpsilon)
+    if (std::abs(x - clipOffset.x) <= UIPanelSupport::kClipEpsilon && std::abs(y - clipOffset.y) <= UIPanelSupport::kClipEpsilon)
         return;
     clipOffset = Vector2(x, y);
     MarkClipChanged();
@@ -642,21 +648,21 @@ void UIPanel::SetClipOffset(float x, float y)
 
 void UIPanel::set_baseClipRegion(Vector4 value)
 {
-    if (std::abs(value.x - clipRegion.x) <= kClipEpsilon && std::abs(value.y - clipRegion.y) <= kClipEpsilon &&
-        std::abs(value.z - clipRegion.z) <= kClipEpsilon && std::abs(value.w - clipRegion.w) <= kClipEpsilon)
+    if (std::abs(value.x - clipRegion.x) <= UIPanelSupport::kClipEpsilon && std::abs(value.y - clipRegion.y) <= UIPanelSupport::kClipEpsilon &&
+        std::abs(value.z - clipRegion.z) <= UIPanelSupport::kClipEpsilon && std::abs(value.w - clipRegion.w) <= UIPanelSupport::kClipEpsilon)
         return;
     clipChanged = true;
-    cullUntil = cullUntil == 0.0f ? kClipEpsilon : OrvaneEngine::Time::get_unscaledTime() + kCullPause;
+    cullUntil = cullUntil == 0.0f ? UIPanelSupport::kClipEpsilon : OrvaneEngine::Time::get_unscaledTime() + UIPanelSupport::kCullPause;
     clipRegion = value;
     boundsFrame = -1;
     PelkScrollView* view = GetGameObjectCached()->GetComponent<PelkScrollView>();
-    if (Alive(view))
+    if (UIPanelSupport::Alive(view))
         view->ApplyBarValues();
     if (onClipShifted != nullptr)
         onClipShifted->Invoke(this);
 }
 
-Vector4 UIPanel::get_finalClipRegion()
+OrvaneEngine::Vector4 UIPanel::get_finalClipRegion()
 {
     const Vector2 size = GetVisibleSize();
     if (clipMode == ClipMode::None)
@@ -664,35 +670,35 @@ Vector4 UIPanel::get_finalClipRegion()
     return Vector4(clipRegion.x + clipOffset.x, clipRegion.y + clipOffset.y, size.x, size.y);
 }
 
-Vector2 UIPanel::GetVisibleSize()
+OrvaneEngine::Vector2 UIPanel::GetVisibleSize()
 {
     if (clipMode != ClipMode::None)
         return Vector2(clipRegion.z, clipRegion.w);
     return PelkTools::get_screenSize();
 }
 
-Vector2 UIPanel::GetScreenSizeVirtual()
+OrvaneEngine::Vector2 UIPanel::GetScreenSizeVirtual()
 {
     const Vector2 screen = PelkTools::get_screenSize();
     PelkRoot* root = GetRoot();
-    if (!Alive(root))
+    if (!UIPanelSupport::Alive(root))
         return screen;
-    const float factor = root->GetPixelSizeFactorFor(Mathf::RoundAsInt(screen.y));
+    const float factor = root->GetPixelSizeFactorFor(OrvaneEngine::Mathf::RoundAsInt(screen.y));
     return Vector2(screen.x * factor, screen.y * factor);
 }
 
 bool UIPanel::IsOrthoUI()
 {
     OrvaneEngine::Camera* camera = GetAnchorCamera();
-    return Alive(camera) && camera->get_orthographic();
+    return UIPanelSupport::Alive(camera) && camera->get_orthographic();
 }
 
-Vector3 UIPanel::GetBatchShift()
+OrvaneEngine::Vector3 UIPanel::GetBatchShift()
 {
     if (!halfPixel || !IsOrthoUI())
         return Vector3(0.0f, 0.0f, 0.0f);
     PelkRoot* root = GetRoot();
-    const float factor = Alive(root) ? root->GetPixelSizeFactor() : 1.0f;
+    const float factor = UIPanelSupport::Alive(root) ? root->GetPixelSizeFactor() : 1.0f;
     const float f = factor / GetScreenSizeVirtual().y / GetAnchorCamera()->get_orthographicSize();
     return Vector3(-f, f, 0.0f);
 }
@@ -701,7 +707,7 @@ void UIPanel::MarkClipChanged()
 {
     clipChanged = true;
     boundsFrame = -1;
-    cullUntil = cullUntil != 0.0f ? OrvaneEngine::Time::get_unscaledTime() + kCullPause : kClipEpsilon;
+    cullUntil = cullUntil != 0.0f ? OrvaneEngine::Time::get_unscaledTime() + UIPanelSupport::kCullPause : UIPanelSupport::kClipEpsilon;
     BufferList<UIPanel*>* panels = GetAllPanels();
     for (int32_t i = 0; i < panels->size; ++i)
     {
@@ -728,7 +734,7 @@ bool UIPanel::IsPointVisible(Vector3 worldPoint)
 {
     if (alpha < 0.001f)
         return false;
-    if (!Clips(clipMode))
+    if (!UIPanelSupport::Clips(clipMode))
         return true;
     UpdateClipBounds();
     const Vector3 p = worldToLocal.MultiplyPointAffine(worldPoint);
@@ -759,9 +765,9 @@ bool UIPanel::IsWidgetVisible(PelkWidget* w)
     Vector3 corners[4];
     bool haveCorners = false;
     UIPanel* p = this;
-    for (int32_t steps = 0; Alive(p) && steps < 1024; ++steps, p = p->parentPanel)
+    for (int32_t steps = 0; UIPanelSupport::Alive(p) && steps < 1024; ++steps, p = p->parentPanel)
     {
-        if (!Clips(p->clipMode) && !w->hideWhenOutside)
+        if (!UIPanelSupport::Clips(p->clipMode) && !w->hideWhenOutside)
             continue;
         if (!haveCorners)
         {
@@ -778,21 +784,21 @@ bool UIPanel::IsWidgetVisible(PelkWidget* w)
 
 bool UIPanel::ClipsWidget(PelkWidget* w)
 {
-    if (!Alive(w) || !Alive(w->panel))
+    if (!UIPanelSupport::Alive(w) || !UIPanelSupport::Alive(w->panel))
         return false;
     UIPanel* p = this;
-    for (int32_t steps = 0; Alive(p) && steps < 1024; ++steps)
+    for (int32_t steps = 0; UIPanelSupport::Alive(p) && steps < 1024; ++steps)
     {
         if (p == w->panel)
             return true;
-        if (p->CountClippingPanels() == 0 || !Alive(p->parentPanel))
+        if (p->CountClippingPanels() == 0 || !UIPanelSupport::Alive(p->parentPanel))
             return false;
         p = p->parentPanel;
     }
     return false;
 }
 
-Array<Vector3>* UIPanel::GetLocalCorners()
+Array<OrvaneEngine::Vector3>* UIPanel::GetLocalCorners()
 {
     EnsureLists();
     Array<Vector3>& c = *cornerScratch;
@@ -816,7 +822,7 @@ Array<Vector3>* UIPanel::GetLocalCorners()
     return cornerScratch;
 }
 
-Array<Vector3>* UIPanel::GetWorldCorners()
+Array<OrvaneEngine::Vector3>* UIPanel::GetWorldCorners()
 {
     EnsureLists();
     Array<Vector3>& c = *cornerScratch;
@@ -829,7 +835,7 @@ Array<Vector3>* UIPanel::GetWorldCorners()
         return cornerScratch;
     }
     OrvaneEngine::Camera* camera = GetAnchorCamera();
-    if (Alive(camera))
+    if (UIPanelSupport::Alive(camera))
     {
         Array<Vector3>* view = PelkTools::CameraCorners(camera, GetCameraRayDistance(), nullptr);
         for (uintptr_t k = 0; k < 4; ++k)
@@ -854,7 +860,7 @@ Array<Vector3>* UIPanel::GetWorldCorners()
     return cornerScratch;
 }
 
-Array<Vector3>* UIPanel::GetSidePoints(OrvaneEngine::Transform* relativeTo)
+Array<OrvaneEngine::Vector3>* UIPanel::GetSidePoints(OrvaneEngine::Transform* relativeTo)
 {
     if (clipMode != ClipMode::None)
     {
@@ -871,13 +877,13 @@ Array<Vector3>* UIPanel::GetSidePoints(OrvaneEngine::Transform* relativeTo)
         for (uintptr_t k = 0; k < 4; ++k)
         {
             s[k] = t->TransformPoint(local[k]);
-            if (Alive(relativeTo))
+            if (UIPanelSupport::Alive(relativeTo))
                 s[k] = relativeTo->InverseTransformPoint(s[k]);
         }
         return PelkRect::sideScratch;
     }
     OrvaneEngine::Camera* camera = GetAnchorCamera();
-    if (Alive(camera) && sidesFollowPosition)
+    if (UIPanelSupport::Alive(camera) && sidesFollowPosition)
     {
         Array<Vector3>* view = PelkTools::CameraSides(camera, GetCameraRayDistance(), nullptr);
         Array<Vector3>& s = *PelkRect::sideScratch;
@@ -885,7 +891,7 @@ Array<Vector3>* UIPanel::GetSidePoints(OrvaneEngine::Transform* relativeTo)
         for (uintptr_t k = 0; k < 4; ++k)
         {
             s[k] = (*view)[k] + position;
-            if (Alive(relativeTo))
+            if (UIPanelSupport::Alive(relativeTo))
                 s[k] = relativeTo->InverseTransformPoint(s[k]);
         }
         return PelkRect::sideScratch;
@@ -913,21 +919,21 @@ void UIPanel::ApplyAnchors()
     top -= o.y + clipOffset.y;
     const float w = std::max(right - left, std::max(2.0f, clipSoftness.x));
     const float h = std::max(top - bottom, std::max(2.0f, clipSoftness.y));
-    set_baseClipRegion(Vector4(Finite(Lerp(left, right, 0.5f)), Finite(Lerp(bottom, top, 0.5f)), Finite(w), Finite(h)));
+    set_baseClipRegion(Vector4(UIPanelSupport::Finite(UIPanelSupport::Lerp(left, right, 0.5f)), UIPanelSupport::Finite(UIPanelSupport::Lerp(bottom, top, 0.5f)), UIPanelSupport::Finite(w), UIPanelSupport::Finite(h)));
 }
 
 void UIPanel::PlaceRect(float x, float y, float w, float h)
 {
-    const int32_t fw = EvenAtLeastTwo(w);
-    const int32_t fh = EvenAtLeastTwo(h);
-    set_baseClipRegion(Vector4(static_cast<float>(Mathf::RoundAsInt(x)), static_cast<float>(Mathf::RoundAsInt(y)),
+    const int32_t fw = UIPanelSupport::EvenAtLeastTwo(w);
+    const int32_t fh = UIPanelSupport::EvenAtLeastTwo(h);
+    set_baseClipRegion(Vector4(static_cast<float>(OrvaneEngine::Mathf::RoundAsInt(x)), static_cast<float>(OrvaneEngine::Mathf::RoundAsInt(y)),
                                static_cast<float>(fw), static_cast<float>(fh)));
     if (!IsAnchored())
         return;
     FitAnchorOffsets(GetTransformCached()->get_parent(), x, y, w, h);
 }
 
-namespace {
+namespace UIPanelSupport {
 
 // One anchored edge from its target: between the target's side points
 // (x of sides 0 and 2, or y of sides 3 and 1) or at the target seen through
@@ -947,14 +953,14 @@ float AnchoredEdge(UIPanel* panel, PelkRect::SideAnchor* side, OrvaneEngine::Tra
 
 bool HasTarget(PelkRect::SideAnchor* side) { return side != nullptr && Alive(side->target); }
 
-}  // namespace
+}  // namespace UIPanelSupport
 
 void UIPanel::ResolveEdges(OrvaneEngine::Transform* parent, float& left, float& bottom, float& right, float& top)
 {
     SideAnchor* const sides[4] = {leftSide, bottomSide, rightSide, topSide};
-    const bool shared = HasAllAnchors() && Object::op_Equality(leftSide->target, rightSide->target) &&
-                        Object::op_Equality(leftSide->target, bottomSide->target) &&
-                        Object::op_Equality(leftSide->target, topSide->target);
+    const bool shared = HasAllAnchors() && OrvaneEngine::Object::op_Equality(leftSide->target, rightSide->target) &&
+                        OrvaneEngine::Object::op_Equality(leftSide->target, bottomSide->target) &&
+                        OrvaneEngine::Object::op_Equality(leftSide->target, topSide->target);
     if (shared)
     {
         Points* s = leftSide->GetTargetSides(parent);
@@ -962,10 +968,10 @@ void UIPanel::ResolveEdges(OrvaneEngine::Transform* parent, float& left, float& 
         {
             // Copied first: the side points live in a shared array.
             const Vector3 s0 = (*s)[0], s1 = (*s)[1], s2 = (*s)[2], s3 = (*s)[3];
-            left = Lerp(s0.x, s2.x, leftSide->factor) + static_cast<float>(leftSide->offset);
-            right = Lerp(s0.x, s2.x, rightSide->factor) + static_cast<float>(rightSide->offset);
-            bottom = Lerp(s3.y, s1.y, bottomSide->factor) + static_cast<float>(bottomSide->offset);
-            top = Lerp(s3.y, s1.y, topSide->factor) + static_cast<float>(topSide->offset);
+            left = UIPanelSupport::Lerp(s0.x, s2.x, leftSide->factor) + static_cast<float>(leftSide->offset);
+            right = UIPanelSupport::Lerp(s0.x, s2.x, rightSide->factor) + static_cast<float>(rightSide->offset);
+            bottom = UIPanelSupport::Lerp(s3.y, s1.y, bottomSide->factor) + static_cast<float>(bottomSide->offset);
+            top = UIPanelSupport::Lerp(s3.y, s1.y, topSide->factor) + static_cast<float>(topSide->offset);
             return;
         }
         const Vector3 q = AnchorLocalPoint(leftSide, parent);
@@ -977,23 +983,23 @@ void UIPanel::ResolveEdges(OrvaneEngine::Transform* parent, float& left, float& 
     }
     float* const edges[4] = {&left, &bottom, &right, &top};
     for (int k = 0; k < 4; ++k)
-        if (HasTarget(sides[k]))
-            *edges[k] = AnchoredEdge(this, sides[k], parent, k % 2 == 1);
+        if (UIPanelSupport::HasTarget(sides[k]))
+            *edges[k] = UIPanelSupport::AnchoredEdge(this, sides[k], parent, k % 2 == 1);
 }
 
 void UIPanel::FitAnchorOffsets(OrvaneEngine::Transform* parent, float x, float y, float w, float h)
 {
-    if (HasTarget(leftSide))
+    if (UIPanelSupport::HasTarget(leftSide))
         leftSide->FitOffsetX(parent, x);
-    if (HasTarget(rightSide))
+    if (UIPanelSupport::HasTarget(rightSide))
         rightSide->FitOffsetX(parent, x + w);
-    if (HasTarget(bottomSide))
+    if (UIPanelSupport::HasTarget(bottomSide))
         bottomSide->FitOffsetY(parent, y);
-    if (HasTarget(topSide))
+    if (UIPanelSupport::HasTarget(topSide))
         topSide->FitOffsetY(parent, y + h);
 }
 
-Vector3 UIPanel::ConstrainOffsetFor(Vector2 min, Vector2 max)
+OrvaneEngine::Vector3 UIPanel::ConstrainOffsetFor(Vector2 min, Vector2 max)
 {
     const Vector4 r = get_finalClipRegion();
     Vector2 areaMin(r.x - r.z * 0.5f, r.y - r.w * 0.5f);
@@ -1014,7 +1020,7 @@ bool UIPanel::ConstrainTargetWithinBounds(OrvaneEngine::Transform* target, Orvan
     Vector3 max = bounds.get_max();
     float ps = 1.0f;
     PelkRoot* root = clipMode == ClipMode::None ? GetRoot() : nullptr;
-    if (Alive(root))
+    if (UIPanelSupport::Alive(root))
         ps = root->GetPixelSizeFactor();
     if (ps != 1.0f)
     {
@@ -1029,7 +1035,7 @@ bool UIPanel::ConstrainTargetWithinBounds(OrvaneEngine::Transform* target, Orvan
         target->set_localPosition(target->get_localPosition() + offset);
         bounds.set_center(bounds.get_center() + offset);
         PelkSpringPosition* spring = target->GetComponent<PelkSpringPosition>();
-        if (Alive(spring))
+        if (UIPanelSupport::Alive(spring))
             spring->set_enabled(false);
         return true;
     }
@@ -1054,7 +1060,7 @@ void UIPanel::Awake()
     EnsureLists();
     GetGameObjectCached();
     GetTransformCached();
-    halfPixel = NeedsHalfPixelShift();
+    halfPixel = UIPanelSupport::NeedsHalfPixelShift();
 }
 
 void UIPanel::AfterStart() { lastLayer = GetGameObjectCached()->get_layer(); }
@@ -1078,11 +1084,11 @@ void UIPanel::Initialize()
     PelkRect::Initialize();
     LocateParentPanel();
     OrvaneEngine::GameObject* go = GetGameObjectCached();
-    if (!Alive(go->GetComponent<OrvaneEngine::Rigidbody>()) && !Alive(parentPanel))
+    if (!UIPanelSupport::Alive(go->GetComponent<OrvaneEngine::Rigidbody>()) && !UIPanelSupport::Alive(parentPanel))
     {
         OrvaneEngine::Camera* camera = GetAnchorCamera();
-        UICamera* events = Alive(camera) ? camera->GetComponent<UICamera>() : nullptr;
-        if (Alive(events) &&
+        UICamera* events = UIPanelSupport::Alive(camera) ? camera->GetComponent<UICamera>() : nullptr;
+        if (UIPanelSupport::Alive(events) &&
             (events->eventKind == UICamera::EventKind::Scene3D || events->eventKind == UICamera::EventKind::Widgets3D))
         {
             OrvaneEngine::Rigidbody* body = go->AddComponent<OrvaneEngine::Rigidbody>();
@@ -1118,17 +1124,17 @@ void UIPanel::OnDisable()
     PelkRect::OnDisable();
 }
 
-namespace {
+namespace UIPanelSupport {
 
 ScriptClass* PanelClass() { return ScriptClassOf<UIPanel*>(); }
 
 constexpr const char* kPanelSlotNames[] = {"ConstrainOffsetFor"};
 
-}  // namespace
+}  // namespace UIPanelSupport
 
-Vector3 UIPanel::CallConstrainOffsetFor(UIPanel* panel, Vector2 min, Vector2 max)
+OrvaneEngine::Vector3 UIPanel::CallConstrainOffsetFor(UIPanel* panel, Vector2 min, Vector2 max)
 {
-    static PelkVirtualSlots slots(&PanelClass, kPanelSlotNames, 1);
+    static PelkVirtualSlots slots(&UIPanelSupport::PanelClass, UIPanelSupport::kPanelSlotNames, 1);
     void* args[] = {&min, &max};
     return PelkVirtualSlots::ValueOf<Vector3>(slots.Call(panel, 0, args));
 }

@@ -45,6 +45,9 @@ enum class QueueMode : int32_t { Automatic = 0, StartingAt = 1, Fixed = 2 };
 // Everything runs on the main thread; allPanels is shared by all panels.
 class UIPanel : public PelkRect {
 public:
+    using Vector2 = OrvaneEngine::Vector2;
+    using Vector4 = OrvaneEngine::Vector4;
+
     class GeometryChangedHandler : public DelegateType<GeometryChangedHandler> {};
     class ClipMovedHandler : public DelegateType<ClipMovedHandler, UIPanel*> {};
 

@@ -5,7 +5,7 @@
 
 namespace Pelk {
 
-namespace {
+namespace PelkScrollViewSupport {
 
 ScriptClass* ScrollViewClass() { return ScriptClassOf<PelkScrollView*>(); }
 
@@ -17,7 +17,7 @@ PelkVirtualSlots& Slots()
     return slots;
 }
 
-}  // namespace
+}  // namespace PelkScrollViewSupport
 
 // Without bars of its own (they come with the controls) there is nothing
 // to update or follow.
@@ -28,7 +28,7 @@ void PelkScrollView::ApplyBarValues() {}
 void PelkScrollView::CallRefreshBars(PelkScrollView* view, bool recalculate)
 {
     void* args[] = {&recalculate};
-    Slots().Call(view, 0, args);
+    PelkScrollViewSupport::Slots().Call(view, 0, args);
 }
 
 }  // namespace Pelk
