@@ -29,6 +29,7 @@
 #include "Runtime/shading/ScriptMapper.h"
 #include "Tools/DataBuilder/PelkShaders.h"
 #include "UIToolkit/PelkTestQuad.h"
+#include "geometry/mesh/MeshSceneTestSupport.h"
 
 using namespace RaceTests;
 using Pelk::ClipMode;
@@ -48,7 +49,7 @@ protected:
     void SetUp() override
     {
         GetGraphicsCaps() = GraphicsCaps();
-        StartScriptBindings(true);
+        StartScriptBindings(true, &StartMeshSceneRuntime);
         CreateScreenManager();
         Tintscript::InitShaderGlobals();
         SetCurrentGfxDevice(&device);
