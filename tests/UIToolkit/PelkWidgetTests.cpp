@@ -160,10 +160,19 @@ TEST_F(WidgetScene, GeometryIsTransformedIntoPanelSpaceOnlyWhenDrawable)
     w->AppendGeometry(positions, uvs, colors, nullptr, nullptr);
     EXPECT_EQ(positions->size, 4);
     EXPECT_EQ(uvs->size, 4);
+    // A fill short of coordinates and colours appends zeros for the rest.
+    w->geometry->texCoords->size = 2;
+    w->geometry->colors->Clear();
+    w->AppendGeometry(positions, uvs, colors, nullptr, nullptr);
+    ASSERT_EQ(uvs->size, 8);
+    EXPECT_EQ((*uvs)[7], Vector2());
+    EXPECT_EQ(colors->size, 8);
+    positions->Clear();
+
     w->geometry->Clear();
     EXPECT_FALSE(w->geometry->IsTransformed());
     w->AppendGeometry(positions, uvs, colors, nullptr, nullptr);
-    EXPECT_EQ(positions->size, 4) << "nothing appended after Clear";
+    EXPECT_EQ(positions->size, 0) << "nothing appended after Clear";
 }
 
 TEST_F(WidgetScene, OrderingInAPanelGoesByDepthThenMaterial)

@@ -383,7 +383,8 @@ void PelkRect::Initialize()
     rootCached = false;
     parentCached = false;
     PelkRect* parent = GetParentRect();
-    if (IsAlive(parent) && parent != this)
+    // Once: a second entry would outlive this rect's removal on disabling.
+    if (IsAlive(parent) && parent != this && !parent->childRects->Contains(this))
         parent->childRects->Add(this);
 }
 
@@ -413,7 +414,7 @@ void PelkRect::OnParentChanged()
     if (IsAlive(parentRect))
         parentRect->childRects->Remove(this);
     parentRect = found;
-    if (IsAlive(parentRect) && parentRect != this)
+    if (IsAlive(parentRect) && parentRect != this && !parentRect->childRects->Contains(this))
         parentRect->childRects->Add(this);
     parentCached = true;
     rootCached = false;
