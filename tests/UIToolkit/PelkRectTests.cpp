@@ -10,6 +10,9 @@
 
 #include "LogRecorder.h"
 #include "PelkTestScene.h"
+#include "Scripts/EngineApi/Camera.h"
+#include "Scripts/EngineApi/Mathf.h"
+#include "Scripts/EngineApi/Screen.h"
 #include "Scripts/UIToolkit/Internal/PelkRect.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
 #include "Scripts/UIToolkit/UI/PelkRoot.h"
@@ -171,6 +174,45 @@ TEST_F(RectScene, InvalidatingWithChildrenReachesTheWholeSubtree)
     EXPECT_TRUE(middle->changed);
     EXPECT_TRUE(inner->changed);
     EXPECT_FLOAT_EQ(inner->effectiveAlpha, 0.5f);
+}
+
+TEST_F(RectScene, AnchorsToACameraFollowItsViewSides)
+{
+    OE::GameObject* eye = Root("Eye");
+    auto* camera = static_cast<OE::Camera*>(eye->AddComponent(TypeOf<OE::Camera>()));
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(100.0f);
+    camera->set_cullingMask(0);  // sees nothing: the widget has no anchor camera
+    CountingQuad* quad = Quad("Full screen", Root("Top"));
+    quad->anchorRefresh = Refresh::EveryFrame;
+    quad->leftSide->Set(eye->get_transform(), 0.0f, 10.0f);
+    quad->rightSide->Set(eye->get_transform(), 1.0f, -10.0f);
+    quad->bottomSide->Set(eye->get_transform(), 0.0f, 0.0f);
+    quad->topSide->Set(eye->get_transform(), 1.0f, 0.0f);
+    Frame();
+    const float aspect = static_cast<float>(OE::Screen::get_width()) / static_cast<float>(OE::Screen::get_height());
+    EXPECT_EQ(quad->width, OE::Mathf::RoundAsInt(200.0f * aspect) - 20);
+    EXPECT_EQ(quad->height, 200);
+    EXPECT_EQ(quad->bottomSide->targetCamera, nullptr) << "the target has no rect but is a camera itself";
+}
+
+TEST_F(RectScene, PlacingAnAnchoredRectRefitsItsOffsetsToTheTargetRect)
+{
+    OE::GameObject* top = Root("Top");
+    CountingQuad* frame = Quad("Frame", top);
+    frame->SetSize(200, 100);
+    CountingQuad* quad = Quad("Placed", frame->get_gameObject());
+    AnchorAll(quad, frame->get_transform(), 10);
+    Frame();
+    ASSERT_EQ(quad->width, 180);
+    quad->PlaceRect(-50.0f, -30.0f, 60.0f, 40.0f);
+    EXPECT_EQ(quad->leftSide->offset, 50);
+    EXPECT_EQ(quad->rightSide->offset, -90);
+    EXPECT_EQ(quad->bottomSide->offset, 20);
+    EXPECT_EQ(quad->topSide->offset, -40);
+    Frame();
+    EXPECT_EQ(quad->width, 60) << "the anchors hold the placed rectangle";
+    EXPECT_EQ(quad->height, 40);
 }
 
 // Scene data whose references cannot be followed: one error naming the
