@@ -196,6 +196,41 @@ TEST_F(RectScene, AnchorsToACameraFollowItsViewSides)
     EXPECT_EQ(quad->bottomSide->targetCamera, nullptr) << "the target has no rect but is a camera itself";
 }
 
+TEST_F(RectScene, AWidgetAnchoredToAnObjectBehindTheWorldCameraHidesWhenAsked)
+{
+    OE::GameObject* world = Root("World camera");
+    auto* worldCamera = static_cast<OE::Camera*>(world->AddComponent(TypeOf<OE::Camera>()));
+    worldCamera->set_cullingMask(1 << 0);
+    OE::GameObject* ui = Root("Interface camera");
+    ui->set_layer(5);
+    auto* uiCamera = static_cast<OE::Camera*>(ui->AddComponent(TypeOf<OE::Camera>()));
+    uiCamera->set_orthographic(true);
+    uiCamera->set_cullingMask(1 << 5);
+
+    OE::GameObject* target = NewObject("Target", Root("Scene"), {0.0f, 0.0f, -10.0f});
+    OE::GameObject* top = Root("Top");
+    top->set_layer(5);
+    const struct {
+        bool hide, drawn;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto& c : cases)
+    {
+        CountingQuad* quad = Quad("Follower", top);
+        quad->get_gameObject()->set_layer(5);
+        quad->hideWhenOutside = c.hide;
+        AnchorAll(quad, target->get_transform(), 0);
+        Frame();
+        // The interface camera: the one of the root the widget's panel was made
+        // under, or the one above when that sees the layer first.
+        ASSERT_NE(quad->GetAnchorCamera(), nullptr);
+        EXPECT_TRUE(quad->GetAnchorCamera()->get_orthographic());
+        EXPECT_EQ(quad->leftSide->targetCamera, worldCamera);
+        EXPECT_EQ(quad->inFront, !c.hide) << c.hide;
+        quad->UpdateEffectiveAlpha(0);
+        EXPECT_EQ(quad->effectiveAlpha > 0.0f, c.drawn) << c.hide;
+    }
+}
+
 TEST_F(RectScene, PlacingAnAnchoredRectRefitsItsOffsetsToTheTargetRect)
 {
     OE::GameObject* top = Root("Top");
