@@ -215,6 +215,7 @@ TEST_F(WidgetScene, BadSceneDataNeitherCrashesNorPoisonsTheGeometry)
         {"NaN colour", 10, 10, 0, {nan, nan, nan, nan}},
         {"depth INT_MIN", 10, 10, INT_MIN, {1, 1, 1, 1}},
         {"depth INT_MAX", 10, 10, INT_MAX, {1, 1, 1, 1}},
+        {"most negative size", INT_MIN, INT_MIN, 0, {1, 1, 1, 1}},
     };
     auto* panel = Add<Pelk::UIPanel>(Root("Panel"));
     OE::Material* m = NewMaterial("Bad");
@@ -229,6 +230,15 @@ TEST_F(WidgetScene, BadSceneDataNeitherCrashesNorPoisonsTheGeometry)
         Frame();
         w->set_width(c.width);
         w->MarkChanged();
+        // Anchored on both sides, the size change goes through the edge moves.
+        PelkTestQuad* anchored = Quad("Anchored", w->get_gameObject());
+        anchored->width = c.width;
+        anchored->leftSide->Set(w->get_transform(), 0.0f, 0.0f);
+        anchored->rightSide->Set(w->get_transform(), 1.0f, 0.0f);
+        anchored->bottomSide->Set(w->get_transform(), 0.0f, 0.0f);
+        anchored->topSide->Set(w->get_transform(), 1.0f, 0.0f);
+        anchored->set_width(4);
+        anchored->set_height(INT_MAX);
         Frame();
         (void)w->GetHitDepth();
         const Vector3 p = w->get_transform()->get_localPosition();

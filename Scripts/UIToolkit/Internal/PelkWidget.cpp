@@ -96,7 +96,7 @@ void PelkWidget::set_width(int32_t value)
         else if (column == 2)
             PelkMathUtil::MoveWidgetEdges(this, -grow, 0.0f, 0.0f, 0.0f);
         else if (const int32_t d = EvenDelta(width, value); d != 0)
-            PelkMathUtil::MoveWidgetEdges(this, static_cast<float>(-d / 2), 0.0f, static_cast<float>(d / 2), 0.0f);
+            PelkMathUtil::MoveWidgetEdges(this, static_cast<float>(-(d / 2)), 0.0f, static_cast<float>(d / 2), 0.0f);
     }
     else if (left)
         PelkMathUtil::MoveWidgetEdges(this, 0.0f, 0.0f, grow, 0.0f);
@@ -124,7 +124,7 @@ void PelkWidget::set_height(int32_t value)
         else if (row == 2)
             PelkMathUtil::MoveWidgetEdges(this, 0.0f, 0.0f, 0.0f, grow);
         else if (const int32_t d = EvenDelta(height, value); d != 0)
-            PelkMathUtil::MoveWidgetEdges(this, 0.0f, static_cast<float>(-d / 2), 0.0f, static_cast<float>(d / 2));
+            PelkMathUtil::MoveWidgetEdges(this, 0.0f, static_cast<float>(-(d / 2)), 0.0f, static_cast<float>(d / 2));
     }
     else if (bottom)
         PelkMathUtil::MoveWidgetEdges(this, 0.0f, 0.0f, 0.0f, grow);
