@@ -8,19 +8,14 @@
 #include <cmath>
 #include <string>
 
-#include "PelkTestQuad.h"
-#include "Racing/RaceTestSupport.h"
-#include "Runtime/devices/GraphicsCaps.h"
-#include "Runtime/player/ScreenManager.h"
-#include "Runtime/player/TimeManager.h"
-#include "Runtime/scene/BehaviourManager.h"
-#include "Runtime/scene/BehaviourManagerInstances.h"
-#include "Runtime/shading/ShaderGlobals.h"
+#include "LogRecorder.h"
+#include "PelkTestScene.h"
+#include "Scripts/EngineApi/Camera.h"
+#include "Scripts/EngineApi/Mathf.h"
+#include "Scripts/EngineApi/Screen.h"
 #include "Scripts/UIToolkit/Internal/PelkRect.h"
-#include "Scripts/UIToolkit/Internal/UIDrawCall.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
 #include "Scripts/UIToolkit/UI/PelkRoot.h"
-#include "geometry/mesh/MeshSceneTestSupport.h"
 
 namespace PelkRectTests {
 
@@ -40,36 +35,8 @@ public:
     }
 };
 
-class RectScene : public ::testing::Test {
+class RectScene : public PelkTestScene::Scene {
 protected:
-    void SetUp() override
-    {
-        GetGraphicsCaps() = GraphicsCaps();
-        StartScriptBindings(true, &StartMeshSceneRuntime);
-        CreateScreenManager();
-        Tintscript::InitShaderGlobals();
-        time = &static_cast<TimeManager&>(*ManagerFromSlot(kTimeManagerSlot));
-        time->ResetTime();
-    }
-    void TearDown() override
-    {
-        for (OE::GameObject* go : roots)
-            OE::Object::DestroyImmediate(go);
-        Pelk::UIDrawCall::DestroyAll();
-        ReleaseScreenManager();
-    }
-    void Frame()
-    {
-        time->AdvanceFrame();
-        BehaviourManagerInstance().Update();
-        LateBehaviourManagerInstance().Update();
-    }
-    OE::GameObject* Root(const char* name)
-    {
-        OE::GameObject* go = NewObject(name);
-        roots.push_back(go);
-        return go;
-    }
     template <class T = CountingQuad>
     T* Quad(const char* name, OE::GameObject* parent, Refresh refresh = Refresh::EveryFrame)
     {
@@ -85,8 +52,6 @@ protected:
         rect->topSide->Set(target, 1.0f, static_cast<float>(-inset));
     }
 
-    TimeManager* time = nullptr;
-    std::vector<OE::GameObject*> roots;
 };
 
 }  // namespace PelkRectTests
@@ -211,35 +176,111 @@ TEST_F(RectScene, InvalidatingWithChildrenReachesTheWholeSubtree)
     EXPECT_FLOAT_EQ(inner->effectiveAlpha, 0.5f);
 }
 
-// Scene data whose references cannot be followed: nothing recurses, nothing
-// turns NaN, and the rect keeps working.
-TEST_F(RectScene, AnchorsToItselfOrToADestroyedObjectAreHarmless)
+TEST_F(RectScene, AnchorsToACameraFollowItsViewSides)
+{
+    OE::GameObject* eye = Root("Eye");
+    auto* camera = static_cast<OE::Camera*>(eye->AddComponent(TypeOf<OE::Camera>()));
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(100.0f);
+    camera->set_cullingMask(0);  // sees nothing: the widget has no anchor camera
+    CountingQuad* quad = Quad("Full screen", Root("Top"));
+    quad->anchorRefresh = Refresh::EveryFrame;
+    quad->leftSide->Set(eye->get_transform(), 0.0f, 10.0f);
+    quad->rightSide->Set(eye->get_transform(), 1.0f, -10.0f);
+    quad->bottomSide->Set(eye->get_transform(), 0.0f, 0.0f);
+    quad->topSide->Set(eye->get_transform(), 1.0f, 0.0f);
+    Frame();
+    const float aspect = static_cast<float>(OE::Screen::get_width()) / static_cast<float>(OE::Screen::get_height());
+    EXPECT_EQ(quad->width, OE::Mathf::RoundAsInt(200.0f * aspect) - 20);
+    EXPECT_EQ(quad->height, 200);
+    EXPECT_EQ(quad->bottomSide->targetCamera, nullptr) << "the target has no rect but is a camera itself";
+}
+
+TEST_F(RectScene, AWidgetAnchoredToAnObjectBehindTheWorldCameraHidesWhenAsked)
+{
+    OE::GameObject* world = Root("World camera");
+    auto* worldCamera = static_cast<OE::Camera*>(world->AddComponent(TypeOf<OE::Camera>()));
+    worldCamera->set_cullingMask(1 << 0);
+    OE::GameObject* ui = Root("Interface camera");
+    ui->set_layer(5);
+    auto* uiCamera = static_cast<OE::Camera*>(ui->AddComponent(TypeOf<OE::Camera>()));
+    uiCamera->set_orthographic(true);
+    uiCamera->set_cullingMask(1 << 5);
+
+    OE::GameObject* target = NewObject("Target", Root("Scene"), {0.0f, 0.0f, -10.0f});
+    OE::GameObject* top = Root("Top");
+    top->set_layer(5);
+    const struct {
+        bool hide, drawn;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto& c : cases)
+    {
+        CountingQuad* quad = Quad("Follower", top);
+        quad->get_gameObject()->set_layer(5);
+        quad->hideWhenOutside = c.hide;
+        AnchorAll(quad, target->get_transform(), 0);
+        Frame();
+        // The interface camera: the one of the root the widget's panel was made
+        // under, or the one above when that sees the layer first.
+        ASSERT_NE(quad->GetAnchorCamera(), nullptr);
+        EXPECT_TRUE(quad->GetAnchorCamera()->get_orthographic());
+        EXPECT_EQ(quad->leftSide->targetCamera, worldCamera);
+        EXPECT_EQ(quad->inFront, !c.hide) << c.hide;
+        quad->UpdateEffectiveAlpha(0);
+        EXPECT_EQ(quad->effectiveAlpha > 0.0f, c.drawn) << c.hide;
+    }
+}
+
+TEST_F(RectScene, PlacingAnAnchoredRectRefitsItsOffsetsToTheTargetRect)
+{
+    OE::GameObject* top = Root("Top");
+    CountingQuad* frame = Quad("Frame", top);
+    frame->SetSize(200, 100);
+    CountingQuad* quad = Quad("Placed", frame->get_gameObject());
+    AnchorAll(quad, frame->get_transform(), 10);
+    Frame();
+    ASSERT_EQ(quad->width, 180);
+    quad->PlaceRect(-50.0f, -30.0f, 60.0f, 40.0f);
+    EXPECT_EQ(quad->leftSide->offset, 50);
+    EXPECT_EQ(quad->rightSide->offset, -90);
+    EXPECT_EQ(quad->bottomSide->offset, 20);
+    EXPECT_EQ(quad->topSide->offset, -40);
+    Frame();
+    EXPECT_EQ(quad->width, 60) << "the anchors hold the placed rectangle";
+    EXPECT_EQ(quad->height, 40);
+}
+
+// Scene data whose references cannot be followed: one error naming the
+// object, the side unanchored, nothing recursing, drifting or turning NaN.
+TEST_F(RectScene, AnchorsToItselfOrToADestroyedObjectAreDroppedWithOneError)
 {
     OE::GameObject* top = Root("Top");
     const struct {
         const char* name;
         bool self;
-    } cases[] = {{"anchored to itself", true}, {"anchored to a destroyed object", false}};
+    } cases[] = {{"Anchored to itself", true}, {"Anchored to a destroyed object", false}};
     for (const auto& c : cases)
     {
+        LogRecorder log;
         CountingQuad* quad = Quad(c.name, top);
-        OE::Transform* target = quad->get_transform();
-        if (!c.self)
+        if (c.self)
+            AnchorAll(quad, quad->get_transform(), 3);
+        else
         {
             OE::GameObject* gone = NewObject("Gone", top);
-            target = gone->get_transform();
-            AnchorAll(quad, target, 3);
+            AnchorAll(quad, gone->get_transform(), 3);
             OE::Object::DestroyImmediate(gone);
         }
-        else
-            AnchorAll(quad, target, 3);
-        Frame();
-        Frame();
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        size_t errors = 0;
+        for (const LoggedEntry& entry : LogRecorder::Entries())
+            errors += entry.message.find(PelkRect::kUnusableAnchorText + std::string(c.name)) != std::string::npos;
+        EXPECT_EQ(errors, 1u) << c.name;
+        EXPECT_FALSE(quad->IsAnchored()) << c.name;
+        EXPECT_EQ(quad->width, 100) << c.name << ": no drift";
         const OE::Vector3 p = quad->get_transform()->get_localPosition();
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << c.name;
-        EXPECT_GE(quad->width, 2) << c.name;
-        EXPECT_GE(quad->height, 2) << c.name;
-        EXPECT_FALSE(quad->IsAnchored() && !c.self) << "a destroyed target anchors nothing";
     }
 }
 

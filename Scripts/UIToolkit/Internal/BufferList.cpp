@@ -1,5 +1,6 @@
 #include "Scripts/UIToolkit/Internal/BufferList.h"
 
+#include "ScriptRuntime/ScriptException.h"
 #include "ScriptRuntime/ScriptGenericClass.h"
 
 ORVANE_SCRIPT_GENERIC_DEFINITION(Pelk::BufferListDefinition);
@@ -8,17 +9,10 @@ namespace Pelk::BufferListSupport {
 
 void RaiseIndexOutOfRange()
 {
-    ScriptRuntime& runtime = ScriptRuntime::Get();
-    runtime.Raise(runtime.CorlibImage(), "System", "IndexOutOfRangeException",
-                  "Index was outside the bounds of the array.");
+    OrvaneEngine::ValueTypeSupport::RaiseIndexOutOfRange("Index was outside the bounds of the array.");
 }
 
-void RaiseNullReference()
-{
-    ScriptRuntime& runtime = ScriptRuntime::Get();
-    runtime.Raise(runtime.CorlibImage(), "System", "NullReferenceException",
-                  "Object reference not set to an instance of an object");
-}
+void RaiseNullReference() { RaiseScriptException(nullptr); }
 
 void RaiseNotSupported()
 {

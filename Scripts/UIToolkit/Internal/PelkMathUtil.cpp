@@ -251,7 +251,8 @@ void PelkMathUtil::MoveWidgetEdges(PelkWidget* w, float left, float bottom, floa
 int32_t PelkMathUtil::ScaleForDPI(int32_t height)
 {
     float dpi = OrvaneEngine::Screen::get_dpi();
-    if (dpi == 0.0f || !std::isfinite(dpi))
+    // No dpi, and a screen that reports an unknown one as negative.
+    if (!(dpi > 0.0f) || !std::isfinite(dpi))
     {
         const int32_t platform = OrvaneEngine::Application::get_platform();
         dpi = platform == 8 || platform == 11 ? 160.0f : 96.0f;

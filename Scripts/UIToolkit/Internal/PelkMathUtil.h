@@ -46,7 +46,7 @@ public:
     static void MoveWidgetEdges(PelkWidget* w, float left, float bottom, float right, float top, int32_t minWidth,
                                 int32_t minHeight, int32_t maxWidth, int32_t maxHeight);
     // The height scaled from the screen's dpi to 96 (160 on phones without a
-    // dpi), rounded and made even.
+    // dpi, also when the screen reports a negative one), rounded and made even.
     static int32_t ScaleForDPI(int32_t height);
 };
 

@@ -1,8 +1,10 @@
 #include "Scripts/UIToolkit/Internal/PelkRect.h"
 
 #include <cmath>
+#include <string>
 
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/EngineApi/Debug.h"
 #include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/EngineApi/Plane.h"
 #include "Scripts/EngineApi/Quaternion.h"
@@ -35,8 +37,6 @@ PelkVirtualSlots& RectSlots()
     static PelkVirtualSlots slots([] { return ScriptClassOf<PelkRect*>(); }, kRectSlotNames, kRectSlotCount);
     return slots;
 }
-
-ScriptObject* Call(PelkRect* rect, RectSlot slot, void** args = nullptr) { return RectSlots().Call(rect, slot, args); }
 
 float RoundedOffset(float x) { return static_cast<float>(Mathf::RoundAsInt(x)); }
 
@@ -240,9 +240,28 @@ void PelkRect::AnchorTo(GameObject* target, int32_t left, int32_t bottom, int32_
     RefreshAnchors();
 }
 
+void PelkRect::DropUnusableAnchors()
+{
+    bool dropped = false;
+    for (SideAnchor* side : {leftSide, bottomSide, rightSide, topSide})
+    {
+        // Set but destroyed, or this rect's own transform (which would feed
+        // the rect its own sides and drift every frame).
+        if (side->target == nullptr || (IsAlive(side->target) && side->target != GetTransformCached()))
+            continue;
+        side->target = nullptr;
+        dropped = true;
+    }
+    if (!dropped)
+        return;
+    const std::string text = std::string(kUnusableAnchorText) + ScriptString::ToUtf8(GetGameObjectCached()->get_name());
+    OrvaneEngine::Debug::LogErrorMessage(ScriptString::NewUtf8(text.c_str()), this);
+}
+
 void PelkRect::ResolveAnchors()
 {
     anchorsResolved = true;
+    DropUnusableAnchors();
     for (SideAnchor* side : {leftSide, bottomSide, rightSide, topSide})
         side->targetRect = IsAlive(side->target) ? side->target->get_gameObject()->GetComponent<PelkRect>() : nullptr;
     anchorCamera = PelkTools::CameraForLayer(GetGameObjectCached()->get_layer());
@@ -364,7 +383,8 @@ void PelkRect::Initialize()
     rootCached = false;
     parentCached = false;
     PelkRect* parent = GetParentRect();
-    if (IsAlive(parent) && parent != this)
+    // Once: a second entry would outlive this rect's removal on disabling.
+    if (IsAlive(parent) && parent != this && !parent->childRects->Contains(this))
         parent->childRects->Add(this);
 }
 
@@ -394,7 +414,7 @@ void PelkRect::OnParentChanged()
     if (IsAlive(parentRect))
         parentRect->childRects->Remove(this);
     parentRect = found;
-    if (IsAlive(parentRect) && parentRect != this)
+    if (IsAlive(parentRect) && parentRect != this && !parentRect->childRects->Contains(this))
         parentRect->childRects->Add(this);
     parentCached = true;
     rootCached = false;
@@ -402,59 +422,50 @@ void PelkRect::OnParentChanged()
 
 // ---- Dispatch ----
 
-bool PelkRect::CallIsAnchoredX(PelkRect* rect) { return PelkVirtualSlots::ValueOf<bool>(Call(rect, kIsAnchoredX)); }
-bool PelkRect::CallIsAnchoredY(PelkRect* rect) { return PelkVirtualSlots::ValueOf<bool>(Call(rect, kIsAnchoredY)); }
-bool PelkRect::CallCanAnchor(PelkRect* rect) { return PelkVirtualSlots::ValueOf<bool>(Call(rect, kCanAnchor)); }
-float PelkRect::CallGetAlpha(PelkRect* rect) { return PelkVirtualSlots::ValueOf<float>(Call(rect, kGetAlpha)); }
-
-void PelkRect::CallSetAlpha(PelkRect* rect, float value)
-{
-    void* args[] = {&value};
-    Call(rect, kSetAlpha, args);
-}
+bool PelkRect::CallIsAnchoredX(PelkRect* rect) { return RectSlots().CallTyped<bool>(rect, kIsAnchoredX); }
+bool PelkRect::CallIsAnchoredY(PelkRect* rect) { return RectSlots().CallTyped<bool>(rect, kIsAnchoredY); }
+bool PelkRect::CallCanAnchor(PelkRect* rect) { return RectSlots().CallTyped<bool>(rect, kCanAnchor); }
+float PelkRect::CallGetAlpha(PelkRect* rect) { return RectSlots().CallTyped<float>(rect, kGetAlpha); }
+void PelkRect::CallSetAlpha(PelkRect* rect, float value) { RectSlots().CallTyped<void>(rect, kSetAlpha, value); }
 
 float PelkRect::CallComputeEffectiveAlpha(PelkRect* rect, int32_t frame)
 {
-    void* args[] = {&frame};
-    return PelkVirtualSlots::ValueOf<float>(Call(rect, kComputeEffectiveAlpha, args));
+    return RectSlots().CallTyped<float>(rect, kComputeEffectiveAlpha, frame);
 }
 
 PelkRect::Points* PelkRect::CallGetLocalCorners(PelkRect* rect)
 {
-    return static_cast<Points*>(Call(rect, kGetLocalCorners));
+    return RectSlots().CallTyped<Points*>(rect, kGetLocalCorners);
 }
 
 PelkRect::Points* PelkRect::CallGetWorldCorners(PelkRect* rect)
 {
-    return static_cast<Points*>(Call(rect, kGetWorldCorners));
+    return RectSlots().CallTyped<Points*>(rect, kGetWorldCorners);
 }
 
 void PelkRect::CallInvalidate(PelkRect* rect, bool includeChildren)
 {
-    void* args[] = {&includeChildren};
-    Call(rect, kInvalidate, args);
+    RectSlots().CallTyped<void>(rect, kInvalidate, includeChildren);
 }
 
 PelkRect::Points* PelkRect::CallGetSidePoints(PelkRect* rect, Transform* relativeTo)
 {
-    void* args[] = {relativeTo};
-    return static_cast<Points*>(Call(rect, kGetSidePoints, args));
+    return RectSlots().CallTyped<Points*>(rect, kGetSidePoints, relativeTo);
 }
 
-void PelkRect::CallOnEnable(PelkRect* rect) { Call(rect, kOnEnable); }
-void PelkRect::CallInitialize(PelkRect* rect) { Call(rect, kInitialize); }
-void PelkRect::CallOnDisable(PelkRect* rect) { Call(rect, kOnDisable); }
-void PelkRect::CallApplyAnchors(PelkRect* rect) { Call(rect, kApplyAnchors); }
+void PelkRect::CallOnEnable(PelkRect* rect) { RectSlots().CallTyped<void>(rect, kOnEnable); }
+void PelkRect::CallInitialize(PelkRect* rect) { RectSlots().CallTyped<void>(rect, kInitialize); }
+void PelkRect::CallOnDisable(PelkRect* rect) { RectSlots().CallTyped<void>(rect, kOnDisable); }
+void PelkRect::CallApplyAnchors(PelkRect* rect) { RectSlots().CallTyped<void>(rect, kApplyAnchors); }
 
 void PelkRect::CallPlaceRect(PelkRect* rect, float x, float y, float width, float height)
 {
-    void* args[] = {&x, &y, &width, &height};
-    Call(rect, kPlaceRect, args);
+    RectSlots().CallTyped<void>(rect, kPlaceRect, x, y, width, height);
 }
 
-void PelkRect::CallOnParentChanged(PelkRect* rect) { Call(rect, kOnParentChanged); }
-void PelkRect::CallAfterStart(PelkRect* rect) { Call(rect, kAfterStart); }
-void PelkRect::CallPerFrame(PelkRect* rect) { Call(rect, kPerFrame); }
+void PelkRect::CallOnParentChanged(PelkRect* rect) { RectSlots().CallTyped<void>(rect, kOnParentChanged); }
+void PelkRect::CallAfterStart(PelkRect* rect) { RectSlots().CallTyped<void>(rect, kAfterStart); }
+void PelkRect::CallPerFrame(PelkRect* rect) { RectSlots().CallTyped<void>(rect, kPerFrame); }
 
 }  // namespace Pelk
 
@@ -482,3 +493,7 @@ ORVANE_SCRIPT_CLASS(Pelk::PelkRect, OrvaneEngine::ScriptBehaviour, FIELD(leftSid
                     VIRTUAL_METHOD(PerFrame), METHOD(Start), METHOD(Update), METHOD(GetParentRect),
                     METHOD(HasAllAnchors), METHOD(IsAnchored), METHOD(ResolveAnchors), METHOD(RefreshAnchors),
                     METHOD(ResolveAndRefreshAnchors));
+PELK_NATIVE_BODY(Pelk::PelkRect, IsAnchoredX);
+PELK_NATIVE_BODY(Pelk::PelkRect, IsAnchoredY);
+PELK_NATIVE_BODY(Pelk::PelkRect, CanAnchor);
+PELK_NATIVE_BODY(Pelk::PelkRect, PerFrame);

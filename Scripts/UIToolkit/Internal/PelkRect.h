@@ -38,8 +38,9 @@ inline bool IsAlive(OrvaneEngine::Object* object) { return OrvaneEngine::Object:
 // Corner arrays: bottom-left, top-left, top-right, bottom-right. Side-point
 // arrays: left, top, right, bottom, each the middle of its edge. Results
 // live in arrays owned by the rect or the class, valid until the next query.
-// Main thread only. No errors are reported: a missing target leaves a side
-// unanchored, a destroyed parent rect is skipped.
+// Main thread only. A missing target leaves a side unanchored, a destroyed
+// parent rect is skipped; a side anchored to a destroyed object or to the
+// rect itself is unanchored with one error naming the object.
 class PelkRect : public OrvaneEngine::ScriptBehaviour {
 public:
     using Transform = OrvaneEngine::Transform;
@@ -87,6 +88,11 @@ public:
     };
 
     enum class AnchorRefresh : int32_t { WhenEnabled = 0, EveryFrame = 1, AtStart = 2 };
+
+    // Logged once, followed by the object's name, when resolving finds sides
+    // anchored to a destroyed object or to the rect itself; those sides are
+    // left unanchored.
+    static constexpr const char* kUnusableAnchorText = "Pelk rect: anchor target destroyed or the rect itself, side unanchored on ";
 
     // ---- Serialized and shared state, in order ----
     SideAnchor* leftSide;
@@ -181,6 +187,7 @@ public:
     static void CallPerFrame(PelkRect* rect);
 
 private:
+    void DropUnusableAnchors();
     // The nearest rect above the transform's parent (active objects only).
     PelkRect* FindParentRect();
     PelkRect* TopRect();

@@ -3,11 +3,16 @@
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/Application.h"
 #include "Scripts/EngineApi/AudioListener.h"
+#include "Scripts/EngineApi/Bounds.h"
+#include "Scripts/EngineApi/Collider.h"
+#include "Scripts/EngineApi/Collider2D.h"
 #include "Scripts/EngineApi/Color.h"
 #include "Scripts/EngineApi/LayerMask.h"
 #include "Scripts/EngineApi/Quaternion.h"
 #include "Scripts/EngineApi/Rect.h"
 #include "Scripts/EngineApi/Screen.h"
+#include "Scripts/UIToolkit/Internal/PelkMathUtil.h"
+#include "Scripts/UIToolkit/Internal/PelkWidget.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
 #include "Scripts/UIToolkit/UI/PelkRoot.h"
 #include "Scripts/UIToolkit/UI/UICamera.h"
@@ -51,7 +56,8 @@ Vector2 PelkTools::get_screenSize()
 
 bool PelkTools::GetActive(Behaviour* behaviour)
 {
-    return Exists(behaviour) && behaviour->get_enabled() && behaviour->get_gameObject()->get_activeInHierarchy();
+    // One engine call for both: enabled, and the object active in the hierarchy.
+    return Exists(behaviour) && behaviour->get_isActiveAndEnabled();
 }
 
 bool PelkTools::GetActive(GameObject* go)
@@ -96,8 +102,9 @@ void PelkTools::DeactivateTransform(Transform* t)
 
 void PelkTools::AttachWidgetsToPanels(Transform* t)
 {
-    // Widgets join their panels once the widget class is in; the walk
-    // stays so that activation keeps its order.
+    auto* w = t->get_gameObject()->GetComponent<PelkWidget>();
+    if (Exists(w))
+        w->AttachToPanel();
     const int32_t count = t->get_childCount();
     for (int32_t i = 0; i < count; ++i)
         AttachWidgetsToPanels(t->GetChild(i));
@@ -170,7 +177,7 @@ UIPanel* PelkTools::BuildUIHierarchy(Transform* trans, bool advanced3D, int32_t 
 {
     PelkRoot* root = nullptr;
     if (Exists(trans))
-        root = static_cast<PelkRoot*>(trans->get_gameObject()->GetComponentInAncestors(ScriptCasts::TypeOf<PelkRoot>()));
+        root = FindUpward<PelkRoot>(trans->get_gameObject());
     if (!Exists(root)) {
         BufferList<PelkRoot*>* roots = PelkRoot::GetAllRoots();
         for (int32_t i = 0; i < roots->size && !Exists(root); ++i)
@@ -199,7 +206,7 @@ UIPanel* PelkTools::BuildUIHierarchy(Transform* trans, bool advanced3D, int32_t 
         const int32_t mask = static_cast<int32_t>(1u << (static_cast<uint32_t>(root->get_gameObject()->get_layer()) & 31u));
         float depth = -1.0f;
         bool colorCleared = false;
-        Array<Camera*>* existing = Object::FindObjectsOfType<Camera>();
+        Array<Camera*>* existing = FindAllOfType<Camera>();
         for (int32_t i = 0; existing != nullptr && i < existing->Count(); ++i) {
             Camera* other = (*existing)[static_cast<uintptr_t>(i)];
             const int32_t flags = other->get_clearFlags();
@@ -208,8 +215,8 @@ UIPanel* PelkTools::BuildUIHierarchy(Transform* trans, bool advanced3D, int32_t 
             depth = depth > other->get_depth() ? depth : other->get_depth();
             other->set_cullingMask(other->get_cullingMask() & ~mask);
         }
-        GameObject* cameraObject = CreateChild(root->get_gameObject());
-        Camera* cam = AddTo<Camera>(cameraObject);
+        Camera* cam = CreateChild<Camera>(root->get_gameObject(), false);
+        GameObject* cameraObject = cam->get_gameObject();
         AddTo<UICamera>(cameraObject);
         cam->set_clearFlags(colorCleared ? 3 : 2);
         cam->set_backgroundColor(Color(0.5f, 0.5f, 0.5f, 1.0f));
@@ -225,7 +232,7 @@ UIPanel* PelkTools::BuildUIHierarchy(Transform* trans, bool advanced3D, int32_t 
             cam->set_nearClipPlane(-10.0f);
             cam->set_farClipPlane(10.0f);
         }
-        Array<AudioListener*>* listeners = Object::FindObjectsOfType<AudioListener>();
+        Array<AudioListener*>* listeners = FindAllOfType<AudioListener>();
         if (listeners == nullptr || listeners->Count() == 0)
             AddTo<AudioListener>(cameraObject);
         panel = AddTo<UIPanel>(root->get_gameObject());
@@ -361,9 +368,67 @@ std::string PelkTools::DisplayName(ScriptClass* klass)
     return name;
 }
 
-void PelkTools::FitWidgetCollider(GameObject*, bool)
+// ---- Colliders ----
+
+void PelkTools::FitWidgetCollider(GameObject* go, bool considerInactive)
 {
-    // Box colliders follow their widgets once the collider fitting lands.
+    if (!Exists(go))
+        return;
+    auto* box = go->GetComponent<BoxCollider>();
+    if (Exists(box)) {
+        FitWidgetCollider(box, considerInactive);
+        return;
+    }
+    auto* box2D = go->GetComponent<BoxCollider2D>();
+    if (Exists(box2D))
+        FitWidgetCollider(box2D, considerInactive);
+}
+
+void PelkTools::FitWidgetCollider(BoxCollider* box, bool considerInactive)
+{
+    if (!Exists(box))
+        return;
+    auto* w = box->get_gameObject()->GetComponent<PelkWidget>();
+    if (!Exists(w)) {
+        const Bounds bounds = PelkMathUtil::RelativeWidgetBounds(box->get_transform(), considerInactive);
+        const Vector3 size = bounds.get_size();
+        box->set_center(bounds.get_center());
+        box->set_size({size.x, size.y, 0.0f});
+        return;
+    }
+    const Vector4 region = w->get_drawRegion();
+    if (region.x == 0.0f && region.y == 0.0f && region.z == 1.0f && region.w == 1.0f) {
+        Array<Vector3>* corners = w->GetLocalCorners();
+        const Vector3 c0 = (*corners)[0];
+        const Vector3 c2 = (*corners)[2];
+        box->set_center(Vector3::Interpolate(c0, c2, 0.5f));
+        box->set_size(c2 - c0);
+        return;
+    }
+    const Vector4 rect = w->GetDrawingRect();
+    box->set_center({(rect.x + rect.z) * 0.5f, (rect.y + rect.w) * 0.5f, 0.0f});
+    box->set_size({rect.z - rect.x, rect.w - rect.y, 0.0f});
+}
+
+void PelkTools::FitWidgetCollider(BoxCollider2D* box, bool considerInactive)
+{
+    if (!Exists(box))
+        return;
+    auto* w = box->get_gameObject()->GetComponent<PelkWidget>();
+    if (!Exists(w)) {
+        const Bounds bounds = PelkMathUtil::RelativeWidgetBounds(box->get_transform(), considerInactive);
+        const Vector3 center = bounds.get_center();
+        const Vector3 size = bounds.get_size();
+        box->set_center({center.x, center.y});
+        box->set_size({size.x, size.y});
+        return;
+    }
+    Array<Vector3>* corners = w->GetLocalCorners();
+    const Vector3 c0 = (*corners)[0];
+    const Vector3 c2 = (*corners)[2];
+    const Vector3 center = Vector3::Interpolate(c0, c2, 0.5f);
+    box->set_center({center.x, center.y});
+    box->set_size({c2.x - c0.x, c2.y - c0.y});
 }
 
 }  // namespace Pelk

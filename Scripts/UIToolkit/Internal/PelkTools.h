@@ -11,6 +11,8 @@
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/Behaviour.h"
 #include "Scripts/EngineApi/Camera.h"
+#include "Scripts/EngineApi/Collider.h"
+#include "Scripts/EngineApi/Collider2D.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/Transform.h"
 #include "Scripts/EngineApi/Vector2.h"
@@ -150,8 +152,13 @@ public:
                                                        OrvaneEngine::Transform* relativeTo);
 
     // ---- Colliders ----
-    // Fits a box collider of the object to its widget.
+    // Fits the object's box collider (else its 2D box collider) to its widget.
     static void FitWidgetCollider(OrvaneEngine::GameObject* go, bool considerInactive = false);
+    // To the widget's local corners (or, for a 3D box with a narrowed draw
+    // region, its drawing rectangle); without a widget to the bounds of the
+    // widgets below, flat in z.
+    static void FitWidgetCollider(OrvaneEngine::BoxCollider* box, bool considerInactive);
+    static void FitWidgetCollider(OrvaneEngine::BoxCollider2D* box, bool considerInactive);
 
 private:
     template <class T>

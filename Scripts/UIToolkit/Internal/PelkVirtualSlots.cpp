@@ -3,9 +3,28 @@
 #include <string>
 
 #include "ScriptRuntime/ScriptException.h"
-#include "ScriptRuntime/ScriptMethod.h"
 
 namespace Pelk {
+
+namespace {
+
+std::vector<std::pair<ScriptInvoker, PelkNativeBodies::Body>>& NativeBodies()
+{
+    static std::vector<std::pair<ScriptInvoker, PelkNativeBodies::Body>> bodies;
+    return bodies;
+}
+
+}  // namespace
+
+void PelkNativeBodies::Add(ScriptInvoker invoker, Body body) { NativeBodies().emplace_back(invoker, body); }
+
+PelkNativeBodies::Body PelkNativeBodies::Find(ScriptInvoker invoker)
+{
+    for (const auto& [known, body] : NativeBodies())
+        if (known == invoker)
+            return body;
+    return nullptr;
+}
 
 PelkVirtualSlots::PelkVirtualSlots(BaseClass baseClass, const char* const* slotNames, int slotCount)
     : m_BaseClass(baseClass), m_SlotNames(slotNames), m_SlotCount(slotCount)
@@ -21,9 +40,18 @@ const PelkVirtualSlots::Implementations& PelkVirtualSlots::ImplementationsOf(Scr
     Implementations methods{};
     for (int slot = 0; slot < m_SlotCount; ++slot)
         if (ScriptMethod* declared = base->FindMethod(m_SlotNames[slot], -1, kSearchThisClassOnly))
-            methods[static_cast<size_t>(slot)] = klass->ImplementationOf(declared);
+        {
+            ScriptMethod* method = klass->ImplementationOf(declared);
+            ScriptInvoker invoker = method != nullptr ? method->Invoker() : nullptr;
+            methods[static_cast<size_t>(slot)] = {method, invoker != nullptr ? PelkNativeBodies::Find(invoker) : nullptr};
+        }
     m_Resolved.emplace_back(klass, methods);
     return m_Resolved.back().second;
+}
+
+const PelkVirtualSlots::Entry& PelkVirtualSlots::Resolve(ScriptObject* target, int slot)
+{
+    return ImplementationsOf(target->GetClass())[static_cast<size_t>(slot)];
 }
 
 ScriptObject* PelkVirtualSlots::Call(ScriptObject* target, int slot, void** args)
@@ -32,7 +60,7 @@ ScriptObject* PelkVirtualSlots::Call(ScriptObject* target, int slot, void** args
     if (target == nullptr)
         runtime.Raise(runtime.CorlibImage(), "System", "NullReferenceException",
                       "Object reference not set to an instance of an object");
-    ScriptMethod* method = ImplementationsOf(target->GetClass())[static_cast<size_t>(slot)];
+    ScriptMethod* method = Resolve(target, slot).method;
     if (method == nullptr || method->Invoker() == nullptr)
     {
         const std::string text =

@@ -40,8 +40,6 @@ PelkVirtualSlots& WidgetSlots()
     return slots;
 }
 
-ScriptObject* Call(PelkWidget* w, WidgetSlot slot, void** args = nullptr) { return WidgetSlots().Call(w, slot, args); }
-
 // The pivot's column (0 left, 1 centre, 2 right) and row (0 top, 1 middle, 2 bottom).
 int32_t Column(PivotPoint pivot) { return static_cast<int32_t>(pivot) % 3; }
 int32_t Row(PivotPoint pivot) { return static_cast<int32_t>(pivot) / 3; }
@@ -98,7 +96,7 @@ void PelkWidget::set_width(int32_t value)
         else if (column == 2)
             PelkMathUtil::MoveWidgetEdges(this, -grow, 0.0f, 0.0f, 0.0f);
         else if (const int32_t d = EvenDelta(width, value); d != 0)
-            PelkMathUtil::MoveWidgetEdges(this, static_cast<float>(-d / 2), 0.0f, static_cast<float>(d / 2), 0.0f);
+            PelkMathUtil::MoveWidgetEdges(this, static_cast<float>(-(d / 2)), 0.0f, static_cast<float>(d / 2), 0.0f);
     }
     else if (left)
         PelkMathUtil::MoveWidgetEdges(this, 0.0f, 0.0f, grow, 0.0f);
@@ -126,7 +124,7 @@ void PelkWidget::set_height(int32_t value)
         else if (row == 2)
             PelkMathUtil::MoveWidgetEdges(this, 0.0f, 0.0f, 0.0f, grow);
         else if (const int32_t d = EvenDelta(height, value); d != 0)
-            PelkMathUtil::MoveWidgetEdges(this, 0.0f, static_cast<float>(-d / 2), 0.0f, static_cast<float>(d / 2));
+            PelkMathUtil::MoveWidgetEdges(this, 0.0f, static_cast<float>(-(d / 2)), 0.0f, static_cast<float>(d / 2));
     }
     else if (bottom)
         PelkMathUtil::MoveWidgetEdges(this, 0.0f, 0.0f, 0.0f, grow);
@@ -625,7 +623,8 @@ void PelkWidget::RefreshPanelMatrix(int32_t frame)
 {
     if (panelMatrixFrame == frame)
         return;
-    widgetToPanel = panel->worldToLocal * GetTransformCached()->get_localToWorldMatrix();
+    const Matrix4x4 toWorld = GetTransformCached()->get_localToWorldMatrix();
+    widgetToPanel = IsAlive(panel) ? panel->worldToLocal * toWorld : toWorld;
     panelMatrixFrame = frame;
 }
 
@@ -638,6 +637,8 @@ void PelkWidget::TransformGeometry(int32_t frame)
 
 bool PelkWidget::CheckTransform(int32_t frame)
 {
+    if (!IsAlive(panel))
+        return moved || changed;
     Transform* t = GetTransformCached();
     if (!moved && !panel->staticWidgets && t->get_hasChanged())
     {
@@ -792,58 +793,38 @@ PelkWidget::Shader* PelkWidget::get_shader()
 
 // ---- Dispatch ----
 
-PelkRect::Vector3 PelkWidget::CallGetLocalSize(PelkWidget* w)
-{
-    return PelkVirtualSlots::ValueOf<Vector3>(Call(w, kGetLocalSize));
-}
+PelkRect::Vector3 PelkWidget::CallGetLocalSize(PelkWidget* w) { return WidgetSlots().CallTyped<Vector3>(w, kGetLocalSize); }
 PelkWidget::Vector4 PelkWidget::CallGetDrawingRect(PelkWidget* w)
 {
-    return PelkVirtualSlots::ValueOf<Vector4>(Call(w, kGetDrawingRect));
+    return WidgetSlots().CallTyped<Vector4>(w, kGetDrawingRect);
 }
-PelkWidget::Material* PelkWidget::CallGetMaterial(PelkWidget* w) { return static_cast<Material*>(Call(w, kGetMaterial)); }
-void PelkWidget::CallSetMaterial(PelkWidget* w, Material* value)
+PelkWidget::Material* PelkWidget::CallGetMaterial(PelkWidget* w)
 {
-    void* args[] = {value};
-    Call(w, kSetMaterial, args);
+    return WidgetSlots().CallTyped<Material*>(w, kGetMaterial);
 }
+void PelkWidget::CallSetMaterial(PelkWidget* w, Material* value) { WidgetSlots().CallTyped<void>(w, kSetMaterial, value); }
 PelkWidget::Texture* PelkWidget::CallGetMainTexture(PelkWidget* w)
 {
-    return static_cast<Texture*>(Call(w, kGetMainTexture));
+    return WidgetSlots().CallTyped<Texture*>(w, kGetMainTexture);
 }
 void PelkWidget::CallSetMainTexture(PelkWidget* w, Texture* value)
 {
-    void* args[] = {value};
-    Call(w, kSetMainTexture, args);
+    WidgetSlots().CallTyped<void>(w, kSetMainTexture, value);
 }
-PelkWidget::Shader* PelkWidget::CallGetShader(PelkWidget* w) { return static_cast<Shader*>(Call(w, kGetShader)); }
-void PelkWidget::CallSetShader(PelkWidget* w, Shader* value)
-{
-    void* args[] = {value};
-    Call(w, kSetShader, args);
-}
-void PelkWidget::CallMarkChanged(PelkWidget* w) { Call(w, kMarkChanged); }
-void PelkWidget::CallAwake(PelkWidget* w) { Call(w, kAwake); }
-void PelkWidget::CallAdoptLegacyScale(PelkWidget* w) { Call(w, kAdoptLegacyScale); }
-void PelkWidget::CallSnapToPixels(PelkWidget* w) { Call(w, kSnapToPixels); }
-int32_t PelkWidget::CallGetMinWidth(PelkWidget* w) { return PelkVirtualSlots::ValueOf<int32_t>(Call(w, kGetMinWidth)); }
-int32_t PelkWidget::CallGetMinHeight(PelkWidget* w)
-{
-    return PelkVirtualSlots::ValueOf<int32_t>(Call(w, kGetMinHeight));
-}
-PelkWidget::Vector4 PelkWidget::CallGetBorder(PelkWidget* w)
-{
-    return PelkVirtualSlots::ValueOf<Vector4>(Call(w, kGetBorder));
-}
-void PelkWidget::CallSetBorder(PelkWidget* w, Vector4 value)
-{
-    void* args[] = {&value};
-    Call(w, kSetBorder, args);
-}
+PelkWidget::Shader* PelkWidget::CallGetShader(PelkWidget* w) { return WidgetSlots().CallTyped<Shader*>(w, kGetShader); }
+void PelkWidget::CallSetShader(PelkWidget* w, Shader* value) { WidgetSlots().CallTyped<void>(w, kSetShader, value); }
+void PelkWidget::CallMarkChanged(PelkWidget* w) { WidgetSlots().CallTyped<void>(w, kMarkChanged); }
+void PelkWidget::CallAwake(PelkWidget* w) { WidgetSlots().CallTyped<void>(w, kAwake); }
+void PelkWidget::CallAdoptLegacyScale(PelkWidget* w) { WidgetSlots().CallTyped<void>(w, kAdoptLegacyScale); }
+void PelkWidget::CallSnapToPixels(PelkWidget* w) { WidgetSlots().CallTyped<void>(w, kSnapToPixels); }
+int32_t PelkWidget::CallGetMinWidth(PelkWidget* w) { return WidgetSlots().CallTyped<int32_t>(w, kGetMinWidth); }
+int32_t PelkWidget::CallGetMinHeight(PelkWidget* w) { return WidgetSlots().CallTyped<int32_t>(w, kGetMinHeight); }
+PelkWidget::Vector4 PelkWidget::CallGetBorder(PelkWidget* w) { return WidgetSlots().CallTyped<Vector4>(w, kGetBorder); }
+void PelkWidget::CallSetBorder(PelkWidget* w, Vector4 value) { WidgetSlots().CallTyped<void>(w, kSetBorder, value); }
 void PelkWidget::CallFillGeometry(PelkWidget* w, BufferList<Vector3>* positions, BufferList<Vector2>* texCoords,
                                   BufferList<OrvaneEngine::Color32>* colors)
 {
-    void* args[] = {positions, texCoords, colors};
-    Call(w, kFillGeometry, args);
+    WidgetSlots().CallTyped<void>(w, kFillGeometry, positions, texCoords, colors);
 }
 
 }  // namespace Pelk
@@ -877,3 +858,21 @@ ORVANE_SCRIPT_CLASS(
     METHOD(set_height), METHOD(SetSize), METHOD(get_color), METHOD(set_color), METHOD(get_pivot),
     METHOD(set_pivot), METHOD(get_depth), METHOD(set_depth), METHOD(GetHitDepth), METHOD(IsDrawn),
     METHOD(AttachToPanel), METHOD(CheckTransform), METHOD(RebuildGeometry));
+// The bodies the per-frame paths call, typed (no boxed results).
+PELK_NATIVE_BODY(Pelk::PelkWidget, get_alpha);
+PELK_NATIVE_BODY(Pelk::PelkWidget, ComputeEffectiveAlpha);
+PELK_NATIVE_BODY(Pelk::PelkWidget, GetLocalCorners);
+PELK_NATIVE_BODY(Pelk::PelkWidget, GetWorldCorners);
+PELK_NATIVE_BODY(Pelk::PelkWidget, Invalidate);
+PELK_NATIVE_BODY(Pelk::PelkWidget, GetSidePoints);
+PELK_NATIVE_BODY(Pelk::PelkWidget, ApplyAnchors);
+PELK_NATIVE_BODY(Pelk::PelkWidget, PerFrame);
+PELK_NATIVE_BODY(Pelk::PelkWidget, GetLocalSize);
+PELK_NATIVE_BODY(Pelk::PelkWidget, GetDrawingRect);
+PELK_NATIVE_BODY(Pelk::PelkWidget, get_material);
+PELK_NATIVE_BODY(Pelk::PelkWidget, get_shader);
+PELK_NATIVE_BODY(Pelk::PelkWidget, MarkChanged);
+PELK_NATIVE_BODY(Pelk::PelkWidget, get_minWidth);
+PELK_NATIVE_BODY(Pelk::PelkWidget, get_minHeight);
+PELK_NATIVE_BODY(Pelk::PelkWidget, get_border);
+PELK_NATIVE_BODY(Pelk::PelkWidget, FillGeometry);

@@ -65,6 +65,11 @@ public:
         : public DelegateType<PostFillHandler, PelkWidget*, int32_t, BufferList<Vector3>*, BufferList<Vector2>*,
                               BufferList<OrvaneEngine::Color32>*> {};
 
+    // Where an editor's component menu lists the class.
+    static constexpr const char* kComponentMenu = "Pelk/UI/Pelk Widget";
+    // Why get_legacySize is obsolete.
+    static constexpr const char* kLegacySizeObsolete =
+        "There is no relative scale anymore. Widgets now have width and height instead";
     // The layer warning MatchPanelLayer logs.
     static constexpr const char* kLayerWarning = "Pelk widget: moved to its panel's layer";
     // What follows the type name in the base setters' errors.
@@ -124,7 +129,7 @@ public:
     void set_drawRegion(Vector4 value);
     System::MulticastDelegate* get_renderHook() { return renderHook; }
     void set_renderHook(System::MulticastDelegate* value);
-    // Obsolete: always (1, 1).
+    // Obsolete (kLegacySizeObsolete): always (1, 1).
     Vector2 get_legacySize() { return Vector2(1.0f, 1.0f); }
 
     // ---- Depth and ordering ----

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/Application.h"
 #include "Scripts/EngineApi/Debug.h"
 #include "Scripts/EngineApi/GameObject.h"
@@ -68,19 +69,26 @@ Shader* FindShader(const std::string& name)
     return Shader::Find(Text(name));
 }
 
+// A shader parameter that is no number or infinite (a clip rectangle of no
+// size or of NaN in scene data) becomes 0, so the shaders never see one.
+float ClipParameter(float value)
+{
+    return std::isfinite(value) ? value : 0.0f;
+}
+
 // (-cx / hw, -cy / hh, 1 / hw, 1 / hh) of a clip rectangle.
 Vector4 ClipWindow(Vector4 r)
 {
-    return {-r.x / r.z, -r.y / r.w, 1.0f / r.z, 1.0f / r.w};
+    return {ClipParameter(-r.x / r.z), ClipParameter(-r.y / r.w), ClipParameter(1.0f / r.z), ClipParameter(1.0f / r.w)};
 }
 
 Vector2 Sharpness(Vector4 r, Vector2 softness)
 {
     Vector2 sharpness{1000.0f, 1000.0f};
     if (softness.x > 0.0f)
-        sharpness.x = r.z / softness.x;
+        sharpness.x = ClipParameter(r.z / softness.x);
     if (softness.y > 0.0f)
-        sharpness.y = r.w / softness.y;
+        sharpness.y = ClipParameter(r.w / softness.y);
     return sharpness;
 }
 
@@ -223,12 +231,11 @@ bool UIDrawCall::NeedsTrim(int32_t vertexCount, int32_t storage)
     return 2 * vertexCount < storage;
 }
 
-void UIDrawCall::UploadChannels(bool trimmed, int32_t vertexCount)
+void UIDrawCall::UploadChannels(bool trimmed)
 {
     // The lists' storage goes to the mesh as it is unless it is trimmed to
     // the vertex count; the tail past the count is never indexed.
     const auto storage = [trimmed](auto* list) { return trimmed ? list->ToArray() : list->buffer; };
-    (void)vertexCount;
     mesh->set_vertices(storage(positions));
     mesh->set_uv(storage(texCoords));
     mesh->set_colors32(storage(colors));
@@ -273,13 +280,13 @@ void UIDrawCall::UploadBatch(int32_t widgetCount)
                     mesh->Clear();
                     newIndices = true;
                 }
-                UploadChannels(true, n);
+                UploadChannels(true);
             } else {
                 if (mesh->get_vertexCount() != storage) {
                     mesh->Clear();
                     newIndices = true;
                 }
-                UploadChannels(false, n);
+                UploadChannels(false);
             }
             if (newIndices) {
                 indexBuffer = AcquireIndexBuffer(n, indexCount);
@@ -411,7 +418,7 @@ void UIDrawCall::ApplyClipLevel(int32_t level, Vector4 range, Vector2 softness, 
     const Vector2 sharpness = Sharpness(range, softness);
     if (level < 0 || clipWindowIds == nullptr || level >= clipWindowIds->Count())
         return;
-    const float radians = angle * -0.017453292f;
+    const float radians = ClipParameter(angle) * -0.017453292f;
     liveMaterial->SetVector4((*clipWindowIds)[static_cast<uintptr_t>(level)], ClipWindow(range));
     liveMaterial->SetVector4((*clipEdgeIds)[static_cast<uintptr_t>(level)],
                              Vector4(sharpness.x, sharpness.y, std::sin(radians), std::cos(radians)));
@@ -529,29 +536,27 @@ void UIDrawCall::DropAll()
     active->Clear();
 }
 
+void UIDrawCall::DestroyEach(BufferList<UIDrawCall*>* list)
+{
+    for (int32_t i = list->size - 1; i >= 0; --i) {
+        UIDrawCall* drawCall = (*list)[i];
+        if (IsLive(drawCall))
+            DestroyObjectOf(drawCall);
+    }
+    list->Clear();
+}
+
 void UIDrawCall::DestroyAll()
 {
     // Dropping alone would leave the deactivated draw calls in neither list,
     // alive for the rest of the run: destroy them as the parked ones are.
-    BufferList<UIDrawCall*>* active = get_activeList();
-    for (int32_t i = active->size - 1; i >= 0; --i) {
-        UIDrawCall* drawCall = (*active)[i];
-        if (IsLive(drawCall))
-            DestroyObjectOf(drawCall);
-    }
-    active->Clear();
+    DestroyEach(get_activeList());
     DestroyParked();
 }
 
 void UIDrawCall::DestroyParked()
 {
-    BufferList<UIDrawCall*>* parked = get_parkedList();
-    for (int32_t i = parked->size - 1; i >= 0; --i) {
-        UIDrawCall* drawCall = (*parked)[i];
-        if (IsLive(drawCall))
-            DestroyObjectOf(drawCall);
-    }
-    parked->Clear();
+    DestroyEach(get_parkedList());
 }
 
 int32_t UIDrawCall::CountFor(UIPanel* panel)
@@ -625,7 +630,8 @@ void UIDrawCall::OnWillRenderObject()
 }  // namespace Pelk
 
 ORVANE_SCRIPT_CLASS(Pelk::UIDrawCall::RenderHook, System::MulticastDelegate);
-ORVANE_SCRIPT_CLASS(Pelk::UIDrawCall, OrvaneEngine::ScriptBehaviour, FIELD(widgetTotal), FIELD(firstDepth), FIELD(lastDepth),
+ORVANE_SCRIPT_CLASS(Pelk::UIDrawCall, OrvaneEngine::ScriptBehaviour,
+                    CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "Pelk/Internal/Draw Call"), FIELD(widgetTotal), FIELD(firstDepth), FIELD(lastDepth),
                     FIELD(ownerPanel), FIELD(clipPanel), FIELD(clipMask), FIELD(keepBounds), FIELD(positions),
                     FIELD(normals), FIELD(tangents), FIELD(texCoords), FIELD(colors),
                     PRIVATE_FIELD(sourceMaterial), PRIVATE_FIELD(texture), PRIVATE_FIELD(shader),

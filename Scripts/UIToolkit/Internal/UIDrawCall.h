@@ -166,9 +166,11 @@ private:
     void WriteFallbackClip();
     void WriteClipLevels();
     void ClearMesh();
-    void UploadChannels(bool trimmed, int32_t vertexCount);
+    void UploadChannels(bool trimmed);
     bool NeedsTrim(int32_t vertexCount, int32_t storage);
     static void DestroyObjectOf(UIDrawCall* drawCall);
+    // Destroys the game object of every live entry, last first, and empties the list.
+    static void DestroyEach(BufferList<UIDrawCall*>* list);
 };
 
 }  // namespace Pelk

@@ -48,11 +48,14 @@ void WidgetGeometry::AppendTo(BufferList<Vector3>* destPositions, BufferList<Vec
                               BufferList<Vector4>* tangents)
 {
     const int32_t count = panelPositions->size;
+    // A fill that left fewer coordinates or colours than positions gets
+    // defaults for the rest rather than reads past the lists.
+    const int32_t uvCount = texCoords->size, colorCount = colors->size;
     for (int32_t i = 0; i < count; ++i)
     {
         destPositions->Add((*panelPositions)[i]);
-        destTexCoords->Add((*texCoords)[i]);
-        destColors->Add((*colors)[i]);
+        destTexCoords->Add(i < uvCount ? (*texCoords)[i] : Vector2());
+        destColors->Add(i < colorCount ? (*colors)[i] : Color32());
         if (normals != nullptr)
         {
             normals->Add(panelNormal);

@@ -45,7 +45,8 @@ public:
     void TransformToPanel(const OrvaneEngine::Matrix4x4& m);
     // Appends the panel-space vertices with their texture coordinates and
     // colours, and when normals are given (then tangents are too) the panel
-    // normal and tangent once per vertex.
+    // normal and tangent once per vertex. Missing coordinates or colours of
+    // a short fill are appended as zero.
     void AppendTo(BufferList<Vector3>* destPositions, BufferList<Vector2>* destTexCoords,
                   BufferList<Color32>* destColors, BufferList<Vector3>* normals, BufferList<Vector4>* tangents);
 };

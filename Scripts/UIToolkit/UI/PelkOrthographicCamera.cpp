@@ -1,6 +1,7 @@
 #include "Scripts/UIToolkit/UI/PelkOrthographicCamera.h"
 
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/EngineApi/Screen.h"
@@ -30,5 +31,6 @@ void PelkOrthographicCamera::Update()
 }  // namespace Pelk
 
 ORVANE_SCRIPT_CLASS(Pelk::PelkOrthographicCamera, OrvaneEngine::ScriptBehaviour,
+                    CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "Pelk/UI/Orthographic Camera"), 
                     PRIVATE_FIELD(ownCamera, System::NonSerializedAttribute),
                     PRIVATE_FIELD(ownTransform, System::NonSerializedAttribute), METHOD(Start), METHOD(Update));

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/Debug.h"
 #include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/EngineApi/Screen.h"
@@ -89,9 +90,7 @@ float PelkRoot::GetPixelSizeFactorFor(int32_t height)
 
 float PelkRoot::PixelSizeFactorOf(GameObject* go)
 {
-    if (!Object::op_Implicit(go))
-        return 1.0f;
-    auto* root = static_cast<PelkRoot*>(go->GetComponentInAncestors(ScriptCasts::TypeOf<PelkRoot>()));
+    auto* root = PelkTools::FindUpward<PelkRoot>(go);
     return Object::op_Implicit(root) ? root->GetPixelSizeFactor() : 1.0f;
 }
 
@@ -167,7 +166,8 @@ void PelkRoot::Update()
 
 ORVANE_SCRIPT_ENUM(Pelk::PelkRoot::ScalingMode);
 ORVANE_SCRIPT_ENUM(Pelk::PelkRoot::FitRule);
-ORVANE_SCRIPT_CLASS(Pelk::PelkRoot, OrvaneEngine::ScriptBehaviour, FIELD(scaling), FIELD(designWidth),
+ORVANE_SCRIPT_CLASS(Pelk::PelkRoot, OrvaneEngine::ScriptBehaviour,
+                    CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "Pelk/UI/Root"), FIELD(scaling), FIELD(designWidth),
                     FIELD(designHeight), FIELD(minHeight), FIELD(maxHeight), FIELD(fitToWidth), FIELD(fitToHeight),
                     FIELD(dpiCorrection), FIELD(shrinkInPortrait),
                     PRIVATE_FIELD(transformCache, System::NonSerializedAttribute), STATIC_FIELD(allRoots),

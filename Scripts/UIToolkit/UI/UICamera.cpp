@@ -1,6 +1,7 @@
 #include "Scripts/UIToolkit/UI/UICamera.h"
 
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/EngineApi/AddComponentMenu.h"
 
 using namespace OrvaneEngine;
 
@@ -70,7 +71,8 @@ void UICamera::OnDisable()
 }  // namespace Pelk
 
 ORVANE_SCRIPT_ENUM(Pelk::UICamera::EventKind);
-ORVANE_SCRIPT_CLASS(Pelk::UICamera, OrvaneEngine::ScriptBehaviour, FIELD(eventKind), FIELD(targetColliderObject),
+ORVANE_SCRIPT_CLASS(Pelk::UICamera, OrvaneEngine::ScriptBehaviour,
+                    CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "Pelk/UI/Pelk Event System (UICamera)"), FIELD(eventKind), FIELD(targetColliderObject),
                     FIELD(receiverLayerMask), FIELD(debugRaycast), FIELD(mouseInput), FIELD(touchInput),
                     FIELD(multiTouch), FIELD(keyboardInput), FIELD(controllerInput), FIELD(keepTooltipWhileMoving),
                     FIELD(hoverTooltipDelay), FIELD(mouseDragPixels), FIELD(mouseClickPixels),
