@@ -137,7 +137,7 @@ public:
     // camera that sees the layer; null when none does.
     static OrvaneEngine::Camera* CameraForLayer(int32_t layer);
     // Left, top, right and bottom middle points of the camera's view at
-    // depth (default: halfway between the clip planes).
+    // depth (default: halfway between the clip planes); null without a camera.
     static Array<OrvaneEngine::Vector3>* CameraSides(OrvaneEngine::Camera* cam);
     static Array<OrvaneEngine::Vector3>* CameraSides(OrvaneEngine::Camera* cam, float depth);
     static Array<OrvaneEngine::Vector3>* CameraSides(OrvaneEngine::Camera* cam, OrvaneEngine::Transform* relativeTo);

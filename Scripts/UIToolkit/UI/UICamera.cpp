@@ -1,5 +1,7 @@
 #include "Scripts/UIToolkit/UI/UICamera.h"
 
+#include <limits>
+
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 
@@ -38,6 +40,8 @@ UICamera* UICamera::FindByLayer(int32_t layer)
     BufferList<UICamera*>* list = GetCameras();
     for (int32_t i = 0; i < list->size; ++i) {
         UICamera* candidate = (*list)[i];
+        if (!Object::op_Implicit(candidate))
+            continue;
         Camera* camera = candidate->ownCamera();
         if (Object::op_Implicit(camera) && (camera->get_cullingMask() & bit) != 0)
             return candidate;
@@ -45,10 +49,21 @@ UICamera* UICamera::FindByLayer(int32_t layer)
     return nullptr;
 }
 
+namespace {
+
+// An event camera without a camera of its own sorts after every other.
+float EventCameraDepth(UICamera* events)
+{
+    Camera* camera = Object::op_Implicit(events) ? events->ownCamera() : nullptr;
+    return Object::op_Implicit(camera) ? camera->get_depth() : -std::numeric_limits<float>::infinity();
+}
+
+}  // namespace
+
 int32_t UICamera::CompareByDepth(UICamera* a, UICamera* b)
 {
-    const float da = a->ownCamera()->get_depth();
-    const float db = b->ownCamera()->get_depth();
+    const float da = EventCameraDepth(a);
+    const float db = EventCameraDepth(b);
     if (da < db)
         return 1;
     if (da > db)
