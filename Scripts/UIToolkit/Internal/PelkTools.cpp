@@ -211,7 +211,7 @@ UIPanel* PelkTools::BuildUIHierarchy(Transform* trans, bool advanced3D, int32_t 
 
     UIPanel* panel = FirstInSubtree<UIPanel>(root->get_gameObject());
     if (!Exists(panel)) {
-        const int32_t mask = static_cast<int32_t>(1u << (static_cast<uint32_t>(root->get_gameObject()->get_layer()) & 31u));
+        const int32_t mask = LayerBit(root->get_gameObject()->get_layer());
         float depth = -1.0f;
         bool colorCleared = false;
         Array<Camera*>* existing = FindAllOfType<Camera>();
@@ -264,7 +264,7 @@ UIPanel* PelkTools::BuildUIHierarchy(Transform* trans, bool advanced3D, int32_t 
 
 Camera* PelkTools::CameraForLayer(int32_t layer)
 {
-    const int32_t bit = static_cast<int32_t>(1u << (static_cast<uint32_t>(layer) & 31u));
+    const int32_t bit = LayerBit(layer);
     BufferList<UICamera*>* events = UICamera::GetCameras();
     for (int32_t i = 0; i < events->size; ++i) {
         Camera* cam = Exists((*events)[i]) ? (*events)[i]->ownCamera() : nullptr;

@@ -43,6 +43,12 @@ public:
     // call of either.
     static Array<OrvaneEngine::Vector3>* cornerScratch;
 
+    // The culling-mask bit of a layer; layers wrap at 32.
+    static int32_t LayerBit(int32_t layer)
+    {
+        return static_cast<int32_t>(1u << (static_cast<uint32_t>(layer) & 31u));
+    }
+
     // Screen width and height in pixels.
     static OrvaneEngine::Vector2 get_screenSize();
 

@@ -635,7 +635,8 @@ void UIDrawCall::OnWillRenderObject()
 
 ORVANE_SCRIPT_CLASS(Pelk::UIDrawCall::RenderHook, System::MulticastDelegate);
 ORVANE_SCRIPT_CLASS(Pelk::UIDrawCall, OrvaneEngine::ScriptBehaviour,
-                    CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "Pelk/Internal/Draw Call"), FIELD(widgetTotal), FIELD(firstDepth), FIELD(lastDepth),
+                    CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "Pelk/Internal/Draw Call"), FIELD(widgetTotal),
+                    FIELD(firstDepth), FIELD(lastDepth),
                     FIELD(ownerPanel), FIELD(clipPanel), FIELD(clipMask), FIELD(keepBounds), FIELD(positions),
                     FIELD(normals), FIELD(tangents), FIELD(texCoords), FIELD(colors),
                     PRIVATE_FIELD(sourceMaterial), PRIVATE_FIELD(texture), PRIVATE_FIELD(shader),

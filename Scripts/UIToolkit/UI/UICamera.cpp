@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 
 using namespace OrvaneEngine;
@@ -36,7 +37,7 @@ Camera* UICamera::ownCamera()
 
 UICamera* UICamera::FindByLayer(int32_t layer)
 {
-    const int32_t bit = static_cast<int32_t>(1u << (static_cast<uint32_t>(layer) & 31u));
+    const int32_t bit = PelkTools::LayerBit(layer);
     BufferList<UICamera*>* list = GetCameras();
     for (int32_t i = 0; i < list->size; ++i) {
         UICamera* candidate = (*list)[i];
@@ -87,7 +88,8 @@ void UICamera::OnDisable()
 
 ORVANE_SCRIPT_ENUM(Pelk::UICamera::EventKind);
 ORVANE_SCRIPT_CLASS(Pelk::UICamera, OrvaneEngine::ScriptBehaviour,
-                    CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "Pelk/UI/Pelk Event System (UICamera)"), FIELD(eventKind), FIELD(targetColliderObject),
+                    CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "Pelk/UI/Pelk Event System (UICamera)"),
+                    FIELD(eventKind), FIELD(targetColliderObject),
                     FIELD(receiverLayerMask), FIELD(debugRaycast), FIELD(mouseInput), FIELD(touchInput),
                     FIELD(multiTouch), FIELD(keyboardInput), FIELD(controllerInput), FIELD(keepTooltipWhileMoving),
                     FIELD(hoverTooltipDelay), FIELD(mouseDragPixels), FIELD(mouseClickPixels),
