@@ -55,7 +55,9 @@ Pelk::UIPanel* PanelOnce()
     panel = static_cast<Pelk::UIPanel*>(NewObject("Panel", nullptr)->AddComponent(TypeOf<Pelk::UIPanel>()));
     for (int i = 0; i < kWidgets; ++i) {
         OE::GameObject* go = NewObject("Quad", panel->get_gameObject());
-        go->get_transform()->set_localPosition({static_cast<float>(i % 40) * 12.0f, static_cast<float>(i / 40) * 12.0f, 0});
+        const float x = static_cast<float>(i % 40) * 12.0f;
+        const float y = static_cast<float>(i / 40) * 12.0f;
+        go->get_transform()->set_localPosition({x, y, 0});
         auto* quad = static_cast<PelkTests::PelkTestQuad*>(go->AddComponent(TypeOf<PelkTests::PelkTestQuad>()));
         quad->quadMaterial = material;
         quad->SetSize(10, 10);

@@ -172,6 +172,13 @@ TEST_F(RootScene, TheOrthographicCameraCoversHalfItsPixelHeight)
     EXPECT_FLOAT_EQ(camera->get_orthographicSize(), 192.0f);
 }
 
+TEST_F(RootScene, AnOrthographicCameraComponentWithoutACameraRaises)
+{
+    auto* ortho = OE::GameObject::New()->AddComponent<Pelk::PelkOrthographicCamera>();
+    EXPECT_EQ(RaisedBy([&] { ortho->Start(); }).rfind("System.NullReferenceException", 0), 0u);
+    EXPECT_EQ(RaisedBy([&] { ortho->Update(); }).rfind("System.NullReferenceException", 0), 0u);
+}
+
 TEST_F(RootScene, BuildingInAnEmptySceneMakesRootCameraListenerAndPanel)
 {
     UseLayerNames();

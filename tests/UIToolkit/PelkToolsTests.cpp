@@ -141,6 +141,19 @@ TEST_F(ToolsScene, EventCamerasAreListedHighestDepthFirstAndFoundByLayer)
     EXPECT_EQ(PelkTools::CameraForLayer(12), nullptr);
 }
 
+TEST_F(ToolsScene, AnEventCameraWithoutACameraSortsLastAndSeesNoLayer)
+{
+    UICamera* bare = Object("Bare")->AddComponent<UICamera>();
+    OE::Camera* camera = Camera(1 << 5, -3.0f, true);
+    Pelk::BufferList<UICamera*>* list = UICamera::GetCameras();
+    ASSERT_EQ(list->size, 2);
+    EXPECT_EQ((*list)[1], bare);
+    EXPECT_EQ(UICamera::FindByLayer(5)->ownCamera(), camera);
+    EXPECT_EQ(PelkTools::CameraSides(nullptr), nullptr);
+    PelkTools::ActivateTransform(nullptr);
+    PelkTools::SetLayerBelow(nullptr, 3);
+}
+
 TEST_F(ToolsScene, TheEventCamerasSettingsStartAtTheirDefaults)
 {
     UICamera* events = Camera(1, 0, true)->get_gameObject()->GetComponent<UICamera>();

@@ -84,6 +84,8 @@ void PelkTools::SetActiveTree(GameObject* go, bool state, bool compatibilityMode
 
 void PelkTools::ActivateTransform(Transform* t, bool compatibilityMode)
 {
+    if (!Exists(t))
+        return;
     t->get_gameObject()->SetActive(true);
     if (!compatibilityMode)
         return;
@@ -97,11 +99,15 @@ void PelkTools::ActivateTransform(Transform* t, bool compatibilityMode)
 
 void PelkTools::DeactivateTransform(Transform* t)
 {
+    if (!Exists(t))
+        return;
     t->get_gameObject()->SetActive(false);
 }
 
 void PelkTools::AttachWidgetsToPanels(Transform* t)
 {
+    if (!Exists(t))
+        return;
     auto* w = t->get_gameObject()->GetComponent<PelkWidget>();
     if (Exists(w))
         w->AttachToPanel();
@@ -138,6 +144,8 @@ bool PelkTools::IsDescendant(Transform* parent, Transform* child)
 
 void PelkTools::SetLayerBelow(Transform* t, int32_t layer)
 {
+    if (!Exists(t))
+        return;
     const int32_t count = t->get_childCount();
     for (int32_t i = 0; i < count; ++i) {
         Transform* child = t->GetChild(i);
@@ -203,7 +211,7 @@ UIPanel* PelkTools::BuildUIHierarchy(Transform* trans, bool advanced3D, int32_t 
 
     UIPanel* panel = FirstInSubtree<UIPanel>(root->get_gameObject());
     if (!Exists(panel)) {
-        const int32_t mask = static_cast<int32_t>(1u << (static_cast<uint32_t>(root->get_gameObject()->get_layer()) & 31u));
+        const int32_t mask = LayerBit(root->get_gameObject()->get_layer());
         float depth = -1.0f;
         bool colorCleared = false;
         Array<Camera*>* existing = FindAllOfType<Camera>();
@@ -256,10 +264,10 @@ UIPanel* PelkTools::BuildUIHierarchy(Transform* trans, bool advanced3D, int32_t 
 
 Camera* PelkTools::CameraForLayer(int32_t layer)
 {
-    const int32_t bit = static_cast<int32_t>(1u << (static_cast<uint32_t>(layer) & 31u));
+    const int32_t bit = LayerBit(layer);
     BufferList<UICamera*>* events = UICamera::GetCameras();
     for (int32_t i = 0; i < events->size; ++i) {
-        Camera* cam = (*events)[i]->ownCamera();
+        Camera* cam = Exists((*events)[i]) ? (*events)[i]->ownCamera() : nullptr;
         if (Exists(cam) && (cam->get_cullingMask() & bit) != 0)
             return cam;
     }
@@ -278,6 +286,8 @@ Camera* PelkTools::CameraForLayer(int32_t layer)
 
 Array<Vector3>* PelkTools::ViewPoints(Camera* cam, float depth, Transform* relativeTo, bool corners)
 {
+    if (!Exists(cam))
+        return nullptr;
     if (cornerScratch == nullptr)
         cornerScratch = Array<Vector3>::New(4);
     Array<Vector3>& out = *cornerScratch;
@@ -310,6 +320,8 @@ namespace {
 
 float MidDepth(Camera* cam)
 {
+    if (!Object::op_Implicit(cam))
+        return 0.0f;
     return cam->get_nearClipPlane() + (cam->get_farClipPlane() - cam->get_nearClipPlane()) * 0.5f;
 }
 

@@ -43,6 +43,12 @@ public:
     // call of either.
     static Array<OrvaneEngine::Vector3>* cornerScratch;
 
+    // The culling-mask bit of a layer; layers wrap at 32.
+    static int32_t LayerBit(int32_t layer)
+    {
+        return static_cast<int32_t>(1u << (static_cast<uint32_t>(layer) & 31u));
+    }
+
     // Screen width and height in pixels.
     static OrvaneEngine::Vector2 get_screenSize();
 
@@ -137,7 +143,7 @@ public:
     // camera that sees the layer; null when none does.
     static OrvaneEngine::Camera* CameraForLayer(int32_t layer);
     // Left, top, right and bottom middle points of the camera's view at
-    // depth (default: halfway between the clip planes).
+    // depth (default: halfway between the clip planes); null without a camera.
     static Array<OrvaneEngine::Vector3>* CameraSides(OrvaneEngine::Camera* cam);
     static Array<OrvaneEngine::Vector3>* CameraSides(OrvaneEngine::Camera* cam, float depth);
     static Array<OrvaneEngine::Vector3>* CameraSides(OrvaneEngine::Camera* cam, OrvaneEngine::Transform* relativeTo);

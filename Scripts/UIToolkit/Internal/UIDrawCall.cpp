@@ -133,6 +133,15 @@ BufferList<E>* EnsureList(BufferList<E>*& list)
 
 }  // namespace
 
+UIDrawCall::UIDrawCall()
+    : positions(BufferList<Vector3>::New()),
+      normals(BufferList<Vector3>::New()),
+      tangents(BufferList<Vector4>::New()),
+      texCoords(BufferList<Vector2>::New()),
+      colors(BufferList<Color32>::New())
+{
+}
+
 // ---- Pools ----
 
 BufferList<UIDrawCall*>* UIDrawCall::get_activeList()
@@ -577,11 +586,6 @@ void UIDrawCall::Awake()
         clipWindowIds = PropertyIds(PelkShaderNames::kClipRange);
     if (clipEdgeIds == nullptr)
         clipEdgeIds = PropertyIds(PelkShaderNames::kClipArgs);
-    positions = BufferList<Vector3>::New();
-    normals = BufferList<Vector3>::New();
-    tangents = BufferList<Vector4>::New();
-    texCoords = BufferList<Vector2>::New();
-    colors = BufferList<Color32>::New();
 }
 
 void UIDrawCall::OnEnable()
@@ -631,7 +635,8 @@ void UIDrawCall::OnWillRenderObject()
 
 ORVANE_SCRIPT_CLASS(Pelk::UIDrawCall::RenderHook, System::MulticastDelegate);
 ORVANE_SCRIPT_CLASS(Pelk::UIDrawCall, OrvaneEngine::ScriptBehaviour,
-                    CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "Pelk/Internal/Draw Call"), FIELD(widgetTotal), FIELD(firstDepth), FIELD(lastDepth),
+                    CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "Pelk/Internal/Draw Call"), FIELD(widgetTotal),
+                    FIELD(firstDepth), FIELD(lastDepth),
                     FIELD(ownerPanel), FIELD(clipPanel), FIELD(clipMask), FIELD(keepBounds), FIELD(positions),
                     FIELD(normals), FIELD(tangents), FIELD(texCoords), FIELD(colors),
                     PRIVATE_FIELD(sourceMaterial), PRIVATE_FIELD(texture), PRIVATE_FIELD(shader),

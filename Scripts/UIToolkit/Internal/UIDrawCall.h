@@ -155,6 +155,8 @@ public:
     static void DestroyParked();
     static int32_t CountFor(UIPanel* panel);
 
+    UIDrawCall();
+
     // ---- Engine messages ----
     void Awake();
     void OnEnable();

@@ -1,5 +1,6 @@
 #include "Scripts/UIToolkit/UI/PelkOrthographicCamera.h"
 
+#include "ScriptRuntime/ScriptException.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/GameObject.h"
@@ -16,11 +17,15 @@ void PelkOrthographicCamera::Start()
 {
     ownCamera = get_gameObject()->GetComponent<Camera>();
     ownTransform = get_transform();
+    if (!Object::op_Implicit(ownCamera))
+        RaiseScriptException(nullptr);
     ownCamera->set_orthographic(true);
 }
 
 void PelkOrthographicCamera::Update()
 {
+    if (!Object::op_Implicit(ownCamera) || !Object::op_Implicit(ownTransform))
+        RaiseScriptException(nullptr);
     const Rect r = ownCamera->get_rect();
     const float h = static_cast<float>(Screen::get_height());
     const float size = ((r.y + r.height) * h - r.y * h) * 0.5f * ownTransform->get_lossyScale().y;

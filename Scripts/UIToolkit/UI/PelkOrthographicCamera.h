@@ -9,7 +9,7 @@ namespace Pelk {
 // Keeps its orthographic camera's size at half the camera's pixel height
 // (times the world scale), so that one world unit covers one screen pixel.
 // The interface root switches it off when it finds it below itself. A
-// missing camera is a null reference error of the runtime.
+// missing camera raises "System"."NullReferenceException".
 class PelkOrthographicCamera : public OrvaneEngine::ScriptBehaviour {
 public:
     OrvaneEngine::Camera* ownCamera = nullptr;

@@ -1,6 +1,9 @@
 #include "Scripts/UIToolkit/UI/UICamera.h"
 
+#include <limits>
+
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 
 using namespace OrvaneEngine;
@@ -34,10 +37,12 @@ Camera* UICamera::ownCamera()
 
 UICamera* UICamera::FindByLayer(int32_t layer)
 {
-    const int32_t bit = static_cast<int32_t>(1u << (static_cast<uint32_t>(layer) & 31u));
+    const int32_t bit = PelkTools::LayerBit(layer);
     BufferList<UICamera*>* list = GetCameras();
     for (int32_t i = 0; i < list->size; ++i) {
         UICamera* candidate = (*list)[i];
+        if (!Object::op_Implicit(candidate))
+            continue;
         Camera* camera = candidate->ownCamera();
         if (Object::op_Implicit(camera) && (camera->get_cullingMask() & bit) != 0)
             return candidate;
@@ -45,10 +50,21 @@ UICamera* UICamera::FindByLayer(int32_t layer)
     return nullptr;
 }
 
+namespace {
+
+// An event camera without a camera of its own sorts after every other.
+float EventCameraDepth(UICamera* events)
+{
+    Camera* camera = Object::op_Implicit(events) ? events->ownCamera() : nullptr;
+    return Object::op_Implicit(camera) ? camera->get_depth() : -std::numeric_limits<float>::infinity();
+}
+
+}  // namespace
+
 int32_t UICamera::CompareByDepth(UICamera* a, UICamera* b)
 {
-    const float da = a->ownCamera()->get_depth();
-    const float db = b->ownCamera()->get_depth();
+    const float da = EventCameraDepth(a);
+    const float db = EventCameraDepth(b);
     if (da < db)
         return 1;
     if (da > db)
@@ -72,7 +88,8 @@ void UICamera::OnDisable()
 
 ORVANE_SCRIPT_ENUM(Pelk::UICamera::EventKind);
 ORVANE_SCRIPT_CLASS(Pelk::UICamera, OrvaneEngine::ScriptBehaviour,
-                    CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "Pelk/UI/Pelk Event System (UICamera)"), FIELD(eventKind), FIELD(targetColliderObject),
+                    CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "Pelk/UI/Pelk Event System (UICamera)"),
+                    FIELD(eventKind), FIELD(targetColliderObject),
                     FIELD(receiverLayerMask), FIELD(debugRaycast), FIELD(mouseInput), FIELD(touchInput),
                     FIELD(multiTouch), FIELD(keyboardInput), FIELD(controllerInput), FIELD(keepTooltipWhileMoving),
                     FIELD(hoverTooltipDelay), FIELD(mouseDragPixels), FIELD(mouseClickPixels),
