@@ -32,6 +32,7 @@
 #include "Tools/DataBuilder/PelkShaders.h"
 #include "UIToolkit/PelkShaderSetSupport.h"
 #include "UIToolkit/PelkTestQuad.h"
+#include "UIToolkit/PelkTestScene.h"
 #include "textures/PictureTextures.h"
 #include "geometry/mesh/MeshSceneTestSupport.h"
 
@@ -48,56 +49,28 @@ using OE::Vector3;
 using OE::Vector4;
 using PelkTests::PelkTestQuad;
 
-class PanelScene : public ::testing::Test {
+class PanelScene : public PelkTestScene::Scene {
 protected:
     void SetUp() override
     {
-        GetGraphicsCaps() = GraphicsCaps();
-        StartScriptBindings(true, &StartMeshSceneRuntime);
-        CreateScreenManager();
-        Tintscript::InitShaderGlobals();
+        Scene::SetUp();
         SetCurrentGfxDevice(&device);
         const PelkShaderSetSupport::LoadedShaders shaders = PelkShaderSetSupport::LoadPelkShaders();
         pelkShader = shaders.defaultShader;
-        time = &static_cast<TimeManager&>(*ManagerFromSlot(kTimeManagerSlot));
-        time->ResetTime();
         materialA = NewMaterial("A");
         materialB = NewMaterial("B");
         pelkMaterial = Script<OE::Material>(Material::NewFromShader(pelkShader, 0));
     }
     void TearDown() override
     {
-        // Panels and draw calls are process-wide: the next test starts bare.
-        for (OE::GameObject* go : roots)
-            OE::Object::DestroyImmediate(go);
-        UIDrawCall::DestroyAll();
+        Scene::TearDown();
         SetCurrentGfxDevice(nullptr);
         SetManagerSlot(kScriptMapperSlot, nullptr);
-        ReleaseScreenManager();
-    }
-
-    // One frame as the player loop runs it: updates, then late updates.
-    void Frame()
-    {
-        time->AdvanceFrame();
-        BehaviourManagerInstance().Update();
-        LateBehaviourManagerInstance().Update();
-    }
-
-    static OE::Material* NewMaterial(const char* name)
-    {
-        auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
-        shader->SetScriptText(R"(Shader "Quad" { SubShader { Pass { } } })");
-        Material* material = Material::NewFromShader(shader, 0);
-        material->SetName(name);
-        return Script<OE::Material>(material);
     }
 
     UIPanel* NewPanel(const char* name, int32_t depth = 0, OE::GameObject* parent = nullptr)
     {
-        OE::GameObject* go = NewObject(name, parent);
-        if (parent == nullptr)
-            roots.push_back(go);
+        OE::GameObject* go = parent == nullptr ? Root(name) : NewObject(name, parent);
         UIPanel* panel = Add<UIPanel>(go);
         panel->set_depth(depth);
         return panel;
@@ -168,13 +141,11 @@ protected:
     }
 
     GfxDeviceNull device{GfxRenderer::None};
-    TimeManager* time = nullptr;
     OE::Material* materialA = nullptr;
     OE::Material* materialB = nullptr;
     // On the toolkit's default shader, which has clipped forms.
     Shader* pelkShader = nullptr;
     OE::Material* pelkMaterial = nullptr;
-    std::vector<OE::GameObject*> roots;
 };
 
 using PanelBatching = PanelScene;
