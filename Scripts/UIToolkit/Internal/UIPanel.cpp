@@ -1135,8 +1135,7 @@ constexpr const char* kPanelSlotNames[] = {"ConstrainOffsetFor"};
 OrvaneEngine::Vector3 UIPanel::CallConstrainOffsetFor(UIPanel* panel, Vector2 min, Vector2 max)
 {
     static PelkVirtualSlots slots(&UIPanelSupport::PanelClass, UIPanelSupport::kPanelSlotNames, 1);
-    void* args[] = {&min, &max};
-    return PelkVirtualSlots::ValueOf<Vector3>(slots.Call(panel, 0, args));
+    return slots.CallTyped<Vector3>(panel, 0, min, max);
 }
 
 }  // namespace Pelk
@@ -1180,3 +1179,22 @@ ORVANE_SCRIPT_CLASS(Pelk::UIPanel, Pelk::PelkRect, FIELD(onGeometryChanged), FIE
                     METHOD(UpdateClipBounds), METHOD(IsPointVisible), METHOD(AreCornersVisible),
                     METHOD(IsWidgetVisible), METHOD(ClipsWidget), METHOD(ConstrainTargetWithinBounds),
                     METHOD(KeepTargetInsideClip));
+
+// The overrides' typed bodies: widgets ask their panel for its effective
+// alpha every frame, which must not box its result.
+PELK_NATIVE_BODY(Pelk::UIPanel, CanAnchor);
+PELK_NATIVE_BODY(Pelk::UIPanel, get_alpha);
+PELK_NATIVE_BODY(Pelk::UIPanel, set_alpha);
+PELK_NATIVE_BODY(Pelk::UIPanel, ComputeEffectiveAlpha);
+PELK_NATIVE_BODY(Pelk::UIPanel, GetLocalCorners);
+PELK_NATIVE_BODY(Pelk::UIPanel, GetWorldCorners);
+PELK_NATIVE_BODY(Pelk::UIPanel, Invalidate);
+PELK_NATIVE_BODY(Pelk::UIPanel, GetSidePoints);
+PELK_NATIVE_BODY(Pelk::UIPanel, OnEnable);
+PELK_NATIVE_BODY(Pelk::UIPanel, Initialize);
+PELK_NATIVE_BODY(Pelk::UIPanel, OnDisable);
+PELK_NATIVE_BODY(Pelk::UIPanel, ApplyAnchors);
+PELK_NATIVE_BODY(Pelk::UIPanel, PlaceRect);
+PELK_NATIVE_BODY(Pelk::UIPanel, OnParentChanged);
+PELK_NATIVE_BODY(Pelk::UIPanel, AfterStart);
+PELK_NATIVE_BODY(Pelk::UIPanel, ConstrainOffsetFor);

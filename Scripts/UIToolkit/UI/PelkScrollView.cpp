@@ -27,10 +27,10 @@ void PelkScrollView::ApplyBarValues() {}
 
 void PelkScrollView::CallRefreshBars(PelkScrollView* view, bool recalculate)
 {
-    void* args[] = {&recalculate};
-    PelkScrollViewSupport::Slots().Call(view, 0, args);
+    PelkScrollViewSupport::Slots().CallTyped<void>(view, 0, recalculate);
 }
 
 }  // namespace Pelk
 
 ORVANE_SCRIPT_CLASS(Pelk::PelkScrollView, OrvaneEngine::ScriptBehaviour, VIRTUAL_METHOD(RefreshBars), METHOD(ApplyBarValues));
+PELK_NATIVE_BODY(Pelk::PelkScrollView, RefreshBars);
