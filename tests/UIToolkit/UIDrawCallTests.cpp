@@ -426,4 +426,21 @@ TEST_F(DrawCallScene, UnusableClipRectanglesGiveFiniteClipParameters)
     }
 }
 
+TEST_F(DrawCallScene, MissingListsOrPanelDoNotStopTheDrawCall)
+{
+    UIDrawCall* dc = UIDrawCall::Create(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(dc->get_renderQueue(), 3000);
+    dc->positions = nullptr;
+    dc->normals = nullptr;
+    LogRecorder log;
+    {
+        ConsoleCapture quiet;
+        dc->UploadBatch(0);
+    }
+    EXPECT_EQ(ErrorsWith("invalid geometry, vertices: 0"), 1u);
+    Fill(dc, 4, 4);
+    dc->UploadBatch(1);
+    EXPECT_EQ(dc->get_triangleCount(), 2);
+}
+
 }  // namespace UIDrawCallTests
