@@ -15,13 +15,11 @@
 #include "Runtime/devices/GfxDeviceNull.h"
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/scripthost/ScriptBindingFrame.h"
-#include "Runtime/shading/ScriptMapper.h"
-#include "Runtime/shading/Shader.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/UIToolkit/Internal/PelkShaderNames.h"
 #include "Scripts/UIToolkit/Internal/UIDrawCall.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
-#include "Tools/DataBuilder/PelkShaders.h"
+#include "UIToolkit/PelkShaderSetSupport.h"
 #include "geometry/mesh/MeshSceneTestSupport.h"
 #include "scene/GameObjectTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
@@ -39,14 +37,8 @@ protected:
         // The engine's own mesh filter, which the draw calls fill.
         StartScriptBindings(true, &StartMeshSceneRuntime);
         SetCurrentGfxDevice(&device);
-        mapper = CreateSceneObject<ScriptMapper>(ClassIDs::ScriptMapper);
-        SetManagerSlot(kScriptMapperSlot, mapper);
-        ConsoleCapture quiet;
-        for (const PelkShaderText& entry : PelkShaderSet()) {
-            auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
-            shader->SetScriptText(entry.text.c_str());
-            mapper->AddShader(shader, entry.name.c_str());
-        }
+        const PelkShaderSetSupport::LoadedShaders shaders = PelkShaderSetSupport::LoadPelkShaders();
+        ASSERT_EQ(shaders.failed, "");
     }
     void TearDown() override
     {
@@ -116,7 +108,6 @@ protected:
     static OE::Shader* Find(const std::string& name) { return OE::Shader::Find(ScriptString::NewUtf8(name.c_str())); }
 
     GfxDeviceNull device{GfxRenderer::None};
-    ScriptMapper* mapper = nullptr;
 };
 
 const std::string kBase = PelkShaderNames::kDefault;
@@ -433,6 +424,23 @@ TEST_F(DrawCallScene, UnusableClipRectanglesGiveFiniteClipParameters)
                     << c.what << " " << name;
             }
     }
+}
+
+TEST_F(DrawCallScene, MissingListsOrPanelDoNotStopTheDrawCall)
+{
+    UIDrawCall* dc = UIDrawCall::Create(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(dc->get_renderQueue(), 3000);
+    dc->positions = nullptr;
+    dc->normals = nullptr;
+    LogRecorder log;
+    {
+        ConsoleCapture quiet;
+        dc->UploadBatch(0);
+    }
+    EXPECT_EQ(ErrorsWith("invalid geometry, vertices: 0"), 1u);
+    Fill(dc, 4, 4);
+    dc->UploadBatch(1);
+    EXPECT_EQ(dc->get_triangleCount(), 2);
 }
 
 }  // namespace UIDrawCallTests

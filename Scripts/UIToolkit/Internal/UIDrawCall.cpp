@@ -254,6 +254,12 @@ void UIDrawCall::UploadChannels(bool trimmed)
 
 void UIDrawCall::UploadBatch(int32_t widgetCount)
 {
+    // Lists cleared from outside (scene data) come back empty.
+    EnsureList(positions);
+    EnsureList(normals);
+    EnsureList(tangents);
+    EnsureList(texCoords);
+    EnsureList(colors);
     widgetTotal = widgetCount;
     const int32_t n = positions->size;
     const bool valid = n > 0 && texCoords->size == n && colors->size == n && n % 4 == 0;
@@ -480,12 +486,15 @@ UIDrawCall* UIDrawCall::Create(UIPanel* panel, Material* material, Texture* tex,
 UIDrawCall* UIDrawCall::Create(ScriptString* name, UIPanel* panel, Material* material, Texture* tex, Shader* sh)
 {
     UIDrawCall* drawCall = Create(name);
-    drawCall->get_gameObject()->set_layer(panel->get_gameObject()->get_layer());
     drawCall->set_sourceMaterial(material);
     drawCall->set_texture(tex);
     drawCall->set_shader(sh);
-    drawCall->set_renderQueue(panel->firstQueue);
-    drawCall->set_sortingOrder(panel->sortOrder);
+    // Without a panel the draw call keeps its layer, queue and order.
+    if (IsLive(panel)) {
+        drawCall->get_gameObject()->set_layer(panel->get_gameObject()->get_layer());
+        drawCall->set_renderQueue(panel->firstQueue);
+        drawCall->set_sortingOrder(panel->sortOrder);
+    }
     drawCall->ownerPanel = panel;
     return drawCall;
 }
