@@ -26,6 +26,7 @@
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
 #include "Scripts/UIToolkit/Internal/UIDrawCall.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
+#include "Scripts/UIToolkit/UI/PelkSpringPosition.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/devices/GfxDeviceNull.h"
 #include "Runtime/shading/ScriptMapper.h"
@@ -578,4 +579,27 @@ TEST_F(PanelClipping, ABrokenAnchorOrSoftnessLeavesAFiniteRegion)
         OE::Object::DestroyImmediate(panel->get_gameObject());
         roots.clear();
     }
+}
+
+TEST_F(PanelClipping, ConstrainingLaterStartsASpringThatAnImmediateMoveStops)
+{
+    UIPanel* panel = NewPanel("Panel");
+    panel->set_clipMode(ClipMode::SoftEdge);
+    panel->set_baseClipRegion(Vector4(0, 0, 200, 200));
+    OE::GameObject* content = NewObject("Content", panel->get_gameObject(), {5, 5, 0});
+    OE::Bounds touching(Vector3(50, 0, 0), Vector3(100, 100, 0));
+    EXPECT_TRUE(panel->ConstrainTargetWithinBounds(content->get_transform(), touching, false));
+    EXPECT_EQ(content->get_transform()->get_localPosition(), Vector3(5, 5, 0)) << "the spring moves it";
+    auto* spring = content->GetComponent<Pelk::PelkSpringPosition>();
+    ASSERT_TRUE(OE::Object::op_Implicit(spring));
+    EXPECT_EQ(spring->target, Vector3(1, 5, 0));
+    EXPECT_EQ(spring->strength, 13.0f);
+    EXPECT_FALSE(spring->worldSpace);
+    EXPECT_TRUE(spring->ignoreTimeScale);
+    EXPECT_TRUE(spring->get_enabled());
+
+    OE::Bounds again(Vector3(50, 0, 0), Vector3(100, 100, 0));
+    EXPECT_TRUE(panel->ConstrainTargetWithinBounds(content->get_transform(), again, true));
+    EXPECT_EQ(content->get_transform()->get_localPosition(), Vector3(1, 5, 0));
+    EXPECT_FALSE(spring->get_enabled());
 }
