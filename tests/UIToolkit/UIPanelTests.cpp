@@ -9,33 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "ConsoleCapture.h"
 #include "LogRecorder.h"
 #include "Racing/RaceTestSupport.h"
-#include "Runtime/devices/GraphicsCaps.h"
-#include "Runtime/player/ScreenManager.h"
-#include "Runtime/player/TimeManager.h"
-#include "Runtime/scene/BehaviourManager.h"
-#include "Runtime/scene/BehaviourManagerInstances.h"
-#include "Runtime/scene/LateBehaviourManager.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/devices/GfxDeviceNull.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/Shader.h"
-#include "Runtime/shading/ShaderGlobals.h"
 #include "Scripts/EngineApi/Bounds.h"
 #include "Scripts/EngineApi/Material.h"
-#include "Scripts/UIToolkit/Internal/PelkShaderNames.h"
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
 #include "Scripts/UIToolkit/Internal/UIDrawCall.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
 #include "Scripts/UIToolkit/UI/PelkSpringPosition.h"
-#include "Runtime/core/managers/ManagerSlotTable.h"
-#include "Runtime/devices/GfxDeviceNull.h"
-#include "Runtime/shading/ScriptMapper.h"
-#include "Tools/DataBuilder/PelkShaders.h"
 #include "UIToolkit/PelkShaderSetSupport.h"
 #include "UIToolkit/PelkTestQuad.h"
 #include "UIToolkit/PelkTestScene.h"
 #include "textures/PictureTextures.h"
-#include "geometry/mesh/MeshSceneTestSupport.h"
 
 using namespace RaceTests;
 using Pelk::ClipMode;
