@@ -485,7 +485,8 @@ TEST_F(PanelClipChain, NestedSoftEdgesWriteOneLevelEachUpToFour)
     UIDrawCall* deep = RenderedDrawCall(p);
     ASSERT_NE(deep, nullptr);
     EXPECT_EQ(deep->clipLevels, 5);
-    ExpectNear4(Property(deep, "_ClipRange3"), Vector4(-10.0f / 50, 0, 1.0f / 50, 1.0f / 25), "level 3: the inner panel");
+    ExpectNear4(Property(deep, "_ClipRange3"), Vector4(-10.0f / 50, 0, 1.0f / 50, 1.0f / 25),
+                "level 3: the inner panel");
 }
 
 TEST_F(PanelClipChain, ABaseNameEndingInALevelAsksForTheOneLevelForm)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/Application.h"
 #include "Scripts/EngineApi/Camera.h"
 #include "Scripts/EngineApi/Debug.h"
@@ -184,7 +185,8 @@ float UIPanel::ComputeEffectiveAlpha(int32_t frame)
     {
         alphaFrame = frame;
         PelkRect* parent = GetParentRect();
-        effectiveAlpha = UIPanelSupport::Alive(parent) ? alpha * PelkRect::CallComputeEffectiveAlpha(parent, frame) : alpha;
+        effectiveAlpha =
+            UIPanelSupport::Alive(parent) ? alpha * PelkRect::CallComputeEffectiveAlpha(parent, frame) : alpha;
     }
     return effectiveAlpha;
 }
@@ -254,9 +256,11 @@ UIDrawCall* UIPanel::FindBatchFor(PelkWidget* w)
     for (int32_t i = 0; i < drawCalls->size; ++i)
     {
         UIDrawCall* dc = (*drawCalls)[i];
-        const int32_t low = i == 0 ? std::numeric_limits<int32_t>::min() : UIPanelSupport::WrappingAdd((*drawCalls)[i - 1]->lastDepth, 1);
-        const int32_t high = i + 1 == drawCalls->size ? std::numeric_limits<int32_t>::max()
-                                                      : UIPanelSupport::WrappingAdd((*drawCalls)[i + 1]->firstDepth, -1);
+        const int32_t low = i == 0 ? std::numeric_limits<int32_t>::min()
+                                   : UIPanelSupport::WrappingAdd((*drawCalls)[i - 1]->lastDepth, 1);
+        const int32_t high = i + 1 == drawCalls->size
+                                 ? std::numeric_limits<int32_t>::max()
+                                 : UIPanelSupport::WrappingAdd((*drawCalls)[i + 1]->firstDepth, -1);
         if (d < low || d > high)
             continue;
         if (OrvaneEngine::Object::op_Equality(dc->get_sourceMaterial(), material) &&
@@ -334,7 +338,8 @@ void UIPanel::LateUpdate()
         p->PlaceDrawCalls();
         if (count == 0)
             continue;
-        const int32_t end = UIPanelSupport::WrappingAdd(p->firstQueue, p->queueMode == QueueMode::StartingAt ? count : 1);
+        const int32_t end =
+            UIPanelSupport::WrappingAdd(p->firstQueue, p->queueMode == QueueMode::StartingAt ? count : 1);
         rq = std::max(rq, end);
     }
 }
@@ -648,7 +653,8 @@ bool UIPanel::get_clipsChildren() { return get_hasCumulativeClipping(); }
 
 void UIPanel::SetClipOffset(float x, float y)
 {
-    if (std::abs(x - clipOffset.x) <= UIPanelSupport::kClipEpsilon && std::abs(y - clipOffset.y) <= UIPanelSupport::kClipEpsilon)
+    if (std::abs(x - clipOffset.x) <= UIPanelSupport::kClipEpsilon &&
+        std::abs(y - clipOffset.y) <= UIPanelSupport::kClipEpsilon)
         return;
     clipOffset = Vector2(x, y);
     MarkClipChanged();
@@ -658,11 +664,14 @@ void UIPanel::SetClipOffset(float x, float y)
 
 void UIPanel::set_baseClipRegion(Vector4 value)
 {
-    if (std::abs(value.x - clipRegion.x) <= UIPanelSupport::kClipEpsilon && std::abs(value.y - clipRegion.y) <= UIPanelSupport::kClipEpsilon &&
-        std::abs(value.z - clipRegion.z) <= UIPanelSupport::kClipEpsilon && std::abs(value.w - clipRegion.w) <= UIPanelSupport::kClipEpsilon)
+    if (std::abs(value.x - clipRegion.x) <= UIPanelSupport::kClipEpsilon &&
+        std::abs(value.y - clipRegion.y) <= UIPanelSupport::kClipEpsilon &&
+        std::abs(value.z - clipRegion.z) <= UIPanelSupport::kClipEpsilon &&
+        std::abs(value.w - clipRegion.w) <= UIPanelSupport::kClipEpsilon)
         return;
     clipChanged = true;
-    cullUntil = cullUntil == 0.0f ? UIPanelSupport::kClipEpsilon : OrvaneEngine::Time::get_unscaledTime() + UIPanelSupport::kCullPause;
+    cullUntil = cullUntil == 0.0f ? UIPanelSupport::kClipEpsilon
+                                  : OrvaneEngine::Time::get_unscaledTime() + UIPanelSupport::kCullPause;
     clipRegion = value;
     boundsFrame = -1;
     PelkScrollView* view = GetGameObjectCached()->GetComponent<PelkScrollView>();
@@ -725,7 +734,8 @@ void UIPanel::MarkClipChanged()
 {
     clipChanged = true;
     boundsFrame = -1;
-    cullUntil = cullUntil != 0.0f ? OrvaneEngine::Time::get_unscaledTime() + UIPanelSupport::kCullPause : UIPanelSupport::kClipEpsilon;
+    cullUntil = cullUntil != 0.0f ? OrvaneEngine::Time::get_unscaledTime() + UIPanelSupport::kCullPause
+                                  : UIPanelSupport::kClipEpsilon;
     BufferList<UIPanel*>* panels = GetAllPanels();
     for (int32_t i = 0; i < panels->size; ++i)
     {
@@ -919,15 +929,18 @@ void UIPanel::ApplyAnchors()
     top -= o.y + clipOffset.y;
     const float w = std::max(right - left, std::max(2.0f, clipSoftness.x));
     const float h = std::max(top - bottom, std::max(2.0f, clipSoftness.y));
-    set_baseClipRegion(Vector4(UIPanelSupport::Finite(UIPanelSupport::Lerp(left, right, 0.5f)), UIPanelSupport::Finite(UIPanelSupport::Lerp(bottom, top, 0.5f)), UIPanelSupport::Finite(w), UIPanelSupport::Finite(h)));
+    set_baseClipRegion(Vector4(UIPanelSupport::Finite(UIPanelSupport::Lerp(left, right, 0.5f)),
+                               UIPanelSupport::Finite(UIPanelSupport::Lerp(bottom, top, 0.5f)),
+                               UIPanelSupport::Finite(w), UIPanelSupport::Finite(h)));
 }
 
 void UIPanel::PlaceRect(float x, float y, float w, float h)
 {
     const int32_t fw = UIPanelSupport::EvenAtLeastTwo(w);
     const int32_t fh = UIPanelSupport::EvenAtLeastTwo(h);
-    set_baseClipRegion(Vector4(static_cast<float>(OrvaneEngine::Mathf::RoundAsInt(x)), static_cast<float>(OrvaneEngine::Mathf::RoundAsInt(y)),
-                               static_cast<float>(fw), static_cast<float>(fh)));
+    set_baseClipRegion(Vector4(static_cast<float>(OrvaneEngine::Mathf::RoundAsInt(x)),
+                               static_cast<float>(OrvaneEngine::Mathf::RoundAsInt(y)), static_cast<float>(fw),
+                               static_cast<float>(fh)));
     if (!IsAnchored())
         return;
     FitAnchorOffsets(GetTransformCached()->get_parent(), x, y, w, h);
@@ -1145,7 +1158,9 @@ ORVANE_SCRIPT_CLASS(Pelk::UIPanel::ClipMovedHandler, System::MulticastDelegate);
 ORVANE_SCRIPT_ENUM(Pelk::ClipMode);
 ORVANE_SCRIPT_ENUM(Pelk::QueueMode);
 
-ORVANE_SCRIPT_CLASS(Pelk::UIPanel, Pelk::PelkRect, FIELD(onGeometryChanged), FIELD(listedInTools), FIELD(emitNormals), FIELD(staticWidgets),
+ORVANE_SCRIPT_CLASS(Pelk::UIPanel, Pelk::PelkRect,
+                    CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, Pelk::UIPanel::kComponentMenu),
+                    FIELD(onGeometryChanged), FIELD(listedInTools), FIELD(emitNormals), FIELD(staticWidgets),
                     FIELD(cullWhileMoving), FIELD(keepOnScreen), FIELD(sidesFollowPosition), FIELD(padSoftBorder),
                     FIELD(queueMode), FIELD(firstQueue), FIELD(widgets), FIELD(drawCalls), FIELD(worldToLocal),
                     FIELD(drawCallClip), FIELD(onClipShifted), FIELD(clipTexture), FIELD(alpha), FIELD(clipMode),

@@ -48,6 +48,13 @@ public:
     using Vector2 = OrvaneEngine::Vector2;
     using Vector4 = OrvaneEngine::Vector4;
 
+    static constexpr const char* kComponentMenu = "Pelk/UI/Pelk Panel";
+    // The editor's context-menu entry of ForceRefresh.
+    static constexpr const char* kForceRefreshMenu = "Force Refresh";
+    // What the obsolete members tell their callers.
+    static constexpr const char* kClipsChildrenObsolete = "Use 'hasClipping' or 'hasCumulativeClipping' instead";
+    static constexpr const char* kClipRangeObsolete = "Use 'finalClipRegion' or 'baseClipRegion' instead";
+
     class GeometryChangedHandler : public DelegateType<GeometryChangedHandler> {};
     class ClipMovedHandler : public DelegateType<ClipMovedHandler, UIPanel*> {};
 
@@ -152,11 +159,13 @@ public:
     bool get_hasClipping();
     int32_t CountClippingPanels();
     bool get_hasCumulativeClipping();
+    // Obsolete (kClipsChildrenObsolete): hasCumulativeClipping.
     bool get_clipsChildren();
     OrvaneEngine::Vector2 GetClipOffset() { return clipOffset; }
     void SetClipOffset(float x, float y);
     OrvaneEngine::Vector4 get_baseClipRegion() { return clipRegion; }
     void set_baseClipRegion(OrvaneEngine::Vector4 value);
+    // Obsolete (kClipRangeObsolete): the base clip region.
     OrvaneEngine::Vector4 get_clipRange() { return get_baseClipRegion(); }
     void set_clipRange(OrvaneEngine::Vector4 value) { set_baseClipRegion(value); }
     OrvaneEngine::Vector4 get_finalClipRegion();

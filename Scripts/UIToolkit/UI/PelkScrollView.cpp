@@ -32,5 +32,6 @@ void PelkScrollView::CallRefreshBars(PelkScrollView* view, bool recalculate)
 
 }  // namespace Pelk
 
-ORVANE_SCRIPT_CLASS(Pelk::PelkScrollView, OrvaneEngine::ScriptBehaviour, VIRTUAL_METHOD(RefreshBars), METHOD(ApplyBarValues));
+ORVANE_SCRIPT_CLASS(Pelk::PelkScrollView, OrvaneEngine::ScriptBehaviour, VIRTUAL_METHOD(RefreshBars),
+                    METHOD(ApplyBarValues));
 PELK_NATIVE_BODY(Pelk::PelkScrollView, RefreshBars);

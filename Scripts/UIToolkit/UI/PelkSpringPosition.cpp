@@ -1,6 +1,7 @@
 #include "Scripts/UIToolkit/UI/PelkSpringPosition.h"
 
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/EngineApi/AddComponentMenu.h"
 
 namespace Pelk {
 
@@ -24,7 +25,9 @@ PelkSpringPosition* PelkSpringPosition::Begin(OrvaneEngine::GameObject* go, Orva
 }  // namespace Pelk
 
 ORVANE_SCRIPT_CLASS(Pelk::PelkSpringPosition::OnFinished, System::MulticastDelegate);
-ORVANE_SCRIPT_CLASS(Pelk::PelkSpringPosition, OrvaneEngine::ScriptBehaviour, FIELD(target), FIELD(strength),
+ORVANE_SCRIPT_CLASS(Pelk::PelkSpringPosition, OrvaneEngine::ScriptBehaviour,
+                    CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "Pelk/Tween/Spring Position"), FIELD(target),
+                    FIELD(strength),
                     FIELD(worldSpace), FIELD(ignoreTimeScale), FIELD(refreshScrollView), FIELD(onFinished),
                     FIELD(finishMessageTarget), FIELD(finishMessageName), PRIVATE_FIELD(cachedTransform),
                     PRIVATE_FIELD(threshold), METHOD(Begin));
