@@ -109,6 +109,8 @@ ORVANE_SCRIPT_CLASS(System::InvalidCastException, System::SystemException);
 ORVANE_SCRIPT_CLASS(System::ArithmeticException, System::SystemException);
 ORVANE_SCRIPT_CLASS(System::OverflowException, System::ArithmeticException);
 ORVANE_SCRIPT_CLASS(System::FormatException, System::SystemException);
+ORVANE_SCRIPT_CLASS(System::NotSupportedException, System::SystemException);
+ORVANE_SCRIPT_CLASS(System::NotImplementedException, System::SystemException);
 ORVANE_SCRIPT_CLASS(System::MemberAccessException, System::SystemException);
 ORVANE_SCRIPT_CLASS(System::MissingMemberException, System::MemberAccessException);
 ORVANE_SCRIPT_CLASS(System::MissingMethodException, System::MissingMemberException);

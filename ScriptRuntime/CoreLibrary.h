@@ -60,6 +60,8 @@ class MissingMemberException : public MemberAccessException {};
 class MissingMethodException : public MissingMemberException {};
 // A format text or numeric format that the formatting grammar does not allow.
 class FormatException : public SystemException {};
+class NotSupportedException : public SystemException {};
+class NotImplementedException : public SystemException {};
 
 // Base of the arguments events pass their handlers.
 class EventArgs : public ScriptObject {};

@@ -20,6 +20,7 @@
 #include "Tools/DataBuilder/MeshBuilder.h"
 #include "Tools/DataBuilder/TerrainShaders.h"
 #include "Tools/DataBuilder/TreeShaders.h"
+#include "Tools/DataBuilder/PelkShaders.h"
 
 namespace {
 
@@ -69,6 +70,8 @@ constexpr int32_t kUIDefaultShaderLocalID = 10770;
 constexpr int32_t kUIDefaultFontShaderLocalID = 10782;
 // The terrain's tree and detail shaders, found by name only.
 constexpr int32_t kFirstTreeShaderLocalID = 10800;
+// The interface toolkit's shaders, found by name only.
+constexpr int32_t kFirstPelkShaderLocalID = 10900;
 constexpr const char* kUIDefaultShaderName = "UI/Default";
 constexpr const char* kUIDefaultFontShaderName = "UI/Default Font";
 constexpr const char* kFontResourceName = "Arial.ttf";
@@ -1134,6 +1137,16 @@ void AddTreeShaders(DataBuilder& builder, ScriptMapper& mapper)
               "Hidden/TerrainEngine/Soft Occlusion Rendertex", SoftOcclusionRendertexShaderText());
 }
 
+// The interface toolkit's shaders from kFirstPelkShaderLocalID on.
+void AddPelkShaders(DataBuilder& builder, ScriptMapper& mapper)
+{
+    int32_t id = kFirstPelkShaderLocalID;
+    for (const PelkShaderText& shader : PelkShaderSet()) {
+        const std::string resource = "Pelk/" + std::to_string(id - kFirstPelkShaderLocalID) + ".shader";
+        AddShader(builder, mapper, id++, resource.c_str(), shader.name.c_str(), shader.text);
+    }
+}
+
 }  // namespace
 
 void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, ScriptMapper& mapper)
@@ -1190,4 +1203,5 @@ void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, Sc
     }
     AddSkinTextures(builder);
     AddTreeShaders(builder, mapper);
+    AddPelkShaders(builder, mapper);
 }

@@ -81,6 +81,8 @@ class ScriptMapper;
 //       found by name only: "Hidden/TerrainEngine/BillboardTree", the three
 //       "Hidden/TerrainEngine/Details/…", "Nature/Soft Occlusion" and its
 //       billboard shader "Hidden/TerrainEngine/Soft Occlusion Rendertex"
+//   10900 on the interface toolkit's shaders (PelkShaders.h), found by name
+//       only
 // `mapperFile` is the file of the name map, which refers to the shaders.
 void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, ScriptMapper& mapper);
 

@@ -39,6 +39,7 @@
 #include "Runtime/textures/images/ImageLayout.h"
 #include "TemporaryFolder.h"
 #include "Tools/DataBuilder/DefaultResources.h"
+#include "Tools/DataBuilder/PelkShaders.h"
 #include "Tools/DataBuilder/ProceduralBuilder.h"
 #include "Tools/DataBuilder/TextureBuilder.h"
 #include "core/objects/ObjectTestSupport.h"
@@ -232,6 +233,13 @@ TEST(DataBuilderTest, TheDefaultResourcesHoldTheInternalShadersTheNameMapLists)
         auto* mesh = static_cast<Mesh*>(BuiltinResourcesInstance().Get(ClassIDs::Mesh, shape));
         ASSERT_NE(mesh, nullptr) << shape;
         EXPECT_GT(mesh->GetVertexCount(), 4u) << shape;
+    }
+
+    // The interface toolkit's shaders, found by name.
+    for (const PelkShaderText& entry : PelkShaderSet()) {
+        Shader* shader = mapper->FindShader(entry.name.c_str());
+        ASSERT_NE(shader, nullptr) << entry.name;
+        EXPECT_TRUE(shader->IsSupported()) << entry.name;
     }
 
     // The built-in dynamic font, its material over the font shader and its glyph texture.

@@ -1,0 +1,5 @@
+#include "Scripts/EngineApi/MeshRenderer.h"
+
+#include "ScriptRuntime/ScriptReflection.h"
+
+ORVANE_SCRIPT_CLASS(OrvaneEngine::MeshRenderer, OrvaneEngine::Renderer);

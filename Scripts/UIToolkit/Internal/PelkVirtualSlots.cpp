@@ -1,0 +1,73 @@
+#include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
+
+#include <string>
+
+#include "ScriptRuntime/ScriptException.h"
+
+namespace Pelk {
+
+namespace {
+
+std::vector<std::pair<ScriptInvoker, PelkNativeBodies::Body>>& NativeBodies()
+{
+    static std::vector<std::pair<ScriptInvoker, PelkNativeBodies::Body>> bodies;
+    return bodies;
+}
+
+}  // namespace
+
+void PelkNativeBodies::Add(ScriptInvoker invoker, Body body) { NativeBodies().emplace_back(invoker, body); }
+
+PelkNativeBodies::Body PelkNativeBodies::Find(ScriptInvoker invoker)
+{
+    for (const auto& [known, body] : NativeBodies())
+        if (known == invoker)
+            return body;
+    return nullptr;
+}
+
+PelkVirtualSlots::PelkVirtualSlots(BaseClass baseClass, const char* const* slotNames, int slotCount)
+    : m_BaseClass(baseClass), m_SlotNames(slotNames), m_SlotCount(slotCount)
+{
+}
+
+const PelkVirtualSlots::Implementations& PelkVirtualSlots::ImplementationsOf(ScriptClass* klass)
+{
+    for (const auto& [known, methods] : m_Resolved)
+        if (known == klass)
+            return methods;
+    ScriptClass* base = m_BaseClass();
+    Implementations methods{};
+    for (int slot = 0; slot < m_SlotCount; ++slot)
+        if (ScriptMethod* declared = base->FindMethod(m_SlotNames[slot], -1, kSearchThisClassOnly))
+        {
+            ScriptMethod* method = klass->ImplementationOf(declared);
+            ScriptInvoker invoker = method != nullptr ? method->Invoker() : nullptr;
+            methods[static_cast<size_t>(slot)] = {method, invoker != nullptr ? PelkNativeBodies::Find(invoker) : nullptr};
+        }
+    m_Resolved.emplace_back(klass, methods);
+    return m_Resolved.back().second;
+}
+
+const PelkVirtualSlots::Entry& PelkVirtualSlots::Resolve(ScriptObject* target, int slot)
+{
+    return ImplementationsOf(target->GetClass())[static_cast<size_t>(slot)];
+}
+
+ScriptObject* PelkVirtualSlots::Call(ScriptObject* target, int slot, void** args)
+{
+    ScriptRuntime& runtime = ScriptRuntime::Get();
+    if (target == nullptr)
+        runtime.Raise(runtime.CorlibImage(), "System", "NullReferenceException",
+                      "Object reference not set to an instance of an object");
+    ScriptMethod* method = Resolve(target, slot).method;
+    if (method == nullptr || method->Invoker() == nullptr)
+    {
+        const std::string text =
+            std::string(target->GetClass()->Name()) + " does not implement " + m_SlotNames[slot];
+        runtime.Raise(runtime.CorlibImage(), "System", "MissingMethodException", text.c_str());
+    }
+    return method->Invoker()(runtime, target, args);
+}
+
+}  // namespace Pelk
