@@ -427,6 +427,38 @@ TEST_F(SoundKitMixer, AChannelsGainIsItsVolumeTimesEveryGroupUpTheTree) {
     EXPECT_NEAR(sides.left, 0.25 * 0.25, 0.000625);
 }
 
+TEST_F(SoundKitMixer, AReleasedGroupHandsItsChannelsToTheMasterAndNoOthers) {
+    WavSession session(Path("release-group.wav"));
+    ChannelGroup* master = nullptr;
+    ChannelGroup* first = nullptr;
+    ChannelGroup* second = nullptr;
+    ASSERT_EQ(session.Kit()->GetMasterChannelGroup(&master), kOk);
+    ASSERT_EQ(session.Kit()->CreateChannelGroup("first", &first), kOk);
+    ASSERT_EQ(session.Kit()->CreateChannelGroup("second", &second), kOk);
+    const Channel moved = session.PlayTone(kMode2D);
+    ASSERT_EQ(moved.SetChannelGroup(first), kOk);
+    ASSERT_EQ(moved.SetChannelGroup(second), kOk);
+    const Channel kept = session.PlayTone(kMode2D);
+    ASSERT_EQ(kept.SetChannelGroup(first), kOk);
+    // An ended channel's slot, played again, starts in the master group.
+    const Channel ended = session.PlayTone(kMode2D);
+    ASSERT_EQ(ended.SetChannelGroup(second), kOk);
+    ASSERT_EQ(ended.Stop(), kOk);
+    const Channel replayed = session.PlayTone(kMode2D);
+
+    ASSERT_EQ(first->Release(), kOk);
+    ChannelGroup* group = nullptr;
+    ASSERT_EQ(kept.GetChannelGroup(&group), kOk);
+    EXPECT_EQ(group, master);
+    ASSERT_EQ(moved.GetChannelGroup(&group), kOk);
+    EXPECT_EQ(group, second);
+    ASSERT_EQ(second->Release(), kOk);
+    ASSERT_EQ(moved.GetChannelGroup(&group), kOk);
+    EXPECT_EQ(group, master);
+    ASSERT_EQ(replayed.GetChannelGroup(&group), kOk);
+    EXPECT_EQ(group, master);
+}
+
 TEST_F(SoundKitMixer, PausedOrMutedGroupsSilenceTheirChannels) {
     for (int muteInsteadOfPause = 0; muteInsteadOfPause < 2; ++muteInsteadOfPause) {
         WavSession session(Path("paused.wav"));
