@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 #include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/ScriptImage.h"
@@ -98,10 +100,47 @@ bool ScriptClass::PassesSearchFlags(const ScriptMethod& method, int32_t flags)
     return true;
 }
 
+struct ScriptClass::MethodsByName {
+    // The keys view the methods' own names.
+    std::unordered_map<std::string_view, std::vector<ScriptMethod*>> methods;
+};
+
+ScriptClass::~ScriptClass() { delete m_MethodsByName.load(std::memory_order_acquire); }
+
+const ScriptClass::MethodsByName& ScriptClass::MethodTable() const
+{
+    if (const MethodsByName* table = m_MethodsByName.load(std::memory_order_acquire))
+        return *table;
+    auto* made = new MethodsByName();
+    for (const ScriptClass* klass = this; klass != nullptr; klass = klass->m_Parent)
+        for (const std::unique_ptr<ScriptMethod>& method : klass->m_Methods)
+            made->methods[method->Name()].push_back(method.get());
+    const MethodsByName* expected = nullptr;
+    if (m_MethodsByName.compare_exchange_strong(expected, made, std::memory_order_acq_rel))
+        return *made;
+    delete made;
+    return *expected;
+}
+
 ScriptMethod* ScriptClass::FindMethod(const char* name, int32_t paramCount, int32_t flags) const
 {
     if (name == nullptr)
         return nullptr;
+    if ((flags & kSearchThisClassOnly) != 0)
+        return FindMethodByComparing(name, paramCount, flags);
+    const MethodsByName& table = MethodTable();
+    const auto found = table.methods.find(std::string_view(name));
+    if (found == table.methods.end())
+        return nullptr;
+    for (ScriptMethod* method : found->second)
+        if ((paramCount == -1 || paramCount == method->ParamCount()) && !method->IsGenericDefinition() &&
+            PassesSearchFlags(*method, flags))
+            return method;
+    return nullptr;
+}
+
+ScriptMethod* ScriptClass::FindMethodByComparing(const char* name, int32_t paramCount, int32_t flags) const
+{
     for (const ScriptClass* klass = this; klass != nullptr; klass = klass->m_Parent)
     {
         for (const std::unique_ptr<ScriptMethod>& method : klass->m_Methods)

@@ -42,6 +42,7 @@ using ScriptFinalizer = void (*)(ScriptObject* object);
 // changed afterwards; array classes and generic instances are made on first use.
 class ScriptClass {
 public:
+    ~ScriptClass();
     const char* Name() const { return m_Name.c_str(); }
     const char* Namespace() const { return m_Namespace.c_str(); }
     // "Namespace.Name", arrays "Element[]", generic instances "Definition<Arg,...>".
@@ -88,6 +89,9 @@ public:
     ScriptField* FieldByName(const char* name) const;
     // The first method of that name passing the count (-1 any) and the search
     // flags, here and then (unless kSearchThisClassOnly) in the base classes.
+    // The name is looked up in a table of this class's and its bases' methods
+    // by name, made on the first search: a search hashes the name once
+    // instead of comparing it with every method of the hierarchy.
     ScriptMethod* FindMethod(const char* name, int32_t paramCount, int32_t flags) const;
     // Appends every method passing the flags, this class's own first.
     void CollectMethods(std::vector<ScriptMethod*>& out, int32_t flags) const;
@@ -110,6 +114,11 @@ private:
     friend class ScriptRuntime;
     explicit ScriptClass(ScriptTypeKind kind) : m_Type(kind, this) {}
     static bool PassesSearchFlags(const ScriptMethod& method, int32_t flags);
+    // The methods of the class and its bases by name, each name's in search
+    // order (this class's first).
+    struct MethodsByName;
+    const MethodsByName& MethodTable() const;
+    ScriptMethod* FindMethodByComparing(const char* name, int32_t paramCount, int32_t flags) const;
 
     std::string m_Name;
     std::string m_Namespace;
@@ -136,4 +145,6 @@ private:
     ScriptConstructor m_Constructor = nullptr;
     ScriptFinalizer m_Finalizer = nullptr;
     std::atomic<ScriptObject*> m_TypeObject{nullptr};
+    // Made on the first method search (racing threads keep the first one made).
+    mutable std::atomic<const MethodsByName*> m_MethodsByName{nullptr};
 };

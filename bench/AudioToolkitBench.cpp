@@ -132,6 +132,17 @@ std::vector<AudioObject*>& Playing(Scene& scene)
     return scene.playing;
 }
 
+// The play benchmarks run with every channel free, whichever order an
+// interleaved run takes: the looping objects, when started, go back to their
+// pool (the frame benchmarks start them again), lest a play take a channel
+// from one of them.
+void StopPlaying(Scene& scene)
+{
+    for (AudioObject* object : scene.playing)
+        object->ReturnToPool();
+    scene.playing.clear();
+}
+
 int32_t PooledInstances(Scene& scene)
 {
     return AudioToolkit::PoolController::PoolOf(scene.poolable)->Count();
@@ -140,6 +151,7 @@ int32_t PooledInstances(Scene& scene)
 void BM_PlayPooledItem10k(benchmark::State& state)
 {
     Scene& scene = SceneOnce();
+    StopPlaying(scene);
     // A first round parks what the steady state reuses.
     AudioController::Play(scene.shortId)->ReturnToPool();
     const int32_t instances = PooledInstances(scene);
@@ -166,6 +178,7 @@ BENCHMARK(BM_PlayPooledItem10k)->Unit(benchmark::kMillisecond);
 void BM_BaselineSourcePlay10k(benchmark::State& state)
 {
     Scene& scene = SceneOnce();
+    StopPlaying(scene);
     for (auto _ : state)
         for (int i = 0; i < kPlays; ++i)
             scene.sources[static_cast<size_t>(i % 10)]->Play();

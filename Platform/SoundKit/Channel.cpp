@@ -132,7 +132,7 @@ int32_t Channel::GetUserData(void** userData) const { ORVANE_CHANNEL_GET(userDat
 
 int32_t Channel::SetChannelGroup(ChannelGroup* group) const {
     ORVANE_CHANNEL_CALL(if (group != nullptr && !m_Core->OwnsGroup(group)) return kErrInvalidParam;
-                        slot.group = group; return kOk);
+                        m_Core->SetSlotGroup(slot, group); return kOk);
 }
 int32_t Channel::GetChannelGroup(ChannelGroup** group) const {
     if (group == nullptr)

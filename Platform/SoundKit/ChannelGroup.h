@@ -59,6 +59,8 @@ private:
     std::vector<DSP*> m_Units;
     KitBuffer m_Block{kMemoryDSPBuffer};  // the mixer's planar stereo block
     bool m_BlockUsed = false;
+    // Channel slots naming this group: a release with none looks at no slot.
+    int32_t m_SlotCount = 0;
     float m_Volume = 1.0f;
     bool m_Paused = false;
     bool m_Mute = false;

@@ -269,6 +269,14 @@ bool MixerCore::OwnsGroup(const ChannelGroup* group) const {
     return std::find(m_Groups.begin(), m_Groups.end(), group) != m_Groups.end();
 }
 
+void MixerCore::SetSlotGroup(ChannelSlot& slot, ChannelGroup* group) {
+    if (slot.group != nullptr)
+        --slot.group->m_SlotCount;
+    slot.group = group;
+    if (group != nullptr)
+        ++group->m_SlotCount;
+}
+
 int32_t MixerCore::CountChannelsIn(const ChannelGroup* group, int* count) const {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     const ChannelGroup* master = m_Groups.empty() ? nullptr : m_Groups.front();
@@ -291,9 +299,9 @@ int32_t MixerCore::ReleaseGroup(ChannelGroup* group) {
     }
     auto& siblings = group->m_Parent->m_Children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), group), siblings.end());
-    for (ChannelSlot& slot : m_Slots) {
-        if (slot.group == group)
-            slot.group = nullptr;
+    for (size_t i = 0; group->m_SlotCount > 0 && i < m_Slots.size(); ++i) {
+        if (m_Slots[i].group == group)
+            SetSlotGroup(m_Slots[i], nullptr);
     }
     for (DSP* unit : group->m_Units)
         unit->m_Group = nullptr;
@@ -363,6 +371,7 @@ void MixerCore::EndSlot(ChannelSlot& slot) {
         slot.unit->m_PlayingChannel = Channel();
     const uint16_t useCount = static_cast<uint16_t>(slot.useCount + 1);
     KitBuffer pending = std::move(slot.pending);
+    SetSlotGroup(slot, nullptr);
     slot = ChannelSlot();
     slot.useCount = useCount;
     slot.pending = std::move(pending);

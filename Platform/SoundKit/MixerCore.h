@@ -107,6 +107,9 @@ public:
     int32_t GetMasterChannelGroup(ChannelGroup** group);
     int32_t GetChannelsPlaying(int* count) const;
     bool OwnsGroup(const ChannelGroup* group) const;
+    // Puts the slot's channel in the group (null: the master group), keeping
+    // the groups' counts of the slots naming them.
+    void SetSlotGroup(ChannelSlot& slot, ChannelGroup* group);
     int32_t CountChannelsIn(const ChannelGroup* group, int* count) const;
 
     // A channel's slot under the lock, or null for a handle that has ended.

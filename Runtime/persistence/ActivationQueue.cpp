@@ -19,6 +19,7 @@ constexpr int kTerrainDataCategory = 6;
 constexpr int kScriptCategory = 7;
 
 constexpr int32_t kAwakeAfterLoadingMode = 3;
+constexpr size_t kFirstCapacity = 8;
 
 bool IsValidCategory(int category) { return category >= 0 && category < ActivationQueue::kCategoryCount; }
 
@@ -89,7 +90,12 @@ void ActivationQueue::Add(Object* object)
     if (object == nullptr)
         return;
     const ClassID classID = object->GetCachedClassID();
-    m_Categories[RememberedCategoryOf(classID)].push_back(Entry{object, object->GetInstanceID(), classID});
+    EntryArray& entries = m_Categories[RememberedCategoryOf(classID)];
+    // Room for a small game object's components at once, not grown one
+    // doubling at a time.
+    if (entries.capacity() == 0)
+        entries.reserve(kFirstCapacity);
+    entries.push_back(Entry{object, object->GetInstanceID(), classID});
 }
 
 void ActivationQueue::RegisterAll()

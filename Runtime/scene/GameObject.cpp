@@ -360,8 +360,21 @@ void GameObject::ActivateGameObject(int32_t deactivationMode)
 
 void GameObject::RefreshActivation()
 {
-    if (m_ActiveCache != kActiveUnknown)
-        ActivateGameObject(kNormalDeactivate);
+    if (m_ActiveCache == kActiveUnknown)
+        return;
+    if (!m_ActivationInProgress && (m_ActiveCache != 0) == ActiveUnderCurrentParent())
+        return;
+    ActivateGameObject(kNormalDeactivate);
+}
+
+bool GameObject::ActiveUnderCurrentParent()
+{
+    if (!m_IsActive || IsPersistent())
+        return false;
+    Transform* transform = GetTransform();
+    Transform* parent = transform != nullptr ? ParentOf(transform) : nullptr;
+    GameObject* parentObject = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+    return parentObject == nullptr || parentObject->IsActiveInHierarchy();
 }
 
 struct GameObject::ListingPass {

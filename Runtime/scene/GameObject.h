@@ -193,7 +193,9 @@ public:
     // One activation pass over the hierarchy: deactivations immediately,
     // activations awakened (mode 8) afterwards through an activation queue.
     void ActivateGameObject(int32_t deactivationMode);
-    // Re-evaluates activity after re-parenting; nothing before the cache was computed.
+    // Re-evaluates activity after re-parenting; nothing before the cache was
+    // computed. An object whose activity does not change is not walked: its
+    // subtree's follows from it, and each child is asked in turn.
     void RefreshActivation();
     bool IsActivating() const { return m_ActivationInProgress; }
     bool IsBeingDestroyed() const { return m_BeingDestroyed; }
@@ -348,6 +350,8 @@ private:
     // Its body, inline in the activation steps (the parent's state comes from
     // ResolveActiveInHierarchy when not cached).
     bool WorkOutActiveInHierarchy();
+    // What WorkOutActiveInHierarchy would find, the cache left as it is.
+    bool ActiveUnderCurrentParent();
     // After any change to the list: forgets the derived class set and counts a
     // hierarchy change (see Transform::HierarchyChangeCount).
     void ComponentListChanged();

@@ -306,10 +306,16 @@ bool Transform::SetParent(Transform* newParent, SetParentMode mode)
     SendToSubtree(kOnBeforeTransformParentChanged);
     WillChangeParent();
 
+    // The world values are kept only across a change of parent: with the
+    // same parent the local values already give them.
+    const bool keepWorld = mode == SetParentMode::KeepWorld && newParent != oldParent;
     Vector3f worldPosition;
     Quaternionf worldRotation;
-    GetPositionAndRotation(worldPosition, worldRotation);
-    const Matrix33f worldRotationAndScale = GetWorldRotationAndScale();
+    Matrix33f worldRotationAndScale;
+    if (keepWorld) {
+        GetPositionAndRotation(worldPosition, worldRotation);
+        worldRotationAndScale = GetWorldRotationAndScale();
+    }
 
     if (oldParent != nullptr)
         oldParent->EraseChild(this);
@@ -318,10 +324,10 @@ bool Transform::SetParent(Transform* newParent, SetParentMode mode)
     m_Father.SetObject(newParent);
 
     uint32_t mask = kParentChanged;
-    if (mode == SetParentMode::KeepWorld) {
+    if (keepWorld) {
         SetPositionAndRotationWithoutNotification(worldPosition, worldRotation);
         SetWorldRotationAndScale(worldRotationAndScale);
-    } else {
+    } else if (mode != SetParentMode::KeepWorld) {
         mask |= kLocalValuesChanged;
     }
 

@@ -134,13 +134,17 @@ float AudioFilter::ClampedField(float value, float low, float high, float fallba
     return std::isnan(value) ? fallback : std::clamp(value, low, high);
 }
 
+// Told apart by class id: the source's group work asks this of every
+// component of its game object on each play and stop.
 SoundKit::DSP* FilterUnitOf(Component& component, bool create)
 {
-    if (auto* filter = dynamic_cast<AudioFilter*>(&component))
-        return create ? filter->GetUnit() : filter->GetExistingUnit();
-    if (auto* script = dynamic_cast<ScriptBehaviour*>(&component))
-        return script->GetAudioFilterUnit(create);
-    return nullptr;
+    const ClassID classID = component.GetClassID();
+    if (classID == ClassIDs::ScriptBehaviour)
+        return static_cast<ScriptBehaviour&>(component).GetAudioFilterUnit(create);
+    if (!Object::IsDerivedFrom(classID, ClassIDs::AudioFilter))
+        return nullptr;
+    auto& filter = static_cast<AudioFilter&>(component);
+    return create ? filter.GetUnit() : filter.GetExistingUnit();
 }
 
 Component* FirstFilterComponent(GameObject& gameObject)

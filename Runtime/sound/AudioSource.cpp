@@ -266,6 +266,7 @@ void AudioSource::ReleaseGroups()
             CheckKit((*group)->Release());
         *group = nullptr;
     }
+    m_RoutedTarget = nullptr;
 }
 
 void AudioSource::FreeOneShots()
@@ -718,6 +719,8 @@ void AudioSource::SetupGroups()
     if (manager == nullptr || manager->GetSystem() == nullptr)
         return;
     SoundKit::System* system = manager->GetSystem();
+    if (m_DryGroup == nullptr || m_WetGroup == nullptr)
+        m_RoutedTarget = nullptr;
     if (m_DryGroup == nullptr)
         CheckKit(system->CreateChannelGroup("Dry Group", &m_DryGroup));
     if (m_WetGroup == nullptr)
@@ -729,7 +732,10 @@ void AudioSource::SetupGroups()
     else
         target = m_IgnoreListenerVolume ? manager->GetChannelGroupFXIgnoreVolume()
                                         : manager->GetChannelGroupFXUseVolume();
-    if (target != nullptr && m_DryGroup != nullptr && m_WetGroup != nullptr) {
+    const bool routed = target == m_RoutedTarget && m_BypassEffects == m_RoutedBypassingEffects;
+    if (target != nullptr && m_DryGroup != nullptr && m_WetGroup != nullptr && !routed) {
+        m_RoutedTarget = target;
+        m_RoutedBypassingEffects = m_BypassEffects;
         if (m_BypassEffects) {
             CheckKit(target->AddGroup(m_DryGroup));
         } else {

@@ -170,6 +170,8 @@ public:
     // Makes the two groups when missing and routes them into the mix group
     // the bypass and ignore settings choose; the built-in filters' units are
     // active unless effects are bypassed; the reverb send of every channel.
+    // The groups are routed again only when the mix group or the bypass
+    // setting differs from the last routing.
     void SetupGroups();
     // Every filter unit of the game object (built-in and script filters), in
     // component order, moves into "Wet Group"; a script filter unit the
@@ -257,6 +259,10 @@ private:
     float m_MainSpread = NAN;
     SoundKit::ChannelGroup* m_DryGroup = nullptr;
     SoundKit::ChannelGroup* m_WetGroup = nullptr;
+    // The mix group the two groups were last routed into (null: not routed)
+    // and the effects bypass they were routed for.
+    SoundKit::ChannelGroup* m_RoutedTarget = nullptr;
+    bool m_RoutedBypassingEffects = false;
     std::vector<OneShot*> m_OneShots;
     AudioListNode m_ListNode{this};
     AudioListNode m_PendingNode{this};

@@ -72,12 +72,23 @@ GameObject* PrefabPool::Take(const Vector3* position, const Quaternion* rotation
     if (instances == nullptr)
         instances = NewScriptObject<System::Collections::Generic::List<PoolableObject*>>();
     GetParkingParent();
-    ForgetLost();
-    for (int32_t i = 0; i < instances->get_Count(); ++i)
+    // Only the parked instances looked at are checked for having been
+    // destroyed behind the pool's back: a take costs as much as the search
+    // for a parked one, not a check of every instance (Count and the
+    // listings forget the others).
+    for (int32_t i = 0; i < instances->get_Count();)
     {
         PoolableObject* parked = (*instances)[i];
-        if (!parked->inPool)
+        if (parked != nullptr && !parked->inPool)
+        {
+            ++i;
             continue;
+        }
+        if (!Alive(parked))
+        {
+            RemoveAt(instances, i);
+            continue;
+        }
         Transform* transform = parked->get_transform();
         Transform* templateTransform = templateObject->get_transform();
         transform->set_position(position != nullptr ? *position : templateTransform->get_position());

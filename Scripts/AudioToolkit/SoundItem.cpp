@@ -26,15 +26,6 @@ int32_t Following(int32_t last, int32_t count)
     return next < 0 ? next + count : next;
 }
 
-Array<SoundVariant*>* ArrayOf(std::initializer_list<SoundVariant*> variants)
-{
-    Array<SoundVariant*>* array = Array<SoundVariant*>::New(static_cast<intptr_t>(variants.size()));
-    uintptr_t i = 0;
-    for (SoundVariant* variant : variants)
-        (*array)[i++] = variant;
-    return array;
-}
-
 }  // namespace
 
 SoundItem* SoundItem::New() { return NewConstructed<SoundItem>(); }
@@ -161,6 +152,13 @@ int32_t SoundItem::ChooseRandomVariant(bool allowRepeats, int32_t lastIndex)
     return count - 1;
 }
 
+Array<SoundVariant*>* SoundItem::ChosenArray(int32_t count)
+{
+    if (chosenVariants == nullptr || chosenVariants->Count() != count)
+        chosenVariants = Array<SoundVariant*>::New(count);
+    return chosenVariants;
+}
+
 Array<SoundVariant*>* SoundItem::ChooseVariants(int32_t* objectLastIndex)
 {
     const int32_t count = VariantCount();
@@ -187,7 +185,7 @@ Array<SoundVariant*>* SoundItem::ChooseVariants(int32_t* objectLastIndex)
                 break;
             case kChooseAll:
             {
-                Array<SoundVariant*>* all = Array<SoundVariant*>::New(count);
+                Array<SoundVariant*>* all = ChosenArray(count);
                 for (int32_t i = 0; i < count; ++i)
                     (*all)[static_cast<uintptr_t>(i)] = VariantAt(i);
                 return all;
@@ -197,7 +195,10 @@ Array<SoundVariant*>* SoundItem::ChooseVariants(int32_t* objectLastIndex)
                 last = ChooseRandomVariant(false, last);
                 SoundVariant* first = VariantAt(last);
                 last = ChooseRandomVariant(false, last);
-                return ArrayOf({first, VariantAt(last)});
+                Array<SoundVariant*>* two = ChosenArray(2);
+                (*two)[0] = first;
+                (*two)[1] = VariantAt(last);
+                return two;
             }
             case kChooseInOrderRestarting:
                 chosen = objectLastIndex == nullptr ? 0 : Following(last, count);
@@ -207,7 +208,9 @@ Array<SoundVariant*>* SoundItem::ChooseVariants(int32_t* objectLastIndex)
                 break;
         }
     last = chosen;
-    return ArrayOf({VariantAt(chosen)});
+    Array<SoundVariant*>* one = ChosenArray(1);
+    (*one)[0] = VariantAt(chosen);
+    return one;
 }
 
 }  // namespace AudioToolkit
@@ -217,6 +220,7 @@ ORVANE_SCRIPT_CLASS(AudioToolkit::SoundItem, System::Object, CLASS_ATTRIBUTE(Sys
                     FIELD(sequenceRandomGap), FIELD(levelBound), FIELD(volume), FIELD(variantChoice),
                     FIELD(minReplayInterval), FIELD(maxConcurrent), FIELD(delay), FIELD(overrideDistances),
                     FIELD(distanceMin), FIELD(distanceMax), FIELD(variants), FIELD(lastVariantIndex),
-                    FIELD(lastPlayTime), FIELD(category, System::NonSerializedAttribute), METHOD(VariantCount),
+                    FIELD(lastPlayTime), FIELD(category, System::NonSerializedAttribute),
+                    FIELD(chosenVariants, System::NonSerializedAttribute), METHOD(VariantCount),
                     METHOD(VariantAt), METHOD(IndexOfVariant), METHOD(LoopsOnSource), METHOD(ResetSequenceState),
                     METHOD(UnloadClips), METHOD(NormaliseVariants), METHOD(ChooseRandomVariant));

@@ -69,6 +69,9 @@ public:
     // The controller's realTime of the last play.
     double lastPlayTime = -1.0;
     SoundCategory* category = nullptr;
+    // The array ChooseVariants fills, kept from one choice to the next: made
+    // again only when a choice takes another number of variants.
+    Array<SoundVariant*>* chosenVariants = nullptr;
 
     static SoundItem* New();
 
@@ -89,11 +92,16 @@ public:
     void NormaliseVariants();
     // The variants to play (null when none). The last index is the item's
     // lastVariantIndex, or, for a play on an audio object, the object's own
-    // one given by `objectLastIndex`; the choice updates it.
+    // one given by `objectLastIndex`; the choice updates it. The array is the
+    // item's own, valid until its next choice (plays allocate nothing).
     Array<SoundVariant*>* ChooseVariants(int32_t* objectLastIndex = nullptr);
     // One index by the cumulative weights; without repeats the variant at
     // lastIndex is left out (unless it is the only exclusive one).
     int32_t ChooseRandomVariant(bool allowRepeats, int32_t lastIndex);
+
+private:
+    // chosenVariants with room for exactly `count` variants.
+    Array<SoundVariant*>* ChosenArray(int32_t count);
 };
 
 }  // namespace AudioToolkit

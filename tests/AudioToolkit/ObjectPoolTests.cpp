@@ -251,6 +251,22 @@ TEST_F(ObjectPool, ARealDestructionLeavesThePoolAndNotifiesTheComponents)
     EXPECT_EQ(ListenerOf(next)->realDestructions, 0) << "a return is no destruction";
 }
 
+TEST_F(ObjectPool, ADestroyedParkedInstanceIsNeverTakenAgain)
+{
+    OE::GameObject* prefab = Template("Spare");
+    OE::GameObject* first = Take(prefab);
+    OE::GameObject* second = Take(prefab);
+    AudioToolkit::PrefabPool* pool = Poolable(first)->pool;
+    PoolController::Destroy(first);
+    PoolController::Destroy(second);
+    OE::Object::DestroyImmediate(first);
+    EXPECT_EQ(Take(prefab), second);
+    EXPECT_EQ(pool->Count(), 1);
+    OE::GameObject* third = Take(prefab);
+    EXPECT_NE(third, first);
+    EXPECT_EQ(pool->Count(), 2);
+}
+
 TEST_F(ObjectPool, ARealDestructionCallsTheNotification)
 {
     OE::GameObject* prefab = Template("Notified");

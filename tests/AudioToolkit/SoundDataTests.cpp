@@ -206,6 +206,34 @@ TEST_F(SoundData, ChoiceModesPickTheirVariants)
     }
 }
 
+// The chosen array is the item's own, reused: each choice still holds exactly
+// the variants it takes, as the count or the choice changes.
+TEST_F(SoundData, EachChoiceHoldsItsOwnVariantsOnly)
+{
+    SoundItem* item = Item({Variant(1), Variant(1), Variant(1)}, AudioToolkit::kChooseInOrder);
+    Array<SoundVariant*>* first = item->ChooseVariants();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->Count(), 1);
+    EXPECT_EQ((*first)[0]->index, 0);
+    Array<SoundVariant*>* second = item->ChooseVariants();
+    ASSERT_EQ(second->Count(), 1);
+    EXPECT_EQ((*second)[0]->index, 1);
+
+    item->variantChoice = AudioToolkit::kChooseAll;
+    Array<SoundVariant*>* all = item->ChooseVariants();
+    ASSERT_EQ(all->Count(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ((*all)[static_cast<uintptr_t>(i)]->index, i);
+    item->variantChoice = AudioToolkit::kChooseTwo;
+    Array<SoundVariant*>* two = item->ChooseVariants();
+    ASSERT_EQ(two->Count(), 2);
+    EXPECT_NE((*two)[0], (*two)[1]);
+    item->variantChoice = AudioToolkit::kChooseInOrder;
+    Array<SoundVariant*>* one = item->ChooseVariants();
+    ASSERT_EQ(one->Count(), 1);
+    EXPECT_EQ((*one)[0]->index, (item->lastVariantIndex));
+}
+
 TEST_F(SoundData, NothingAllAndTwoAtOnce)
 {
     SoundItem* silent = Item({Variant(1), Variant(1)}, AudioToolkit::kChooseNothing);

@@ -87,6 +87,20 @@ public:
         return channel;
     }
 
+    // The master group and two new groups under it.
+    struct Groups {
+        ChannelGroup* master = nullptr;
+        ChannelGroup* first = nullptr;
+        ChannelGroup* second = nullptr;
+    };
+    Groups MasterAndTwoGroups(const char* first, const char* second) {
+        Groups groups;
+        EXPECT_EQ(m_System->GetMasterChannelGroup(&groups.master), kOk);
+        EXPECT_EQ(m_System->CreateChannelGroup(first, &groups.first), kOk);
+        EXPECT_EQ(m_System->CreateChannelGroup(second, &groups.second), kOk);
+        return groups;
+    }
+
     // Renders one second, closes the file and reads it back: the first
     // 48,000 frames.
     std::vector<float> RenderSecond(int* channels) {
@@ -401,12 +415,11 @@ TEST_F(SoundKitMixer, BeyondTheChannelCountTheLeastImportantChannelIsStolen) {
 
 TEST_F(SoundKitMixer, AChannelsGainIsItsVolumeTimesEveryGroupUpTheTree) {
     WavSession session(Path("groups.wav"));
-    ChannelGroup* master = nullptr;
-    ChannelGroup* parent = nullptr;
-    ChannelGroup* child = nullptr;
-    ASSERT_EQ(session.Kit()->GetMasterChannelGroup(&master), kOk);
-    ASSERT_EQ(session.Kit()->CreateChannelGroup("parent", &parent), kOk);
-    ASSERT_EQ(session.Kit()->CreateChannelGroup("child", &child), kOk);
+    const WavSession::Groups groups = session.MasterAndTwoGroups("parent", "child");
+    ChannelGroup* master = groups.master;
+    ChannelGroup* parent = groups.first;
+    ChannelGroup* child = groups.second;
+    ASSERT_NE(child, nullptr);
     ASSERT_EQ(parent->AddGroup(child), kOk);
     EXPECT_EQ(child->AddGroup(parent), kErrInvalidParam);  // no cycles
     EXPECT_EQ(master->Release(), kErrInvalidParam);
@@ -425,6 +438,34 @@ TEST_F(SoundKitMixer, AChannelsGainIsItsVolumeTimesEveryGroupUpTheTree) {
     int channels = 0;
     const Sides sides = Measure(session.RenderSecond(&channels));
     EXPECT_NEAR(sides.left, 0.25 * 0.25, 0.000625);
+}
+
+TEST_F(SoundKitMixer, AReleasedGroupHandsItsChannelsToTheMasterAndNoOthers) {
+    WavSession session(Path("release-group.wav"));
+    const auto [master, first, second] = session.MasterAndTwoGroups("first", "second");
+    ASSERT_NE(second, nullptr);
+    const Channel moved = session.PlayTone(kMode2D);
+    ASSERT_EQ(moved.SetChannelGroup(first), kOk);
+    ASSERT_EQ(moved.SetChannelGroup(second), kOk);
+    const Channel kept = session.PlayTone(kMode2D);
+    ASSERT_EQ(kept.SetChannelGroup(first), kOk);
+    // An ended channel's slot, played again, starts in the master group.
+    const Channel ended = session.PlayTone(kMode2D);
+    ASSERT_EQ(ended.SetChannelGroup(second), kOk);
+    ASSERT_EQ(ended.Stop(), kOk);
+    const Channel replayed = session.PlayTone(kMode2D);
+
+    ASSERT_EQ(first->Release(), kOk);
+    ChannelGroup* group = nullptr;
+    ASSERT_EQ(kept.GetChannelGroup(&group), kOk);
+    EXPECT_EQ(group, master);
+    ASSERT_EQ(moved.GetChannelGroup(&group), kOk);
+    EXPECT_EQ(group, second);
+    ASSERT_EQ(second->Release(), kOk);
+    ASSERT_EQ(moved.GetChannelGroup(&group), kOk);
+    EXPECT_EQ(group, master);
+    ASSERT_EQ(replayed.GetChannelGroup(&group), kOk);
+    EXPECT_EQ(group, master);
 }
 
 TEST_F(SoundKitMixer, PausedOrMutedGroupsSilenceTheirChannels) {

@@ -66,6 +66,37 @@ TEST(GameObjectActivation, DeactivatesDeepestFirstAndReawakensChildrenBeforePare
     EXPECT_TRUE(h.a1->IsActiveInHierarchy());
 }
 
+// A moved subtree is deactivated or awakened only when its new parent's
+// activity differs from the old one's; between alike parents nothing is sent.
+TEST(GameObjectActivation, ReparentingChangesTheSubtreeOnlyBetweenUnlikeParents)
+{
+    StartSceneRuntime();
+    Hierarchy h;
+    GameObject* q = MakeGameObject("Q");
+    GameObject* r = MakeGameObject("R", true, false);
+    GameObject* s = MakeGameObject("S", true, false);
+    struct Move {
+        GameObject* parent;
+        std::vector<std::string> events;
+        bool active;
+    };
+    const Move moves[] = {
+        {q, {}, true},
+        {r, {"deactivate A1 0", "deactivate A 0"}, false},
+        {s, {}, false},
+        {nullptr, {"awake A1 8", "awake A 8"}, true},
+        {h.p, {}, true},
+    };
+    for (const Move& move : moves)
+    {
+        EventLog().clear();
+        SetParentOf(h.a, move.parent);
+        EXPECT_EQ(EventLog(), move.events) << (move.parent != nullptr ? move.parent->GetName() : "no parent");
+        EXPECT_EQ(h.a->IsActiveInHierarchy(), move.active);
+        EXPECT_EQ(h.a1->IsActiveInHierarchy(), move.active);
+    }
+}
+
 TEST(GameObjectActivation, ChildActivatedUnderInactiveParentWaitsForTheParent)
 {
     StartSceneRuntime();

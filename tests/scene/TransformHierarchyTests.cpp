@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -102,6 +103,44 @@ TEST(TransformHierarchy, ReparentingToTheSameParentMovesToTheEnd)
     SetParentOf(b, p);
     ASSERT_TRUE(T(a)->SetParent(T(p), SetParentMode::KeepLocal));
     EXPECT_EQ(ChildNames(T(p)), (std::vector<std::string>{"b", "a"}));
+}
+
+// Under a parent whose turn and scale shear, keeping the world values would
+// change the local scale: with the same parent they stay as they are.
+TEST(TransformHierarchy, TheSameParentKeepingWorldLeavesTheLocalValues)
+{
+    StartWithHierarchyHandlers();
+    GameObject* p = MakeGameObject("p");
+    GameObject* a = MakeGameObject("a");
+    GameObject* b = MakeGameObject("b");
+    T(p)->SetLocalScale({2.0f, 1.0f, 1.0f});
+    T(p)->SetLocalEulerDegrees({0.0f, 45.0f, 0.0f});
+    SetParentOf(a, p);
+    SetParentOf(b, p);
+    T(a)->SetLocalPosition({4.0f, -1.0f, 2.0f});
+    T(a)->SetLocalEulerDegrees({10.0f, 20.0f, 30.0f});
+    T(a)->SetLocalScale({1.0f, 3.0f, 0.5f});
+    const Vector3f position = T(a)->GetLocalPosition();
+    const Quaternionf rotation = T(a)->GetLocalRotation();
+    const Vector3f scale = T(a)->GetLocalScale();
+    EventLog().clear();
+
+    ASSERT_TRUE(T(a)->SetParent(T(p), SetParentMode::KeepWorld));
+    EXPECT_EQ(ChildNames(T(p)), (std::vector<std::string>{"b", "a"}));
+    const Vector3f positionAfter = T(a)->GetLocalPosition();
+    const Quaternionf rotationAfter = T(a)->GetLocalRotation();
+    const Vector3f scaleAfter = T(a)->GetLocalScale();
+    EXPECT_EQ(positionAfter.x, position.x);
+    EXPECT_EQ(positionAfter.y, position.y);
+    EXPECT_EQ(positionAfter.z, position.z);
+    EXPECT_EQ(rotationAfter.x, rotation.x);
+    EXPECT_EQ(rotationAfter.y, rotation.y);
+    EXPECT_EQ(rotationAfter.z, rotation.z);
+    EXPECT_EQ(rotationAfter.w, rotation.w);
+    EXPECT_EQ(scaleAfter.x, scale.x);
+    EXPECT_EQ(scaleAfter.y, scale.y);
+    EXPECT_EQ(scaleAfter.z, scale.z);
+    EXPECT_NE(std::find(EventLog().begin(), EventLog().end(), "a OnTransformParentChanged"), EventLog().end());
 }
 
 TEST(TransformHierarchy, PendingChangesClearInheritedBit)

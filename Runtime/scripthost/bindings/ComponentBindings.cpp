@@ -16,6 +16,7 @@
 #include "Runtime/scripthost/ScriptBindingFrame.h"
 #include "Runtime/scripthost/ScriptCallableRegistration.h"
 #include "Runtime/scripthost/ScriptComponentSearch.h"
+#include "Runtime/scripthost/ScriptMessageName.h"
 #include "Runtime/scripthost/ScriptMessageSending.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
 
@@ -87,13 +88,13 @@ void Component_set_tag(ScriptObject* self, ScriptString* tagName)
 void Component_SendMessage(ScriptObject* self, ScriptString* methodName, ScriptObject* value, int32_t /*options*/)
 {
     GameObject& gameObject = Owner(self);
-    SendMessageToGameObject(gameObject, ScriptStringToUtf8(methodName).c_str(), value);
+    SendMessageToGameObject(gameObject, ScriptMessageName(methodName).c_str(), value);
 }
 
 void Component_BroadcastMessage(ScriptObject* self, ScriptString* methodName, ScriptObject* value, int32_t /*options*/)
 {
     GameObject& gameObject = Owner(self);
-    BroadcastMessageToGameObject(gameObject, ScriptStringToUtf8(methodName).c_str(), value);
+    BroadcastMessageToGameObject(gameObject, ScriptMessageName(methodName).c_str(), value);
 }
 
 // ---- Behaviour ----

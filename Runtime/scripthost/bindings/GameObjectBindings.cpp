@@ -17,6 +17,7 @@
 #include "Runtime/scripthost/ScriptBindingFrame.h"
 #include "Runtime/scripthost/ScriptCallableRegistration.h"
 #include "Runtime/scripthost/ScriptComponentSearch.h"
+#include "Runtime/scripthost/ScriptMessageName.h"
 #include "Runtime/scripthost/ScriptMessageSending.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
 
@@ -148,14 +149,14 @@ ScriptString* GameObject_get_tag(ScriptObject* self)
 void GameObject_SendMessage(ScriptObject* self, ScriptString* methodName, ScriptObject* value, int32_t /*options*/)
 {
     GameObject& gameObject = SelfGameObject(self);
-    SendMessageToGameObject(gameObject, ScriptStringToUtf8(methodName).c_str(), value);
+    SendMessageToGameObject(gameObject, ScriptMessageName(methodName).c_str(), value);
 }
 
 void GameObject_BroadcastMessage(ScriptObject* self, ScriptString* methodName, ScriptObject* value,
                                  int32_t /*options*/)
 {
     GameObject& gameObject = SelfGameObject(self);
-    BroadcastMessageToGameObject(gameObject, ScriptStringToUtf8(methodName).c_str(), value);
+    BroadcastMessageToGameObject(gameObject, ScriptMessageName(methodName).c_str(), value);
 }
 
 }  // namespace
