@@ -19,6 +19,28 @@ namespace {
 // still in the ring, `oldest` being the oldest index the ring still holds.
 bool ClosesSegment(const MarkSection& mark, int32_t oldest) { return mark.lastIndex != -1 && mark.lastIndex >= oldest; }
 
+// The ring slot of a mark index, index mod size, without a division for the
+// indices the ring holds (from `oldest`, or 0, on): those lie in one window
+// of `size` indices whose first slot is found once.
+class RingSlots {
+public:
+    RingSlots(int32_t oldest, int32_t size) : m_First(std::max(oldest, 0)), m_FirstSlot(m_First % size), m_Size(size) {}
+
+    int32_t Of(int32_t index) const
+    {
+        const int32_t offset = index - m_First;
+        if (offset < 0 || offset >= m_Size)
+            return index % m_Size;
+        const int32_t slot = m_FirstSlot + offset;
+        return slot >= m_Size ? slot - m_Size : slot;
+    }
+
+private:
+    int32_t m_First;
+    int32_t m_FirstSlot;
+    int32_t m_Size;
+};
+
 // Black with the mark's intensity (0 .. 1) as its alpha, rounded to a byte
 // as the mesh stores colours.
 OrvaneEngine::Color32 Shade(float intensity)
@@ -134,13 +156,14 @@ void Skidmarks::RebuildMesh()
     const int32_t size = marks->Count();
     const int32_t filled = std::min(numMarks, size);
     const int32_t oldest = numMarks - size;
+    const RingSlots slots(oldest, size);
     int32_t b = 0;
     for (int32_t i = 0; i < filled; ++i)
     {
         const MarkSection& curr = ring[i];
         if (!ClosesSegment(curr, oldest))
             continue;
-        const MarkSection& last = ring[curr.lastIndex % size];
+        const MarkSection& last = ring[slots.Of(curr.lastIndex)];
         vertices[b] = last.posl;
         vertices[b + 1] = last.posr;
         vertices[b + 2] = curr.posl;
