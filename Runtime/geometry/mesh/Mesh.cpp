@@ -69,10 +69,12 @@ struct FourFloats {
 
 inline FourFloats PointAt(const uint8_t* first, size_t stride, uint32_t index)
 {
-    FourFloats p;
-    std::memcpy(p.v, first + index * stride, 3 * sizeof(float));
-    p.v[3] = p.v[0];
-    return p;
+    const uint8_t* at = first + index * stride;
+    float x, y, z;
+    std::memcpy(&x, at, sizeof x);
+    std::memcpy(&y, at + sizeof x, sizeof y);
+    std::memcpy(&z, at + 2 * sizeof x, sizeof z);
+    return FourFloats{{x, y, z, x}};
 }
 
 inline void Lower(FourFloats& low, const FourFloats& p)
@@ -164,21 +166,42 @@ AABB BoxOf(const Vector3f& min, const Vector3f& max)
     return AABB((max + min) * 0.5f, (max - min) * 0.5f);
 }
 
-// Lowest and highest of the indices, as signed 32-bit values (a negative
-// 32-bit index stays negative); count must not be 0. Signed compares, which
-// the vector units of every x86-64 have, keep the loop vectorised.
+// Lowest and highest of the indices, as signed values (a negative 32-bit
+// index stays negative); count must not be 0. The lanes compare floats, the
+// only minimum and maximum the vector units of every x86-64 have: an index
+// converts exactly below 2^24, and one beyond stays beyond any vertex count,
+// so what the callers compare the result with is decided exactly.
+template <class Index>
+inline float AsFloat(Index index)
+{
+    return static_cast<float>(static_cast<int32_t>(index));
+}
+
 template <class Index>
 void IndexRange(const Index* indices, uint32_t count, int32_t& lowest, int32_t& highest)
 {
-    int32_t low = static_cast<int32_t>(indices[0]);
-    int32_t high = low;
-    for (uint32_t i = 0; i < count; ++i) {
-        const auto index = static_cast<int32_t>(indices[i]);
-        low = index < low ? index : low;
-        high = index > high ? index : high;
+    FourFloats low;
+    for (float& lane : low.v)
+        lane = AsFloat(indices[0]);
+    FourFloats high = low;
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Index* at = indices + i;
+        const FourFloats block = {{AsFloat(at[0]), AsFloat(at[1]), AsFloat(at[2]), AsFloat(at[3])}};
+        Lower(low, block);
+        Raise(high, block);
     }
-    lowest = low;
-    highest = high;
+    for (; i < count; ++i) {
+        const float index = AsFloat(indices[i]);
+        const FourFloats block = {{index, index, index, index}};
+        Lower(low, block);
+        Raise(high, block);
+    }
+    const float least = std::min(std::min(low.v[0], low.v[1]), std::min(low.v[2], low.v[3]));
+    const float most = std::max(std::max(high.v[0], high.v[1]), std::max(high.v[2], high.v[3]));
+    constexpr float kBeyond = 2147483520.0f;  // the largest float below 2^31
+    lowest = least < -kBeyond ? std::numeric_limits<int32_t>::min() : static_cast<int32_t>(least);
+    highest = most > kBeyond ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(most);
 }
 
 } // namespace

@@ -168,12 +168,23 @@ void Skidmarks::RebuildMesh()
         vertices[b + 1] = last.posr;
         vertices[b + 2] = curr.posl;
         vertices[b + 3] = curr.posr;
-        normals[b] = normals[b + 1] = last.normal;
-        normals[b + 2] = normals[b + 3] = curr.normal;
-        tangents[b] = tangents[b + 1] = last.tangent;
-        tangents[b + 2] = tangents[b + 3] = curr.tangent;
-        colors[b] = colors[b + 1] = Shade(last.intensity);
-        colors[b + 2] = colors[b + 3] = Shade(curr.intensity);
+        // Each element is written from its source, never read back from the
+        // array just written: a colour put together byte by byte and read
+        // again whole would wait on its own stores.
+        normals[b] = last.normal;
+        normals[b + 1] = last.normal;
+        normals[b + 2] = curr.normal;
+        normals[b + 3] = curr.normal;
+        tangents[b] = last.tangent;
+        tangents[b + 1] = last.tangent;
+        tangents[b + 2] = curr.tangent;
+        tangents[b + 3] = curr.tangent;
+        const OrvaneEngine::Color32 lastShade = Shade(last.intensity);
+        const OrvaneEngine::Color32 currShade = Shade(curr.intensity);
+        colors[b] = lastShade;
+        colors[b + 1] = lastShade;
+        colors[b + 2] = currShade;
+        colors[b + 3] = currShade;
         uvs[b] = OrvaneEngine::Vector2(0.0f, 0.0f);
         uvs[b + 1] = OrvaneEngine::Vector2(1.0f, 0.0f);
         uvs[b + 2] = OrvaneEngine::Vector2(0.0f, 1.0f);
