@@ -230,6 +230,13 @@ void VertexData::Resize(uint32_t vertexCount, ChannelMask channels, const Stream
 
     const bool sameLayout = std::equal(std::begin(m_Channels), std::end(m_Channels), oldChannels) &&
                             std::equal(std::begin(m_Streams), std::end(m_Streams), oldStreams);
+    if (oldData != nullptr && sameLayout && m_DataSize <= oldSize) {
+        // Fewer vertices keep the block: a mesh cleared and filled again
+        // every frame neither gives its memory back nor asks for it anew.
+        // The slack past the data is zero again, as after an allocation.
+        std::memset(m_Data + m_DataSize, 0, kBlockSlack);
+        return;
+    }
     if (oldData != nullptr && sameLayout) {
         m_Data = static_cast<uint8_t*>(ReallocateWithLabel(oldData, size_t(m_DataSize) + kBlockSlack, kBlockAlignment,
                                                            MemoryLabel::VertexData, kAllocateOptionNone, __FILE__,

@@ -154,7 +154,8 @@ public:
                        const ChannelFormatTable& formats);
     // Re-lays out and reallocates, keeping the channels present before and
     // after (the smaller vertex count of them). New vertices and channels are
-    // zero. A one-stream count change reallocates in place without copying.
+    // zero. A one-stream count change reallocates in place without copying;
+    // a smaller count there keeps the block as it is.
     void Resize(uint32_t vertexCount, ChannelMask channels, const StreamLayout& layout,
                 const ChannelFormatTable& formats);
     // Copies or converts count vertices of each channel in the mask from one
