@@ -153,6 +153,8 @@ void IndexedPositionRange(const uint8_t* first, size_t stride, const uint16_t* i
 template <class T>
 void CopyElementsStrided(uint8_t* destination, size_t stride, const T* values, uint32_t count)
 {
+    if (count == 0)
+        return;
     if (stride == sizeof(T)) {
         std::memcpy(destination, values, size_t(count) * sizeof(T));
         return;
