@@ -128,29 +128,51 @@ int32_t Skidmarks::CountSegments()
     return segments;
 }
 
-void Skidmarks::SizeMeshArrays(int32_t segments)
+bool Skidmarks::SizeMeshArrays(int32_t segments)
 {
     if (m_Triangles != nullptr && m_Triangles->Count() == 6 * segments)
-        return;
+        return false;
     m_Vertices = Array<Vector3>::New(4 * segments);
     m_Normals = Array<Vector3>::New(4 * segments);
     m_Tangents = Array<Vector4>::New(4 * segments);
     m_Colors = Array<OrvaneEngine::Color32>::New(4 * segments);
     m_Uvs = Array<OrvaneEngine::Vector2>::New(4 * segments);
     m_Triangles = Array<int32_t>::New(6 * segments);
+    return true;
+}
+
+void Skidmarks::FillQuadPattern(int32_t segments)
+{
+    OrvaneEngine::Vector2* uvs = m_Uvs->Elements();
+    int32_t* triangles = m_Triangles->Elements();
+    for (int32_t s = 0; s < segments; ++s)
+    {
+        const int32_t b = 4 * s;
+        uvs[b] = OrvaneEngine::Vector2(0.0f, 0.0f);
+        uvs[b + 1] = OrvaneEngine::Vector2(1.0f, 0.0f);
+        uvs[b + 2] = OrvaneEngine::Vector2(0.0f, 1.0f);
+        uvs[b + 3] = OrvaneEngine::Vector2(1.0f, 1.0f);
+        int32_t* quad = triangles + 6 * s;
+        quad[0] = b;
+        quad[1] = b + 2;
+        quad[2] = b + 1;
+        quad[3] = b + 2;
+        quad[4] = b + 3;
+        quad[5] = b + 1;
+    }
 }
 
 void Skidmarks::RebuildMesh()
 {
     OrvaneEngine::Mesh* mesh = Required(Required(GetComponent<OrvaneEngine::MeshFilter>())->get_mesh());
     mesh->Clear();
-    SizeMeshArrays(CountSegments());
+    const int32_t segments = CountSegments();
+    if (SizeMeshArrays(segments))
+        FillQuadPattern(segments);
     Vector3* vertices = m_Vertices->Elements();
     Vector3* normals = m_Normals->Elements();
     Vector4* tangents = m_Tangents->Elements();
     OrvaneEngine::Color32* colors = m_Colors->Elements();
-    OrvaneEngine::Vector2* uvs = m_Uvs->Elements();
-    int32_t* triangles = m_Triangles->Elements();
 
     const MarkSection* ring = marks->Elements();
     const int32_t size = marks->Count();
@@ -185,17 +207,6 @@ void Skidmarks::RebuildMesh()
         colors[b + 1] = lastShade;
         colors[b + 2] = currShade;
         colors[b + 3] = currShade;
-        uvs[b] = OrvaneEngine::Vector2(0.0f, 0.0f);
-        uvs[b + 1] = OrvaneEngine::Vector2(1.0f, 0.0f);
-        uvs[b + 2] = OrvaneEngine::Vector2(0.0f, 1.0f);
-        uvs[b + 3] = OrvaneEngine::Vector2(1.0f, 1.0f);
-        int32_t* quad = triangles + b / 4 * 6;
-        quad[0] = b;
-        quad[1] = b + 2;
-        quad[2] = b + 1;
-        quad[3] = b + 2;
-        quad[4] = b + 3;
-        quad[5] = b + 1;
         b += 4;
     }
     mesh->set_vertices(m_Vertices);

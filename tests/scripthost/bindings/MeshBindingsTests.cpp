@@ -225,7 +225,6 @@ class PositionKeepingVBO : public StubVBO {
 public:
     void UpdateVertexData(const VertexBufferData& data) override
     {
-        ++uploads;
         positions.clear();
         const ChannelInfo& channel = data.channels[kChannelVertex];
         if (data.data == nullptr || channel.dimension != 3)
@@ -237,7 +236,6 @@ public:
             positions.push_back(p);
         }
     }
-    int uploads = 0;
     std::vector<Vector3f> positions;
 };
 
