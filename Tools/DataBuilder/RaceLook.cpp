@@ -29,6 +29,7 @@ namespace {
 constexpr const char* kLitShaderName = "Orvane/Race Lit";
 constexpr const char* kRibbonShaderName = "Orvane/Race Ribbon";
 constexpr const char* kTrailShaderName = "Orvane/Race Trail";
+constexpr const char* kPuffShaderName = "Orvane/Race Puff";
 constexpr const char* kSkyShaderName = "Orvane/Race Sky";
 // The road lies this far above the ground, clear of its depth.
 constexpr float kRoadHeight = 0.03f;
@@ -117,6 +118,38 @@ std::string RaceLook::RibbonShaderText(bool blended)
            "    }\n"
            "    Fallback Off\n"
            "}\n";
+}
+
+std::string RaceLook::PuffShaderText()
+{
+    // A soft disc on each particle's quad: full at the centre, gone at the
+    // quad's inscribed circle, so a puff shows no corners.
+    const std::string programs = ProgramBlocks(
+        "attribute highp vec4 _glesVertex;\nattribute lowp vec4 _glesColor;\nattribute highp vec4 _glesMultiTexCoord0;\n"
+        "uniform highp mat4 glstate_matrix_mvp;\nuniform lowp vec4 _Color;\n",
+        "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    color = _glesColor * _Color;\n"
+        "    offset = _glesMultiTexCoord0.xy * 2.0 - 1.0;\n",
+        "varying lowp vec4 color;\nvarying mediump vec2 offset;\n",
+        "vec4(color.rgb, color.a * (1.0 - smoothstep(0.2, 1.0, length(offset))))");
+    return std::string("Shader \"") + kPuffShaderName +
+           "\" {\n"
+           "    Properties { _Color (\"Color\", Color) = (1,1,1,1) }\n"
+           "    SubShader {\n"
+           "        Tags { \"Queue\" = \"Transparent\" \"RenderType\" = \"Transparent\" }\n"
+           "        Pass {\n"
+           "            Blend SrcAlpha OneMinusSrcAlpha\n            ZWrite Off\n"
+           "            Cull Off\n"
+           "            BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"texcoord\", texcoord }\n" +
+           programs +
+           "        }\n"
+           "    }\n"
+           "    Fallback Off\n"
+           "}\n";
+}
+
+Material* RaceLook::Puff(const char* name, const ColorRGBA& color)
+{
+    return RibbonMaterial(m_PuffShader, PuffShaderText(), "Race-Puff.shader", name, color);
 }
 
 Material* RaceLook::Ribbon(const char* name, const ColorRGBA& color)

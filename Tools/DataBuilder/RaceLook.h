@@ -43,6 +43,8 @@ public:
     // The same for trails, blended by the vertex colours' alpha over what is
     // drawn before it: after the opaque geometry, writing no depth.
     Material* Trail(const char* name, const ColorRGBA& color);
+    // The same for particles: each quad a soft disc of the colour.
+    Material* Puff(const char* name, const ColorRGBA& color);
 
     // The unit cube around the origin.
     Mesh* Cube();
@@ -116,6 +118,8 @@ public:
     static std::string SkyShaderText();
     // The trail shader's Tintscript text.
     static std::string TrailShaderText();
+    // The particle puff shader's Tintscript text.
+    static std::string PuffShaderText();
 
 private:
     Mesh* NewMesh(const char* name);
@@ -129,6 +133,7 @@ private:
     class Shader* m_Shader = nullptr;
     class Shader* m_RibbonShader = nullptr;
     class Shader* m_TrailShader = nullptr;
+    class Shader* m_PuffShader = nullptr;
     Mesh* m_Cube = nullptr;
     Mesh* m_Road = nullptr;
     Mesh* m_Barriers = nullptr;

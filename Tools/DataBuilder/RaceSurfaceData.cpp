@@ -73,7 +73,7 @@ GameObject* SkidDust(const RaceSceneMakers& scene)
     auto* emitter = scene.builder.Create<EllipsoidParticleEmitter>(scene.file, ClassIDs::EllipsoidParticleEmitter);
     auto* animator = scene.builder.Create<ParticleAnimator>(scene.file, ClassIDs::ParticleAnimator);
     auto* renderer = scene.builder.Create<ParticleRenderer>(scene.file, ClassIDs::ParticleRenderer);
-    Material* paint = scene.look.Trail("Skid dust", {0.78f, 0.72f, 0.62f, 1});
+    Material* paint = scene.look.Puff("Skid dust", {0.78f, 0.72f, 0.62f, 1});
     if (emitter == nullptr || animator == nullptr || renderer == nullptr || paint == nullptr)
         return dust;
     dust->AddComponentInternal(emitter);
