@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -33,10 +34,29 @@ using Row = CodecLanes<4>::F;
     c[3] = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
 }
 
+// 1 / h for the halves h = (2^b - 1) / 2 of the stored fields' widths, split
+// into `high`, its first 13 significant bits (whose product with any u - h, a
+// half-integer of at most 11 significant bits, is exact) and `low`, the rest
+// rounded to a float: (u - h) x high + (u - h) x low, rounded once, gives
+// (u - h) / h, as every stored value of both widths does (which the decoder's
+// tests compare value by value), without a division.
+struct HalfReciprocal {
+    float high;
+    float low;
+};
+
+constexpr HalfReciprocal HalfReciprocalOf(float half)
+{
+    const double reciprocal = 1.0 / double(half);
+    const float high = std::bit_cast<float>(std::bit_cast<uint32_t>(float(reciprocal)) & ~uint32_t(0x7FF));
+    return {high, float(reciprocal - double(high))};
+}
+
 // N quaternion words decoded up to the root, one a lane: the three stored
 // fields, each u / ((2^b - 1) / 2) - 1 worked out as (u - h) / h with
 // h = (2^b - 1) / 2 (in single precision every value of both widths exactly
-// as the item-by-item table gives it), the radicand of the dropped component
+// as the item-by-item table gives it; the quotient through HalfReciprocal),
+// the radicand of the dropped component
 // (never below 0), its sign bit and the dropped component as a mask a case.
 template <int N>
 struct DecodedQuaternions {
@@ -74,8 +94,13 @@ template <int N>
     const I nine[3] = {firstNine, lanes.is[1], lanes.is[2]};
     #pragma GCC unroll 4
     for (int f = 0; f < 3; ++f) {
+        constexpr HalfReciprocal kNine = HalfReciprocalOf(255.5f);
+        constexpr HalfReciprocal kTen = HalfReciprocalOf(511.5f);
         const F halves = nine[f] ? F{} + 255.5f : F{} + 511.5f;
-        lanes.fields[f] = (__builtin_convertvector(I(stored[f]), F) - halves) / halves;
+        const F high = nine[f] ? F{} + kNine.high : F{} + kTen.high;
+        const F low = nine[f] ? F{} + kNine.low : F{} + kTen.low;
+        const F above = __builtin_convertvector(I(stored[f]), F) - halves;
+        lanes.fields[f] = above * high + above * low;
     }
     const F sum = lanes.fields[0] * lanes.fields[0] + lanes.fields[1] * lanes.fields[1] +
                   lanes.fields[2] * lanes.fields[2];
