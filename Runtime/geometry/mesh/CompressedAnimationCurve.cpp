@@ -91,10 +91,17 @@ using Row = PackedVectorLanes::Row;
 typedef double D4 __attribute__((vector_size(32)));
 typedef int32_t I4 __attribute__((vector_size(16)));
 
-// Where a block's keys come from: its time deltas, its value words, and the
-// slope stream with the first bits of its first key's in- and out-slopes.
+// Where a block's keys come from: its time deltas (decoded, or with
+// streamTimes the time stream and the first bit of the block's first delta),
+// its value words, and the slope stream with the first bits of its first
+// key's in- and out-slopes.
 struct KeySources {
     const uint32_t* deltas;
+    bool streamTimes;
+    const uint8_t* times;
+    size_t timeBytes;
+    uint64_t timeBit;
+    int timeWidth;
     const uint8_t* words;
     const uint8_t* slopes;
     size_t slopeBytes;
@@ -106,12 +113,14 @@ struct KeySources {
     PackedVectorLanes::SplitReciprocal split;
 };
 
+// Time deltas of up to this width are read straight from the stream, eight
+// keys' in one 32-bit word.
+constexpr int kMaxStreamTimeWidth = 4;
+
 // The times of eight keys from their deltas, sum carrying the running sum
 // in and out, as KeyTime gives them.
-ORVANE_WIDE_LANES_TARGET [[gnu::always_inline]] inline void EightTimes(const uint32_t* deltas, uint32_t& sum, F8& times)
+ORVANE_WIDE_LANES_TARGET [[gnu::always_inline]] inline void EightTimes(U8 d, uint32_t& sum, F8& times)
 {
-    U8 d;
-    std::memcpy(&d, deltas, sizeof(d));
     const U8 zero{};
     d += __builtin_shufflevector(zero, d, 0, 8, 9, 10, 11, 12, 13, 14);
     d += __builtin_shufflevector(zero, d, 0, 1, 8, 9, 10, 11, 12, 13);
@@ -148,9 +157,15 @@ ORVANE_WIDE_LANES_TARGET [[gnu::always_inline]] inline void EightValues(const ui
     }
 }
 
-// The 32 stream bits from `bit` on.
-[[gnu::always_inline]] inline uint32_t SlopeWord(const uint8_t* slopes, uint64_t bit)
+// The 32 stream bits from `bit` on; with kOnBytes, `bit` starts a byte.
+template <bool kOnBytes>
+[[gnu::always_inline]] inline uint32_t StreamWord(const uint8_t* slopes, uint64_t bit)
 {
+    if constexpr (kOnBytes) {
+        uint32_t word;
+        std::memcpy(&word, slopes + bit / 8, 4);
+        return word;
+    }
     uint64_t word;
     std::memcpy(&word, slopes + bit / 8, 8);
     return uint32_t(word >> (bit % 8));
@@ -160,8 +175,9 @@ ORVANE_WIDE_LANES_TARGET [[gnu::always_inline]] inline void EightValues(const ui
 // and both slopes worked out in registers, then stored where they stand in
 // the key. Returns how many keys it rebuilt (a multiple of 8, up to count):
 // it stops short of the keys whose slope chunks lie within 8 bytes of the
-// stream's end.
-template <bool kSplit>
+// stream's end (or, with kStreamTimes, whose deltas do). kOnBytes: every
+// slope chunk starts a byte.
+template <bool kSplit, bool kOnBytes, bool kStreamTimes>
 ORVANE_WIDE_LANES_TARGET [[gnu::always_inline]] inline uint32_t FuseKeys(const KeySources& from, uint32_t count, uint32_t& sum,
                                                 KeyframeQuat* keys)
 {
@@ -175,20 +191,32 @@ ORVANE_WIDE_LANES_TARGET [[gnu::always_inline]] inline uint32_t FuseKeys(const K
     const float low = from.split.low;
     const uint64_t chunkBits = 4 * uint64_t(from.width);
     const uint64_t lastBit = std::max(from.inBit, from.outBit);
+    const uint32_t timeWidth = uint32_t(from.timeWidth);
+    const U8 timeShifts = U8{0, 1, 2, 3, 4, 5, 6, 7} * timeWidth;
+    const uint32_t timeMask = uint32_t((uint64_t(1) << timeWidth) - 1);
     uint32_t first = 0;
     for (; first + 8 <= count; first += 8) {
         if ((lastBit + (first + 7) * chunkBits) / 8 + 8 > from.slopeBytes)
             break;
+        U8 deltas;
+        if constexpr (kStreamTimes) {
+            const uint64_t timeBit = from.timeBit + uint64_t(first) * timeWidth;
+            if (timeBit / 8 + 8 > from.timeBytes)
+                break;
+            deltas = ((U8{} + StreamWord<false>(from.times, timeBit)) >> timeShifts) & timeMask;
+        } else {
+            std::memcpy(&deltas, from.deltas + first, sizeof(deltas));
+        }
         F8 times;
-        EightTimes(from.deltas + first, sum, times);
+        EightTimes(deltas, sum, times);
         Row values[8];
         EightValues(from.words + 4 * size_t(first), values);
         uint8_t* out = reinterpret_cast<uint8_t*>(keys + first);
 #pragma GCC unroll 8
         for (int k = 0; k < 8; ++k, out += sizeof(KeyframeQuat)) {
             const uint64_t chunk = (first + k) * chunkBits;
-            const uint32_t in = SlopeWord(from.slopes, from.inBit + chunk);
-            const uint32_t outWord = SlopeWord(from.slopes, from.outBit + chunk);
+            const uint32_t in = StreamWord<kOnBytes>(from.slopes, from.inBit + chunk);
+            const uint32_t outWord = StreamWord<kOnBytes>(from.slopes, from.outBit + chunk);
             const U8 bits = {in, in, in, in, outWord, outWord, outWord, outWord};
             F8 slopes;
             PackedVectorLanes::QuadLaneValues<8, kSplit>(bits, constants, start, step, high, low, slopes);
@@ -202,10 +230,23 @@ ORVANE_WIDE_LANES_TARGET [[gnu::always_inline]] inline uint32_t FuseKeys(const K
 }
 #pragma GCC diagnostic pop
 
+template <bool kSplit, bool kOnBytes>
+ORVANE_WIDE_LANES_TARGET [[gnu::always_inline]] inline uint32_t FuseTimedKeys(const KeySources& from, uint32_t count,
+                                                                             uint32_t& sum, KeyframeQuat* keys)
+{
+    return from.streamTimes ? FuseKeys<kSplit, kOnBytes, true>(from, count, sum, keys)
+                            : FuseKeys<kSplit, kOnBytes, false>(from, count, sum, keys);
+}
+
 ORVANE_WIDE_LANES_TARGET uint32_t FuseKeysWide(const KeySources& from, uint32_t count, uint32_t& sum,
                                                KeyframeQuat* keys)
 {
-    return from.split.exact ? FuseKeys<true>(from, count, sum, keys) : FuseKeys<false>(from, count, sum, keys);
+    // Even widths from a byte on: each key's chunks (4 x width bits) start bytes.
+    if (from.inBit % 8 == 0 && from.outBit % 8 == 0 && from.width % 2 == 0)
+        return from.split.exact ? FuseTimedKeys<true, true>(from, count, sum, keys)
+                                : FuseTimedKeys<false, true>(from, count, sum, keys);
+    return from.split.exact ? FuseTimedKeys<true, false>(from, count, sum, keys)
+                            : FuseTimedKeys<false, false>(from, count, sum, keys);
 }
 #endif
 
@@ -309,18 +350,27 @@ bool CompressedAnimationCurve::ToQuaternionCurve(QuaternionCurve& curve) const
         // Checking the split costs about as much as dividing 64 chunks.
         if (count >= 64)
             from.split = PackedVectorLanes::SplitReciprocalOf(from.step, width);
+        from.timeWidth = m_Times.GetBitSize();
+        from.streamTimes = from.timeWidth >= 1 && from.timeWidth <= kMaxStreamTimeWidth;
+        from.times = m_Times.GetData().data();
+        from.timeBytes = m_Times.GetData().size();
     }
+    const bool streamTimes = from.streamTimes;
+#else
+    const bool streamTimes = false;
 #endif
     uint32_t deltas[kKeysPerBlock];
     uint32_t sum = 0;
     for (uint32_t first = 0; first < count; first += kKeysPerBlock) {
         const uint32_t block = std::min(kKeysPerBlock, count - first);
         KeyframeQuat* blockKeys = keys.data() + first;
-        m_Times.DecodeUInt32(deltas, first, block);
+        if (!streamTimes)
+            m_Times.DecodeUInt32(deltas, first, block);
         uint32_t done = 0;
 #if defined(ORVANE_WIDE_LANES)
         if (fuse) {
             from.deltas = deltas;
+            from.timeBit = uint64_t(first) * uint64_t(from.timeWidth);
             from.words = m_Values.GetData().data() + 4 * size_t(first);
             from.inBit = 4 * uint64_t(first) * uint64_t(width);
             from.outBit = (outSlopesFirst + 4 * uint64_t(first)) * uint64_t(width);
@@ -330,6 +380,8 @@ bool CompressedAnimationCurve::ToQuaternionCurve(QuaternionCurve& curve) const
         if (done == block)
             continue;
         const uint32_t at = first + done;
+        if (streamTimes)
+            m_Times.DecodeUInt32(deltas + done, at, block - done);
         KeyframeQuat* rest = blockKeys + done;
         m_Values.Decode(&rest->value, sizeof(KeyframeQuat), at, block - done);
         // A key's out-slope follows its in-slope: both are decoded together.
