@@ -189,6 +189,10 @@ ORVANE_WIDE_LANES_TARGET [[gnu::always_inline]] inline uint32_t FuseKeys(const K
     const float step = from.step;
     const float high = from.split.high;
     const float low = from.split.low;
+    // With the split, each lane's power of 2 goes into its halves of the
+    // reciprocal (exactly: see FoldsIntoLanes), one product fewer a lane.
+    const F8 highs = constants.downs * high;
+    const F8 lows = constants.downs * low;
     const uint64_t chunkBits = 4 * uint64_t(from.width);
     const uint64_t lastBit = std::max(from.inBit, from.outBit);
     const uint32_t timeWidth = uint32_t(from.timeWidth);
@@ -219,7 +223,12 @@ ORVANE_WIDE_LANES_TARGET [[gnu::always_inline]] inline uint32_t FuseKeys(const K
             const uint32_t outWord = StreamWord<kOnBytes>(from.slopes, from.outBit + chunk);
             const U8 bits = {in, in, in, in, outWord, outWord, outWord, outWord};
             F8 slopes;
-            PackedVectorLanes::QuadLaneValues<8, kSplit>(bits, constants, start, step, high, low, slopes);
+            if constexpr (kSplit) {
+                const F8 stored = __builtin_convertvector(I8(bits & constants.masks), F8);
+                slopes = start + (stored * highs + stored * lows);
+            } else {
+                PackedVectorLanes::QuadLaneValues<8, false>(bits, constants, start, step, high, low, slopes);
+            }
             std::memcpy(out + offsetof(KeyframeQuat, inSlope), &slopes, sizeof(slopes));
             std::memcpy(out + offsetof(KeyframeQuat, value), &values[k], sizeof(Row));
             const float time = times[k];
@@ -229,6 +238,15 @@ ORVANE_WIDE_LANES_TARGET [[gnu::always_inline]] inline uint32_t FuseKeys(const K
     return first;
 }
 #pragma GCC diagnostic pop
+
+// Whether the halves of the split reciprocal keep every bit when brought down
+// by the lanes' powers of 2 (down to 2^-3 x width): (stored x 2^-s) x high is
+// then stored x (2^-s x high), rounded alike.
+bool FoldsIntoLanes(const PackedVectorLanes::SplitReciprocal& split, int width)
+{
+    const float down = 1.0f / float(1u << (3 * width));
+    return (split.high * down) / down == split.high && (split.low * down) / down == split.low;
+}
 
 template <bool kSplit, bool kOnBytes>
 ORVANE_WIDE_LANES_TARGET [[gnu::always_inline]] inline uint32_t FuseTimedKeys(const KeySources& from, uint32_t count,
@@ -350,6 +368,7 @@ bool CompressedAnimationCurve::ToQuaternionCurve(QuaternionCurve& curve) const
         // Checking the split costs about as much as dividing 64 chunks.
         if (count >= 64)
             from.split = PackedVectorLanes::SplitReciprocalOf(from.step, width);
+        from.split.exact = from.split.exact && FoldsIntoLanes(from.split, width);
         from.timeWidth = m_Times.GetBitSize();
         from.streamTimes = from.timeWidth >= 1 && from.timeWidth <= kMaxStreamTimeWidth;
         from.times = m_Times.GetData().data();

@@ -281,7 +281,8 @@ bool SameFloat(float a, float b) { return std::memcmp(&a, &b, 4) == 0 || (std::i
 // groups of keys, random rotations (every dropped component and sign),
 // damaged value words (components past a unit vector), time deltas of wide
 // and narrow widths, slopes stored in 1 to 6 bits (the widths the keys are
-// rebuilt from together) and wider, with a range of 0 or NaN.
+// rebuilt from together) and wider, with a range of 0, NaN, or so small
+// or large that the slopes' reciprocal runs into the float's ends.
 TEST_F(CompressedRotationCurve, EveryUnpackingPathGivesTheVectorsKeys)
 {
     using namespace CompressedAnimationCurveTests;
@@ -300,6 +301,8 @@ TEST_F(CompressedRotationCurve, EveryUnpackingPathGivesTheVectorsKeys)
         {511, true, false, 0, 1, 3.0f},    {512, true, true, 2, 1, 0.1f},     {513, false, false, 4, 1, 0.1f},
         {1543, true, true, 0, 1, 0.05f},   {1543, false, true, 0, 1, 40.0f},  {2049, true, false, 9, 1, 0.1f},
         {1030, true, true, 6, 0.0f, 0.1f}, {1030, true, false, 6, nan, 0.1f}, {4099, true, true, 0, 1, 1e4f},
+        {1030, true, false, 6, 1e-36f, 0.1f}, {1030, false, false, 4, 3e-33f, 0.1f}, {520, true, true, 6, 1e30f, 0.1f},
+        {1030, true, false, 6, 1e-31f, 0.1f}, {1030, true, false, 2, 1e-33f, 0.1f},
     };
     std::mt19937 engine(11);
     std::normal_distribution<float> normal;
@@ -333,6 +336,11 @@ TEST_F(CompressedRotationCurve, EveryUnpackingPathGivesTheVectorsKeys)
             bytes[layout.slopeBits] = uint8_t(c.slopeWidth);  // narrower: the stream's last bytes go unread
         if (!(c.slopeRange == 1.0f))
             std::memcpy(bytes.data() + layout.slopeRange, &c.slopeRange, 4);
+        if (std::fabs(c.slopeRange) < 1e-20f) {
+            // Slopes near 0 themselves, so that their last bits show.
+            const float start = 0.0f;
+            std::memcpy(bytes.data() + layout.slopeStart, &start, 4);
+        }
         const CompressedAnimationCurve record = Read(bytes);
         if (c.slopeWidth > 6) {
             // Wider slopes than the stream holds: a damaged record.
