@@ -6,7 +6,7 @@
 #include "Runtime/core/memory/LabelledAllocation.h"
 
 // The argument by which a container's element is left as its storage was
-// allocated (see AssignUninitialised in LabeledArray.h).
+// allocated (see AppendUninitialised in LabeledArray.h).
 struct LeaveUninitialised {};
 
 // Standard-library allocator that carries a memory label, so containers take

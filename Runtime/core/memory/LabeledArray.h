@@ -14,20 +14,26 @@ using LabeledArray = std::vector<T, LabelAllocator<T>>;
 
 namespace LabeledArrayDetail {
 
-// A run of LeaveUninitialised arguments, as an iterator range the array
-// inserts from.
+// A run of LeaveUninitialised arguments for elements of type T, as an
+// iterator range the array inserts from. Inserting at the end only ever
+// constructs from them; the conversion to T, which the array's insertion
+// within the elements would assign from, gives a value-initialised T.
+template <class T>
 class UninitialisedRun {
 public:
+    struct Argument : LeaveUninitialised {
+        operator T() const { return T{}; }
+    };
     using iterator_category = std::random_access_iterator_tag;
-    using value_type = LeaveUninitialised;
+    using value_type = Argument;
     using difference_type = std::ptrdiff_t;
-    using pointer = const LeaveUninitialised*;
-    using reference = const LeaveUninitialised&;
+    using pointer = const Argument*;
+    using reference = Argument;
 
     explicit UninitialisedRun(difference_type position) : m_Position(position) {}
 
-    reference operator*() const { return kArgument; }
-    reference operator[](difference_type) const { return kArgument; }
+    reference operator*() const { return {}; }
+    reference operator[](difference_type) const { return {}; }
     UninitialisedRun& operator++() { ++m_Position; return *this; }
     UninitialisedRun operator++(int) { return UninitialisedRun(m_Position++); }
     UninitialisedRun& operator--() { --m_Position; return *this; }
@@ -40,21 +46,20 @@ public:
     auto operator<=>(const UninitialisedRun&) const = default;
 
 private:
-    static constexpr LeaveUninitialised kArgument{};
     difference_type m_Position;
 };
 
 } // namespace LabeledArrayDetail
 
-// Gives array count elements whose bytes are left as their storage was
-// allocated, in place of the ones it held (and in storage of its own), for a
-// caller that writes every byte of each (as a decoder filling the array it
-// has sized) before anything reads them; only for types that such writes
-// bring into being (trivially copyable and destructible).
+// Grows array by count elements whose bytes are left as their storage was
+// allocated (the array's own storage while its capacity lasts), for a caller
+// that writes every byte of each (as a decoder filling the array it has
+// sized) before anything reads them; only for types that such writes bring
+// into being (trivially copyable and destructible).
 template <class T>
     requires std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>
-void AssignUninitialised(LabeledArray<T>& array, size_t count)
+void AppendUninitialised(LabeledArray<T>& array, size_t count)
 {
-    using Run = LabeledArrayDetail::UninitialisedRun;
-    LabeledArray<T>(Run(0), Run(std::ptrdiff_t(count)), array.get_allocator()).swap(array);
+    using Run = LabeledArrayDetail::UninitialisedRun<T>;
+    array.insert(array.end(), Run(0), Run(std::ptrdiff_t(count)));
 }

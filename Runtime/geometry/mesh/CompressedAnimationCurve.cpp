@@ -354,7 +354,7 @@ bool CompressedAnimationCurve::ToQuaternionCurve(QuaternionCurve& curve) const
     const uint32_t count = m_Times.GetItemCount();
     const bool separateOutSlopes = m_Slopes.GetItemCount() == 8 * uint64_t(count);
     const uint32_t outSlopesFirst = separateOutSlopes ? 4 * count : 0;
-    AssignUninitialised(keys, count);
+    AppendUninitialised(keys, count);
 #if defined(ORVANE_WIDE_LANES)
     const int width = m_Slopes.GetBitSize();
     const bool fuse = width > 0 && width <= PackedVectorLanes::kMaxQuadLaneWidth && CpuHasAvx2();
