@@ -89,7 +89,6 @@ using I8 = CodecLanes<8>::I;
 using U8 = CodecLanes<8>::U;
 using Row = PackedVectorLanes::Row;
 typedef double D4 __attribute__((vector_size(32)));
-typedef int32_t I4 __attribute__((vector_size(16)));
 
 // Where a block's keys come from: its time deltas (decoded, or with
 // streamTimes the time stream and the first bit of the block's first delta),
