@@ -156,15 +156,9 @@ ORVANE_WIDE_LANES_TARGET [[gnu::always_inline]] inline void EightValues(const ui
     }
 }
 
-// The 32 stream bits from `bit` on; with kOnBytes, `bit` starts a byte.
-template <bool kOnBytes>
+// The 32 stream bits from `bit` on.
 [[gnu::always_inline]] inline uint32_t StreamWord(const uint8_t* slopes, uint64_t bit)
 {
-    if constexpr (kOnBytes) {
-        uint32_t word;
-        std::memcpy(&word, slopes + bit / 8, 4);
-        return word;
-    }
     uint64_t word;
     std::memcpy(&word, slopes + bit / 8, 8);
     return uint32_t(word >> (bit % 8));
@@ -197,6 +191,9 @@ ORVANE_WIDE_LANES_TARGET [[gnu::always_inline]] inline uint32_t FuseKeys(const K
     const uint32_t timeWidth = uint32_t(from.timeWidth);
     const U8 timeShifts = U8{0, 1, 2, 3, 4, 5, 6, 7} * timeWidth;
     const uint32_t timeMask = uint32_t((uint64_t(1) << timeWidth) - 1);
+    const uint8_t* inBytes = from.slopes + from.inBit / 8;
+    const uint8_t* outBytes = from.slopes + from.outBit / 8;
+    const size_t chunkBytes = size_t(chunkBits / 8);
     uint32_t first = 0;
     for (; first + 8 <= count; first += 8) {
         if ((lastBit + (first + 7) * chunkBits) / 8 + 8 > from.slopeBytes)
@@ -206,7 +203,7 @@ ORVANE_WIDE_LANES_TARGET [[gnu::always_inline]] inline uint32_t FuseKeys(const K
             const uint64_t timeBit = from.timeBit + uint64_t(first) * timeWidth;
             if (timeBit / 8 + 8 > from.timeBytes)
                 break;
-            deltas = ((U8{} + StreamWord<false>(from.times, timeBit)) >> timeShifts) & timeMask;
+            deltas = ((U8{} + StreamWord(from.times, timeBit)) >> timeShifts) & timeMask;
         } else {
             std::memcpy(&deltas, from.deltas + first, sizeof(deltas));
         }
@@ -217,10 +214,22 @@ ORVANE_WIDE_LANES_TARGET [[gnu::always_inline]] inline uint32_t FuseKeys(const K
         uint8_t* out = reinterpret_cast<uint8_t*>(keys + first);
 #pragma GCC unroll 8
         for (int k = 0; k < 8; ++k, out += sizeof(KeyframeQuat)) {
-            const uint64_t chunk = (first + k) * chunkBits;
-            const uint32_t in = StreamWord<kOnBytes>(from.slopes, from.inBit + chunk);
-            const uint32_t outWord = StreamWord<kOnBytes>(from.slopes, from.outBit + chunk);
-            const U8 bits = {in, in, in, in, outWord, outWord, outWord, outWord};
+            U8 bits;
+            if constexpr (kOnBytes) {
+                // Each chunk's word loaded straight into the four lanes of its
+                // half.
+                const size_t at = size_t(first + k) * chunkBytes;
+                float in;
+                float outWord;
+                std::memcpy(&in, inBytes + at, 4);
+                std::memcpy(&outWord, outBytes + at, 4);
+                bits = U8(_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_set1_ps(in)), _mm_set1_ps(outWord), 1));
+            } else {
+                const uint64_t chunk = (first + k) * chunkBits;
+                const uint32_t in = StreamWord(from.slopes, from.inBit + chunk);
+                const uint32_t outWord = StreamWord(from.slopes, from.outBit + chunk);
+                bits = U8{in, in, in, in, outWord, outWord, outWord, outWord};
+            }
             F8 slopes;
             if constexpr (kSplit) {
                 const F8 stored = __builtin_convertvector(I8(bits & constants.masks), F8);
