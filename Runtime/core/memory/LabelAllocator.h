@@ -5,6 +5,10 @@
 
 #include "Runtime/core/memory/LabelledAllocation.h"
 
+// The argument by which a container's element is left as its storage was
+// allocated (see AppendUninitialised in LabeledArray.h).
+struct LeaveUninitialised {};
+
 // Standard-library allocator that carries a memory label, so containers take
 // their storage through the engine's allocation manager.
 template <class T>
@@ -28,6 +32,12 @@ public:
         return static_cast<T*>(p);
     }
     void deallocate(T* ptr, size_t) noexcept { FreeWithLabel(ptr, m_Label); }
+
+    // Writes nothing; every other construction is the standard one.
+    template <class U>
+    void construct(U*, const LeaveUninitialised&) noexcept
+    {
+    }
 
     MemoryLabel GetLabel() const noexcept { return m_Label; }
 

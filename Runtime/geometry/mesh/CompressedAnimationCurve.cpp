@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
 #endif
 
 #include "Runtime/animation/QuaternionCurve.h"
@@ -13,7 +17,11 @@
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
+#include "Runtime/geometry/mesh/BitStream.h"
+#include "Runtime/geometry/mesh/PackedVectorLanes.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
+
+ORVANE_LANES_EXACT_BEGIN
 
 namespace {
 
@@ -68,6 +76,205 @@ size_t TimeDeltas(const KeyframeQuat* keys, size_t count, float base, uint32_t* 
     return 0;
 #endif
 }
+
+// A key's time from the running sum of its deltas, as the unpacking formula
+// gives it: hundredths in double precision, then single.
+float KeyTime(uint32_t sum) { return float(double(sum) * 0.01); }
+
+#if defined(ORVANE_WIDE_LANES)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+using F8 = CodecLanes<8>::F;
+using I8 = CodecLanes<8>::I;
+using U8 = CodecLanes<8>::U;
+using Row = PackedVectorLanes::Row;
+typedef double D4 __attribute__((vector_size(32)));
+
+// Where a block's keys come from: its time deltas (decoded, or with
+// streamTimes the time stream and the first bit of the block's first delta),
+// its value words, and the slope stream with the first bits of its first
+// key's in- and out-slopes.
+struct KeySources {
+    const uint32_t* deltas;
+    bool streamTimes;
+    const uint8_t* times;
+    size_t timeBytes;
+    uint64_t timeBit;
+    int timeWidth;
+    const uint8_t* words;
+    const uint8_t* slopes;
+    size_t slopeBytes;
+    uint64_t inBit;
+    uint64_t outBit;
+    int width;
+    float start;
+    float step;
+    PackedVectorLanes::SplitReciprocal split;
+};
+
+// Time deltas of up to this width are read straight from the stream, eight
+// keys' in one 32-bit word.
+constexpr int kMaxStreamTimeWidth = 4;
+
+// The times of eight keys from their deltas, sum carrying the running sum
+// in and out, as KeyTime gives them.
+ORVANE_WIDE_LANES_TARGET [[gnu::always_inline]] inline void EightTimes(U8 d, uint32_t& sum, F8& times)
+{
+    const U8 zero{};
+    d += __builtin_shufflevector(zero, d, 0, 8, 9, 10, 11, 12, 13, 14);
+    d += __builtin_shufflevector(zero, d, 0, 1, 8, 9, 10, 11, 12, 13);
+    d += __builtin_shufflevector(zero, d, 0, 1, 2, 3, 8, 9, 10, 11);
+    d += sum;
+    sum = d[7];
+    // Unsigned to double exactly: the sum with its top bit flipped, signed,
+    // then 2^31 added back.
+    const I8 flipped = I8(d ^ 0x80000000u);
+    const D4 low = __builtin_convertvector(__builtin_shufflevector(flipped, flipped, 0, 1, 2, 3), D4) + 2147483648.0;
+    const D4 high = __builtin_convertvector(__builtin_shufflevector(flipped, flipped, 4, 5, 6, 7), D4) + 2147483648.0;
+    const Row lowTimes = __builtin_convertvector(low * 0.01, Row);
+    const Row highTimes = __builtin_convertvector(high * 0.01, Row);
+    times = __builtin_shufflevector(lowTimes, highTimes, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+
+// The values of eight keys, as rows x, y, z, w a key.
+ORVANE_WIDE_LANES_TARGET [[gnu::always_inline]] inline void EightValues(const uint8_t* words, Row (&rows)[8])
+{
+    PackedVectorLanes::DecodedQuaternions<8> lanes;
+    PackedVectorLanes::DecodeQuaternionWords<8>(words, lanes);
+    const F8 root = F8(_mm256_sqrt_ps(__m256(lanes.radicand)));
+    F8 c[4];
+    PackedVectorLanes::QuaternionComponents<8>(lanes, root, c);
+    Row low[4] = {__builtin_shufflevector(c[0], c[0], 0, 1, 2, 3), __builtin_shufflevector(c[1], c[1], 0, 1, 2, 3),
+                  __builtin_shufflevector(c[2], c[2], 0, 1, 2, 3), __builtin_shufflevector(c[3], c[3], 0, 1, 2, 3)};
+    Row high[4] = {__builtin_shufflevector(c[0], c[0], 4, 5, 6, 7), __builtin_shufflevector(c[1], c[1], 4, 5, 6, 7),
+                   __builtin_shufflevector(c[2], c[2], 4, 5, 6, 7), __builtin_shufflevector(c[3], c[3], 4, 5, 6, 7)};
+    PackedVectorLanes::Transpose(low);
+    PackedVectorLanes::Transpose(high);
+    for (int k = 0; k < 4; ++k) {
+        rows[k] = low[k];
+        rows[4 + k] = high[k];
+    }
+}
+
+// The 32 stream bits from `bit` on.
+[[gnu::always_inline]] inline uint32_t StreamWord(const uint8_t* slopes, uint64_t bit)
+{
+    uint64_t word;
+    std::memcpy(&word, slopes + bit / 8, 8);
+    return uint32_t(word >> (bit % 8));
+}
+
+// Rebuilds the block's keys eight at a time, each written once: time, value
+// and both slopes worked out in registers, then stored where they stand in
+// the key. Returns how many keys it rebuilt (a multiple of 8, up to count):
+// it stops short of the keys whose slope chunks lie within 8 bytes of the
+// stream's end (or, with kStreamTimes, whose deltas do). kOnBytes: every
+// slope chunk starts a byte.
+template <bool kSplit, bool kOnBytes, bool kStreamTimes>
+ORVANE_WIDE_LANES_TARGET [[gnu::always_inline]] inline uint32_t FuseKeys(const KeySources& from, uint32_t count, uint32_t& sum,
+                                                KeyframeQuat* keys)
+{
+    static_assert(sizeof(KeyframeQuat) == 52 && offsetof(KeyframeQuat, value) == 4 &&
+                  offsetof(KeyframeQuat, inSlope) == 20 && offsetof(KeyframeQuat, outSlope) == 36);
+    PackedVectorLanes::QuadLaneConstants<8> constants;
+    PackedVectorLanes::MakeQuadLaneConstants<8>(from.width, constants);
+    const float start = from.start;
+    const float step = from.step;
+    const float high = from.split.high;
+    const float low = from.split.low;
+    // With the split, each lane's power of 2 goes into its halves of the
+    // reciprocal (exactly: see FoldsIntoLanes), one product fewer a lane.
+    const F8 highs = constants.downs * high;
+    const F8 lows = constants.downs * low;
+    const uint64_t chunkBits = 4 * uint64_t(from.width);
+    const uint64_t lastBit = std::max(from.inBit, from.outBit);
+    const uint32_t timeWidth = uint32_t(from.timeWidth);
+    const U8 timeShifts = U8{0, 1, 2, 3, 4, 5, 6, 7} * timeWidth;
+    const uint32_t timeMask = uint32_t((uint64_t(1) << timeWidth) - 1);
+    const uint8_t* inBytes = from.slopes + from.inBit / 8;
+    const uint8_t* outBytes = from.slopes + from.outBit / 8;
+    const size_t chunkBytes = size_t(chunkBits / 8);
+    uint32_t first = 0;
+    for (; first + 8 <= count; first += 8) {
+        if ((lastBit + (first + 7) * chunkBits) / 8 + 8 > from.slopeBytes)
+            break;
+        U8 deltas;
+        if constexpr (kStreamTimes) {
+            const uint64_t timeBit = from.timeBit + uint64_t(first) * timeWidth;
+            if (timeBit / 8 + 8 > from.timeBytes)
+                break;
+            deltas = ((U8{} + StreamWord(from.times, timeBit)) >> timeShifts) & timeMask;
+        } else {
+            std::memcpy(&deltas, from.deltas + first, sizeof(deltas));
+        }
+        F8 times;
+        EightTimes(deltas, sum, times);
+        Row values[8];
+        EightValues(from.words + 4 * size_t(first), values);
+        uint8_t* out = reinterpret_cast<uint8_t*>(keys + first);
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k, out += sizeof(KeyframeQuat)) {
+            U8 bits;
+            if constexpr (kOnBytes) {
+                // Each chunk's word loaded straight into the four lanes of its
+                // half.
+                const size_t at = size_t(first + k) * chunkBytes;
+                float in;
+                float outWord;
+                std::memcpy(&in, inBytes + at, 4);
+                std::memcpy(&outWord, outBytes + at, 4);
+                bits = U8(_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_set1_ps(in)), _mm_set1_ps(outWord), 1));
+            } else {
+                const uint64_t chunk = (first + k) * chunkBits;
+                const uint32_t in = StreamWord(from.slopes, from.inBit + chunk);
+                const uint32_t outWord = StreamWord(from.slopes, from.outBit + chunk);
+                bits = U8{in, in, in, in, outWord, outWord, outWord, outWord};
+            }
+            F8 slopes;
+            if constexpr (kSplit) {
+                const F8 stored = __builtin_convertvector(I8(bits & constants.masks), F8);
+                slopes = start + (stored * highs + stored * lows);
+            } else {
+                PackedVectorLanes::QuadLaneValues<8, false>(bits, constants, start, step, high, low, slopes);
+            }
+            std::memcpy(out + offsetof(KeyframeQuat, inSlope), &slopes, sizeof(slopes));
+            std::memcpy(out + offsetof(KeyframeQuat, value), &values[k], sizeof(Row));
+            const float time = times[k];
+            std::memcpy(out, &time, sizeof(time));
+        }
+    }
+    return first;
+}
+#pragma GCC diagnostic pop
+
+// Whether the halves of the split reciprocal keep every bit when brought down
+// by the lanes' powers of 2 (down to 2^-3 x width): (stored x 2^-s) x high is
+// then stored x (2^-s x high), rounded alike.
+bool FoldsIntoLanes(const PackedVectorLanes::SplitReciprocal& split, int width)
+{
+    const float down = 1.0f / float(1u << (3 * width));
+    return (split.high * down) / down == split.high && (split.low * down) / down == split.low;
+}
+
+template <bool kSplit, bool kOnBytes>
+ORVANE_WIDE_LANES_TARGET [[gnu::always_inline]] inline uint32_t FuseTimedKeys(const KeySources& from, uint32_t count,
+                                                                             uint32_t& sum, KeyframeQuat* keys)
+{
+    return from.streamTimes ? FuseKeys<kSplit, kOnBytes, true>(from, count, sum, keys)
+                            : FuseKeys<kSplit, kOnBytes, false>(from, count, sum, keys);
+}
+
+ORVANE_WIDE_LANES_TARGET uint32_t FuseKeysWide(const KeySources& from, uint32_t count, uint32_t& sum,
+                                               KeyframeQuat* keys)
+{
+    // Even widths from a byte on: each key's chunks (4 x width bits) start bytes.
+    if (from.inBit % 8 == 0 && from.outBit % 8 == 0 && from.width % 2 == 0)
+        return from.split.exact ? FuseTimedKeys<true, true>(from, count, sum, keys)
+                                : FuseTimedKeys<false, true>(from, count, sum, keys);
+    return from.split.exact ? FuseTimedKeys<true, false>(from, count, sum, keys)
+                            : FuseTimedKeys<false, false>(from, count, sum, keys);
+}
+#endif
 
 bool SameSlopes(const Quaternionf& a, const Quaternionf& b)
 {
@@ -146,27 +353,71 @@ bool CompressedAnimationCurve::ToQuaternionCurve(QuaternionCurve& curve) const
         return false;
     }
 
-    // The keys are rebuilt a block at a time: each vector decodes straight
-    // into the block's keys while they are still in the cache.
+    // The keys are rebuilt a block at a time, each written once: where the
+    // processor has 256-bit registers and the slopes are narrow, eight keys at
+    // a time from all four vectors together; the rest of a block (and every
+    // key elsewhere) vector by vector, straight into the block's keys while
+    // they are still in the cache. Either way every byte of every key is
+    // written, so the array grows without being filled first.
     const uint32_t count = m_Times.GetItemCount();
     const bool separateOutSlopes = m_Slopes.GetItemCount() == 8 * uint64_t(count);
     const uint32_t outSlopesFirst = separateOutSlopes ? 4 * count : 0;
-    keys.reserve(count);
+    AppendUninitialised(keys, count);
+#if defined(ORVANE_WIDE_LANES)
+    const int width = m_Slopes.GetBitSize();
+    const bool fuse = width > 0 && width <= PackedVectorLanes::kMaxQuadLaneWidth && CpuHasAvx2();
+    KeySources from{};
+    if (fuse) {
+        from.slopes = m_Slopes.GetData().data();
+        from.slopeBytes = m_Slopes.GetData().size();
+        from.width = width;
+        from.start = m_Slopes.GetStart();
+        from.step = (1.0f / m_Slopes.GetRange()) * float(BitMask(width));
+        // Checking the split costs about as much as dividing 64 chunks.
+        if (count >= 64)
+            from.split = PackedVectorLanes::SplitReciprocalOf(from.step, width);
+        from.split.exact = from.split.exact && FoldsIntoLanes(from.split, width);
+        from.timeWidth = m_Times.GetBitSize();
+        from.streamTimes = from.timeWidth >= 1 && from.timeWidth <= kMaxStreamTimeWidth;
+        from.times = m_Times.GetData().data();
+        from.timeBytes = m_Times.GetData().size();
+    }
+    const bool streamTimes = from.streamTimes;
+#else
+    const bool streamTimes = false;
+#endif
     uint32_t deltas[kKeysPerBlock];
     uint32_t sum = 0;
     for (uint32_t first = 0; first < count; first += kKeysPerBlock) {
         const uint32_t block = std::min(kKeysPerBlock, count - first);
-        keys.resize(first + block);
         KeyframeQuat* blockKeys = keys.data() + first;
-        m_Times.DecodeUInt32(deltas, first, block);
-        m_Values.Decode(&blockKeys->value, sizeof(KeyframeQuat), first, block);
+        if (!streamTimes)
+            m_Times.DecodeUInt32(deltas, first, block);
+        uint32_t done = 0;
+#if defined(ORVANE_WIDE_LANES)
+        if (fuse) {
+            from.deltas = deltas;
+            from.timeBit = uint64_t(first) * uint64_t(from.timeWidth);
+            from.words = m_Values.GetData().data() + 4 * size_t(first);
+            from.inBit = 4 * uint64_t(first) * uint64_t(width);
+            from.outBit = (outSlopesFirst + 4 * uint64_t(first)) * uint64_t(width);
+            done = FuseKeysWide(from, block, sum, blockKeys);
+        }
+#endif
+        if (done == block)
+            continue;
+        const uint32_t at = first + done;
+        if (streamTimes)
+            m_Times.DecodeUInt32(deltas + done, at, block - done);
+        KeyframeQuat* rest = blockKeys + done;
+        m_Values.Decode(&rest->value, sizeof(KeyframeQuat), at, block - done);
         // A key's out-slope follows its in-slope: both are decoded together.
         static_assert(offsetof(KeyframeQuat, outSlope) == offsetof(KeyframeQuat, inSlope) + sizeof(Quaternionf));
-        m_Slopes.DecodeQuadPairs(&blockKeys->inSlope.x, sizeof(KeyframeQuat), 4 * first, outSlopesFirst + 4 * first,
-                                 block);
-        for (uint32_t i = 0; i < block; ++i) {
+        m_Slopes.DecodeQuadPairs(&rest->inSlope.x, sizeof(KeyframeQuat), 4 * at, outSlopesFirst + 4 * at,
+                                 block - done);
+        for (uint32_t i = done; i < block; ++i) {
             sum += deltas[i];
-            blockKeys[i].time = float(double(sum) * 0.01);
+            blockKeys[i].time = KeyTime(sum);
         }
     }
     curve.curve.ResetEvalCaches();
@@ -188,3 +439,5 @@ template void CompressedAnimationCurve::Transfer(BinaryWriteTransfer&);
 template void CompressedAnimationCurve::Transfer(BinaryReadTransfer&);
 template void CompressedAnimationCurve::Transfer(TypeTreeTransfer&);
 template void CompressedAnimationCurve::Transfer(ReferenceRemapTransfer&);
+
+ORVANE_LANES_EXACT_END

@@ -16,6 +16,7 @@
 
 #include "Runtime/geometry/mesh/BitStream.h"
 #include "Runtime/geometry/mesh/CodecLanes.h"
+#include "Runtime/geometry/mesh/PackedVectorLanes.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
@@ -568,9 +569,9 @@ void DecodeAnyChunks(const uint8_t* data, size_t size, uint64_t firstBit, int wi
 }
 
 #if defined(__SSE2__)
-// Chunks of four items of up to this width: their 4 x width bits and the 7 a
-// chunk may start past its first byte fit in one 32-bit lane.
-constexpr int kMaxLaneWidth = 6;
+using PackedVectorLanes::kMaxQuadLaneWidth;
+using PackedVectorLanes::SplitReciprocal;
+using PackedVectorLanes::SplitReciprocalOf;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -585,38 +586,6 @@ using Quad = CodecLanes<4>::F;
 // step, exactly as the item-by-item formula (with kSplit, the quotient through
 // the split reciprocal, which gives the same floats). Returns how many chunks it
 // decoded: it stops short of the chunks near the stream's end.
-// stored / step without a division: 1 / step (worked out in double) split
-// into `high`, its first 24 - width significant bits (so that its product
-// with any stored value is exact), and `low`, the rest rounded to a float;
-// stored x high + stored x low, rounded once, is then the quotient but for
-// quotients very near a point halfway between two floats. `exact` tells
-// whether it gives the division's float for every stored value of the width,
-// which are all compared (a division is only dropped where that holds).
-struct SplitReciprocal {
-    float high = 0.0f;
-    float low = 0.0f;
-    bool exact = false;
-};
-
-SplitReciprocal SplitReciprocalOf(float step, int width)
-{
-    using F = FloatLanes<4>::F;
-    using I = FloatLanes<4>::I;
-    const double reciprocal = 1.0 / double(step);
-    SplitReciprocal split;
-    split.high = std::bit_cast<float>(std::bit_cast<uint32_t>(float(reciprocal)) & ~BitMask(width));
-    split.low = float(reciprocal - double(split.high));
-    if (!std::isfinite(split.high) || !std::isfinite(split.low))
-        return split;
-    I differing = I{};
-    for (int32_t first = 0; first <= int32_t(BitMask(width)); first += 4) {
-        const F stored = __builtin_convertvector(first + I{0, 1, 2, 3}, F);
-        differing |= I(stored / step) ^ I(stored * split.high + stored * split.low);
-    }
-    split.exact = (differing[0] | differing[1] | differing[2] | differing[3]) == 0;
-    return split;
-}
-
 // With kPaired (N = 8), each register holds chunk k and the chunk pairBits
 // further on in the stream, and goes to the eight floats of output chunk k.
 template <int N, bool kSplit, bool kPaired = false>
@@ -625,18 +594,11 @@ template <int N, bool kSplit, bool kPaired = false>
                                                         float step, const SplitReciprocal& split, uint64_t pairBits = 0)
 {
     using F = typename FloatLanes<N>::F;
-    using I = typename FloatLanes<N>::I;
     using U = typename FloatLanes<N>::U;
     constexpr int kChunks = N / 4;
     constexpr int kAdvance = kPaired ? 1 : kChunks;
-    const uint32_t mask = BitMask(width);
-    U masks;
-    F downs;
-#pragma GCC unroll 8
-    for (int lane = 0; lane < N; ++lane) {
-        masks[lane] = mask << (width * (lane % 4));
-        downs[lane] = 1.0f / float(1u << (width * (lane % 4)));
-    }
+    PackedVectorLanes::QuadLaneConstants<N> constants;
+    PackedVectorLanes::MakeQuadLaneConstants<N>(width, constants);
     const uint64_t chunkBits = 4 * uint64_t(width);
     // In locals: stores through output could otherwise change them, as far
     // as the compiler knows.
@@ -673,8 +635,8 @@ template <int N, bool kSplit, bool kPaired = false>
 #pragma GCC unroll 8
         for (int lane = 0; lane < N; ++lane)
             bits[lane] = uint32_t(words[lane / 4]);
-        const F stored = __builtin_convertvector(I(bits & masks), F) * downs;
-        const F values = start + (kSplit ? stored * high + stored * low : stored / step);
+        F values;
+        PackedVectorLanes::QuadLaneValues<N, kSplit>(bits, constants, start, step, high, low, values);
         if constexpr (N == 4 || kPaired) {
             std::memcpy(ChunkAt(output, chunkStride, uint32_t(chunk)), &values, sizeof(values));
         } else {
@@ -740,6 +702,31 @@ void DecodeQuadsInLanes(const uint8_t* data, size_t size, uint64_t firstBit, int
 
 } // namespace
 
+#if defined(__SSE2__)
+namespace PackedVectorLanes {
+
+SplitReciprocal SplitReciprocalOf(float step, int width)
+{
+    using F = CodecLanes<4>::F;
+    using I = CodecLanes<4>::I;
+    const double reciprocal = 1.0 / double(step);
+    SplitReciprocal split;
+    split.high = std::bit_cast<float>(std::bit_cast<uint32_t>(float(reciprocal)) & ~BitMask(width));
+    split.low = float(reciprocal - double(split.high));
+    if (!std::isfinite(split.high) || !std::isfinite(split.low))
+        return split;
+    I differing = I{};
+    for (int32_t first = 0; first <= int32_t(BitMask(width)); first += 4) {
+        const F stored = __builtin_convertvector(first + I{0, 1, 2, 3}, F);
+        differing |= I(stored / step) ^ I(stored * split.high + stored * split.low);
+    }
+    split.exact = (differing[0] | differing[1] | differing[2] | differing[3]) == 0;
+    return split;
+}
+
+} // namespace PackedVectorLanes
+#endif
+
 bool PackedBitVectorFloat::Decode(float* output, uint32_t itemsPerChunk, size_t chunkStride, uint32_t firstItem,
                                   int chunkCount) const
 {
@@ -765,7 +752,7 @@ bool PackedBitVectorFloat::Decode(float* output, uint32_t itemsPerChunk, size_t 
     }
     auto value = [start, step](uint32_t stored) { return start + float(stored) / step; };
 #if defined(__SSE2__)
-    if (itemsPerChunk == 4 && width <= kMaxLaneWidth) {
+    if (itemsPerChunk == 4 && width <= kMaxQuadLaneWidth) {
         DecodeQuadsInLanes(data, size, first, width, output, chunkStride, chunks, start, step);
         return true;
     }
@@ -792,7 +779,7 @@ bool PackedBitVectorFloat::DecodeQuadPairs(float* output, size_t chunkStride, ui
     uint32_t done = 0;
 #if defined(__SSE2__) && defined(ORVANE_WIDE_LANES)
     const int width = m_BitSize;
-    if (width > 0 && width <= kMaxLaneWidth && CpuHasAvx2()) {
+    if (width > 0 && width <= kMaxQuadLaneWidth && CpuHasAvx2()) {
         // Both quads of a chunk in one register and one store.
         const float step = (1.0f / m_Range) * float(BitMask(width));
         const SplitReciprocal split = chunkCount >= 64 ? SplitReciprocalOf(step, width) : SplitReciprocal{};

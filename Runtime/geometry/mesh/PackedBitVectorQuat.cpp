@@ -15,6 +15,7 @@
 #endif
 
 #include "Runtime/geometry/mesh/CodecLanes.h"
+#include "Runtime/geometry/mesh/PackedVectorLanes.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ReferenceRemapTransfer.h"
@@ -110,7 +111,8 @@ uint32_t EncodeItem(const Quaternionf& q)
 #pragma GCC diagnostic ignored "-Wpsabi"
 template <int N>
 using QuatLanes = CodecLanes<N>;
-using Row = CodecLanes<4>::F;
+using PackedVectorLanes::Row;
+using PackedVectorLanes::Transpose;
 
 // A stored field of N items: trunc(levels x t), t = (v + 1) / 2 held to
 // 0..1 (NaN to 0), as EncodeItem works it out. (The lane functions give
@@ -182,19 +184,6 @@ template <int N>
     Row row;
     std::memcpy(&row, in, sizeof(row));
     return row;
-}
-
-// The transpose of four rows of four.
-[[gnu::always_inline]] inline void Transpose(Row (&c)[4])
-{
-    const Row t0 = __builtin_shufflevector(c[0], c[1], 0, 4, 1, 5);
-    const Row t1 = __builtin_shufflevector(c[2], c[3], 0, 4, 1, 5);
-    const Row t2 = __builtin_shufflevector(c[0], c[1], 2, 6, 3, 7);
-    const Row t3 = __builtin_shufflevector(c[2], c[3], 2, 6, 3, 7);
-    c[0] = __builtin_shufflevector(t0, t1, 0, 1, 4, 5);
-    c[1] = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
-    c[2] = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
-    c[3] = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
 }
 
 // Four quaternions inputStride bytes apart, as x, y, z and w rows.
@@ -306,56 +295,12 @@ bool PackedBitVectorQuat::Decode(Quaternionf* output) const { return Decode(outp
 #if defined(__SSE2__)
 namespace {
 
+using PackedVectorLanes::DecodedQuaternions;
+using PackedVectorLanes::DecodeQuaternionWords;
+using PackedVectorLanes::QuaternionComponents;
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
-// N items decoded up to the root, one a lane: the three stored fields, each
-// u / ((2^b - 1) / 2) - 1 worked out as (u - h) / h with h = (2^b - 1) / 2
-// (in single precision every value of both widths exactly as the table
-// gives it), the radicand of the dropped component (never below 0), its
-// sign bit and the dropped component as a mask a case.
-template <int N>
-struct DecodedLanes {
-    typename QuatLanes<N>::F fields[3];
-    typename QuatLanes<N>::F radicand;
-    typename QuatLanes<N>::I sign;
-    typename QuatLanes<N>::I is[4];
-};
-
-template <int N>
-[[gnu::always_inline]] inline DecodedLanes<N> DecodeFields(const typename QuatLanes<N>::U& bits)
-{
-    using F = typename QuatLanes<N>::F;
-    using I = typename QuatLanes<N>::I;
-    using U = typename QuatLanes<N>::U;
-    DecodedLanes<N> lanes;
-    const U dropped = bits & 3u;
-    #pragma GCC unroll 4
-    for (uint32_t c = 0; c < 4; ++c)
-        lanes.is[c] = I(dropped == c);
-    const I firstNine = lanes.is[0] | lanes.is[3];
-    const U nineMask = U{} + 0x1FFu;
-    const U tenMask = U{} + 0x3FFu;
-    // The three fields: the first at bit 3; the second at 12 after a 9-bit
-    // first, else 13; the third at 23 when dropped is 2, else 22.
-    const U stored[3] = {
-        (bits >> 3) & (firstNine ? nineMask : tenMask),
-        (firstNine ? bits >> 12 : bits >> 13) & (lanes.is[1] ? nineMask : tenMask),
-        (lanes.is[2] ? bits >> 23 : bits >> 22) & (lanes.is[2] ? nineMask : tenMask),
-    };
-    const I nine[3] = {firstNine, lanes.is[1], lanes.is[2]};
-    #pragma GCC unroll 4
-    for (int f = 0; f < 3; ++f) {
-        const F halves = nine[f] ? F{} + 255.5f : F{} + 511.5f;
-        lanes.fields[f] = (__builtin_convertvector(I(stored[f]), F) - halves) / halves;
-    }
-    const F sum = lanes.fields[0] * lanes.fields[0] + lanes.fields[1] * lanes.fields[1] +
-                  lanes.fields[2] * lanes.fields[2];
-    const F rest = 1.0f - sum;
-    lanes.radicand = rest > 0.0f ? rest : F{};  // NaN included
-    lanes.sign = I((bits & 4u) << 29);
-    return lanes;
-}
-
 // Four quaternions from x, y, z and w rows, outputStride bytes apart.
 [[gnu::always_inline]] inline void StoreFour(Row x, Row y, Row z, Row w, uint8_t* out, size_t outputStride)
 {
@@ -367,23 +312,13 @@ template <int N>
     std::memcpy(out + 3 * outputStride, &rows[3], sizeof(Row));
 }
 
-// Puts the fields and the signed root in index order around the dropped
-// component and stores the N quaternions outputStride bytes apart.
+// Stores the N quaternions outputStride bytes apart.
 template <int N>
-[[gnu::always_inline]] inline void StoreLanes(const DecodedLanes<N>& lanes, const typename QuatLanes<N>::F& root, uint8_t* out,
-                                              size_t outputStride)
+[[gnu::always_inline]] inline void StoreLanes(const DecodedQuaternions<N>& lanes, const typename QuatLanes<N>::F& root,
+                                              uint8_t* out, size_t outputStride)
 {
-    using F = typename QuatLanes<N>::F;
-    using I = typename QuatLanes<N>::I;
-    const F last = F(I(root) ^ lanes.sign);
-    const F* f = lanes.fields;
-    const I* is = lanes.is;
-    const F c[4] = {
-        is[0] ? last : f[0],
-        is[0] ? f[0] : (is[1] ? last : f[1]),
-        (is[0] | is[1]) ? f[1] : (is[2] ? last : f[2]),
-        is[3] ? last : f[2],
-    };
+    typename QuatLanes<N>::F c[4];
+    QuaternionComponents<N>(lanes, root, c);
     if constexpr (N == 4) {
         StoreFour(c[0], c[1], c[2], c[3], out, outputStride);
     } else {
@@ -396,23 +331,14 @@ template <int N>
     }
 }
 
-// Called from code built for wider registers than the templates, the lane
-// functions take and give their vectors by reference: the registers a vector
-// would be passed in differ between the two.
-template <int N>
-[[gnu::always_inline]] inline DecodedLanes<N> DecodeWords(const uint8_t* words)
-{
-    typename QuatLanes<N>::U bits;
-    std::memcpy(&bits, words, sizeof(bits));
-    return DecodeFields<N>(bits);
-}
 #pragma GCC diagnostic pop
 
 // Groups of N items, as the item-by-item loop decodes them.
 void DecodeGroupsOfFour(const uint8_t* words, uint8_t* out, size_t outputStride, size_t groups)
 {
     for (size_t group = 0; group < groups; ++group, words += 16, out += 4 * outputStride) {
-        const DecodedLanes<4> lanes = DecodeWords<4>(words);
+        DecodedQuaternions<4> lanes;
+        DecodeQuaternionWords<4>(words, lanes);
         const QuatLanes<4>::F root = QuatLanes<4>::F(_mm_sqrt_ps(__m128(lanes.radicand)));
         StoreLanes<4>(lanes, root, out, outputStride);
     }
@@ -422,7 +348,8 @@ void DecodeGroupsOfFour(const uint8_t* words, uint8_t* out, size_t outputStride,
 ORVANE_WIDE_LANES_TARGET void DecodeGroupsOfEight(const uint8_t* words, uint8_t* out, size_t outputStride, size_t groups)
 {
     for (size_t group = 0; group < groups; ++group, words += 32, out += 8 * outputStride) {
-        const DecodedLanes<8> lanes = DecodeWords<8>(words);
+        DecodedQuaternions<8> lanes;
+        DecodeQuaternionWords<8>(words, lanes);
         const QuatLanes<8>::F root = QuatLanes<8>::F(_mm256_sqrt_ps(__m256(lanes.radicand)));
         StoreLanes<8>(lanes, root, out, outputStride);
     }

@@ -243,3 +243,135 @@ TEST_F(CompressedRotationCurve, TimesPackAsTruncatedHundredthsAboveTheEarliest)
         previous = want;
     }
 }
+
+namespace CompressedAnimationCurveTests {
+
+// Where a written record's fields lie (path and vectors as the writer lays
+// them out, each vector's bytes aligned to 4 after).
+struct RecordLayout {
+    size_t valueWords;
+    size_t slopeRange;
+    size_t slopeStart;
+    size_t slopeBits;
+};
+
+size_t Aligned(size_t at) { return (at + 3) & ~size_t(3); }
+
+RecordLayout LayoutOf(const CompressedAnimationCurve& record)
+{
+    RecordLayout layout{};
+    size_t at = Aligned(4 + record.GetPath().size());
+    at = Aligned(at + 8 + record.GetTimes().GetData().size()) + 4;
+    layout.valueWords = at + 8;
+    at = Aligned(layout.valueWords + record.GetValues().GetData().size());
+    layout.slopeRange = at + 4;
+    layout.slopeStart = at + 8;
+    layout.slopeBits = Aligned(at + 16 + record.GetSlopes().GetData().size());
+    return layout;
+}
+
+// Bit for bit, or NaN both (the quiet NaN a damaged range gives may carry
+// either sign).
+bool SameFloat(float a, float b) { return std::memcmp(&a, &b, 4) == 0 || (std::isnan(a) && std::isnan(b)); }
+
+} // namespace CompressedAnimationCurveTests
+
+// Every key comes back as the four vectors decode on their own, whichever
+// way the unpacking takes: curves of every length around the blocks and the
+// groups of keys, random rotations (every dropped component and sign),
+// damaged value words (components past a unit vector), time deltas of wide
+// and narrow widths, slopes stored in 1 to 6 bits (the widths the keys are
+// rebuilt from together) and wider, with a range of 0, NaN, or so small
+// or large that the slopes' reciprocal runs into the float's ends.
+TEST_F(CompressedRotationCurve, EveryUnpackingPathGivesTheVectorsKeys)
+{
+    using namespace CompressedAnimationCurveTests;
+    struct Case {
+        uint32_t keys;
+        bool broken;
+        bool damagedWords;
+        int slopeWidth;  // 0: as packed (6)
+        float slopeRange;  // 1: as packed
+        float maxGap;  // seconds between keys
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {1, true, false, 0, 1, 0.1f},      {7, true, true, 0, 1, 0.1f},       {8, false, false, 0, 1, 0.1f},
+        {9, true, false, 3, 1, 0.1f},      {63, true, true, 1, 1, 100.0f},    {64, false, true, 5, 1, 0.01f},
+        {511, true, false, 0, 1, 3.0f},    {512, true, true, 2, 1, 0.1f},     {513, false, false, 4, 1, 0.1f},
+        {1543, true, true, 0, 1, 0.05f},   {1543, false, true, 0, 1, 40.0f},  {2049, true, false, 9, 1, 0.1f},
+        {1030, true, true, 6, 0.0f, 0.1f}, {1030, true, false, 6, nan, 0.1f}, {4099, true, true, 0, 1, 1e4f},
+        {1030, true, false, 6, 1e-36f, 0.1f}, {1030, false, false, 4, 3e-33f, 0.1f}, {520, true, true, 6, 1e30f, 0.1f},
+        {1030, true, false, 6, 1e-31f, 0.1f}, {1030, true, false, 2, 1e-33f, 0.1f},
+    };
+    std::mt19937 engine(11);
+    std::normal_distribution<float> normal;
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::uniform_real_distribution<float> slope(-3.0f, 3.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.keys << " keys, broken " << c.broken << ", damaged " << c.damagedWords
+                                        << ", width " << c.slopeWidth << ", range " << c.slopeRange);
+        QuaternionCurve curve;
+        curve.path = "Body/Wheel";
+        float time = -1.0f;
+        for (uint32_t i = 0; i < c.keys; ++i) {
+            const Quaternionf in(slope(engine), slope(engine), slope(engine), slope(engine));
+            const Quaternionf out = c.broken ? Quaternionf(slope(engine), slope(engine), slope(engine), slope(engine)) : in;
+            const Quaternionf value(normal(engine), normal(engine), normal(engine), normal(engine));
+            curve.curve.GetKeys().push_back(KeyframeQuat{time, Normalize(value), in, out});
+            time += c.maxGap * unit(engine);
+        }
+        CompressedAnimationCurve packed;
+        packed.FromQuaternionCurve(curve);
+        Bytes bytes = Write(packed);
+        const RecordLayout layout = LayoutOf(packed);
+        ASSERT_EQ(std::memcmp(bytes.data() + layout.valueWords, packed.GetValues().GetData().data(), 4 * c.keys), 0);
+        ASSERT_EQ(bytes[layout.slopeBits], 6);
+        if (c.damagedWords)
+            for (uint32_t i = 0; i < c.keys; i += 3) {
+                const uint32_t word = uint32_t(engine());
+                std::memcpy(bytes.data() + layout.valueWords + 4 * size_t(i), &word, 4);
+            }
+        if (c.slopeWidth != 0)
+            bytes[layout.slopeBits] = uint8_t(c.slopeWidth);  // narrower: the stream's last bytes go unread
+        if (!(c.slopeRange == 1.0f))
+            std::memcpy(bytes.data() + layout.slopeRange, &c.slopeRange, 4);
+        if (std::fabs(c.slopeRange) < 1e-20f) {
+            // Slopes near 0 themselves, so that their last bits show.
+            const float start = 0.0f;
+            std::memcpy(bytes.data() + layout.slopeStart, &start, 4);
+        }
+        const CompressedAnimationCurve record = Read(bytes);
+        if (c.slopeWidth > 6) {
+            // Wider slopes than the stream holds: a damaged record.
+            QuaternionCurve back;
+            ConsoleCapture console;
+            EXPECT_FALSE(record.ToQuaternionCurve(back));
+            EXPECT_EQ(back.curve.GetKeyCount(), 0);
+            continue;
+        }
+
+        std::vector<uint32_t> deltas(c.keys);
+        ASSERT_TRUE(record.GetTimes().DecodeUInt32(deltas.data()));
+        std::vector<Quaternionf> values(c.keys);
+        ASSERT_TRUE(record.GetValues().Decode(values.data()));
+        std::vector<float> slopes(record.GetSlopes().GetItemCount());
+        ASSERT_TRUE(record.GetSlopes().Decode(slopes.data(), 1, sizeof(float), 0, -1));
+
+        QuaternionCurve back = MakeCurve({{5.0f, Quaternionf()}});
+        ASSERT_TRUE(record.ToQuaternionCurve(back));
+        ASSERT_EQ(back.curve.GetKeyCount(), int(c.keys));
+        uint32_t sum = 0;
+        const size_t outFirst = c.broken ? 4 * size_t(c.keys) : 0;
+        for (uint32_t i = 0; i < c.keys; ++i) {
+            sum += deltas[i];
+            const KeyframeQuat& key = back.curve.GetKey(int(i));
+            ASSERT_TRUE(SameFloat(key.time, float(double(sum) * 0.01))) << i;
+            for (int f = 0; f < 4; ++f) {
+                ASSERT_TRUE(SameFloat(key.value[f], values[i][f])) << i << " value " << f;
+                ASSERT_TRUE(SameFloat(key.inSlope[f], slopes[4 * size_t(i) + f])) << i << " in " << f;
+                ASSERT_TRUE(SameFloat(key.outSlope[f], slopes[outFirst + 4 * size_t(i) + f])) << i << " out " << f;
+            }
+        }
+    }
+}
