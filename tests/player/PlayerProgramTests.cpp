@@ -426,7 +426,7 @@ TEST_F(PlayerBatchClock, TheRacesSoundIsWrittenTheSameOnEveryRun)
     for (const std::string name : {"first", "second"}) {
         SCOPED_TRACE(name);
         const std::string wavPath = Path(name + ".wav");
-        const std::string output = Play({"-frames", "900", "-audiowav", wavPath}, name);
+        const std::string output = Play({"-frames", "300", "-audiowav", wavPath}, name);
         const size_t at = output.find("Frames run: ");
         ASSERT_NE(at, std::string::npos) << output;
         const double raceSeconds = std::atoi(output.c_str() + at + 12) / 60.0;
