@@ -31,11 +31,27 @@ PelkVirtualSlots::PelkVirtualSlots(BaseClass baseClass, const char* const* slotN
 {
 }
 
-const PelkVirtualSlots::Implementations& PelkVirtualSlots::ImplementationsOf(ScriptClass* klass)
+void PelkVirtualSlots::Grow()
 {
-    for (const auto& [known, methods] : m_Resolved)
-        if (known == klass)
-            return methods;
+    std::vector<Resolved> old = std::move(m_Resolved);
+    m_Resolved.assign(old.empty() ? 16 : old.size() * 2, Resolved{});
+    m_Mask = m_Resolved.size() - 1;
+    for (const Resolved& entry : old)
+        if (entry.klass != nullptr)
+            Insert(entry);
+}
+
+PelkVirtualSlots::Resolved& PelkVirtualSlots::Insert(const Resolved& entry)
+{
+    size_t place = PlaceOf(entry.klass, m_Mask);
+    while (m_Resolved[place].klass != nullptr)
+        place = (place + 1) & m_Mask;
+    m_Resolved[place] = entry;
+    return m_Resolved[place];
+}
+
+PelkVirtualSlots::Implementations PelkVirtualSlots::ResolveClass(ScriptClass* klass) const
+{
     ScriptClass* base = m_BaseClass();
     Implementations methods{};
     for (int slot = 0; slot < m_SlotCount; ++slot)
@@ -45,8 +61,25 @@ const PelkVirtualSlots::Implementations& PelkVirtualSlots::ImplementationsOf(Scr
             ScriptInvoker invoker = method != nullptr ? method->Invoker() : nullptr;
             methods[static_cast<size_t>(slot)] = {method, invoker != nullptr ? PelkNativeBodies::Find(invoker) : nullptr};
         }
-    m_Resolved.emplace_back(klass, methods);
-    return m_Resolved.back().second;
+    return methods;
+}
+
+const PelkVirtualSlots::Implementations& PelkVirtualSlots::ImplementationsOf(ScriptClass* klass)
+{
+    if (m_Mask != 0)
+        for (size_t place = PlaceOf(klass, m_Mask); m_Resolved[place].klass != nullptr; place = (place + 1) & m_Mask)
+            if (m_Resolved[place].klass == klass)
+                return m_Resolved[place].methods;
+    return AddClass(klass);
+}
+
+const PelkVirtualSlots::Implementations& PelkVirtualSlots::AddClass(ScriptClass* klass)
+{
+    const Implementations methods = ResolveClass(klass);
+    if ((m_ResolvedCount + 1) * 2 > m_Resolved.size())
+        Grow();
+    ++m_ResolvedCount;
+    return Insert({klass, methods}).methods;
 }
 
 const PelkVirtualSlots::Entry& PelkVirtualSlots::Resolve(ScriptObject* target, int slot)

@@ -85,13 +85,36 @@ private:
         else
             return static_cast<void*>(&argument);
     }
+    // One class's resolved slots, at the class's place in m_Resolved.
+    struct Resolved {
+        ScriptClass* klass = nullptr;
+        Implementations methods{};
+    };
+
     const Entry& Resolve(ScriptObject* target, int slot);
+    // The class's slots, resolved on its first call; later calls find them
+    // at the class's hashed place in an open-addressed table.
     const Implementations& ImplementationsOf(ScriptClass* klass);
+    // A class's first call: its slots resolved and stored.
+    const Implementations& AddClass(ScriptClass* klass);
+    Implementations ResolveClass(ScriptClass* klass) const;
+    static size_t PlaceOf(const ScriptClass* klass, size_t mask)
+    {
+        // Class records are heap blocks: their low bits carry no information.
+        const auto bits = reinterpret_cast<uintptr_t>(klass);
+        return static_cast<size_t>((bits >> 4) ^ (bits >> 12)) & mask;
+    }
+    void Grow();
+    // Into the first free place from the class's own (the table has room).
+    Resolved& Insert(const Resolved& entry);
 
     BaseClass m_BaseClass;
     const char* const* m_SlotNames;
     int m_SlotCount;
-    std::vector<std::pair<ScriptClass*, Implementations>> m_Resolved;
+    // Power-of-two sized, never more than half full.
+    std::vector<Resolved> m_Resolved;
+    size_t m_Mask = 0;  // m_Resolved's size less one; 0 while it is empty
+    size_t m_ResolvedCount = 0;
 };
 
 // The typed body of a registered method: what CallTyped calls in place of
