@@ -639,6 +639,11 @@ bool PelkWidget::CheckTransform(int32_t frame)
 {
     if (!IsAlive(panel))
         return moved || changed;
+    return CheckTransformInPanel(frame);
+}
+
+bool PelkWidget::CheckTransformInPanel(int32_t frame)
+{
     Transform* t = GetTransformCached();
     if (!moved && !panel->staticWidgets && t->get_hasChanged())
     {

@@ -166,6 +166,9 @@ public:
     bool SetVisibility(bool byAlpha, bool byPanel);
     // Moved or changed.
     bool CheckTransform(int32_t frame);
+    // The same for a widget whose panel the caller found present this pass
+    // (the panel's own pass over its widgets): the panel is not tested again.
+    bool CheckTransformInPanel(int32_t frame);
     // Whether the panel must rewrite the widget's geometry.
     bool RebuildGeometry(int32_t frame);
 

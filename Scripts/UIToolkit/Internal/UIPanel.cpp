@@ -406,13 +406,15 @@ void UIPanel::UpdateWidgetStates()
     }
     const bool clipped = get_hasCumulativeClipping();
     const int32_t frame = OrvaneEngine::Time::get_frameCount();
+    // The widgets tested below are this panel's: it is tested once for them all.
+    const bool present = UIPanelSupport::Alive(this);
     bool anyChanged = false;
     for (int32_t i = 0; i < widgets->size; ++i)
     {
         PelkWidget* w = (*widgets)[i];
         if (!UIPanelSupport::Alive(w) || w->panel != this || !w->get_enabled())
             continue;
-        if (w->CheckTransform(frame) || clipChanged)
+        if ((present ? w->CheckTransformInPanel(frame) : w->CheckTransform(frame)) || clipChanged)
         {
             bool byAlpha = true;
             bool byPanel = true;
