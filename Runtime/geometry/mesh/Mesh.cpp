@@ -18,13 +18,149 @@
 
 namespace {
 
-// Grows min and max by the point.
-void Widen(Vector3f& min, Vector3f& max, const Vector3f& p)
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// Grows min and max by the point (a NaN coordinate leaves them as they are).
+inline void Widen(Vector3f& min, Vector3f& max, const Vector3f& p)
 {
-    for (int axis = 0; axis < 3; ++axis) {
-        min[axis] = std::min(min[axis], p[axis]);
-        max[axis] = std::max(max[axis], p[axis]);
+    min.x = p.x < min.x ? p.x : min.x;
+    min.y = p.y < min.y ? p.y : min.y;
+    min.z = p.z < min.z ? p.z : min.z;
+    max.x = max.x < p.x ? p.x : max.x;
+    max.y = max.y < p.y ? p.y : max.y;
+    max.z = max.z < p.z ? p.z : max.z;
+}
+
+// Min and max over `count` packed positions (x, y, z, x, y, z, ...): four
+// points at a time into twelve running lanes, lane j holding axis j mod 3,
+// so the compiler keeps them in vector registers; then the lanes are folded.
+void PackedPositionRange(const Vector3f* points, uint32_t count, Vector3f& min, Vector3f& max)
+{
+    constexpr int kLanes = 12;
+    float low[kLanes];
+    float high[kLanes];
+    for (int j = 0; j < kLanes; ++j) {
+        low[j] = kInfinity;
+        high[j] = -kInfinity;
     }
+    const float* values = &points[0].x;
+    const uint32_t whole = count / 4;
+    for (uint32_t block = 0; block < whole; ++block) {
+        const float* v = values + size_t(block) * kLanes;
+        for (int j = 0; j < kLanes; ++j) {
+            low[j] = v[j] < low[j] ? v[j] : low[j];
+            high[j] = high[j] < v[j] ? v[j] : high[j];
+        }
+    }
+    for (int j = 0; j < kLanes; ++j) {
+        const int axis = j % 3;
+        min[axis] = low[j] < min[axis] ? low[j] : min[axis];
+        max[axis] = max[axis] < high[j] ? high[j] : max[axis];
+    }
+    for (uint32_t i = whole * 4; i < count; ++i)
+        Widen(min, max, points[i]);
+}
+
+// A point as four floats (x, y, z and x again) that the compiler handles in
+// one vector register; min and max keep the NaN rule of Widen.
+struct FourFloats {
+    float v[4];
+};
+
+inline FourFloats PointAt(const uint8_t* first, size_t stride, uint32_t index)
+{
+    const uint8_t* at = first + index * stride;
+    float x, y, z;
+    std::memcpy(&x, at, sizeof x);
+    std::memcpy(&y, at + sizeof x, sizeof y);
+    std::memcpy(&z, at + 2 * sizeof x, sizeof z);
+    return FourFloats{{x, y, z, x}};
+}
+
+inline void Lower(FourFloats& low, const FourFloats& p)
+{
+    for (int k = 0; k < 4; ++k)
+        low.v[k] = p.v[k] < low.v[k] ? p.v[k] : low.v[k];
+}
+
+inline void Raise(FourFloats& high, const FourFloats& p)
+{
+    for (int k = 0; k < 4; ++k)
+        high.v[k] = high.v[k] < p.v[k] ? p.v[k] : high.v[k];
+}
+
+// Min and max over points `PointOf(i)`, i below count, widening min and max:
+// four running boxes, so that consecutive points do not wait on each
+// other's compares, folded at the end.
+template <class PointOf>
+void PointRange(uint32_t count, PointOf pointOf, Vector3f& min, Vector3f& max)
+{
+    const FourFloats low = {{min.x, min.y, min.z, min.x}};
+    const FourFloats high = {{max.x, max.y, max.z, max.x}};
+    FourFloats low0 = low, low1 = low, low2 = low, low3 = low;
+    FourFloats high0 = high, high1 = high, high2 = high, high3 = high;
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const FourFloats p0 = pointOf(i);
+        const FourFloats p1 = pointOf(i + 1);
+        const FourFloats p2 = pointOf(i + 2);
+        const FourFloats p3 = pointOf(i + 3);
+        Lower(low0, p0);
+        Raise(high0, p0);
+        Lower(low1, p1);
+        Raise(high1, p1);
+        Lower(low2, p2);
+        Raise(high2, p2);
+        Lower(low3, p3);
+        Raise(high3, p3);
+    }
+    for (; i < count; ++i) {
+        const FourFloats p = pointOf(i);
+        Lower(low0, p);
+        Raise(high0, p);
+    }
+    for (const FourFloats& part : {low1, low2, low3})
+        Lower(low0, part);
+    for (const FourFloats& part : {high1, high2, high3})
+        Raise(high0, part);
+    min = Vector3f(low0.v[0], low0.v[1], low0.v[2]);
+    max = Vector3f(high0.v[0], high0.v[1], high0.v[2]);
+}
+
+inline Vector3f PositionAt(const uint8_t* first, size_t stride, uint32_t index)
+{
+    Vector3f p;
+    std::memcpy(&p, first + index * stride, sizeof p);
+    return p;
+}
+
+// Min and max over `count` positions `stride` bytes apart.
+void StridedPositionRange(const uint8_t* first, size_t stride, uint32_t count, Vector3f& min, Vector3f& max)
+{
+    PointRange(count, [=](uint32_t i) { return PointAt(first, stride, i); }, min, max);
+}
+
+// Min and max over the positions the indices name, each below the vertex
+// count.
+void IndexedPositionRange(const uint8_t* first, size_t stride, const uint16_t* indices, uint32_t count,
+                          Vector3f& min, Vector3f& max)
+{
+    PointRange(count, [=](uint32_t i) { return PointAt(first, stride, indices[i]); }, min, max);
+}
+
+// Copies `count` elements into a channel whose elements lie `stride` bytes
+// apart: one block copy when the channel is a stream of its own.
+template <class T>
+void CopyElementsStrided(uint8_t* destination, size_t stride, const T* values, uint32_t count)
+{
+    if (count == 0)
+        return;
+    if (stride == sizeof(T)) {
+        std::memcpy(destination, values, size_t(count) * sizeof(T));
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        std::memcpy(destination + i * stride, values + i, sizeof(T));
 }
 
 AABB BoxOf(const Vector3f& min, const Vector3f& max)
@@ -32,7 +168,43 @@ AABB BoxOf(const Vector3f& min, const Vector3f& max)
     return AABB((max + min) * 0.5f, (max - min) * 0.5f);
 }
 
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// Lowest and highest of the indices, as signed values (a negative 32-bit
+// index stays negative); count must not be 0. The lanes compare floats, the
+// only minimum and maximum the vector units of every x86-64 have: an index
+// converts exactly below 2^24, and one beyond stays beyond any vertex count,
+// so what the callers compare the result with is decided exactly.
+template <class Index>
+inline float AsFloat(Index index)
+{
+    return static_cast<float>(static_cast<int32_t>(index));
+}
+
+template <class Index>
+void IndexRange(const Index* indices, uint32_t count, int32_t& lowest, int32_t& highest)
+{
+    FourFloats low;
+    for (float& lane : low.v)
+        lane = AsFloat(indices[0]);
+    FourFloats high = low;
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Index* at = indices + i;
+        const FourFloats block = {{AsFloat(at[0]), AsFloat(at[1]), AsFloat(at[2]), AsFloat(at[3])}};
+        Lower(low, block);
+        Raise(high, block);
+    }
+    for (; i < count; ++i) {
+        const float index = AsFloat(indices[i]);
+        const FourFloats block = {{index, index, index, index}};
+        Lower(low, block);
+        Raise(high, block);
+    }
+    const float least = std::min(std::min(low.v[0], low.v[1]), std::min(low.v[2], low.v[3]));
+    const float most = std::max(std::max(high.v[0], high.v[1]), std::max(high.v[2], high.v[3]));
+    constexpr float kBeyond = 2147483520.0f;  // the largest float below 2^31
+    lowest = least < -kBeyond ? std::numeric_limits<int32_t>::min() : static_cast<int32_t>(least);
+    highest = most > kBeyond ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(most);
+}
 
 } // namespace
 
@@ -249,13 +421,18 @@ void Mesh::SetVertices(const Vector3f* vertices, uint32_t count)
         if (oldCount != 0 && oldCount < count && others != 0)
             InitNewVertices(oldCount, count - oldCount, others);
     }
-    StrideIterator<Vector3f> it = m_VertexData.Vector3Channel(kChannelVertex);
-    if (it.GetPointer() != nullptr)
-        for (uint32_t i = 0; i < count; ++i, ++it)
-            *it = vertices[i];
+    uint8_t* positions = m_VertexData.ChannelPointer(kChannelVertex);
+    if (positions != nullptr)
+        CopyElementsStrided(positions, m_VertexData.ChannelStride(kChannelVertex), vertices, count);
     MarkDirty(ChannelBit(kChannelVertex), false);
     if (count != oldCount) {
-        ComputeBounds();
+        // The bounds come from the caller's packed array, read once more
+        // while it is still in the cache, rather than from the stream.
+        Vector3f min(kInfinity, kInfinity, kInfinity);
+        Vector3f max(-kInfinity, -kInfinity, -kInfinity);
+        if (positions != nullptr && count != 0)
+            PackedPositionRange(vertices, count, min, max);
+        SetBoundsFromRange(min, max);
         BoundsChanged();
     }
 }
@@ -280,11 +457,8 @@ bool Mesh::SetChannel(int channel, const char* name, const T* values, uint32_t c
         return false;
     }
     ResizeVertexData(count, ChannelMask() | ChannelBit(channel));
-    uint8_t* base = m_VertexData.ChannelPointer(channel);
-    const uint32_t stride = m_VertexData.ChannelStride(channel);
-    if (base != nullptr)
-        for (uint32_t i = 0; i < count; ++i)
-            std::memcpy(base + size_t(i) * stride, &values[i], sizeof(T));
+    if (uint8_t* base = m_VertexData.ChannelPointer(channel))
+        CopyElementsStrided(base, m_VertexData.ChannelStride(channel), values, count);
     MarkDirty(ChannelBit(channel), false);
     return true;
 }
@@ -376,16 +550,20 @@ bool Mesh::SetTriangles(const void* indices, uint32_t count, uint32_t subMesh, u
                     GetInstanceID());
         return false;
     }
-    if (!reserveOnly) {
-        const uint32_t vertexCount = GetVertexCount();
-        for (uint32_t i = 0; i < count; ++i) {
-            const uint32_t index = indices16 ? static_cast<const uint16_t*>(indices)[i]
-                                             : static_cast<uint32_t>(static_cast<const int32_t*>(indices)[i]);
-            if (index >= vertexCount) {
-                ErrorString("Failed setting triangles. Some indices are referencing out of bounds vertices.",
-                            GetInstanceID());
-                return false;
-            }
+    // One pass over the caller's indices checks them and gives the
+    // sub-mesh's vertex range.
+    const bool checked = !reserveOnly && count != 0;
+    int32_t lowest = 0;
+    int32_t highest = 0;
+    if (checked) {
+        if (indices16)
+            IndexRange(static_cast<const uint16_t*>(indices), count, lowest, highest);
+        else
+            IndexRange(static_cast<const int32_t*>(indices), count, lowest, highest);
+        if (lowest < 0 || static_cast<uint32_t>(highest) >= GetVertexCount()) {
+            ErrorString("Failed setting triangles. Some indices are referencing out of bounds vertices.",
+                        GetInstanceID());
+            return false;
         }
     }
     SetIndexRange(subMesh, indices, count, indices16, !reserveOnly);
@@ -396,9 +574,15 @@ bool Mesh::SetTriangles(const void* indices, uint32_t count, uint32_t subMesh, u
         sub.vertexCount = GetVertexCount();
         sub.localAABB = m_LocalAABB;
     } else {
-        UpdateSubMeshVertexRange(subMesh);
+        if (checked) {
+            SubMesh& sub = m_SubMeshes[subMesh];
+            sub.firstVertex = static_cast<uint32_t>(lowest);
+            sub.vertexCount = static_cast<uint32_t>(highest - lowest) + 1;
+        } else {
+            UpdateSubMeshVertexRange(subMesh);
+        }
         if ((options & kDontComputeSubMeshBounds) == 0) {
-            ComputeSubMeshBounds(subMesh);
+            ComputeSubMeshBounds(subMesh, checked);
             BoundsChanged();
         }
     }
@@ -502,15 +686,21 @@ void Mesh::GetAllTriangles(std::vector<uint32_t>& triangles) const
 void Mesh::ComputeBounds()
 {
     const uint32_t count = GetVertexCount();
-    StrideIterator<Vector3f> it = m_VertexData.Vector3Channel(kChannelVertex);
-    if (count == 0 || it.GetPointer() == nullptr) {
+    const uint8_t* positions = m_VertexData.ChannelPointer(kChannelVertex);
+    Vector3f min(kInfinity, kInfinity, kInfinity);
+    Vector3f max(-kInfinity, -kInfinity, -kInfinity);
+    if (count != 0 && positions != nullptr)
+        StridedPositionRange(positions, m_VertexData.ChannelStride(kChannelVertex), count, min, max);
+    SetBoundsFromRange(min, max);
+}
+
+void Mesh::SetBoundsFromRange(Vector3f min, Vector3f max)
+{
+    const uint32_t count = GetVertexCount();
+    StrideIterator<Vector3f> positions = m_VertexData.Vector3Channel(kChannelVertex);
+    if (count == 0 || positions.GetPointer() == nullptr) {
         m_LocalAABB = AABB();
     } else {
-        Vector3f min(kInfinity, kInfinity, kInfinity);
-        Vector3f max(-kInfinity, -kInfinity, -kInfinity);
-        for (uint32_t i = 0; i < count; ++i, ++it)
-            Widen(min, max, *it);
-        StrideIterator<Vector3f> positions = m_VertexData.Vector3Channel(kChannelVertex);
         for (const BlendShapeVertex& v : m_Shapes.vertices)
             if (v.index < count)
                 Widen(min, max, positions[v.index] + v.vertex);
@@ -522,23 +712,49 @@ void Mesh::ComputeBounds()
 
 void Mesh::ComputeSubMeshBounds(uint32_t subMesh)
 {
+    ComputeSubMeshBounds(subMesh, false);
+}
+
+void Mesh::ComputeSubMeshBounds(uint32_t subMesh, bool indicesChecked)
+{
     SubMesh& sub = m_SubMeshes[subMesh];
     const uint16_t* indices = SubMeshIndices(subMesh);
-    StrideIterator<Vector3f> positions = m_VertexData.Vector3Channel(kChannelVertex);
+    const uint8_t* positions = m_VertexData.ChannelPointer(kChannelVertex);
+    if (indices == nullptr || positions == nullptr) {
+        sub.localAABB = AABB();
+        return;
+    }
+    const size_t stride = m_VertexData.ChannelStride(kChannelVertex);
     const uint32_t count = GetVertexCount();
+    const uint32_t available = uint32_t((m_IndexBuffer.size() - sub.firstByte) / 2);
+    const uint32_t used = std::min(sub.indexCount, available);
     Vector3f min(kInfinity, kInfinity, kInfinity);
     Vector3f max(-kInfinity, -kInfinity, -kInfinity);
-    bool any = false;
-    if (indices != nullptr && positions.GetPointer() != nullptr) {
-        const uint32_t available = uint32_t((m_IndexBuffer.size() - sub.firstByte) / 2);
-        for (uint32_t i = 0; i < std::min(sub.indexCount, available); ++i) {
-            if (indices[i] >= count)
-                continue;
-            Widen(min, max, positions[indices[i]]);
-            any = true;
+    if (used == 0) {
+        sub.localAABB = AABB();
+        return;
+    }
+    // Indices SetTriangles has just checked all name vertices; one beyond
+    // the count (a read index buffer over fewer vertices) is passed over.
+    int32_t lowest = 0;
+    int32_t highest = 0;
+    if (!indicesChecked)
+        IndexRange(indices, used, lowest, highest);
+    if (indicesChecked || static_cast<uint32_t>(highest) < count) {
+        IndexedPositionRange(positions, stride, indices, used, min, max);
+    } else {
+        bool any = false;
+        for (uint32_t i = 0; i < used; ++i)
+            if (indices[i] < count) {
+                Widen(min, max, PositionAt(positions, stride, indices[i]));
+                any = true;
+            }
+        if (!any) {
+            sub.localAABB = AABB();
+            return;
         }
     }
-    sub.localAABB = any ? BoxOf(min, max) : AABB();
+    sub.localAABB = BoxOf(min, max);
 }
 
 void Mesh::RecomputeBounds()

@@ -255,6 +255,12 @@ private:
     // there is none).
     void ReleaseVBO();
     void BoundsChanged();
+    // The local bounds from the positions' min and max (widened by the blend
+    // shapes), then every sub-mesh's.
+    void SetBoundsFromRange(Vector3f min, Vector3f max);
+    // indicesChecked: every index of the sub-mesh is known to be below the
+    // vertex count.
+    void ComputeSubMeshBounds(uint32_t subMesh, bool indicesChecked);
     void FreeSkinCaches();
     void ComputeBoneBounds(std::vector<BoneBounds>& bounds);
     bool IndicesBelow(uint32_t count) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -230,12 +231,24 @@ void VertexData::Resize(uint32_t vertexCount, ChannelMask channels, const Stream
 
     const bool sameLayout = std::equal(std::begin(m_Channels), std::end(m_Channels), oldChannels) &&
                             std::equal(std::begin(m_Streams), std::end(m_Streams), oldStreams);
+    if (oldData != nullptr && sameLayout && m_DataSize <= m_Capacity) {
+        // The block has room: a mesh cleared and filled again every frame
+        // neither gives its memory back nor asks for it anew. New vertices
+        // and the slack past the data are zero, as after an allocation.
+        if (m_DataSize > oldSize)
+            std::memset(m_Data + oldSize, 0, size_t(m_DataSize - oldSize));
+        std::memset(m_Data + m_DataSize, 0, kBlockSlack);
+        return;
+    }
     if (oldData != nullptr && sameLayout) {
-        m_Data = static_cast<uint8_t*>(ReallocateWithLabel(oldData, size_t(m_DataSize) + kBlockSlack, kBlockAlignment,
+        // A growing block takes room for half as much again, so that a mesh
+        // given a few more vertices every frame seldom moves.
+        const uint64_t grown = std::max<uint64_t>(m_DataSize, uint64_t(m_Capacity) + m_Capacity / 2);
+        m_Capacity = uint32_t(std::min<uint64_t>(grown, UINT32_MAX - kBlockSlack));
+        m_Data = static_cast<uint8_t*>(ReallocateWithLabel(oldData, size_t(m_Capacity) + kBlockSlack, kBlockAlignment,
                                                            MemoryLabel::VertexData, kAllocateOptionNone, __FILE__,
                                                            __LINE__));
-        if (m_DataSize > oldSize)
-            std::memset(m_Data + oldSize, 0, size_t(m_DataSize - oldSize) + kBlockSlack);
+        std::memset(m_Data + oldSize, 0, size_t(m_DataSize - oldSize) + kBlockSlack);
         return;
     }
     // When every new channel is copied whole from the old block, only the
@@ -245,6 +258,7 @@ void VertexData::Resize(uint32_t vertexCount, ChannelMask channels, const Stream
         copiesEverything = m_Channels[c].format == oldChannels[c].format &&
                            m_Channels[c].dimension == oldChannels[c].dimension;
     m_Data = copiesEverything ? AllocateUninitialized(m_DataSize) : AllocateData(m_DataSize);
+    m_Capacity = m_DataSize;
     if (copiesEverything)
         ZeroOutsideStreams();
     if (oldData != nullptr) {
@@ -338,6 +352,7 @@ void VertexData::FreeData()
 {
     FreeBlock(m_Data);
     m_Data = nullptr;
+    m_Capacity = 0;
 }
 
 void VertexData::Swap(VertexData& other)
@@ -349,6 +364,7 @@ void VertexData::Swap(VertexData& other)
     std::swap(m_CurrentChannels, other.m_CurrentChannels);
     std::swap(m_VertexCount, other.m_VertexCount);
     std::swap(m_DataSize, other.m_DataSize);
+    std::swap(m_Capacity, other.m_Capacity);
 }
 
 uint8_t* VertexData::ChannelPointer(int channel) const
@@ -437,6 +453,7 @@ void VertexData::TransferRead(BinaryReadTransfer& transfer)
     // The read fills the stored bytes (with zeros where the data ends early);
     // only the rest of the block is cleared here.
     m_Data = AllocateUninitialized(m_DataSize);
+    m_Capacity = m_DataSize;
     std::memset(m_Data + stored, 0, size_t(m_DataSize - stored) + kBlockSlack);
     transfer.TypelessBytes(stored, m_Data);
 }

@@ -154,7 +154,9 @@ public:
                        const ChannelFormatTable& formats);
     // Re-lays out and reallocates, keeping the channels present before and
     // after (the smaller vertex count of them). New vertices and channels are
-    // zero. A one-stream count change reallocates in place without copying.
+    // zero. A one-stream count change keeps the block while it has room
+    // (shrinking never gives memory back) and otherwise reallocates with
+    // room for half as much again, without re-laying out.
     void Resize(uint32_t vertexCount, ChannelMask channels, const StreamLayout& layout,
                 const ChannelFormatTable& formats);
     // Copies or converts count vertices of each channel in the mask from one
@@ -247,4 +249,6 @@ private:
     ChannelMask m_CurrentChannels = 0;
     uint32_t m_VertexCount = 0;
     uint32_t m_DataSize = 0;
+    // Bytes the block holds before its slack (0 without a block).
+    uint32_t m_Capacity = 0;
 };

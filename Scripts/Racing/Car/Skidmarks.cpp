@@ -19,6 +19,28 @@ namespace {
 // still in the ring, `oldest` being the oldest index the ring still holds.
 bool ClosesSegment(const MarkSection& mark, int32_t oldest) { return mark.lastIndex != -1 && mark.lastIndex >= oldest; }
 
+// The ring slot of a mark index, index mod size, without a division for the
+// indices the ring holds (from `oldest`, or 0, on): those lie in one window
+// of `size` indices whose first slot is found once.
+class RingSlots {
+public:
+    RingSlots(int32_t oldest, int32_t size) : m_First(std::max(oldest, 0)), m_FirstSlot(m_First % size), m_Size(size) {}
+
+    int32_t Of(int32_t index) const
+    {
+        const int32_t offset = index - m_First;
+        if (offset < 0 || offset >= m_Size)
+            return index % m_Size;
+        const int32_t slot = m_FirstSlot + offset;
+        return slot >= m_Size ? slot - m_Size : slot;
+    }
+
+private:
+    int32_t m_First;
+    int32_t m_FirstSlot;
+    int32_t m_Size;
+};
+
 // Black with the mark's intensity (0 .. 1) as its alpha, rounded to a byte
 // as the mesh stores colours.
 OrvaneEngine::Color32 Shade(float intensity)
@@ -106,62 +128,85 @@ int32_t Skidmarks::CountSegments()
     return segments;
 }
 
-void Skidmarks::SizeMeshArrays(int32_t segments)
+bool Skidmarks::SizeMeshArrays(int32_t segments)
 {
     if (m_Triangles != nullptr && m_Triangles->Count() == 6 * segments)
-        return;
+        return false;
     m_Vertices = Array<Vector3>::New(4 * segments);
     m_Normals = Array<Vector3>::New(4 * segments);
     m_Tangents = Array<Vector4>::New(4 * segments);
     m_Colors = Array<OrvaneEngine::Color32>::New(4 * segments);
     m_Uvs = Array<OrvaneEngine::Vector2>::New(4 * segments);
     m_Triangles = Array<int32_t>::New(6 * segments);
+    return true;
 }
 
-void Skidmarks::RebuildMesh()
+void Skidmarks::FillQuadPattern(int32_t segments)
 {
-    OrvaneEngine::Mesh* mesh = Required(Required(GetComponent<OrvaneEngine::MeshFilter>())->get_mesh());
-    mesh->Clear();
-    SizeMeshArrays(CountSegments());
-    Vector3* vertices = m_Vertices->Elements();
-    Vector3* normals = m_Normals->Elements();
-    Vector4* tangents = m_Tangents->Elements();
-    OrvaneEngine::Color32* colors = m_Colors->Elements();
     OrvaneEngine::Vector2* uvs = m_Uvs->Elements();
     int32_t* triangles = m_Triangles->Elements();
-
-    const MarkSection* ring = marks->Elements();
-    const int32_t size = marks->Count();
-    const int32_t filled = std::min(numMarks, size);
-    const int32_t oldest = numMarks - size;
-    int32_t b = 0;
-    for (int32_t i = 0; i < filled; ++i)
+    for (int32_t s = 0; s < segments; ++s)
     {
-        const MarkSection& curr = ring[i];
-        if (!ClosesSegment(curr, oldest))
-            continue;
-        const MarkSection& last = ring[curr.lastIndex % size];
-        vertices[b] = last.posl;
-        vertices[b + 1] = last.posr;
-        vertices[b + 2] = curr.posl;
-        vertices[b + 3] = curr.posr;
-        normals[b] = normals[b + 1] = last.normal;
-        normals[b + 2] = normals[b + 3] = curr.normal;
-        tangents[b] = tangents[b + 1] = last.tangent;
-        tangents[b + 2] = tangents[b + 3] = curr.tangent;
-        colors[b] = colors[b + 1] = Shade(last.intensity);
-        colors[b + 2] = colors[b + 3] = Shade(curr.intensity);
+        const int32_t b = 4 * s;
         uvs[b] = OrvaneEngine::Vector2(0.0f, 0.0f);
         uvs[b + 1] = OrvaneEngine::Vector2(1.0f, 0.0f);
         uvs[b + 2] = OrvaneEngine::Vector2(0.0f, 1.0f);
         uvs[b + 3] = OrvaneEngine::Vector2(1.0f, 1.0f);
-        int32_t* quad = triangles + b / 4 * 6;
+        int32_t* quad = triangles + 6 * s;
         quad[0] = b;
         quad[1] = b + 2;
         quad[2] = b + 1;
         quad[3] = b + 2;
         quad[4] = b + 3;
         quad[5] = b + 1;
+    }
+}
+
+void Skidmarks::RebuildMesh()
+{
+    OrvaneEngine::Mesh* mesh = Required(Required(GetComponent<OrvaneEngine::MeshFilter>())->get_mesh());
+    mesh->Clear();
+    const int32_t segments = CountSegments();
+    if (SizeMeshArrays(segments))
+        FillQuadPattern(segments);
+    Vector3* vertices = m_Vertices->Elements();
+    Vector3* normals = m_Normals->Elements();
+    Vector4* tangents = m_Tangents->Elements();
+    OrvaneEngine::Color32* colors = m_Colors->Elements();
+
+    const MarkSection* ring = marks->Elements();
+    const int32_t size = marks->Count();
+    const int32_t filled = std::min(numMarks, size);
+    const int32_t oldest = numMarks - size;
+    const RingSlots slots(oldest, size);
+    int32_t b = 0;
+    for (int32_t i = 0; i < filled; ++i)
+    {
+        const MarkSection& curr = ring[i];
+        if (!ClosesSegment(curr, oldest))
+            continue;
+        const MarkSection& last = ring[slots.Of(curr.lastIndex)];
+        vertices[b] = last.posl;
+        vertices[b + 1] = last.posr;
+        vertices[b + 2] = curr.posl;
+        vertices[b + 3] = curr.posr;
+        // Each element is written from its source, never read back from the
+        // array just written: a colour put together byte by byte and read
+        // again whole would wait on its own stores.
+        normals[b] = last.normal;
+        normals[b + 1] = last.normal;
+        normals[b + 2] = curr.normal;
+        normals[b + 3] = curr.normal;
+        tangents[b] = last.tangent;
+        tangents[b + 1] = last.tangent;
+        tangents[b + 2] = curr.tangent;
+        tangents[b + 3] = curr.tangent;
+        const OrvaneEngine::Color32 lastShade = Shade(last.intensity);
+        const OrvaneEngine::Color32 currShade = Shade(curr.intensity);
+        colors[b] = lastShade;
+        colors[b + 1] = lastShade;
+        colors[b + 2] = currShade;
+        colors[b + 3] = currShade;
         b += 4;
     }
     mesh->set_vertices(m_Vertices);

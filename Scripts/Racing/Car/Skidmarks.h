@@ -33,7 +33,8 @@ struct MarkSection {
 // and reused, so the oldest marks disappear as it wraps. The mesh is rebuilt
 // in LateUpdate, at most once a frame, however many marks came in; the mesh
 // copies what it is given, so the arrays handed to it are kept and filled
-// again while the number of quads stays the same.
+// again while the number of quads stays the same (the texture coordinates and
+// triangles, the same for every quad in its place, are then left as written).
 //
 // The game object must carry a mesh filter: without one Start stops with a
 // null-reference error.
@@ -77,8 +78,12 @@ private:
     // The ring, made once with at least one record.
     Array<MarkSection>* Ring();
     MarkSection& Slot(int32_t index);
-    // Makes the mesh arrays for that many quads, unless they already have it.
-    void SizeMeshArrays(int32_t segments);
+    // Makes the mesh arrays for that many quads, unless they already have
+    // it; true when they were made.
+    bool SizeMeshArrays(int32_t segments);
+    // The texture coordinates and triangles of that many quads, which depend
+    // on nothing but the quad's place: written when the arrays are made.
+    void FillQuadPattern(int32_t segments);
 
     Array<OrvaneEngine::Vector3>* m_Vertices = nullptr;
     Array<OrvaneEngine::Vector3>* m_Normals = nullptr;

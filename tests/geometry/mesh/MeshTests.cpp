@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "Runtime/core/utility/IndexFreeList.h"
@@ -391,5 +393,67 @@ TEST_F(MeshTest, BlendShapeFramesApplyByChannelWeight)
         ApplyBlendShapes(data, c.weights, 2, source, output, 2, 12, -1, -1);
         EXPECT_FLOAT_EQ(output[0][0], c.x0) << c.weights[0];
         EXPECT_FLOAT_EQ(output[1][0], c.x1) << c.weights[1];
+    }
+}
+
+namespace mesh_tests {
+
+// The box over the points a plain loop gives (NaN coordinates passed over).
+AABB ReferenceBox(const std::vector<Vector3f>& points, const std::vector<int32_t>& indices)
+{
+    Vector3f low(INFINITY, INFINITY, INFINITY);
+    Vector3f high(-INFINITY, -INFINITY, -INFINITY);
+    for (const int32_t index : indices)
+        for (int axis = 0; axis < 3; ++axis) {
+            const float v = points[static_cast<size_t>(index)][axis];
+            low[axis] = v < low[axis] ? v : low[axis];
+            high[axis] = high[axis] < v ? v : high[axis];
+        }
+    return AABB((high + low) * 0.5f, (high - low) * 0.5f);
+}
+
+}  // namespace mesh_tests
+
+// Counts around the widths the bounds and index loops take at a time, a NaN
+// coordinate and the extremes in the last and first places: the mesh's box
+// and its sub-mesh's are those of a plain loop, and out-of-range indices of
+// any size are refused.
+TEST_F(MeshTest, BoundsAndIndexChecksMatchAPlainLoopAtEveryCount)
+{
+    for (uint32_t count : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 13u, 64u}) {
+        SCOPED_TRACE(count);
+        std::vector<Vector3f> points = Points(count);
+        points[count - 1] = Vector3f(-50, 60, -70);
+        if (count > 2)
+            points[1].y = NAN;
+        mesh->Clear(false);
+        mesh->SetVertices(points.data(), count);
+        std::vector<int32_t> all(count);
+        for (uint32_t i = 0; i < count; ++i)
+            all[i] = static_cast<int32_t>(i);
+        EXPECT_EQ(mesh->GetBounds(), mesh_tests::ReferenceBox(points, all));
+
+        // Triangles over every vertex but the first, in reverse.
+        std::vector<int32_t> triangles;
+        for (uint32_t i = count; i-- > 1;)
+            triangles.push_back(static_cast<int32_t>(i));
+        triangles.resize(triangles.size() / 3 * 3);
+        ASSERT_TRUE(mesh->SetTrianglesFromScript(triangles.data(), static_cast<uint32_t>(triangles.size())));
+        const SubMesh& sub = mesh->GetSubMesh(0);
+        if (triangles.empty())
+            continue;
+        EXPECT_EQ(sub.localAABB, mesh_tests::ReferenceBox(points, triangles));
+        const auto [low, high] = std::minmax_element(triangles.begin(), triangles.end());
+        EXPECT_EQ(sub.firstVertex, static_cast<uint32_t>(*low));
+        EXPECT_EQ(sub.vertexCount, static_cast<uint32_t>(*high - *low + 1));
+    }
+    LogCapture capture;
+    for (int32_t bad : {-1, 64, 65, 1 << 24, (1 << 24) + 1, INT32_MAX, INT32_MIN}) {
+        SCOPED_TRACE(bad);
+        std::vector<int32_t> triangles = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+        triangles[5] = bad;
+        const std::vector<uint8_t> before = Snapshot();
+        EXPECT_FALSE(mesh->SetTrianglesFromScript(triangles.data(), 9));
+        ExpectRefused(before, "Failed setting triangles. Some indices are referencing out of bounds vertices.");
     }
 }

@@ -337,3 +337,27 @@ TEST_F(VertexDataTest, StoredChannelsThatWouldMisalignOthersAreDropped)
     EXPECT_EQ(copy.GetChannelMask(), 0x09u);
     EXPECT_EQ(copy.GetChannel(kChannelUV).offset, 12);
 }
+
+// A one-stream block cleared to no vertices and filled again stays where it
+// is, its slack zero each time; growing a few vertices at a time moves it
+// only now and then.
+TEST_F(VertexDataTest, AOneStreamBlockKeepsItsRoomAcrossClearsAndGrowsAhead)
+{
+    VertexData data;
+    data.Resize(100, 0x3F, kDefaultStreamLayout, kFullChannelFormats);
+    const uint8_t* block = data.GetDataPtr();
+    for (uint32_t count : {0u, 100u, 37u, 0u, 100u}) {
+        Fill(data);
+        data.Resize(count, 0x3F, kDefaultStreamLayout, kFullChannelFormats);
+        EXPECT_EQ(data.GetDataPtr(), block) << count;
+        for (int b = 0; b < 16; ++b)
+            ASSERT_EQ(data.GetDataPtr()[data.GetDataSize() + b], 0) << count;
+    }
+    int moves = 0;
+    for (uint32_t count = 101; count <= 400; ++count) {
+        const uint8_t* before = data.GetDataPtr();
+        data.Resize(count, 0x3F, kDefaultStreamLayout, kFullChannelFormats);
+        moves += data.GetDataPtr() != before ? 1 : 0;
+    }
+    EXPECT_LE(moves, 4);
+}

@@ -9,6 +9,9 @@
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/geometry/mesh/MeshFilter.h"
 #include "Runtime/geometry/skinning/SkinnedMeshRenderer.h"
+#include "Runtime/devices/ChannelAssigns.h"
+#include "Runtime/persistence/ObjectDataTransfer.h"
+#include "Runtime/rendering/MeshRenderer.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptBindingFrame.h"
 #include "Runtime/scripthost/ScriptCallable.h"
@@ -16,6 +19,8 @@
 #include "geometry/mesh/MeshSceneTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 #include "tests/core/memory/LogCapture.h"
+#include "tests/devices/RecordingGfxDevice.h"
+#include "tests/devices/StubVBO.h"
 
 namespace {
 
@@ -211,4 +216,112 @@ TEST_F(MeshBindings, CreationFiltersAndSkinnedRenderers)
     setBones(rendererSelf, nullptr);
     EXPECT_TRUE(renderer->GetBones().empty());
     DestroyObjectAndFree(created);
+}
+
+namespace mesh_bindings_tests {
+
+// A vertex buffer that keeps a copy of the positions it was last given.
+class PositionKeepingVBO : public StubVBO {
+public:
+    void UpdateVertexData(const VertexBufferData& data) override
+    {
+        positions.clear();
+        const ChannelInfo& channel = data.channels[kChannelVertex];
+        if (data.data == nullptr || channel.dimension != 3)
+            return;
+        const StreamInfo& stream = data.streams[channel.stream];
+        for (uint32_t i = 0; i < data.vertexCount; ++i) {
+            Vector3f p;
+            std::memcpy(&p, data.data + stream.offset + channel.offset + size_t(i) * stream.stride, sizeof p);
+            positions.push_back(p);
+        }
+    }
+    std::vector<Vector3f> positions;
+};
+
+class BufferKeepingDevice : public RecordingGfxDevice {
+public:
+    VBO* CreateVBO() override { return new PositionKeepingVBO(); }
+    void DeleteVBO(VBO* vbo) override { delete vbo; }
+};
+
+// A mesh as the player loads it from a data file: the stored bytes read into
+// a new object, then awoken.
+Mesh* LoadedCopyOf(Mesh& stored)
+{
+    LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::DynamicArray)};
+    WriteObjectToBytes(stored, bytes, 0);
+    Mesh* loaded = CreateSceneObject<Mesh>(ClassIDs::Mesh);
+    ReadObjectFromBytes(*loaded, bytes, 0);
+    loaded->OnAwake(1);
+    return loaded;
+}
+
+ScriptArray* Vector3Array(const std::vector<Vector3f>& values)
+{
+    ScriptArray* array = ScriptApi::NewArray(ScriptingManagerInstance().GetCommonClasses().vector3, sizeof(Vector3f),
+                                             static_cast<intptr_t>(values.size()));
+    std::memcpy(array->Data(), values.data(), values.size() * sizeof(Vector3f));
+    return array;
+}
+
+ScriptArray* IntArray(const std::vector<int32_t>& values)
+{
+    ScriptArray* array = ScriptApi::NewArray(ScriptingManagerInstance().GetCommonClasses().int32, sizeof(int32_t),
+                                             static_cast<intptr_t>(values.size()));
+    std::memcpy(array->Data(), values.data(), values.size() * sizeof(int32_t));
+    return array;
+}
+
+// The positions the renderer's draw hands the device.
+std::vector<Vector3f> DrawnPositions(MeshRenderer& renderer)
+{
+    ChannelAssigns channels;
+    renderer.Draw(0, channels);
+    Mesh* drawn = renderer.GetMeshForRendering();
+    if (drawn == nullptr || drawn->GetVBO() == nullptr)
+        return {};
+    return static_cast<PositionKeepingVBO*>(drawn->GetVBO())->positions;
+}
+
+}  // namespace mesh_bindings_tests
+
+// A filter given a mesh from a data file, edited from a script: through its
+// own instance (get_mesh, cleared and refilled) and through the shared mesh
+// in place (same vertex count). The renderer draws each edit.
+TEST_F(MeshBindings, AStoredMeshEditedFromAScriptIsDrawnAsEdited)
+{
+    using namespace mesh_bindings_tests;
+    static auto getMesh = Call<Self(Self)>("OrvaneEngine.MeshFilter::get_mesh()");
+    static auto getShared = Call<Self(Self)>("OrvaneEngine.MeshFilter::get_sharedMesh()");
+    static auto clear = Call<void(Self, int32_t)>("OrvaneEngine.Mesh::Clear(System.Boolean)");
+    static auto setVertices =
+        Call<void(Self, ScriptArray*)>("OrvaneEngine.Mesh::set_vertices(OrvaneEngine.Vector3[])");
+    static auto setTriangles = Call<void(Self, ScriptArray*)>("OrvaneEngine.Mesh::set_triangles(System.Int32[])");
+    BufferKeepingDevice uploads;
+    SetCurrentGfxDevice(&uploads);
+    Mesh* stored = LoadedCopyOf(*mesh);
+    GameObject* go = MakeGameObject("Strips", false);
+    auto* filter = CreateSceneObject<MeshFilter>(ClassIDs::MeshFilter);
+    go->AddComponentInternal(filter);
+    auto* renderer = CreateSceneObject<MeshRenderer>(ClassIDs::MeshRenderer);
+    go->AddComponentInternal(renderer);
+    renderer->SetMaterialCount(1);
+    filter->SetMesh(stored);
+    ASSERT_EQ(DrawnPositions(*renderer).size(), 4u) << "the stored quad";
+
+    Self instance = getMesh(ObjectToScriptWrapper(filter));
+    ASSERT_NE(instance, nullptr);
+    clear(instance, 0);
+    const std::vector<Vector3f> strip = {{5, 0, 0}, {6, 0, 0}, {5, 0, 1}, {6, 0, 1}, {5, 0, 2}, {6, 0, 2}};
+    setVertices(instance, Vector3Array(strip));
+    setTriangles(instance, IntArray({0, 2, 1, 2, 3, 1, 2, 4, 3, 4, 5, 3}));
+    EXPECT_EQ(DrawnPositions(*renderer), strip) << "the instance's edit";
+
+    const std::vector<Vector3f> moved = {{9, 9, 9}, {8, 9, 9}, {9, 8, 9}, {8, 8, 9}};
+    filter->SetMesh(stored);
+    setVertices(getShared(ObjectToScriptWrapper(filter)), Vector3Array(moved));
+    EXPECT_EQ(DrawnPositions(*renderer), moved) << "the shared mesh edited in place";
+    SetCurrentGfxDevice(&device);
+    DestroyObjectAndFree(stored);
 }
