@@ -33,20 +33,24 @@ PelkVirtualSlots::PelkVirtualSlots(BaseClass baseClass, const char* const* slotN
 
 void PelkVirtualSlots::Grow()
 {
-    std::vector<Resolved> old = std::move(m_Resolved);
-    m_Resolved.assign(old.empty() ? 16 : old.size() * 2, Resolved{});
-    m_Mask = m_Resolved.size() - 1;
-    for (const Resolved& entry : old)
-        if (entry.klass != nullptr)
-            Insert(entry);
+    std::vector<ScriptClass*> classes = std::move(m_Classes);
+    std::vector<Implementations> resolved = std::move(m_Resolved);
+    const size_t size = classes.empty() ? 16 : classes.size() * 2;
+    m_Classes.assign(size, nullptr);
+    m_Resolved.assign(size, Implementations{});
+    m_Mask = size - 1;
+    for (size_t i = 0; i < classes.size(); ++i)
+        if (classes[i] != nullptr)
+            Insert(classes[i], resolved[i]);
 }
 
-PelkVirtualSlots::Resolved& PelkVirtualSlots::Insert(const Resolved& entry)
+PelkVirtualSlots::Implementations& PelkVirtualSlots::Insert(ScriptClass* klass, const Implementations& methods)
 {
-    size_t place = PlaceOf(entry.klass, m_Mask);
-    while (m_Resolved[place].klass != nullptr)
+    size_t place = PlaceOf(klass, m_Mask);
+    while (m_Classes[place] != nullptr)
         place = (place + 1) & m_Mask;
-    m_Resolved[place] = entry;
+    m_Classes[place] = klass;
+    m_Resolved[place] = methods;
     return m_Resolved[place];
 }
 
@@ -67,19 +71,19 @@ PelkVirtualSlots::Implementations PelkVirtualSlots::ResolveClass(ScriptClass* kl
 const PelkVirtualSlots::Implementations& PelkVirtualSlots::ImplementationsOf(ScriptClass* klass)
 {
     if (m_Mask != 0)
-        for (size_t place = PlaceOf(klass, m_Mask); m_Resolved[place].klass != nullptr; place = (place + 1) & m_Mask)
-            if (m_Resolved[place].klass == klass)
-                return m_Resolved[place].methods;
+        for (size_t place = PlaceOf(klass, m_Mask); m_Classes[place] != nullptr; place = (place + 1) & m_Mask)
+            if (m_Classes[place] == klass)
+                return m_Resolved[place];
     return AddClass(klass);
 }
 
 const PelkVirtualSlots::Implementations& PelkVirtualSlots::AddClass(ScriptClass* klass)
 {
     const Implementations methods = ResolveClass(klass);
-    if ((m_ResolvedCount + 1) * 2 > m_Resolved.size())
+    if ((m_ResolvedCount + 1) * 2 > m_Classes.size())
         Grow();
     ++m_ResolvedCount;
-    return Insert({klass, methods}).methods;
+    return Insert(klass, methods);
 }
 
 const PelkVirtualSlots::Entry& PelkVirtualSlots::Resolve(ScriptObject* target, int slot)

@@ -85,12 +85,6 @@ private:
         else
             return static_cast<void*>(&argument);
     }
-    // One class's resolved slots, at the class's place in m_Resolved.
-    struct Resolved {
-        ScriptClass* klass = nullptr;
-        Implementations methods{};
-    };
-
     const Entry& Resolve(ScriptObject* target, int slot);
     // The class's slots, resolved on its first call; later calls find them
     // at the class's hashed place in an open-addressed table.
@@ -106,14 +100,17 @@ private:
     }
     void Grow();
     // Into the first free place from the class's own (the table has room).
-    Resolved& Insert(const Resolved& entry);
+    Implementations& Insert(ScriptClass* klass, const Implementations& methods);
 
     BaseClass m_BaseClass;
     const char* const* m_SlotNames;
     int m_SlotCount;
-    // Power-of-two sized, never more than half full.
-    std::vector<Resolved> m_Resolved;
-    size_t m_Mask = 0;  // m_Resolved's size less one; 0 while it is empty
+    // The classes and their slots at the same places: power-of-two sized,
+    // never more than half full. The classes are probed on their own, so a
+    // lookup reads one or two cache lines.
+    std::vector<ScriptClass*> m_Classes;
+    std::vector<Implementations> m_Resolved;
+    size_t m_Mask = 0;  // the tables' size less one; 0 while they are empty
     size_t m_ResolvedCount = 0;
 };
 
