@@ -26,11 +26,6 @@ PelkNativeBodies::Body PelkNativeBodies::Find(ScriptInvoker invoker)
     return nullptr;
 }
 
-PelkVirtualSlots::PelkVirtualSlots(BaseClass baseClass, const char* const* slotNames, int slotCount)
-    : m_BaseClass(baseClass), m_SlotNames(slotNames), m_SlotCount(slotCount)
-{
-}
-
 void PelkVirtualSlots::Grow()
 {
     std::vector<ScriptClass*> classes = std::move(m_Classes);
@@ -68,15 +63,6 @@ PelkVirtualSlots::Implementations PelkVirtualSlots::ResolveClass(ScriptClass* kl
     return methods;
 }
 
-const PelkVirtualSlots::Implementations& PelkVirtualSlots::ImplementationsOf(ScriptClass* klass)
-{
-    if (m_Mask != 0)
-        for (size_t place = PlaceOf(klass, m_Mask); m_Classes[place] != nullptr; place = (place + 1) & m_Mask)
-            if (m_Classes[place] == klass)
-                return m_Resolved[place];
-    return AddClass(klass);
-}
-
 const PelkVirtualSlots::Implementations& PelkVirtualSlots::AddClass(ScriptClass* klass)
 {
     const Implementations methods = ResolveClass(klass);
@@ -84,11 +70,6 @@ const PelkVirtualSlots::Implementations& PelkVirtualSlots::AddClass(ScriptClass*
         Grow();
     ++m_ResolvedCount;
     return Insert(klass, methods);
-}
-
-const PelkVirtualSlots::Entry& PelkVirtualSlots::Resolve(ScriptObject* target, int slot)
-{
-    return ImplementationsOf(target->GetClass())[static_cast<size_t>(slot)];
 }
 
 ScriptObject* PelkVirtualSlots::Call(ScriptObject* target, int slot, void** args)

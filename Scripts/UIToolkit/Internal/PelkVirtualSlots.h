@@ -41,7 +41,12 @@ public:
 
     // `slotNames` are the base class's virtual operations in slot order; the
     // array must outlive the table (a static one).
-    PelkVirtualSlots(BaseClass baseClass, const char* const* slotNames, int slotCount);
+    // Constant: a table at namespace scope is ready before any static
+    // registration runs and costs no initialisation test per call.
+    constexpr PelkVirtualSlots(BaseClass baseClass, const char* const* slotNames, int slotCount)
+        : m_BaseClass(baseClass), m_SlotNames(slotNames), m_SlotCount(slotCount)
+    {
+    }
 
     // The method's result: an object, or a boxed value (see ValueOf).
     ScriptObject* Call(ScriptObject* target, int slot, void** args);
@@ -85,10 +90,17 @@ private:
         else
             return static_cast<void*>(&argument);
     }
-    const Entry& Resolve(ScriptObject* target, int slot);
-    // The class's slots, resolved on its first call; later calls find them
-    // at the class's hashed place in an open-addressed table.
-    const Implementations& ImplementationsOf(ScriptClass* klass);
+    // The target class's slots are resolved on its first call; later calls
+    // find them at the class's hashed place in an open-addressed table.
+    const Entry& Resolve(ScriptObject* target, int slot)
+    {
+        ScriptClass* klass = target->GetClass();
+        if (m_Mask != 0)
+            for (size_t place = PlaceOf(klass, m_Mask); m_Classes[place] != nullptr; place = (place + 1) & m_Mask)
+                if (m_Classes[place] == klass)
+                    return m_Resolved[place][static_cast<size_t>(slot)];
+        return AddClass(klass)[static_cast<size_t>(slot)];
+    }
     // A class's first call: its slots resolved and stored.
     const Implementations& AddClass(ScriptClass* klass);
     Implementations ResolveClass(ScriptClass* klass) const;

@@ -34,11 +34,11 @@ constexpr const char* kWidgetSlotNames[kWidgetSlotCount] = {
     "get_shader",    "set_shader",     "MarkChanged",   "Awake",         "AdoptLegacyScale", "SnapToPixels",
     "get_minWidth",  "get_minHeight",  "get_border",    "set_border",    "FillGeometry"};
 
-PelkVirtualSlots& WidgetSlots()
-{
-    static PelkVirtualSlots slots([] { return ScriptClassOf<PelkWidget*>(); }, kWidgetSlotNames, kWidgetSlotCount);
-    return slots;
-}
+ScriptClass* WidgetClass() { return ScriptClassOf<PelkWidget*>(); }
+
+constinit PelkVirtualSlots s_WidgetSlots(&WidgetClass, kWidgetSlotNames, kWidgetSlotCount);
+
+PelkVirtualSlots& WidgetSlots() { return s_WidgetSlots; }
 
 // The pivot's column (0 left, 1 centre, 2 right) and row (0 top, 1 middle, 2 bottom).
 int32_t Column(PivotPoint pivot) { return static_cast<int32_t>(pivot) % 3; }
