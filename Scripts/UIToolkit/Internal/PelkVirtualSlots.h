@@ -69,6 +69,13 @@ public:
             return ValueOf<R>(result);
     }
 
+    // Whether the target's class uses another method for the slot than the
+    // base class does.
+    bool Overrides(ScriptObject* target, int slot)
+    {
+        return Resolve(target, slot).method != Resolve(m_BaseClass(), slot).method;
+    }
+
     template <class T>
     static T ValueOf(ScriptObject* boxed)
     {
@@ -92,9 +99,9 @@ private:
     }
     // The target class's slots are resolved on its first call; later calls
     // find them at the class's hashed place in an open-addressed table.
-    const Entry& Resolve(ScriptObject* target, int slot)
+    const Entry& Resolve(ScriptObject* target, int slot) { return Resolve(target->GetClass(), slot); }
+    const Entry& Resolve(ScriptClass* klass, int slot)
     {
-        ScriptClass* klass = target->GetClass();
         if (m_Mask != 0)
             for (size_t place = PlaceOf(klass, m_Mask); m_Classes[place] != nullptr; place = (place + 1) & m_Mask)
                 if (m_Classes[place] == klass)

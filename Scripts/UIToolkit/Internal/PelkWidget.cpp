@@ -817,6 +817,10 @@ void PelkWidget::CallSetMainTexture(PelkWidget* w, Texture* value)
     WidgetSlots().CallTyped<void>(w, kSetMainTexture, value);
 }
 PelkWidget::Shader* PelkWidget::CallGetShader(PelkWidget* w) { return WidgetSlots().CallTyped<Shader*>(w, kGetShader); }
+
+bool PelkWidget::TakesTextureFromMaterial(PelkWidget* w) { return !WidgetSlots().Overrides(w, kGetMainTexture); }
+
+bool PelkWidget::TakesShaderFromMaterial(PelkWidget* w) { return !WidgetSlots().Overrides(w, kGetShader); }
 void PelkWidget::CallSetShader(PelkWidget* w, Shader* value) { WidgetSlots().CallTyped<void>(w, kSetShader, value); }
 void PelkWidget::CallMarkChanged(PelkWidget* w) { WidgetSlots().CallTyped<void>(w, kMarkChanged); }
 void PelkWidget::CallAwake(PelkWidget* w) { WidgetSlots().CallTyped<void>(w, kAwake); }

@@ -218,6 +218,11 @@ public:
     static Texture* CallGetMainTexture(PelkWidget* w);
     static void CallSetMainTexture(PelkWidget* w, Texture* value);
     static Shader* CallGetShader(PelkWidget* w);
+    // Whether the widget's class takes its main texture (its shader) from its
+    // material as this class does, not overriding the getter: then two such
+    // widgets of one material have the same texture (shader).
+    static bool TakesTextureFromMaterial(PelkWidget* w);
+    static bool TakesShaderFromMaterial(PelkWidget* w);
     static void CallSetShader(PelkWidget* w, Shader* value);
     static void CallMarkChanged(PelkWidget* w);
     static void CallAwake(PelkWidget* w);
