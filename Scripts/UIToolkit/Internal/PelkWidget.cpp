@@ -639,12 +639,16 @@ bool PelkWidget::CheckTransform(int32_t frame)
 {
     if (!IsAlive(panel))
         return moved || changed;
-    return CheckTransformInPanel(frame);
+    return TestMove(GetTransformCached(), frame);
 }
 
 bool PelkWidget::CheckTransformInPanel(int32_t frame)
 {
-    Transform* t = GetTransformCached();
+    return TestMove(cachedTransform != nullptr ? cachedTransform : GetTransformCached(), frame);
+}
+
+bool PelkWidget::TestMove(Transform* t, int32_t frame)
+{
     if (!moved && !panel->staticWidgets && t->get_hasChanged())
     {
         t->set_hasChanged(false);

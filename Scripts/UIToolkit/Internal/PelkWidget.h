@@ -166,8 +166,11 @@ public:
     bool SetVisibility(bool byAlpha, bool byPanel);
     // Moved or changed.
     bool CheckTransform(int32_t frame);
-    // The same for a widget whose panel the caller found present this pass
-    // (the panel's own pass over its widgets): the panel is not tested again.
+    // The same for a widget that the caller has just found present, in a
+    // panel found present this pass (the panel's own pass over its widgets):
+    // neither the panel nor the widget's cached transform is tested again (a
+    // transform is destroyed only with its game object, so a present
+    // component's transform is present).
     bool CheckTransformInPanel(int32_t frame);
     // Whether the panel must rewrite the widget's geometry.
     bool RebuildGeometry(int32_t frame);
@@ -240,6 +243,8 @@ private:
     Vector4 LocalRectangle();
     void RefreshPanelMatrix(int32_t frame);
     void TransformGeometry(int32_t frame);
+    // The move test on the widget's transform t, within its present panel.
+    bool TestMove(Transform* t, int32_t frame);
     [[noreturn]] void RaiseNotImplemented();
 };
 
