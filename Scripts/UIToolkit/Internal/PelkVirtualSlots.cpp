@@ -49,9 +49,9 @@ PelkVirtualSlots::Implementations& PelkVirtualSlots::Insert(ScriptClass* klass, 
     return m_Resolved[place];
 }
 
-PelkVirtualSlots::Implementations PelkVirtualSlots::ResolveClass(ScriptClass* klass) const
+PelkVirtualSlots::Implementations PelkVirtualSlots::ResolveClass(ScriptClass* klass)
 {
-    ScriptClass* base = m_BaseClass();
+    ScriptClass* base = BaseClassRecord();
     Implementations methods{};
     for (int slot = 0; slot < m_SlotCount; ++slot)
         if (ScriptMethod* declared = base->FindMethod(m_SlotNames[slot], -1, kSearchThisClassOnly))

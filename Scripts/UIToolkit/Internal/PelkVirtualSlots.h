@@ -73,7 +73,7 @@ public:
     // base class does.
     bool Overrides(ScriptObject* target, int slot)
     {
-        return Resolve(target, slot).method != Resolve(m_BaseClass(), slot).method;
+        return Resolve(target, slot).method != Resolve(BaseClassRecord(), slot).method;
     }
 
     template <class T>
@@ -108,9 +108,15 @@ private:
                     return m_Resolved[place][static_cast<size_t>(slot)];
         return AddClass(klass)[static_cast<size_t>(slot)];
     }
+    ScriptClass* BaseClassRecord()
+    {
+        if (m_Base == nullptr)
+            m_Base = m_BaseClass();
+        return m_Base;
+    }
     // A class's first call: its slots resolved and stored.
     const Implementations& AddClass(ScriptClass* klass);
-    Implementations ResolveClass(ScriptClass* klass) const;
+    Implementations ResolveClass(ScriptClass* klass);
     static size_t PlaceOf(const ScriptClass* klass, size_t mask)
     {
         // Class records are heap blocks: their low bits carry no information.
@@ -122,6 +128,7 @@ private:
     Implementations& Insert(ScriptClass* klass, const Implementations& methods);
 
     BaseClass m_BaseClass;
+    ScriptClass* m_Base = nullptr;  // m_BaseClass's answer, once asked
     const char* const* m_SlotNames;
     int m_SlotCount;
     // The classes and their slots at the same places: power-of-two sized,
