@@ -4,12 +4,14 @@
 // coordinates (0, 0) to (1, 1), its colour with its effective alpha. Its
 // material and shader are plain fields, so tests choose whether and how it
 // is drawn. Shared by the toolkit's tests; one test program includes it
-// once.
+// once. Its overrides register their typed bodies, as the toolkit's own
+// widgets do.
 
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/Color32.h"
 #include "Scripts/EngineApi/Material.h"
 #include "Scripts/EngineApi/Shader.h"
+#include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
 
 namespace PelkTests {
@@ -50,3 +52,6 @@ public:
 
 ORVANE_SCRIPT_CLASS(PelkTests::PelkTestQuad, Pelk::PelkWidget, FIELD(quadMaterial), FIELD(quadShader),
                     VIRTUAL_METHOD(get_material), VIRTUAL_METHOD(get_shader), VIRTUAL_METHOD(FillGeometry));
+PELK_NATIVE_BODY(PelkTests::PelkTestQuad, get_material);
+PELK_NATIVE_BODY(PelkTests::PelkTestQuad, get_shader);
+PELK_NATIVE_BODY(PelkTests::PelkTestQuad, FillGeometry);

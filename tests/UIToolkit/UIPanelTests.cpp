@@ -139,12 +139,22 @@ protected:
     OE::Material* pelkMaterial = nullptr;
 };
 
+// A quad whose main texture is its own, not its material's.
+class OwnTextureQuad : public PelkTestQuad {
+public:
+    Texture* ownTexture = nullptr;
+    Texture* get_mainTexture() { return ownTexture; }
+};
+
 using PanelBatching = PanelScene;
 using PanelQueues = PanelScene;
 using PanelClipping = PanelScene;
 using PanelClipChain = PanelScene;
 
 }  // namespace UIPanelTests
+
+ORVANE_SCRIPT_CLASS(UIPanelTests::OwnTextureQuad, PelkTests::PelkTestQuad, FIELD(ownTexture),
+                    VIRTUAL_METHOD(get_mainTexture));
 
 using namespace UIPanelTests;
 
@@ -168,6 +178,41 @@ TEST_F(PanelBatching, DepthOrderIsNeverBrokenToShareAMaterial)
     EXPECT_EQ(Ranges(panel), (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {2, 2}, {3, 3}}));
     EXPECT_EQ((*panel->drawCalls)[2]->get_triangleCount(), 4);
     EXPECT_EQ((*panel->drawCalls)[2]->widgetTotal, 2);
+}
+
+// Widgets of one material batch only while their main textures and shaders
+// agree too, however each class gets them: from the material, or its own.
+TEST_F(PanelBatching, OneMaterialSplitsWhereAWidgetsOwnTextureOrShaderDiffers)
+{
+    auto* texture = Script<OE::Texture2D>(MakeSolidTexture(ColorRGBA(1, 0, 0, 1)));
+    auto* other = Script<OE::Texture2D>(MakeSolidTexture(ColorRGBA(0, 1, 0, 1)));
+    pelkMaterial->set_mainTex(texture);
+    ASSERT_EQ(pelkMaterial->get_mainTex(), texture);
+    UIPanel* panel = NewPanel("Panel");
+    auto ownTextureQuad = [&](int32_t depth, OE::Texture* own) {
+        OE::GameObject* go = NewObject("Own " + std::to_string(depth), panel->get_gameObject());
+        auto* quad = Add<OwnTextureQuad>(go);
+        quad->quadMaterial = pelkMaterial;
+        quad->ownTexture = own;
+        quad->depth = depth;
+    };
+    NewQuad(panel, 1, pelkMaterial);
+    NewQuad(panel, 2, pelkMaterial);
+    ownTextureQuad(3, texture);  // the material's own texture: still one batch
+    ownTextureQuad(4, other);
+    NewQuad(panel, 5, pelkMaterial);
+    NewQuad(panel, 6, pelkMaterial)->quadShader = materialB->get_shader();
+    NewQuad(panel, 7, pelkMaterial);
+    Frame();
+    EXPECT_EQ(Ranges(panel),
+              (std::vector<std::pair<int32_t, int32_t>>{{1, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}}));
+    EXPECT_EQ((*panel->drawCalls)[1]->get_texture(), other);
+
+    // The next rebuild takes the material's texture as it is then.
+    pelkMaterial->set_mainTex(other);
+    panel->RebuildAllBatches();
+    EXPECT_EQ(Ranges(panel), (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {3, 3}, {4, 5}, {6, 6}, {7, 7}}));
+    EXPECT_EQ((*panel->drawCalls)[0]->get_texture(), other);
 }
 
 TEST_F(PanelBatching, AMoveInsideItsDrawCallDirtiesItAloneAndOnePastANeighbourRebuilds)

@@ -17,6 +17,7 @@
 #include "Runtime/scripthost/ScriptBehaviour.h"
 #include "Runtime/scripthost/ScriptBindingFrame.h"
 #include "Runtime/scripthost/ScriptCallableRegistration.h"
+#include "Runtime/scripthost/ScriptObjectHandles.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
 
 namespace {
@@ -40,8 +41,16 @@ CoreString DescribeObject(Object* object)
     return ObjectDescription(object);
 }
 
+// Every presence test and object comparison of the scripts comes here, many
+// per widget and frame, so the two commonest answers are given before the
+// full comparison: a wrapper equals itself (and null equals null), and a
+// wrapper whose cached pointer is set is alive, so it is not null.
 int32_t Object_CompareBaseObjectsInternal(ScriptObject* lhs, ScriptObject* rhs)
 {
+    if (lhs == rhs)
+        return 1;
+    if (rhs == nullptr && ScriptApi::WrapperCachedPointer(lhs) != nullptr && ScriptObjectHandlesInstance() != nullptr)
+        return 0;
     return CompareBaseObjectsInternal(lhs, rhs) ? 1 : 0;
 }
 

@@ -32,11 +32,11 @@ constexpr const char* kRectSlotNames[kRectSlotCount] = {
     "GetLocalCorners",  "GetWorldCorners", "Invalidate", "GetSidePoints",  "OnEnable",      "Initialize",
     "OnDisable",        "ApplyAnchors", "PlaceRect",    "OnParentChanged", "AfterStart",    "PerFrame"};
 
-PelkVirtualSlots& RectSlots()
-{
-    static PelkVirtualSlots slots([] { return ScriptClassOf<PelkRect*>(); }, kRectSlotNames, kRectSlotCount);
-    return slots;
-}
+ScriptClass* RectClass() { return ScriptClassOf<PelkRect*>(); }
+
+constinit PelkVirtualSlots s_RectSlots(&RectClass, kRectSlotNames, kRectSlotCount);
+
+PelkVirtualSlots& RectSlots() { return s_RectSlots; }
 
 float RoundedOffset(float x) { return static_cast<float>(Mathf::RoundAsInt(x)); }
 

@@ -26,17 +26,32 @@ PelkNativeBodies::Body PelkNativeBodies::Find(ScriptInvoker invoker)
     return nullptr;
 }
 
-PelkVirtualSlots::PelkVirtualSlots(BaseClass baseClass, const char* const* slotNames, int slotCount)
-    : m_BaseClass(baseClass), m_SlotNames(slotNames), m_SlotCount(slotCount)
+void PelkVirtualSlots::Grow()
 {
+    std::vector<ScriptClass*> classes = std::move(m_Classes);
+    std::vector<Implementations> resolved = std::move(m_Resolved);
+    const size_t size = classes.empty() ? 16 : classes.size() * 2;
+    m_Classes.assign(size, nullptr);
+    m_Resolved.assign(size, Implementations{});
+    m_Mask = size - 1;
+    for (size_t i = 0; i < classes.size(); ++i)
+        if (classes[i] != nullptr)
+            Insert(classes[i], resolved[i]);
 }
 
-const PelkVirtualSlots::Implementations& PelkVirtualSlots::ImplementationsOf(ScriptClass* klass)
+PelkVirtualSlots::Implementations& PelkVirtualSlots::Insert(ScriptClass* klass, const Implementations& methods)
 {
-    for (const auto& [known, methods] : m_Resolved)
-        if (known == klass)
-            return methods;
-    ScriptClass* base = m_BaseClass();
+    size_t place = PlaceOf(klass, m_Mask);
+    while (m_Classes[place] != nullptr)
+        place = (place + 1) & m_Mask;
+    m_Classes[place] = klass;
+    m_Resolved[place] = methods;
+    return m_Resolved[place];
+}
+
+PelkVirtualSlots::Implementations PelkVirtualSlots::ResolveClass(ScriptClass* klass)
+{
+    ScriptClass* base = BaseClassRecord();
     Implementations methods{};
     for (int slot = 0; slot < m_SlotCount; ++slot)
         if (ScriptMethod* declared = base->FindMethod(m_SlotNames[slot], -1, kSearchThisClassOnly))
@@ -45,13 +60,16 @@ const PelkVirtualSlots::Implementations& PelkVirtualSlots::ImplementationsOf(Scr
             ScriptInvoker invoker = method != nullptr ? method->Invoker() : nullptr;
             methods[static_cast<size_t>(slot)] = {method, invoker != nullptr ? PelkNativeBodies::Find(invoker) : nullptr};
         }
-    m_Resolved.emplace_back(klass, methods);
-    return m_Resolved.back().second;
+    return methods;
 }
 
-const PelkVirtualSlots::Entry& PelkVirtualSlots::Resolve(ScriptObject* target, int slot)
+const PelkVirtualSlots::Implementations& PelkVirtualSlots::AddClass(ScriptClass* klass)
 {
-    return ImplementationsOf(target->GetClass())[static_cast<size_t>(slot)];
+    const Implementations methods = ResolveClass(klass);
+    if ((m_ResolvedCount + 1) * 2 > m_Classes.size())
+        Grow();
+    ++m_ResolvedCount;
+    return Insert(klass, methods);
 }
 
 ScriptObject* PelkVirtualSlots::Call(ScriptObject* target, int slot, void** args)

@@ -41,7 +41,12 @@ public:
 
     // `slotNames` are the base class's virtual operations in slot order; the
     // array must outlive the table (a static one).
-    PelkVirtualSlots(BaseClass baseClass, const char* const* slotNames, int slotCount);
+    // Constant: a table at namespace scope is ready before any static
+    // registration runs and costs no initialisation test per call.
+    constexpr PelkVirtualSlots(BaseClass baseClass, const char* const* slotNames, int slotCount)
+        : m_BaseClass(baseClass), m_SlotNames(slotNames), m_SlotCount(slotCount)
+    {
+    }
 
     // The method's result: an object, or a boxed value (see ValueOf).
     ScriptObject* Call(ScriptObject* target, int slot, void** args);
@@ -62,6 +67,13 @@ public:
             return static_cast<R>(result);
         else
             return ValueOf<R>(result);
+    }
+
+    // Whether the target's class uses another method for the slot than the
+    // base class does.
+    bool Overrides(ScriptObject* target, int slot)
+    {
+        return Resolve(target, slot).method != Resolve(BaseClassRecord(), slot).method;
     }
 
     template <class T>
@@ -85,13 +97,47 @@ private:
         else
             return static_cast<void*>(&argument);
     }
-    const Entry& Resolve(ScriptObject* target, int slot);
-    const Implementations& ImplementationsOf(ScriptClass* klass);
+    // The target class's slots are resolved on its first call; later calls
+    // find them at the class's hashed place in an open-addressed table.
+    const Entry& Resolve(ScriptObject* target, int slot) { return Resolve(target->GetClass(), slot); }
+    const Entry& Resolve(ScriptClass* klass, int slot)
+    {
+        if (m_Mask != 0)
+            for (size_t place = PlaceOf(klass, m_Mask); m_Classes[place] != nullptr; place = (place + 1) & m_Mask)
+                if (m_Classes[place] == klass)
+                    return m_Resolved[place][static_cast<size_t>(slot)];
+        return AddClass(klass)[static_cast<size_t>(slot)];
+    }
+    ScriptClass* BaseClassRecord()
+    {
+        if (m_Base == nullptr)
+            m_Base = m_BaseClass();
+        return m_Base;
+    }
+    // A class's first call: its slots resolved and stored.
+    const Implementations& AddClass(ScriptClass* klass);
+    Implementations ResolveClass(ScriptClass* klass);
+    static size_t PlaceOf(const ScriptClass* klass, size_t mask)
+    {
+        // Class records are heap blocks: their low bits carry no information.
+        const auto bits = reinterpret_cast<uintptr_t>(klass);
+        return static_cast<size_t>((bits >> 4) ^ (bits >> 12)) & mask;
+    }
+    void Grow();
+    // Into the first free place from the class's own (the table has room).
+    Implementations& Insert(ScriptClass* klass, const Implementations& methods);
 
     BaseClass m_BaseClass;
+    ScriptClass* m_Base = nullptr;  // m_BaseClass's answer, once asked
     const char* const* m_SlotNames;
     int m_SlotCount;
-    std::vector<std::pair<ScriptClass*, Implementations>> m_Resolved;
+    // The classes and their slots at the same places: power-of-two sized,
+    // never more than half full. The classes are probed on their own, so a
+    // lookup reads one or two cache lines.
+    std::vector<ScriptClass*> m_Classes;
+    std::vector<Implementations> m_Resolved;
+    size_t m_Mask = 0;  // the tables' size less one; 0 while they are empty
+    size_t m_ResolvedCount = 0;
 };
 
 // The typed body of a registered method: what CallTyped calls in place of

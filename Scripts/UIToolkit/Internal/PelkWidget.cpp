@@ -34,11 +34,11 @@ constexpr const char* kWidgetSlotNames[kWidgetSlotCount] = {
     "get_shader",    "set_shader",     "MarkChanged",   "Awake",         "AdoptLegacyScale", "SnapToPixels",
     "get_minWidth",  "get_minHeight",  "get_border",    "set_border",    "FillGeometry"};
 
-PelkVirtualSlots& WidgetSlots()
-{
-    static PelkVirtualSlots slots([] { return ScriptClassOf<PelkWidget*>(); }, kWidgetSlotNames, kWidgetSlotCount);
-    return slots;
-}
+ScriptClass* WidgetClass() { return ScriptClassOf<PelkWidget*>(); }
+
+constinit PelkVirtualSlots s_WidgetSlots(&WidgetClass, kWidgetSlotNames, kWidgetSlotCount);
+
+PelkVirtualSlots& WidgetSlots() { return s_WidgetSlots; }
 
 // The pivot's column (0 left, 1 centre, 2 right) and row (0 top, 1 middle, 2 bottom).
 int32_t Column(PivotPoint pivot) { return static_cast<int32_t>(pivot) % 3; }
@@ -639,7 +639,16 @@ bool PelkWidget::CheckTransform(int32_t frame)
 {
     if (!IsAlive(panel))
         return moved || changed;
-    Transform* t = GetTransformCached();
+    return TestMove(GetTransformCached(), frame);
+}
+
+bool PelkWidget::CheckTransformInPanel(int32_t frame)
+{
+    return TestMove(cachedTransform != nullptr ? cachedTransform : GetTransformCached(), frame);
+}
+
+bool PelkWidget::TestMove(Transform* t, int32_t frame)
+{
     if (!moved && !panel->staticWidgets && t->get_hasChanged())
     {
         t->set_hasChanged(false);
@@ -812,6 +821,10 @@ void PelkWidget::CallSetMainTexture(PelkWidget* w, Texture* value)
     WidgetSlots().CallTyped<void>(w, kSetMainTexture, value);
 }
 PelkWidget::Shader* PelkWidget::CallGetShader(PelkWidget* w) { return WidgetSlots().CallTyped<Shader*>(w, kGetShader); }
+
+bool PelkWidget::TakesTextureFromMaterial(PelkWidget* w) { return !WidgetSlots().Overrides(w, kGetMainTexture); }
+
+bool PelkWidget::TakesShaderFromMaterial(PelkWidget* w) { return !WidgetSlots().Overrides(w, kGetShader); }
 void PelkWidget::CallSetShader(PelkWidget* w, Shader* value) { WidgetSlots().CallTyped<void>(w, kSetShader, value); }
 void PelkWidget::CallMarkChanged(PelkWidget* w) { WidgetSlots().CallTyped<void>(w, kMarkChanged); }
 void PelkWidget::CallAwake(PelkWidget* w) { WidgetSlots().CallTyped<void>(w, kAwake); }

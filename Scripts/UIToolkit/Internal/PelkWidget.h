@@ -166,6 +166,12 @@ public:
     bool SetVisibility(bool byAlpha, bool byPanel);
     // Moved or changed.
     bool CheckTransform(int32_t frame);
+    // The same for a widget that the caller has just found present, in a
+    // panel found present this pass (the panel's own pass over its widgets):
+    // neither the panel nor the widget's cached transform is tested again (a
+    // transform is destroyed only with its game object, so a present
+    // component's transform is present).
+    bool CheckTransformInPanel(int32_t frame);
     // Whether the panel must rewrite the widget's geometry.
     bool RebuildGeometry(int32_t frame);
 
@@ -215,6 +221,11 @@ public:
     static Texture* CallGetMainTexture(PelkWidget* w);
     static void CallSetMainTexture(PelkWidget* w, Texture* value);
     static Shader* CallGetShader(PelkWidget* w);
+    // Whether the widget's class takes its main texture (its shader) from its
+    // material as this class does, not overriding the getter: then two such
+    // widgets of one material have the same texture (shader).
+    static bool TakesTextureFromMaterial(PelkWidget* w);
+    static bool TakesShaderFromMaterial(PelkWidget* w);
     static void CallSetShader(PelkWidget* w, Shader* value);
     static void CallMarkChanged(PelkWidget* w);
     static void CallAwake(PelkWidget* w);
@@ -232,6 +243,8 @@ private:
     Vector4 LocalRectangle();
     void RefreshPanelMatrix(int32_t frame);
     void TransformGeometry(int32_t frame);
+    // The move test on the widget's transform t, within its present panel.
+    bool TestMove(Transform* t, int32_t frame);
     [[noreturn]] void RaiseNotImplemented();
 };
 

@@ -41,6 +41,45 @@ using OrvaneEngine::Mathf;
 
 bool Alive(Object* object) { return Object::op_Implicit(object); }
 
+// Engine objects equal themselves (and none equals none) without asking the engine.
+bool Same(Object* a, Object* b) { return a == b || Object::op_Equality(a, b); }
+
+// What a full rebuild batches widgets by: material, main texture and shader.
+struct BatchKey {
+    OrvaneEngine::Material* material = nullptr;
+    OrvaneEngine::Texture* texture = nullptr;
+    OrvaneEngine::Shader* shader = nullptr;
+    // The texture (shader) was taken from the material as the widget base
+    // class takes it.
+    bool textureFromMaterial = false;
+    bool shaderFromMaterial = false;
+    // Any of the three is present (set when the key becomes the current one).
+    bool present = false;
+
+    // The widget's key. When the widget has the current key's material and
+    // takes the texture (shader) from it, as the current key's was taken,
+    // that texture (shader) is the current one: it is not asked again.
+    static BatchKey Of(PelkWidget* w, const BatchKey& current)
+    {
+        BatchKey key;
+        key.material = PelkWidget::CallGetMaterial(w);
+        key.textureFromMaterial = PelkWidget::TakesTextureFromMaterial(w);
+        key.shaderFromMaterial = PelkWidget::TakesShaderFromMaterial(w);
+        const bool sameMaterial = key.material != nullptr && key.material == current.material;
+        key.texture = sameMaterial && key.textureFromMaterial && current.textureFromMaterial
+                          ? current.texture
+                          : PelkWidget::CallGetMainTexture(w);
+        key.shader = sameMaterial && key.shaderFromMaterial && current.shaderFromMaterial
+                         ? current.shader
+                         : PelkWidget::CallGetShader(w);
+        return key;
+    }
+    bool Equals(const BatchKey& other) const
+    {
+        return Same(material, other.material) && Same(texture, other.texture) && Same(shader, other.shader);
+    }
+};
+
 // Changes of a clip value smaller than this are ignored.
 constexpr float kClipEpsilon = 0.001f;
 // Culling stays off this long after the clip region moved.
@@ -406,13 +445,15 @@ void UIPanel::UpdateWidgetStates()
     }
     const bool clipped = get_hasCumulativeClipping();
     const int32_t frame = OrvaneEngine::Time::get_frameCount();
+    // The widgets tested below are this panel's: it is tested once for them all.
+    const bool present = UIPanelSupport::Alive(this);
     bool anyChanged = false;
     for (int32_t i = 0; i < widgets->size; ++i)
     {
         PelkWidget* w = (*widgets)[i];
         if (!UIPanelSupport::Alive(w) || w->panel != this || !w->get_enabled())
             continue;
-        if (w->CheckTransform(frame) || clipChanged)
+        if ((present ? w->CheckTransformInPanel(frame) : w->CheckTransform(frame)) || clipChanged)
         {
             bool byAlpha = true;
             bool byPanel = true;
@@ -470,9 +511,7 @@ void UIPanel::RebuildAllBatches()
     RecycleDrawCalls();
     if (widgetsUnsorted)
         ResortWidgets();
-    OrvaneEngine::Material* material = nullptr;
-    OrvaneEngine::Texture* texture = nullptr;
-    OrvaneEngine::Shader* shader = nullptr;
+    UIPanelSupport::BatchKey current;
     UIDrawCall* open = nullptr;
     int32_t count = 0;
     for (int32_t i = 0; i < widgets->size; ++i)
@@ -485,11 +524,8 @@ void UIPanel::RebuildAllBatches()
             w->drawCall = nullptr;
             continue;
         }
-        OrvaneEngine::Material* m = PelkWidget::CallGetMaterial(w);
-        OrvaneEngine::Texture* t = PelkWidget::CallGetMainTexture(w);
-        OrvaneEngine::Shader* s = PelkWidget::CallGetShader(w);
-        if (!OrvaneEngine::Object::op_Equality(m, material) || !OrvaneEngine::Object::op_Equality(t, texture) ||
-            !OrvaneEngine::Object::op_Equality(s, shader))
+        const UIPanelSupport::BatchKey key = UIPanelSupport::BatchKey::Of(w, current);
+        if (!key.Equals(current))
         {
             if (open != nullptr && open->positions->size > 0)
             {
@@ -498,18 +534,18 @@ void UIPanel::RebuildAllBatches()
                 open = nullptr;
                 count = 0;
             }
-            material = m;
-            texture = t;
-            shader = s;
+            current = key;
+            current.present = UIPanelSupport::Alive(key.material) || UIPanelSupport::Alive(key.texture) ||
+                              UIPanelSupport::Alive(key.shader);
         }
-        if (!UIPanelSupport::Alive(material) && !UIPanelSupport::Alive(texture) && !UIPanelSupport::Alive(shader))
+        if (!current.present)
         {
             w->drawCall = nullptr;
             continue;
         }
         if (open == nullptr)
         {
-            open = UIDrawCall::Create(this, material, texture, shader);
+            open = UIDrawCall::Create(this, current.material, current.texture, current.shader);
             open->firstDepth = w->depth;
             open->lastDepth = w->depth;
             open->clipPanel = this;

@@ -141,6 +141,7 @@ TEST_F(ObjectBindings, DestroyedAndNullObjectsCompareEqual)
         {"null, destroyed", nullptr, wreckScript, true},
         {"destroyed, live", wreckScript, carScript, false},
         {"destroyed, destroyed", wreckScript, ruinScript, true},
+        {"destroyed, itself", wreckScript, wreckScript, true},
         {"script component id without binding, null", unboundScript, nullptr, true},
         {"bound script component, null", static_cast<ScriptObjectT*>(driver), nullptr, false},
     };
