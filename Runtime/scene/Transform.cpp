@@ -282,6 +282,15 @@ bool Transform::FlushPendingChangesQuietly()
 
 // ---- Hierarchy editing ----
 
+bool Transform::HasIdentityWorld(const Transform* transform)
+{
+    for (const Transform* t = transform; t != nullptr; t = t->GetParent())
+        if (!(t->m_LocalPosition == Vector3f() && t->m_LocalRotation == Quaternionf() &&
+              t->m_LocalScale == Vector3f(1.0f, 1.0f, 1.0f)))
+            return false;
+    return true;
+}
+
 bool Transform::SetParent(Transform* newParent, SetParentMode mode)
 {
     GameObject* gameObject = GetGameObjectPtr();
@@ -308,7 +317,11 @@ bool Transform::SetParent(Transform* newParent, SetParentMode mode)
 
     // The world values are kept only across a change of parent: with the
     // same parent the local values already give them.
-    const bool keepWorld = mode == SetParentMode::KeepWorld && newParent != oldParent;
+    // Between parents whose world transforms are both the identity the local
+    // values already are the world values: the round trip through them is
+    // skipped (it could only add rounding to the scale).
+    const bool keepWorld = mode == SetParentMode::KeepWorld && newParent != oldParent &&
+                           !(HasIdentityWorld(oldParent) && HasIdentityWorld(newParent));
     Vector3f worldPosition;
     Quaternionf worldRotation;
     Matrix33f worldRotationAndScale;

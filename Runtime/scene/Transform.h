@@ -259,6 +259,9 @@ private:
     void SendToGameObject(const InternalMessageId& message);
     // Erases entry index keeping the others' order, and counts the change.
     void EraseChildEntryAt(size_t index);
+    // Whether transform (nullptr: the root) and all its ancestors have
+    // identity local values, so that its world transform is exactly the identity.
+    static bool HasIdentityWorld(const Transform* transform);
     bool IsOwnChild(Transform* child) const { return child != nullptr && child->GetParent() == this; }
 
     Quaternionf m_LocalRotation;

@@ -53,6 +53,28 @@ void ExpectNear(const Vector3f& a, const Vector3f& b, float eps = 1e-5f)
     EXPECT_NEAR(a.z, b.z, eps);
 }
 
+struct LocalValues {
+    Vector3f position;
+    Quaternionf rotation;
+    Vector3f scale;
+};
+
+LocalValues LocalValuesOf(const Transform* t)
+{
+    return {t->GetLocalPosition(), t->GetLocalRotation(), t->GetLocalScale()};
+}
+
+// Bit for bit: the values were not recomputed.
+void ExpectSameLocalValues(const LocalValues& after, const LocalValues& before)
+{
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(after.position[i], before.position[i]);
+        EXPECT_EQ(after.scale[i], before.scale[i]);
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(after.rotation[i], before.rotation[i]);
+}
+
 }  // namespace
 
 TEST(TransformHierarchy, RefusesParentInOwnSubtreeWithoutChangeOrMessage)
@@ -120,27 +142,65 @@ TEST(TransformHierarchy, TheSameParentKeepingWorldLeavesTheLocalValues)
     T(a)->SetLocalPosition({4.0f, -1.0f, 2.0f});
     T(a)->SetLocalEulerDegrees({10.0f, 20.0f, 30.0f});
     T(a)->SetLocalScale({1.0f, 3.0f, 0.5f});
-    const Vector3f position = T(a)->GetLocalPosition();
-    const Quaternionf rotation = T(a)->GetLocalRotation();
-    const Vector3f scale = T(a)->GetLocalScale();
+    const LocalValues before = LocalValuesOf(T(a));
     EventLog().clear();
 
     ASSERT_TRUE(T(a)->SetParent(T(p), SetParentMode::KeepWorld));
     EXPECT_EQ(ChildNames(T(p)), (std::vector<std::string>{"b", "a"}));
-    const Vector3f positionAfter = T(a)->GetLocalPosition();
-    const Quaternionf rotationAfter = T(a)->GetLocalRotation();
-    const Vector3f scaleAfter = T(a)->GetLocalScale();
-    EXPECT_EQ(positionAfter.x, position.x);
-    EXPECT_EQ(positionAfter.y, position.y);
-    EXPECT_EQ(positionAfter.z, position.z);
-    EXPECT_EQ(rotationAfter.x, rotation.x);
-    EXPECT_EQ(rotationAfter.y, rotation.y);
-    EXPECT_EQ(rotationAfter.z, rotation.z);
-    EXPECT_EQ(rotationAfter.w, rotation.w);
-    EXPECT_EQ(scaleAfter.x, scale.x);
-    EXPECT_EQ(scaleAfter.y, scale.y);
-    EXPECT_EQ(scaleAfter.z, scale.z);
+    ExpectSameLocalValues(LocalValuesOf(T(a)), before);
     EXPECT_NE(std::find(EventLog().begin(), EventLog().end(), "a OnTransformParentChanged"), EventLog().end());
+}
+
+// Between parents whose world transforms are the identity (a parking object
+// at the origin, the root, an untouched chain) the local values stay exactly
+// as they were; a parent below a moved ancestor is not such a parent.
+TEST(TransformHierarchy, KeepWorldBetweenIdentityParentsKeepsTheLocalValuesExactly)
+{
+    struct Case {
+        const char* name;
+        bool fromParking;   // else from the root
+        bool toNested;      // else to the root: to "inner" under "outer"
+        bool outerMoved;    // "outer" turned and scaled
+        bool keepsValues;
+    };
+    const Case cases[] = {
+        {"parking to root", true, false, false, true},
+        {"root to identity chain", false, true, false, true},
+        {"parking to identity chain", true, true, false, true},
+        {"root to chain under a moved ancestor", false, true, true, false},
+    };
+    StartWithHierarchyHandlers();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* parking = MakeGameObject("parking");
+        GameObject* outer = MakeGameObject("outer");
+        GameObject* inner = MakeGameObject("inner");
+        GameObject* a = MakeGameObject("a");
+        for (GameObject* parent : {parking, outer, inner})
+            T(parent)->SetLocalScale({1.0f, 1.0f, 1.0f});
+        SetParentOf(inner, outer);
+        if (c.outerMoved) {
+            T(outer)->SetLocalScale({2.0f, 1.0f, 1.0f});
+            T(outer)->SetLocalEulerDegrees({0.0f, 45.0f, 0.0f});
+        }
+        if (c.fromParking)
+            SetParentOf(a, parking);
+        T(a)->SetLocalPosition({4.0f, -1.0f, 2.0f});
+        T(a)->SetLocalEulerDegrees({10.0f, 20.0f, 30.0f});
+        T(a)->SetLocalScale({1.0f, 3.0f, -0.5f});
+        const LocalValues before = LocalValuesOf(T(a));
+        const Vector3f worldPosition = T(a)->GetPosition();
+        EventLog().clear();
+
+        ASSERT_TRUE(T(a)->SetParent(c.toNested ? T(inner) : nullptr, SetParentMode::KeepWorld));
+        EXPECT_EQ(T(a)->GetParent(), c.toNested ? T(inner) : nullptr);
+        if (c.keepsValues)
+            ExpectSameLocalValues(LocalValuesOf(T(a)), before);
+        else
+            EXPECT_NE(T(a)->GetLocalPosition(), before.position);
+        ExpectNear(T(a)->GetPosition(), worldPosition, 1e-4f);
+        EXPECT_NE(std::find(EventLog().begin(), EventLog().end(), "a OnTransformParentChanged"), EventLog().end());
+    }
 }
 
 TEST(TransformHierarchy, PendingChangesClearInheritedBit)
