@@ -233,4 +233,70 @@ TEST(AnimatorThreadsTest, ListenedAndNestedHierarchiesAreFlushedAlikeOnZeroAndFo
     EXPECT_EQ(std::memcmp(threaded.snapshot.data(), inline_.snapshot.data(), inline_.snapshot.size()), 0);
 }
 
+struct RootMovedRun {
+    std::vector<uint8_t> snapshot;
+    std::vector<std::string> messages;
+    std::vector<int> movedInJob;  // the rigs whose last root motion ran in a job
+};
+
+// Eight rigs, generic and humanoid in turn, apart from one another; a bone
+// of rig 3 listens to its transform changes, so that rig's root motion is
+// the main thread's.
+RootMovedRun RunRootMovedScene(int workers)
+{
+    constexpr int kRigs = 8;
+    AnimatorScene scene;
+    Avatar* generic = scene.MakeAvatar(false);
+    Avatar* human = scene.MakeAvatar(true);
+    std::vector<AnimationClip*> clips{scene.MakeClip(1.0f, true), scene.MakeClip(2.0f, true)};
+    AnimatorController* controller = scene.MakeController(clips, 2);
+    if (generic == nullptr || human == nullptr || controller == nullptr) {
+        ADD_FAILURE() << "the scene's assets could not be made";
+        return {};
+    }
+    std::vector<AnimatedObject> objects;
+    std::vector<Animator*> animators;
+    for (int i = 0; i < kRigs; ++i) {
+        Animator& animator = AddRig(scene, i, {generic, human}, controller, Animator::kUpdateNormal, objects, animators);
+        animator.speed = 0.75f + 0.125f * static_cast<float>(i % 3);
+        objects.back().root->GetTransform()->SetPosition(Vector3f(2.0f * static_cast<float>(i), 0.0f, 1.0f));
+    }
+    objects[3].nodes[1]->AddComponentInternal(CreateSceneObject<RecordingComponent>(RecordingComponent::kClassID));
+    JobScheduler scheduler(workers, 4, -1);
+    RootMovedRun run;
+    EventLog().clear();
+    for (int frame = 0; frame < 20; ++frame) {
+        const float delta = 1.0f / 30.0f + 0.001f * static_cast<float>(frame % 4);
+        Animator::UpdateAnimators(animators.data(), kRigs, true, false, delta, delta, &scheduler);
+        Animator::UpdateAnimators(animators.data(), kRigs, false, true, delta, delta, &scheduler);
+    }
+    for (int i = 0; i < kRigs; ++i) {
+        if (animators[i]->GetBound().rootMotionInJob != 0)
+            run.movedInJob.push_back(i);
+    }
+    run.messages = EventLog();
+    run.snapshot = Snapshot(objects);
+    return run;
+}
+
+// On workers the root motion of hierarchies nobody but their animator
+// listens to runs in the jobs, the listened rig's on the main thread: the poses, the avatar
+// transforms and what the listener hears match the inline run.
+TEST(AnimatorThreadsTest, RootMotionInJobsMatchesTheInlineRun)
+{
+    StartSceneRuntime([] {
+        RegisterMessageHandler(RecordingComponent::kClassID, kOnTransformChanged, &RecordTransformChanged,
+                               kPayloadInt);
+    });
+    const RootMovedRun inline_ = RunRootMovedScene(0);
+    ASSERT_FALSE(inline_.snapshot.empty());
+    EXPECT_TRUE(inline_.movedInJob.empty());
+    EXPECT_FALSE(inline_.messages.empty());
+    const RootMovedRun threaded = RunRootMovedScene(4);
+    EXPECT_EQ(threaded.movedInJob, (std::vector<int>{0, 1, 2, 4, 5, 6, 7}));
+    EXPECT_EQ(threaded.messages, inline_.messages);
+    ASSERT_EQ(threaded.snapshot.size(), inline_.snapshot.size());
+    EXPECT_EQ(std::memcmp(threaded.snapshot.data(), inline_.snapshot.data(), inline_.snapshot.size()), 0);
+}
+
 } // namespace AnimatorThreadsTests
