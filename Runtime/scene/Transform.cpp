@@ -260,6 +260,11 @@ bool Transform::FlushesQuietly(bool notified) const
     notified = notified || m_PendingChangeMask != 0;
     if (notified && (m_SendsTransformChanged || (m_PendingChangeMask & (kParentChanged | kSiblingOrderChanged))))
         return false;
+    return ChildrenFlushQuietly(notified);
+}
+
+bool Transform::ChildrenFlushQuietly(bool notified) const
+{
     for (const TaggedPPtr<Transform>& entry : m_Children) {
         if (entry.IsNull())
             continue;
@@ -277,6 +282,33 @@ bool Transform::FlushPendingChangesQuietly()
     if (!FlushesQuietly(false))
         return false;
     FlushPendingChanges();
+    return true;
+}
+
+bool Transform::ParentChainResolved() const
+{
+    for (const Transform* t = this; t != nullptr; t = t->m_Father.GetResolvedOrNull()) {
+        if (!t->m_Father.IsResolved())
+            return false;
+    }
+    return true;
+}
+
+bool Transform::SetPositionAndRotationQuietly(const Vector3f& position, const Quaternionf& rotation,
+                                              uint32_t& ownMask)
+{
+    if (!ParentChainResolved() || (m_PendingChangeMask & (kParentChanged | kSiblingOrderChanged)) != 0 ||
+        !ChildrenFlushQuietly(true))
+        return false;
+    // The mask PropagateChangeMask gives this transform's own message.
+    uint32_t mask = m_PendingChangeMask | kPositionChanged | kRotationChanged;
+    if (m_PendingChangeMask != 0)
+        mask &= ~static_cast<uint32_t>(kInheritedChange);
+    ownMask = m_SendsTransformChanged != 0 ? mask : 0;
+    const uint8_t sends = m_SendsTransformChanged;
+    m_SendsTransformChanged = 0;
+    SetPositionAndRotation(position, rotation);
+    m_SendsTransformChanged = sends;
     return true;
 }
 

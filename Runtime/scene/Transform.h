@@ -207,6 +207,18 @@ public:
     void SetRotation(const Quaternionf& rotation);       // 0x02, normalised
     void SetWorldRotation(const Quaternionf& rotation);  // 0x02, not normalised
     void SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);  // 0x03
+    // The same when its notification sends no message below this transform
+    // and it resolves no link, the parent chain's included; false, changing
+    // nothing, otherwise (SetPositionAndRotation is then the caller's). This
+    // transform's own "OnTransformChanged" is left to the caller: ownMask is
+    // the mask it would carry, 0 when none is sent. It writes only this
+    // transform and the change bits and cache flags of its subtree, and reads
+    // the local values of its ancestors: a job may move the root of a
+    // hierarchy no other job writes into nor above.
+    bool SetPositionAndRotationQuietly(const Vector3f& position, const Quaternionf& rotation, uint32_t& ownMask);
+    // Whether the parent links from here to the root are all resolved (the
+    // world values then read no link that would load).
+    bool ParentChainResolved() const;
     void RotateAroundAxis(const Vector3f& worldAxis, float radians);                     // 0x02
     void MoveLocalPointTo(const Vector3f& target, const Vector3f& localPoint);           // 0x01
 
@@ -256,6 +268,8 @@ private:
     // Whether FlushPendingChanges would send nothing and resolve nothing here
     // and below; notified: an ancestor's pending change reaches this transform.
     bool FlushesQuietly(bool notified) const;
+    // The same for each own child.
+    bool ChildrenFlushQuietly(bool notified) const;
     void SendToGameObject(const InternalMessageId& message);
     // Erases entry index keeping the others' order, and counts the change.
     void EraseChildEntryAt(size_t index);

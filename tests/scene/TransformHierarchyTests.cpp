@@ -522,3 +522,55 @@ TEST(TransformHierarchy, QuietFlushFlushesOnlyWhereNoListenerWouldBeNotified)
             EXPECT_EQ(T(node)->GetPendingChangeMask(), 0u) << name;
     }
 }
+
+// The quiet move of mid (root -> mid -> leaf): it moves like
+// SetPositionAndRotation and sends nothing when nothing below mid listens,
+// handing mid's own message to the caller as a mask; with a listener below it
+// changes nothing.
+TEST(TransformHierarchy, QuietMoveSendsNothingAndHandsOverItsOwnMessage)
+{
+    struct Case {
+        const char* name;
+        const char* listener;  // the one node carrying a recorder, "" none
+        bool quiet;
+        uint32_t ownMask;
+    };
+    const Case cases[] = {
+        {"no listener", "", true, 0u},
+        {"listener above", "root", true, 0u},
+        {"listener on the moved node", "mid", true, kPositionChanged | kRotationChanged},
+        {"listener below", "leaf", false, 0u},
+    };
+    StartWithHierarchyHandlers();
+    const Vector3f target(1.0f, 2.0f, 3.0f);
+    const Quaternionf turn(0.0f, 0.0f, 0.38268343f, 0.92387953f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, GameObject*> nodes;
+        for (const char* name : {"root", "mid", "leaf"}) {
+            nodes[name] = MakeGameObject(name, std::string(name) == c.listener);
+            T(nodes[name])->Reset();
+        }
+        SetParentOf(nodes["mid"], nodes["root"]);
+        SetParentOf(nodes["leaf"], nodes["mid"]);
+        T(nodes["root"])->SetLocalPosition({0.0f, 1.0f, 0.0f});
+        T(nodes["root"])->FlushPendingChanges();
+        T(nodes["leaf"])->SetHasChanged(false);
+        const Vector3f before = T(nodes["mid"])->GetLocalPosition();
+        EventLog().clear();
+
+        uint32_t ownMask = 0xFF;
+        EXPECT_EQ(T(nodes["mid"])->SetPositionAndRotationQuietly(target, turn, ownMask), c.quiet);
+        EXPECT_TRUE(EventLog().empty());
+        EXPECT_EQ(T(nodes["leaf"])->GetHasChanged(), c.quiet);
+        if (!c.quiet) {
+            EXPECT_EQ(T(nodes["mid"])->GetLocalPosition(), before) << "nothing moves";
+            continue;
+        }
+        EXPECT_EQ(ownMask, c.ownMask);
+        const Vector3f moved = T(nodes["mid"])->GetPosition();
+        EXPECT_NEAR(moved.x, target.x, 1e-5f);
+        EXPECT_NEAR(moved.y, target.y, 1e-5f);
+        EXPECT_NEAR(moved.z, target.z, 1e-5f);
+    }
+}

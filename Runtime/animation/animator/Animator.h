@@ -54,6 +54,9 @@ struct AnimatorBoundBlock {
     uint8_t mayFlushInJob = 0;
     // Set by the write-back job when it flushed them (nothing was to be sent).
     uint8_t flushedInJob = 0;
+    // Set by the state-machine pass when the root motion may be applied in a
+    // job (it would send nothing); cleared by the job when it could not be.
+    uint8_t rootMotionInJob = 0;
 };
 
 // A request to bring the avatar root to a target while a state plays.

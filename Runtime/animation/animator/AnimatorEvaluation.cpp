@@ -29,6 +29,7 @@
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
+#include "Runtime/scene/MessageRegistry.h"
 #include "Runtime/scene/RootMotionData.h"
 #include "Runtime/scene/Transform.h"
 
@@ -445,6 +446,17 @@ void ApplyBuiltinRootMotion(Animator& animator, GameObject& gameObject, Transfor
         transform.SetPositionAndRotation(ToVector3(avatarX.t), data.targetRotation);
 }
 
+// The avatar transform, as the root now stands, for the next step to
+// integrate from.
+void FollowRoot(Animator& animator, const Transform& transform)
+{
+    const Vector3f position = transform.GetPosition();
+    const Quaternionf rotation = transform.GetRotation();
+    xform& followed = animator.GetBound().memory->m_AvatarX;
+    followed.t = float4(position.x, position.y, position.z, 0.0f);
+    followed.q = float4(rotation.x, rotation.y, rotation.z, rotation.w);
+}
+
 void ApplyRootMotion(Animator& animator)
 {
     GameObject* gameObject = animator.GetGameObjectPtr();
@@ -475,11 +487,89 @@ void ApplyRootMotion(Animator& animator)
     transform = OwnTransform(animator);
     if (transform == nullptr || !animator.IsBound())
         return;
-    const Vector3f position = transform->GetPosition();
-    const Quaternionf rotation = transform->GetRotation();
-    xform& followed = animator.GetBound().memory->m_AvatarX;
-    followed.t = float4(position.x, position.y, position.z, 0.0f);
-    followed.q = float4(rotation.x, rotation.y, rotation.z, rotation.w);
+    FollowRoot(animator, *transform);
+}
+
+bool HasAnimatorAbove(Animator& animator)
+{
+    Transform* transform = OwnTransform(animator);
+    Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+    GameObject* above = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+    return above != nullptr && above->QueryComponentInParents(ClassIDs::Animator) != nullptr;
+}
+
+// Whether the animator is the only component of its game object that
+// handles "OnTransformChanged" (its handler only copies the root's world
+// values into the avatar transform).
+bool OnlyHearsItsOwnRoot(Animator& animator, GameObject& gameObject)
+{
+    const MessageRegistry* registry = MessageRegistryInstance();
+    if (registry == nullptr)
+        return false;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i) {
+        if (registry->ClassHandles(gameObject.GetComponentClassIDAtIndex(i), kOnTransformChanged.index) &&
+            gameObject.GetComponentAtIndex(i) != &animator)
+            return false;
+    }
+    return true;
+}
+
+bool MovesRootToAvatar(Animator& animator)
+{
+    return HasRootMotionSource(*animator.GetBound().avatarConstant) && animator.GetApplyRootMotion();
+}
+
+// Whether the root motion sends nothing: no "OnAnimatorMove", and either the
+// transform only takes the avatar transform (no receiver of the built-in
+// root motion) or nothing is applied (no root curves either).
+bool AppliesRootMotionWithoutMessage(Animator& animator)
+{
+    GameObject* gameObject = animator.GetGameObjectPtr();
+    if (gameObject == nullptr || OwnTransform(animator) == nullptr || !animator.IsBound() || InPlayback(animator) ||
+        (gameObject->GetMessageMask() & kHandlesOnAnimatorMove) != 0)
+        return false;
+    if (MovesRootToAvatar(animator))
+        return !gameObject->WillHandleMessage(kOnAnimatorMoveBuiltin) && OnlyHearsItsOwnRoot(animator, *gameObject);
+    return !HasRootTransformBindings(animator.GetBound().genericBindings);
+}
+
+// ApplyRootMotion of such an animator, when moving its root notifies nobody
+// but the animator itself (told here, as the message would) and reads no
+// link that would load; otherwise the flag is cleared, nothing
+// changes, and the main thread applies it.
+void* RootMotionJob(void* animator)
+{
+    Animator& self = *static_cast<Animator*>(animator);
+    AnimatorBoundBlock& bound = self.GetBound();
+    Transform& transform = *OwnTransform(self);
+    const xform& avatarX = bound.memory->m_AvatarX;
+    uint32_t ownMask = 0;
+    const bool moved = MovesRootToAvatar(self)
+                           ? transform.SetPositionAndRotationQuietly(
+                                 ToVector3(avatarX.t), ToQuaternion(gaitwork::normalize(avatarX.q)), ownMask)
+                           : transform.ParentChainResolved();
+    bound.rootMotionInJob = moved ? 1 : 0;
+    if (!moved)
+        return nullptr;
+    if (ownMask != 0)
+        self.OnTransformChanged(static_cast<int32_t>(ownMask));
+    FollowRoot(self, transform);
+    return nullptr;
+}
+
+// Root motion goes to the jobs only when none of the pass's animators sends
+// a message for it and none lies below another (their hierarchies are then
+// apart, and nobody writes above them).
+bool MarkRootMotionJobs(const AnimatorList& kept, const JobScheduler* scheduler)
+{
+    bool allowed = OnWorkers(scheduler);
+    for (Animator* animator : kept)
+        allowed = allowed && !HasAnimatorAbove(*animator) && AppliesRootMotionWithoutMessage(*animator);
+    if (!allowed)
+        return false;
+    for (Animator* animator : kept)
+        animator->GetBound().rootMotionInJob = 1;
+    return true;
 }
 
 // The root motion of an animator notifies its whole hierarchy, which the
@@ -503,13 +593,21 @@ void RunStateMachinePass(const AnimatorList& kept, float deltaTime, float unscal
     RunJobGroup(scheduler, kept, &StateMachineJob);
     for (Animator* animator : kept)
         FireClipEvents(*animator);
+    AnimatorList serial = MakeTemporaryList(static_cast<int>(kept.size()));
+    const bool inJobs = MarkRootMotionJobs(kept, scheduler);
+    if (inJobs)
+        RunJobGroup(scheduler, kept, &RootMotionJob);
+    for (Animator* animator : kept) {
+        if (!inJobs || animator->GetBound().rootMotionInJob == 0)
+            serial.push_back(animator);
+    }
     const bool fetch = OnWorkers(scheduler);
-    for (size_t i = 0; i < kept.size(); ++i) {
-        if (fetch && i + 2 < kept.size())
-            FetchTransformsOf(*kept[i + 2], false);
-        if (fetch && i + 1 < kept.size())
-            FetchTransformsOf(*kept[i + 1], true);
-        ApplyRootMotion(*kept[i]);
+    for (size_t i = 0; i < serial.size(); ++i) {
+        if (fetch && i + 2 < serial.size())
+            FetchTransformsOf(*serial[i + 2], false);
+        if (fetch && i + 1 < serial.size())
+            FetchTransformsOf(*serial[i + 1], true);
+        ApplyRootMotion(*serial[i]);
     }
 }
 
@@ -614,14 +712,6 @@ void DropUnbound(AnimatorList& animators)
                                        return !animator->IsBound() || animator->GetBound().evaluation == nullptr;
                                    }),
                     animators.end());
-}
-
-bool HasAnimatorAbove(Animator& animator)
-{
-    Transform* transform = OwnTransform(animator);
-    Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
-    GameObject* above = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
-    return above != nullptr && above->QueryComponentInParents(ClassIDs::Animator) != nullptr;
 }
 
 // A write-back job on a worker may flush its hierarchy when no other job of

@@ -164,7 +164,70 @@ struct ListenedRun {
     std::vector<uint8_t> snapshot;
     std::vector<std::string> messages;
     int pendingAfterWriteBack = 0;  // transforms left with pending changes, summed over the frames
+    std::vector<int> movedInJob;    // the rigs whose last root motion ran in a job
 };
+
+// A scene runtime where the recorders hear "OnTransformChanged".
+void StartListenedRuntime()
+{
+    StartSceneRuntime([] {
+        RegisterMessageHandler(RecordingComponent::kClassID, kOnTransformChanged, &RecordTransformChanged,
+                               kPayloadInt);
+    });
+}
+
+// What the listeners heard and the poses reached are those of the inline run.
+void ExpectSameRun(const ListenedRun& threaded, const ListenedRun& inline_)
+{
+    EXPECT_EQ(threaded.messages, inline_.messages);
+    ASSERT_EQ(threaded.snapshot.size(), inline_.snapshot.size());
+    EXPECT_EQ(std::memcmp(threaded.snapshot.data(), inline_.snapshot.data(), inline_.snapshot.size()), 0);
+}
+
+// The rigs of a listened scene: generic and humanoid in turn, one controller
+// of two clips; false when the assets could not be made.
+bool AddListenedRigs(AnimatorScene& scene, int count, std::vector<AnimatedObject>& objects,
+                     std::vector<Animator*>& animators)
+{
+    Avatar* generic = scene.MakeAvatar(false);
+    Avatar* human = scene.MakeAvatar(true);
+    std::vector<AnimationClip*> clips{scene.MakeClip(1.0f, false), scene.MakeClip(-0.5f, false)};
+    AnimatorController* controller = scene.MakeController(clips, 2);
+    if (generic == nullptr || human == nullptr || controller == nullptr) {
+        ADD_FAILURE() << "the scene's assets could not be made";
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        Animator& animator = AddRig(scene, i, {generic, human}, controller, Animator::kUpdateNormal, objects, animators);
+        animator.speed = 0.75f + 0.125f * static_cast<float>(i % 3);
+    }
+    return true;
+}
+
+// Twenty frames of both passes on a scheduler of the given worker count.
+ListenedRun RunListenedFrames(const std::vector<AnimatedObject>& objects, std::vector<Animator*>& animators,
+                              int workers)
+{
+    const int count = static_cast<int>(animators.size());
+    JobScheduler scheduler(workers, 4, -1);
+    ListenedRun run;
+    EventLog().clear();
+    for (int frame = 0; frame < 20; ++frame) {
+        const float delta = 1.0f / 30.0f + 0.001f * static_cast<float>(frame % 4);
+        Animator::UpdateAnimators(animators.data(), count, true, false, delta, delta, &scheduler);
+        Animator::UpdateAnimators(animators.data(), count, false, true, delta, delta, &scheduler);
+        for (const AnimatedObject& object : objects)
+            for (GameObject* node : object.nodes)
+                run.pendingAfterWriteBack += node->GetTransform()->GetPendingChangeMask() != 0 ? 1 : 0;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (animators[i]->GetBound().rootMotionInJob != 0)
+            run.movedInJob.push_back(i);
+    }
+    run.messages = EventLog();
+    run.snapshot = Snapshot(objects);
+    return run;
+}
 
 // Twelve animators, generic and humanoid in turn: every node of rigs 2 and 3
 // listens to its transform changes; rig 5 hangs below rig 4's body and rig 7
@@ -172,42 +235,18 @@ struct ListenedRun {
 // theirs; the humanoids' jobs write their bones).
 ListenedRun RunListenedScene(int workers)
 {
-    constexpr int kListened = 12;
     AnimatorScene scene;
-    Avatar* generic = scene.MakeAvatar(false);
-    Avatar* human = scene.MakeAvatar(true);
-    std::vector<AnimationClip*> clips{scene.MakeClip(1.0f, false), scene.MakeClip(-0.5f, false)};
-    AnimatorController* controller = scene.MakeController(clips, 2);
-    if (generic == nullptr || human == nullptr || controller == nullptr) {
-        ADD_FAILURE() << "the scene's assets could not be made";
-        return {};
-    }
     std::vector<AnimatedObject> objects;
     std::vector<Animator*> animators;
-    for (int i = 0; i < kListened; ++i) {
-        Animator& animator = AddRig(scene, i, {generic, human}, controller, Animator::kUpdateNormal, objects, animators);
-        animator.speed = 0.75f + 0.125f * static_cast<float>(i % 3);
-    }
+    if (!AddListenedRigs(scene, 12, objects, animators))
+        return {};
     for (int listened : {2, 3}) {
         for (GameObject* node : objects[listened].nodes)
             node->AddComponentInternal(CreateSceneObject<RecordingComponent>(RecordingComponent::kClassID));
     }
     SetParentOf(objects[5].root, objects[4].nodes[1]);
     SetParentOf(objects[7].root, objects[9].root);
-    JobScheduler scheduler(workers, 4, -1);
-    ListenedRun run;
-    EventLog().clear();
-    for (int frame = 0; frame < 20; ++frame) {
-        const float delta = 1.0f / 30.0f + 0.001f * static_cast<float>(frame % 4);
-        Animator::UpdateAnimators(animators.data(), kListened, true, false, delta, delta, &scheduler);
-        Animator::UpdateAnimators(animators.data(), kListened, false, true, delta, delta, &scheduler);
-        for (const AnimatedObject& object : objects)
-            for (GameObject* node : object.nodes)
-                run.pendingAfterWriteBack += node->GetTransform()->GetPendingChangeMask() != 0 ? 1 : 0;
-    }
-    run.messages = EventLog();
-    run.snapshot = Snapshot(objects);
-    return run;
+    return RunListenedFrames(objects, animators, workers);
 }
 
 // The write-back flushes every hierarchy, listened or nested, and the
@@ -215,10 +254,7 @@ ListenedRun RunListenedScene(int workers)
 // the listened bones hear their own written changes (no inherited bit).
 TEST(AnimatorThreadsTest, ListenedAndNestedHierarchiesAreFlushedAlikeOnZeroAndFourWorkers)
 {
-    StartSceneRuntime([] {
-        RegisterMessageHandler(RecordingComponent::kClassID, kOnTransformChanged, &RecordTransformChanged,
-                               kPayloadInt);
-    });
+    StartListenedRuntime();
     const ListenedRun inline_ = RunListenedScene(0);
     ASSERT_FALSE(inline_.snapshot.empty());
     EXPECT_EQ(inline_.pendingAfterWriteBack, 0);
@@ -228,9 +264,39 @@ TEST(AnimatorThreadsTest, ListenedAndNestedHierarchiesAreFlushedAlikeOnZeroAndFo
     EXPECT_GE(own, 20) << "a written bone's change is sent by the flush";
     const ListenedRun threaded = RunListenedScene(4);
     EXPECT_EQ(threaded.pendingAfterWriteBack, 0);
-    EXPECT_EQ(threaded.messages, inline_.messages);
-    ASSERT_EQ(threaded.snapshot.size(), inline_.snapshot.size());
-    EXPECT_EQ(std::memcmp(threaded.snapshot.data(), inline_.snapshot.data(), inline_.snapshot.size()), 0);
+    EXPECT_TRUE(threaded.movedInJob.empty()) << "nested rigs move their roots on the main thread";
+    ExpectSameRun(threaded, inline_);
+}
+
+// Eight rigs apart from one another; a bone of rig 3 listens to its
+// transform changes, so that rig's root motion is the main thread's.
+ListenedRun RunRootMovedScene(int workers)
+{
+    AnimatorScene scene;
+    std::vector<AnimatedObject> objects;
+    std::vector<Animator*> animators;
+    if (!AddListenedRigs(scene, 8, objects, animators))
+        return {};
+    for (size_t i = 0; i < objects.size(); ++i)
+        objects[i].root->GetTransform()->SetPosition(Vector3f(2.0f * static_cast<float>(i), 0.0f, 1.0f));
+    objects[3].nodes[1]->AddComponentInternal(CreateSceneObject<RecordingComponent>(RecordingComponent::kClassID));
+    return RunListenedFrames(objects, animators, workers);
+}
+
+// On workers the root motion of hierarchies nobody but their animator
+// listens to runs in the jobs, the listened rig's on the main thread: the
+// poses, the avatar transforms and what the listener hears match the inline
+// run.
+TEST(AnimatorThreadsTest, RootMotionInJobsMatchesTheInlineRun)
+{
+    StartListenedRuntime();
+    const ListenedRun inline_ = RunRootMovedScene(0);
+    ASSERT_FALSE(inline_.snapshot.empty());
+    EXPECT_TRUE(inline_.movedInJob.empty());
+    EXPECT_FALSE(inline_.messages.empty());
+    const ListenedRun threaded = RunRootMovedScene(4);
+    EXPECT_EQ(threaded.movedInJob, (std::vector<int>{0, 1, 2, 4, 5, 6, 7}));
+    ExpectSameRun(threaded, inline_);
 }
 
 } // namespace AnimatorThreadsTests
