@@ -77,27 +77,6 @@ RaceTextures::Image DashImage()
     return image;
 }
 
-Material* NewMaterial(DataBuilder& builder, const std::string& file, const char* name, Shader* shader)
-{
-    auto* material = builder.Create<Material>(file, ClassIDs::Material);
-    if (material == nullptr)
-        return nullptr;
-    material->SetName(name);
-    material->SetShader(shader);
-    return material;
-}
-
-Shader* NewShader(DataBuilder& builder, const std::string& file, const char* fileName, const std::string& text)
-{
-    auto* shader = builder.Create<Shader>(file, ClassIDs::Shader);
-    if (shader == nullptr)
-        return nullptr;
-    // Stored as text: the player builds it for its own device when it loads.
-    shader->TextAsset::SetScriptText(text.c_str());
-    shader->SetName(fileName);
-    return shader;
-}
-
 template <class T>
 T* ScriptOf(ScriptBehaviour* component)
 {
@@ -108,8 +87,7 @@ void AddRacingLine(DataBuilder& builder, const std::string& file, RaceLook& look
                    bool waypoints)
 {
     GameObject* go = scene.node("Racing line", nullptr);
-    Material* material = NewMaterial(builder, file, "Racing line",
-                                     NewShader(builder, file, "Race-Line.shader", LineShaderText()));
+    Material* material = look.NewMaterial("Racing line", look.NewShader("Race-Line.shader", LineShaderText()));
     auto* mesh = builder.Create<Mesh>(file, ClassIDs::Mesh);
     if (material == nullptr || mesh == nullptr)
         return;
@@ -150,8 +128,7 @@ GameObject* Named(const std::vector<GameObject*>& nodes, const char* name, const
     return nullptr;
 }
 
-void AddReflection(DataBuilder& builder, const std::string& file, const SceneParts& scene,
-                   const std::vector<GameObject*>& nodes)
+void AddReflection(RaceLook& look, const SceneParts& scene, const std::vector<GameObject*>& nodes)
 {
     GameObject* car = Named(nodes, "Car 0", nullptr);
     GameObject* hull = car == nullptr ? nullptr : Named(nodes, "Hull", car);
@@ -161,7 +138,7 @@ void AddReflection(DataBuilder& builder, const std::string& file, const ScenePar
     if (paint == nullptr || text.empty())
         return;
     // The player's paint alone: its material is its own.
-    paint->SetShader(NewShader(builder, file, "Race-Lit-Reflective.shader", text));
+    paint->SetShader(look.NewShader("Race-Lit-Reflective.shader", text));
     auto* reflection = ScriptOf<Racing::CarRealtimeReflection>(scene.script(hull, "CarRealtimeReflection"));
     if (reflection == nullptr)
         return;
@@ -241,7 +218,7 @@ void AddRacingLineAndReflection(DataBuilder& builder, const std::string& file, R
                                 const SceneParts& scene, bool waypoints, const std::vector<GameObject*>& nodes)
 {
     AddRacingLine(builder, file, look, scene, waypoints);
-    AddReflection(builder, file, scene, nodes);
+    AddReflection(look, scene, nodes);
 }
 
 }  // namespace RaceLineData

@@ -83,17 +83,52 @@ struct MeshData {
 
 RaceLook::RaceLook(DataBuilder& builder, std::string fileName) : m_Builder(builder), m_File(std::move(fileName))
 {
-    m_Shader = m_Builder.Create<Shader>(m_File, ClassIDs::Shader);
-    if (m_Shader != nullptr) {
-        // Stored as text: the player builds it for its own device when it loads.
-        m_Shader->TextAsset::SetScriptText(LitShaderText().c_str());
-        m_Shader->SetName("Race-Lit.shader");
-    }
+    m_Shader = NewShader("Race-Lit.shader", LitShaderText());
+}
+
+Shader* RaceLook::NewShader(const char* fileName, const std::string& text)
+{
+    auto* shader = m_Builder.Create<Shader>(m_File, ClassIDs::Shader);
+    if (shader == nullptr)
+        return nullptr;
+    shader->TextAsset::SetScriptText(text.c_str());
+    shader->SetName(fileName);
+    return shader;
+}
+
+Material* RaceLook::NewMaterial(const char* name, Shader* shader)
+{
+    auto* material = m_Builder.Create<Material>(m_File, ClassIDs::Material);
+    if (material == nullptr)
+        return nullptr;
+    material->SetName(name);
+    material->SetShader(shader);
+    return material;
 }
 
 std::string RaceLook::RibbonShaderText() { return RibbonShaderText(false); }
 
 std::string RaceLook::TrailShaderText() { return RibbonShaderText(true); }
+
+std::string RaceLook::UnlitShaderText(const char* name, bool blended, const char* channels,
+                                      const std::string& programs)
+{
+    const std::string tags = blended ? "\"Queue\" = \"Transparent\" \"RenderType\" = \"Transparent\""
+                                     : "\"RenderType\" = \"Opaque\"";
+    const std::string state = blended ? "            Blend SrcAlpha OneMinusSrcAlpha\n            ZWrite Off\n" : "";
+    return std::string("Shader \"") + name +
+           "\" {\n"
+           "    Properties { _Color (\"Color\", Color) = (1,1,1,1) }\n"
+           "    SubShader {\n"
+           "        Tags { " + tags + " }\n"
+           "        Pass {\n" + state +
+           "            Cull Off\n            BindChannels { " + channels + " }\n" +
+           programs +
+           "        }\n"
+           "    }\n"
+           "    Fallback Off\n"
+           "}\n";
+}
 
 std::string RaceLook::RibbonShaderText(bool blended)
 {
@@ -102,22 +137,8 @@ std::string RaceLook::RibbonShaderText(bool blended)
                       "uniform highp mat4 glstate_matrix_mvp;\nuniform lowp vec4 _Color;\n",
                       "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    color = _glesColor * _Color;\n",
                       "varying lowp vec4 color;\n", "color");
-    // Blended: over everything opaque, without hiding what comes after.
-    const std::string tags = blended ? "\"Queue\" = \"Transparent\" \"RenderType\" = \"Transparent\""
-                                     : "\"RenderType\" = \"Opaque\"";
-    const std::string state = blended ? "            Blend SrcAlpha OneMinusSrcAlpha\n            ZWrite Off\n" : "";
-    return std::string("Shader \"") + (blended ? kTrailShaderName : kRibbonShaderName) +
-           "\" {\n"
-           "    Properties { _Color (\"Color\", Color) = (1,1,1,1) }\n"
-           "    SubShader {\n"
-           "        Tags { " + tags + " }\n"
-           "        Pass {\n" + state +
-           "            Cull Off\n            BindChannels { Bind \"vertex\", vertex Bind \"color\", color }\n" +
-           programs +
-           "        }\n"
-           "    }\n"
-           "    Fallback Off\n"
-           "}\n";
+    return UnlitShaderText(blended ? kTrailShaderName : kRibbonShaderName, blended,
+                           "Bind \"vertex\", vertex Bind \"color\", color", programs);
 }
 
 std::string RaceLook::PuffShaderText()
@@ -131,20 +152,8 @@ std::string RaceLook::PuffShaderText()
         "    offset = _glesMultiTexCoord0.xy * 2.0 - 1.0;\n",
         "varying lowp vec4 color;\nvarying mediump vec2 offset;\n",
         "vec4(color.rgb, color.a * (1.0 - smoothstep(0.2, 1.0, length(offset))))");
-    return std::string("Shader \"") + kPuffShaderName +
-           "\" {\n"
-           "    Properties { _Color (\"Color\", Color) = (1,1,1,1) }\n"
-           "    SubShader {\n"
-           "        Tags { \"Queue\" = \"Transparent\" \"RenderType\" = \"Transparent\" }\n"
-           "        Pass {\n"
-           "            Blend SrcAlpha OneMinusSrcAlpha\n            ZWrite Off\n"
-           "            Cull Off\n"
-           "            BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"texcoord\", texcoord }\n" +
-           programs +
-           "        }\n"
-           "    }\n"
-           "    Fallback Off\n"
-           "}\n";
+    return UnlitShaderText(kPuffShaderName, true,
+                           "Bind \"vertex\", vertex Bind \"color\", color Bind \"texcoord\", texcoord", programs);
 }
 
 Material* RaceLook::Puff(const char* name, const ColorRGBA& color)
@@ -165,18 +174,11 @@ Material* RaceLook::Trail(const char* name, const ColorRGBA& color)
 Material* RaceLook::RibbonMaterial(Shader*& shader, const std::string& text, const char* fileName, const char* name,
                                    const ColorRGBA& color)
 {
-    if (shader == nullptr) {
-        shader = m_Builder.Create<Shader>(m_File, ClassIDs::Shader);
-        if (shader == nullptr)
-            return nullptr;
-        shader->TextAsset::SetScriptText(text.c_str());
-        shader->SetName(fileName);
-    }
-    auto* material = m_Builder.Create<Material>(m_File, ClassIDs::Material);
+    if (shader == nullptr && (shader = NewShader(fileName, text)) == nullptr)
+        return nullptr;
+    Material* material = NewMaterial(name, shader);
     if (material == nullptr)
         return nullptr;
-    material->SetName(name);
-    material->SetShader(shader);
     material->GetSavedProperties().GetColor(ShaderPropertyID::FromName("_Color")) = color;
     return material;
 }
@@ -646,14 +648,10 @@ std::string RaceLook::SkyShaderText()
 void RaceLook::AddSky(const Vector3f& towardsSun)
 {
     auto* settings = static_cast<RenderSettings*>(m_Builder.Find(m_File, ClassIDs::RenderSettings));
-    auto* shader = m_Builder.Create<Shader>(m_File, ClassIDs::Shader);
-    auto* material = m_Builder.Create<Material>(m_File, ClassIDs::Material);
+    Shader* shader = NewShader("Race-Sky.shader", SkyShaderText());
+    Material* material = NewMaterial("Sky", shader);
     if (settings == nullptr || shader == nullptr || material == nullptr)
         return;
-    shader->TextAsset::SetScriptText(SkyShaderText().c_str());
-    shader->SetName("Race-Sky.shader");
-    material->SetName("Sky");
-    material->SetShader(shader);
     const Vector3f towards = towardsSun / Magnitude(towardsSun);
     auto& properties = material->GetSavedProperties();
     properties.GetColor(ShaderPropertyID::FromName("_Horizon")) = ColorRGBA(0.80f, 0.88f, 0.95f, 1.0f);

@@ -45,6 +45,11 @@ public:
     Material* Trail(const char* name, const ColorRGBA& color);
     // The same for particles: each quad a soft disc of the colour.
     Material* Puff(const char* name, const ColorRGBA& color);
+    // A shader of the race's file, stored as the text (the player builds it
+    // for its own device when it loads), named fileName.
+    class Shader* NewShader(const char* fileName, const std::string& text);
+    // A material of the race's file named name, drawn by the shader.
+    Material* NewMaterial(const char* name, class Shader* shader);
 
     // The unit cube around the origin.
     Mesh* Cube();
@@ -124,6 +129,11 @@ public:
 private:
     Mesh* NewMesh(const char* name);
     static std::string RibbonShaderText(bool blended);
+    // An unlit shader of one pass: the programs with the channels bound,
+    // blended over what is drawn before it (after the opaque geometry,
+    // writing no depth) or opaque.
+    static std::string UnlitShaderText(const char* name, bool blended, const char* channels,
+                                       const std::string& programs);
     // A material of the ribbon or trail shader, made in `shader` the first time.
     Material* RibbonMaterial(class Shader*& shader, const std::string& text, const char* fileName, const char* name,
                              const ColorRGBA& color);
