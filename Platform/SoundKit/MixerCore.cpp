@@ -63,7 +63,8 @@ int32_t MixerCore::Init(int maxChannels, uint32_t, void* driverData) {
         return result;
     }
     m_Initialized = true;
-    m_StartSeconds = MonotonicSecondsSinceStart();
+    m_OriginSeconds = MonotonicSecondsSinceStart();
+    m_BlocksAtOrigin = 0;
     m_ClockSourceChanges = MonotonicClockSourceChanges();
     StartMixer();
     return kOk;
@@ -146,14 +147,23 @@ int32_t MixerCore::Update() {
         const uint64_t changes = MonotonicClockSourceChanges();
         if (changes != m_ClockSourceChanges) {
             m_ClockSourceChanges = changes;
-            m_StartSeconds = now - static_cast<double>(BlocksAskedFor()) * m_Setup.blockLength / m_Setup.sampleRate;
+            m_OriginSeconds = now;
+            m_BlocksAtOrigin = BlocksAskedFor();
         }
-        // Every block due by the clock since Init.
-        const double elapsed = std::max(0.0, now - m_StartSeconds);
-        due = static_cast<uint64_t>(elapsed * m_Setup.sampleRate / m_Setup.blockLength);
+        due = m_BlocksAtOrigin + BlocksDueAfter(std::max(0.0, now - m_OriginSeconds));
     }
     RenderThrough(due);
     return kOk;
+}
+
+uint64_t MixerCore::BlocksDueAfter(double elapsed) const {
+    // Frames of a simulated clock often end exactly on a block's end (60 a
+    // second and blocks of 1024 samples at 48 kHz meet every 32 frames),
+    // where the clock's sum of steps lands a rounding error either side of
+    // it, depending on the reading it started from. A block due within a
+    // millionth of one is due: the same frame renders it on every run.
+    constexpr double kBoundarySlack = 1e-6;
+    return static_cast<uint64_t>(elapsed * m_Setup.sampleRate / m_Setup.blockLength + kBoundarySlack);
 }
 
 int32_t MixerCore::MixBlocks(int blockCount) {

@@ -156,6 +156,8 @@ private:
     void RenderThrough(uint64_t dueBlocks);
     // The blocks rendered or waiting to be, under the request lock.
     uint64_t BlocksAskedFor();
+    // Whole blocks of the output in `elapsed` seconds of the clock.
+    uint64_t BlocksDueAfter(double elapsed) const;
     void RenderBlock();
     void RenderChannel(ChannelSlot& slot, uint64_t blockStart);
     // A group's planar stereo block for this render, cleared on first use.
@@ -200,8 +202,11 @@ private:
     std::vector<DSP*> m_Units;
     std::vector<Reverb3D*> m_Reverbs;
     std::atomic<uint64_t> m_DSPClock{0};
-    double m_StartSeconds = 0.0;
-    // The monotonic clock's source changes at m_StartSeconds' reading.
+    // The clock's reading when the blocks asked for were m_BlocksAtOrigin
+    // (Init, or the last change of the clock's source), and the count of
+    // those source changes then.
+    double m_OriginSeconds = 0.0;
+    uint64_t m_BlocksAtOrigin = 0;
     uint64_t m_ClockSourceChanges = 0;
     KitBuffer m_Left{kMemoryDSPBuffer};
     KitBuffer m_Right{kMemoryDSPBuffer};

@@ -582,6 +582,37 @@ TEST_F(SoundKitMixer, AfterTheClockIsSwappedTheBlocksAreDueByTheNewClockFromItsF
     SetMonotonicClockSource(nullptr);
 }
 
+// A simulated clock of 60 steps a second lands on a block's end every 32
+// frames (1024-sample blocks at 48 kHz), its sum of steps a rounding error
+// either side of it that depends on the reading it started from: each frame
+// is due the same whole blocks, whatever the reading.
+TEST_F(SoundKitMixer, FramesOfASimulatedClockAreDueTheSameBlocksFromAnyStartingReading) {
+    for (const double start : {0.1, 0.8533541666666666, 3.7, 12.345678, 123.456, 1000.01}) {
+        SCOPED_TRACE(start);
+        g_ClockReading = 100.0;
+        SetMonotonicClockSource(&TestClock);
+        {
+            WavSession session(Path("frames.wav"));
+            g_ClockReading = 100.2;
+            ASSERT_EQ(session.Kit()->Update(), kOk);
+            uint64_t before = 0;
+            session.Kit()->GetDSPClock(&before);
+            g_OtherClockReading = start;
+            SetMonotonicClockSource(&OtherClock);
+            ASSERT_EQ(session.Kit()->Update(), kOk);
+            for (int frame = 1; frame <= 200; ++frame) {
+                g_OtherClockReading += 1.0 / 60.0;
+                ASSERT_EQ(session.Kit()->Update(), kOk);
+                uint64_t clock = 0;
+                session.Kit()->GetDSPClock(&clock);
+                // 48,000 / 60 / 1024 = 25/32 of a block a frame.
+                ASSERT_EQ(clock, before + (static_cast<uint64_t>(frame) * 25 / 32) * 1024) << "frame " << frame;
+            }
+        }
+        SetMonotonicClockSource(nullptr);
+    }
+}
+
 TEST_F(SoundKitMixer, SessionsUpdatedByTheSameClockWriteTheSameBytesStreamsIncluded) {
     std::vector<uint8_t> files[2];
     for (int run = 0; run < 2; ++run) {
