@@ -16,9 +16,9 @@
 #include "Scripts/EngineApi/Camera.h"
 #include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/UIToolkit/Internal/PelkMathUtil.h"
-#include "Scripts/UIToolkit/Internal/UIDrawCall.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
 #include "UIToolkit/PelkTestQuad.h"
+#include "UIToolkit/PelkTestScene.h"
 
 namespace PelkMathUtilTests {
 
@@ -216,17 +216,12 @@ TEST_F(PelkMathTables, ScreenDistanceToAQuad)
         EXPECT_FLOAT_EQ(PelkMathUtil::DistancePointToSegment(s.point, s.a, s.b), s.distance);
 }
 
-class PelkMathWidgetMoves : public RaceScriptTest {
+class PelkMathWidgetMoves : public PelkTestScene::Scene {
 protected:
     void SetUp() override
     {
-        RaceScriptTest::SetUp();
-        panel = Add<Pelk::UIPanel>(NewObject("Panel"));
-    }
-    void TearDown() override
-    {
-        OE::Object::DestroyImmediate(panel->get_gameObject());
-        Pelk::UIDrawCall::DestroyAll();
+        Scene::SetUp();
+        panel = Add<Pelk::UIPanel>(Root("Panel"));
     }
     PelkTestQuad* Quad(int32_t width, int32_t height, PivotPoint pivot = PivotPoint::Center)
     {

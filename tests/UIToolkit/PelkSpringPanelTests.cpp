@@ -8,11 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "Racing/RaceTestSupport.h"
-#include "Runtime/player/TimeManager.h"
 #include "Scripts/UIToolkit/Internal/PelkSpringPanel.h"
-#include "Scripts/UIToolkit/Internal/UIDrawCall.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
+#include "UIToolkit/PelkTestScene.h"
 
 namespace PelkSpringPanelTests {
 
@@ -32,29 +30,22 @@ void SecondArrived() { arrivals.push_back({2, PelkSpringPanel::arriving}); }
 
 PelkSpringPanel::FinishedHandler* Handler(void (*f)()) { return PelkSpringPanel::FinishedHandler::New(f); }
 
-class SpringPanel : public RaceScriptTest {
+class SpringPanel : public PelkTestScene::Scene {
 protected:
     void SetUp() override
     {
-        RaceScriptTest::SetUp();
+        Scene::SetUp();
         arrivals.clear();
-        panel = Add<Pelk::UIPanel>(NewObject("Scroll Panel"));
-        TimeManagerInstance().ResetTime();
-    }
-    void TearDown() override
-    {
-        OE::Object::DestroyImmediate(panel->get_gameObject());
-        Pelk::UIDrawCall::DestroyAll();
+        panel = Add<Pelk::UIPanel>(Root("Scroll Panel"));
     }
     // A frame that took a few real milliseconds (the first two frames after
     // a reset keep the unscaled clock).
-    static void RealFrame()
+    void RealFrame()
     {
-        TimeManager& time = TimeManagerInstance();
-        while (time.GetUnscaledDeltaTime() < 0.002)
+        while (time->GetUnscaledDeltaTime() < 0.002)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
-            time.AdvanceFrame();
+            time->AdvanceFrame();
         }
     }
     Pelk::UIPanel* panel = nullptr;
@@ -121,13 +112,12 @@ TEST_F(SpringPanel, BeginAgainReplacesTheTargetAndDropsTheCallback)
 
 TEST_F(SpringPanel, WithoutAPanelOnlyTheObjectMoves)
 {
-    OE::GameObject* bare = NewObject("Bare");
+    OE::GameObject* bare = Root("Bare");
     PelkSpringPanel* spring = PelkSpringPanel::Begin(bare, {0.01f, 0, 0}, 10);
     spring->whenArrived = Handler(&FirstArrived);
     PelkSpringPanel::CallAdvance(spring);
     ExpectNear(bare->get_transform()->get_localPosition(), {0.01f, 0, 0});
     EXPECT_EQ(arrivals.size(), 1u);
-    OE::Object::DestroyImmediate(bare);
 }
 
 }  // namespace PelkSpringPanelTests
