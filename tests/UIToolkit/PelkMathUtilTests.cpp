@@ -121,6 +121,8 @@ TEST_F(PelkMathTables, HexDigitsColoursAndBits)
         EXPECT_EQ(Utf8(PelkMathUtil::ToBinaryString(b.val, b.bits)), b.text) << b.val;
     EXPECT_EQ(Utf8(PelkMathUtil::ToBinaryString(0xA5, 8)), sep + "10100101");
     EXPECT_EQ(Utf8(PelkMathUtil::ToBinaryString(0x1FF, 10)), "01" + sep + "11111111");
+    const std::string all = Utf8(PelkMathUtil::ToBinaryString(-1, 2000000000));
+    EXPECT_EQ(all, "11111111" + sep + "11111111" + sep + "11111111" + sep + "11111111") << "capped at 32 bits";
 }
 
 TEST_F(PelkMathTables, PixelAndTextureRectangles)

@@ -10,6 +10,8 @@
 
 #include "Scripts/UIToolkit/Internal/PelkSpringPanel.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
+#include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
+#include "Scripts/UIToolkit/UI/PelkScrollView.h"
 #include "UIToolkit/PelkTestScene.h"
 
 namespace PelkSpringPanelTests {
@@ -27,6 +29,18 @@ std::vector<Arrival> arrivals;
 
 void FirstArrived() { arrivals.push_back({1, PelkSpringPanel::arriving}); }
 void SecondArrived() { arrivals.push_back({2, PelkSpringPanel::arriving}); }
+
+// Counts the bar refreshes the spring asks for, and whether they recalculated.
+class CountingScrollView : public Pelk::PelkScrollView {
+public:
+    int refreshes = 0;
+    int recalculations = 0;
+    void RefreshBars(bool recalculate)
+    {
+        ++refreshes;
+        recalculations += recalculate ? 1 : 0;
+    }
+};
 
 PelkSpringPanel::FinishedHandler* Handler(void (*f)()) { return PelkSpringPanel::FinishedHandler::New(f); }
 
@@ -120,4 +134,19 @@ TEST_F(SpringPanel, WithoutAPanelOnlyTheObjectMoves)
     EXPECT_EQ(arrivals.size(), 1u);
 }
 
+TEST_F(SpringPanel, AScrollViewGetsItsBarsRefreshedWithoutRecalculating)
+{
+    auto* view = Add<CountingScrollView>(panel->get_gameObject());
+    PelkSpringPanel* spring = PelkSpringPanel::Begin(panel->get_gameObject(), {0, -500, 0}, 8);
+    spring->Start();
+    RealFrame();
+    spring->Update();
+    spring->Update();
+    EXPECT_EQ(view->refreshes, 2);
+    EXPECT_EQ(view->recalculations, 0);
+}
+
 }  // namespace PelkSpringPanelTests
+
+ORVANE_SCRIPT_CLASS(PelkSpringPanelTests::CountingScrollView, Pelk::PelkScrollView, VIRTUAL_METHOD(RefreshBars));
+PELK_NATIVE_BODY(PelkSpringPanelTests::CountingScrollView, RefreshBars);

@@ -281,13 +281,11 @@ OrvaneEngine::Color PelkMathUtil::ParseHexColor(uint32_t value) { return ColorFr
 ScriptString* PelkMathUtil::ToBinaryString(int32_t val, int32_t bits)
 {
     std::string text;
-    // Positions above 31 read as 0, as the value has no such bits.
-    for (int32_t remaining = bits; remaining > 0; --remaining)
+    for (int32_t remaining = std::min(bits, 32); remaining > 0; --remaining)
     {
         if (remaining == 8 || remaining == 16 || remaining == 24)
             text += kBitGroupSeparator;
-        const int32_t position = remaining - 1;
-        const bool set = position < 32 && ((static_cast<uint32_t>(val) >> position) & 1u) != 0;
+        const bool set = ((static_cast<uint32_t>(val) >> (remaining - 1)) & 1u) != 0;
         text += set ? '1' : '0';
     }
     return ScriptString::NewUtf8(text.c_str());

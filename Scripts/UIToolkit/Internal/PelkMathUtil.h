@@ -69,7 +69,8 @@ public:
     static Color UnpackColor(int32_t value);
     static Color ParseHexColor(uint32_t value);
     // bits characters '1'/'0' from bit bits − 1 down; the group separator
-    // goes before bits 23, 15 and 7.
+    // goes before bits 23, 15 and 7. A width over 32 is read as 32 (the
+    // value has no higher bits), so a huge one cannot exhaust memory.
     static ScriptString* ToBinaryString(int32_t val, int32_t bits);
 
     // ---- Pixel and texture-coordinate rectangles ----
