@@ -20,8 +20,9 @@ namespace Pelk {
 // packed colours, pixel and texture-coordinate rectangles, the
 // frame-rate independent springs, distances on screen, interpolation,
 // pivots, fitting rectangles, widget bounds, moving and resizing widgets,
-// the dpi scale and screen-to-interface conversions. No state; null arguments give the neutral result (zero bounds at
-// the origin, no action). Main thread only.
+// the dpi scale and screen-to-interface conversions. No state; null
+// arguments give the neutral result (zero bounds at the origin, unchanged
+// input, no action). Main thread only.
 class PelkMathUtil : public ScriptObject {
 public:
     using Vector2 = OrvaneEngine::Vector2;
@@ -39,7 +40,6 @@ public:
     static constexpr const char* kNoCameraWarning = "No camera renders the interface layer ";
 
     // ---- Scalars and indices ----
-
     // from × (1 − factor) + to × factor, not clamped.
     static float Lerp(float from, float to, float factor);
     // 0 below 0, val below max, else max − 1.
