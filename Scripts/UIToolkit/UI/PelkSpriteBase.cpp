@@ -359,6 +359,10 @@ PelkSpriteBase::Vector2 PelkSpriteBase::TileSize()
 bool PelkSpriteBase::FillTiles(const Fill& fill, Vector2 from, Vector2 to, Vector2 uvFrom, Vector2 uvTo,
                                Vector2 tile, bool alongX, bool alongY)
 {
+    // An empty repeated range has no tiles in any row (a row loop without
+    // them could run on and on where y + tile rounds back to y).
+    if ((alongX && !(from.x < to.x)) || (alongY && !(from.y < to.y)))
+        return true;
     // An axis not repeated is one span, however narrow.
     for (float y = from.y; !alongY || y < to.y; y += tile.y)
     {
