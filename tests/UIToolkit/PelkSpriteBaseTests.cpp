@@ -12,6 +12,7 @@
 
 #include "ConsoleCapture.h"
 #include "PelkTestScene.h"
+#include "PelkTestSprite.h"
 #include "Scripts/EngineApi/Texture2D.h"
 #include "Scripts/UIToolkit/UI/PelkSpriteBase.h"
 
@@ -27,20 +28,7 @@ using Pelk::FillSweep;
 using Pelk::MirrorMode;
 using Pelk::SpriteType;
 
-// A sprite over a plain texture, with its borders, pixel size and
-// premultiplied flag in fields.
-class FillProbe : public Pelk::PelkSpriteBase {
-public:
-    Texture* probeTexture = nullptr;
-    Vector4 probeBorder;
-    float probePixelSize = 1.0f;
-    bool probePremultiply = false;
-
-    Texture* get_mainTexture() { return probeTexture; }
-    Vector4 get_border() { return probeBorder; }
-    float get_pixelSize() { return probePixelSize; }
-    bool get_usesPremultiply() { return probePremultiply; }
-};
+using FillProbe = PelkTests::PelkTestSprite;
 
 // One fill's output read back quad by quad.
 struct Filled {
@@ -88,7 +76,7 @@ protected:
     FillProbe* Probe()
     {
         FillProbe* probe = RaceTests::Add<FillProbe>(RaceTests::NewObject("Probe", Root("Top")));
-        probe->probeTexture = OE::Texture2D::New(100, 100);
+        probe->spriteTexture = OE::Texture2D::New(100, 100);
         return probe;
     }
     // The whole texture outside, inner from 0.1 to 0.9 by default.
@@ -117,7 +105,7 @@ TEST_F(SpriteFill, SlicedSpritesDrawOneQuadWithoutBordersAndEightWithAHiddenCent
     {
         FillProbe* probe = Probe();
         probe->spriteType = SpriteType::NineSlice;
-        probe->probeBorder = c.border;
+        probe->spriteBorder = c.border;
         probe->centerType = c.centre;
         const Filled out = Fill(probe);
         EXPECT_EQ(out.Quads(), c.quads) << "border " << c.border.x << ", centre " << static_cast<int>(c.centre);
@@ -130,7 +118,7 @@ TEST_F(SpriteFill, MirroringXSwapsTheBorderWidthsAndTheTextureColumns)
 {
     FillProbe* probe = Probe();
     probe->spriteType = SpriteType::NineSlice;
-    probe->probeBorder = Vector4(10, 0, 20, 0);
+    probe->spriteBorder = Vector4(10, 0, 20, 0);
     const Rect inner(0.1f, 0.0f, 0.7f, 1.0f);
     // Column i's quads come three at a time (rows 0..2).
     const Filled plain = Fill(probe, inner);
@@ -243,8 +231,8 @@ TEST_F(SpriteFill, MinimumSizesComeFromTheBordersOfSlicedSpritesOnly)
     {
         FillProbe* probe = Probe();
         probe->spriteType = c.type;
-        probe->probeBorder = c.border;
-        probe->probePixelSize = c.pixelSize;
+        probe->spriteBorder = c.border;
+        probe->spritePixelSize = c.pixelSize;
         EXPECT_EQ(Pelk::PelkWidget::CallGetMinWidth(probe), c.minWidth) << c.border.x << " + " << c.border.z;
         EXPECT_EQ(Pelk::PelkWidget::CallGetMinHeight(probe), c.minHeight);
     }
@@ -263,7 +251,7 @@ TEST_F(SpriteFill, TiledSpritesCutTheirLastTilesAndSkipTilesUnderTwoUnits)
     EXPECT_TRUE(SameRect(out.QuadUVs(11), {0, 0, 0.1f, 0.2f}));
 
     EXPECT_EQ(Fill(probe, Rect(0.0f, 0.0f, 0.019f, 0.5f)).Quads(), 0) << "a tile 1.9 units wide";
-    probe->probeTexture = nullptr;
+    probe->spriteTexture = nullptr;
     EXPECT_EQ(Fill(probe, Rect(0.0f, 0.0f, 0.3f, 0.4f)).Quads(), 0) << "no texture";
 }
 
@@ -271,7 +259,7 @@ TEST_F(SpriteFill, MixedSlicingRepeatsTheCentreAndTheEdgesAlongTheirOwnAxis)
 {
     FillProbe* probe = Probe();
     probe->spriteType = SpriteType::NineSliceMixed;
-    probe->probeBorder = Vector4(10, 10, 10, 10);
+    probe->spriteBorder = Vector4(10, 10, 10, 10);
     probe->centerType = EdgeFill::Repeated;
     probe->leftEdgeFill = EdgeFill::Repeated;
     probe->topEdgeFill = EdgeFill::Hidden;
@@ -294,7 +282,7 @@ TEST_F(SpriteFill, AHugeTiledWidgetStopsBelowTheVertexLimitWithOneError)
         FillProbe* probe = Probe();
         probe->SetSize(200000, 200000);
         probe->spriteType = type;
-        probe->probeBorder = Vector4(1, 1, 1, 1);
+        probe->spriteBorder = Vector4(1, 1, 1, 1);
         probe->centerType = EdgeFill::Repeated;
         probe->leftEdgeFill = EdgeFill::Repeated;
         const Filled out = Fill(probe, Rect(0.0f, 0.0f, 0.02f, 0.02f));
@@ -326,7 +314,7 @@ TEST_F(SpriteFill, NonFiniteInputsDrawNothingAndLogOneErrorNamingTheSprite)
         ConsoleCapture console;
         FillProbe* probe = Probe();
         probe->spriteType = c.type;
-        probe->probeBorder = c.border;
+        probe->spriteBorder = c.border;
         EXPECT_EQ(Fill(probe, c.inner).Quads(), 0) << c.what;
         EXPECT_EQ(ConsoleCapture::Count(Pelk::PelkSpriteBase::kNonFiniteText), 1u) << c.what << console.Text();
         EXPECT_EQ(ConsoleCapture::Count("Probe"), 1u) << c.what;
@@ -346,7 +334,7 @@ TEST_F(SpriteFill, BordersLargerThanTheWidgetStayFinite)
     {
         FillProbe* probe = Probe();
         probe->spriteType = type;
-        probe->probeBorder = Vector4(3e38f, -3e38f, 1e9f, 2e9f);
+        probe->spriteBorder = Vector4(3e38f, -3e38f, 1e9f, 2e9f);
         probe->centerType = EdgeFill::Repeated;
         probe->bottomEdgeFill = EdgeFill::Repeated;
         const Filled out = Fill(probe);
@@ -364,7 +352,7 @@ TEST_F(SpriteFill, TheDrawingColourCarriesTheEffectiveAlphaPremultipliedWhenTheC
     EXPECT_EQ(c.r, 255);
     EXPECT_EQ(c.g, 127);
     EXPECT_EQ(c.a, 127);
-    probe->probePremultiply = true;
+    probe->spritePremultiply = true;
     c = probe->GetDrawingColor();
     EXPECT_EQ(c.r, 127);
     EXPECT_EQ(c.g, 63);
@@ -390,7 +378,3 @@ TEST_F(SpriteFill, SettersMarkOnlyRealChanges)
 }
 
 }  // namespace PelkSpriteBaseTests
-
-ORVANE_SCRIPT_CLASS(PelkSpriteBaseTests::FillProbe, Pelk::PelkSpriteBase, FIELD(probeTexture), FIELD(probeBorder),
-                    FIELD(probePixelSize), FIELD(probePremultiply), VIRTUAL_METHOD(get_mainTexture),
-                    VIRTUAL_METHOD(get_border), VIRTUAL_METHOD(get_pixelSize), VIRTUAL_METHOD(get_usesPremultiply));
