@@ -74,7 +74,13 @@ std::string FragmentColor(ClipKind kind, int levels, bool premultiplied)
         for (int level = 0; level < levels; ++level)
             fade += " * " + edge("clip" + std::to_string(level), kClipArgs[level]);
     if (kind == ClipKind::Mask)
-        fade = std::string("texture2D(") + kClipTexture + ", clip0).a";
+    {
+        // Appended piece by piece: GCC 12 misreads the moved temporary of a
+        // chained concatenation here as an overread.
+        fade = "texture2D(";
+        fade += kClipTexture;
+        fade += ", clip0).a";
+    }
     if (kind == ClipKind::Fallback)
         fade = edge("clip0", kClipSharpness);
     const std::string texel = "texture2D(_MainTex, uv) * color";
