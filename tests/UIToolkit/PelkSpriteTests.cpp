@@ -14,6 +14,7 @@
 #include "ConsoleCapture.h"
 #include "PelkTestScene.h"
 #include "Runtime/devices/GfxDeviceNull.h"
+#include "Scripts/UIToolkit/Internal/UIPanel.h"
 #include "Scripts/UIToolkit/UI/PelkAtlas.h"
 #include "Scripts/UIToolkit/UI/PelkSprite.h"
 #include "Scripts/UIToolkit/UI/PelkSpriteData.h"
@@ -279,6 +280,26 @@ TEST_F(AtlasSprite, AChangedWidgetReReadsItsRecordOnTheNextLookup)
     EXPECT_EQ(sprite->spriteData, nullptr);
     EXPECT_TRUE(sprite->changed);
     EXPECT_EQ(Utf8(sprite->GetSpriteData()->name), "panel");
+}
+
+TEST_F(AtlasSprite, AStillSpriteInAPanelIsBuiltOnceAndAgainForANewName)
+{
+    PelkAtlas* atlas = Atlas({{"first", {0, 0, 16, 16}}, {"second", {16, 0, 16, 16}}});
+    OE::GameObject* panel = Root("Panel");
+    RaceTests::Add<Pelk::UIPanel>(panel);
+    auto* sprite = RaceTests::Add<PelkSprite>(RaceTests::NewObject("Sprite", panel));
+    sprite->SetAtlas(atlas);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    ASSERT_EQ(sprite->geometry->positions->size, 4);
+    EXPECT_FALSE(sprite->changed) << "nothing left to rebuild";
+    EXPECT_FLOAT_EQ((*sprite->geometry->texCoords)[0].x, 0.0f);
+
+    sprite->SetSpriteByName(Text("second"));
+    Frame();
+    EXPECT_FLOAT_EQ((*sprite->geometry->texCoords)[0].x, 0.5f) << "the new record's rectangle";
+    Frame();
+    EXPECT_FALSE(sprite->changed);
 }
 
 }  // namespace PelkSpriteTests
