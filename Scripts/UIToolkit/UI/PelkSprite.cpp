@@ -275,8 +275,9 @@ void PelkSprite::FillGeometry(BufferList<Vector3>* positions, BufferList<Vector2
 }  // namespace Pelk
 
 ORVANE_SCRIPT_CLASS(
-    Pelk::PelkSprite, Pelk::PelkSpriteBase, FIELD(atlas), FIELD(spriteName), FIELD(legacyFillCenter),
-    FIELD(spriteData), FIELD(spriteResolved), CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, Pelk::PelkSprite::kComponentMenu),
+    Pelk::PelkSprite, Pelk::PelkSpriteBase,
+    CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, Pelk::PelkSprite::kComponentMenu),
+    FIELD(atlas), FIELD(spriteName), FIELD(legacyFillCenter), FIELD(spriteData), FIELD(spriteResolved),
     // PelkWidget's and PelkSpriteBase's slots this class fills
     VIRTUAL_METHOD(get_material), VIRTUAL_METHOD(get_pixelSize), VIRTUAL_METHOD(get_usesPremultiply),
     VIRTUAL_METHOD(get_border), VIRTUAL_METHOD(get_minWidth), VIRTUAL_METHOD(get_minHeight),
