@@ -192,31 +192,47 @@ TEST_F(AtlasSprite, OldDataWithoutACentreHidesItAndTheObsoleteFlagFollowsTheCent
     EXPECT_EQ(sprite->centerType, EdgeFill::Hidden);
 }
 
-TEST_F(AtlasSprite, RecordsWithBadNumbersDrawOnlyFiniteVertices)
+TEST_F(AtlasSprite, RecordsWithBadNumbersDrawNothingAndAreReportedOnce)
 {
-    const RecordNumbers cases[] = {
-        {0, 0, -16, -16, 4, 4, 4, 4},
-        {0, 0, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
-        {INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN},
-        {1000000, -1000000, 16, 16, 40, 40, 40, 40},
-        {0, 0, 16, 16, -8, -8, -8, -8, -3, -3, -3, -3},
+    const struct {
+        RecordNumbers record;
+        const char* what;
+    } cases[] = {
+        {{0, 0, -16, -16, 4, 4, 4, 4}, "negative size"},
+        {{0, 0, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX}, "huge"},
+        {{INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+         "most negative"},
+        {{1000000, -1000000, 16, 16}, "outside the texture"},
+        {{24, 24, 16, 16}, "across the texture's edge"},
+        {{0, 0, 16, 16, 10, 0, 10, 0}, "borders wider than the sprite"},
+        {{0, 0, 16, 16, -8, -8, -8, -8}, "negative borders"},
+        {{0, 0, 16, 16, 0, 0, 0, 0, -3, 0, 0, 0}, "a negative trim"},
     };
-    ConsoleCapture console;
-    for (const RecordNumbers& n : cases)
+    for (const auto& c : cases)
         for (SpriteType type : {SpriteType::Whole, SpriteType::NineSlice, SpriteType::Repeat, SpriteType::Partial,
                                 SpriteType::NineSliceMixed})
         {
-            PelkSprite* sprite = Sprite(Atlas({{"bad", n}}), "bad", 64, 64);
+            ConsoleCapture console;
+            PelkSprite* sprite = Sprite(Atlas({{"bad", c.record}}), "bad", 64, 64);
             sprite->spriteType = type;
             sprite->centerType = EdgeFill::Repeated;
             sprite->SetFillAmount(0.3f);
-            const Filled out = Fill(sprite);
-            EXPECT_TRUE(out.AllFinite()) << "width " << n.width << ", type " << static_cast<int>(type);
-            EXPECT_LT(out.positions->size, Pelk::UIDrawCall::kMaxVertices);
-            EXPECT_GE(Pelk::PelkWidget::CallGetMinWidth(sprite), 2);
+            EXPECT_EQ(Fill(sprite).positions->size, 0) << c.what << ", type " << static_cast<int>(type);
+            EXPECT_EQ(Fill(sprite).positions->size, 0);
+            EXPECT_EQ(ConsoleCapture::Count(PelkSprite::kBadRecordText), 1u) << c.what << console.Text();
+            EXPECT_EQ(ConsoleCapture::Count("bad on Sprite"), 1u) << c.what;
+            // The sizes stay usable.
+            EXPECT_GE(Pelk::PelkWidget::CallGetMinWidth(sprite), 2) << c.what;
             Pelk::PelkWidget::CallSnapToPixels(sprite);
-            EXPECT_GE(sprite->width, 2);
+            EXPECT_GE(sprite->width, 2) << c.what;
+            EXPECT_TRUE(std::isfinite(Pelk::PelkWidget::CallGetDrawingRect(sprite).z)) << c.what;
         }
+    // A record filling the texture exactly is drawn, quietly.
+    ConsoleCapture console;
+    PelkSprite* fits = Sprite(Atlas({{"whole", {0, 0, 32, 32, 16, 16, 16, 16}}}), "whole");
+    fits->spriteType = SpriteType::NineSlice;
+    EXPECT_EQ(Fill(fits).Quads(), 9);
+    EXPECT_EQ(console.Text(), "");
 }
 
 TEST_F(AtlasSprite, ANaNPixelSizeDrawsNothingWithOneError)

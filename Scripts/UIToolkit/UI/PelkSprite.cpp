@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
+#include "Scripts/EngineApi/Debug.h"
 #include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/UIToolkit/Internal/PelkMathUtil.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
@@ -246,6 +248,28 @@ void PelkSprite::PerFrame()
     }
 }
 
+bool PelkSprite::CheckRecord(PelkSpriteData* record, int32_t textureWidth, int32_t textureHeight)
+{
+    const PelkSpriteData& r = *record;
+    const int64_t right = static_cast<int64_t>(r.x) + r.width, top = static_cast<int64_t>(r.y) + r.height;
+    const bool fits = r.width >= 0 && r.height >= 0 && r.x >= 0 && r.y >= 0 && right <= textureWidth &&
+                      top <= textureHeight;
+    const bool bordersFit = r.edgeLeft >= 0 && r.edgeRight >= 0 && r.edgeTop >= 0 && r.edgeBottom >= 0 &&
+                            static_cast<int64_t>(r.edgeLeft) + r.edgeRight <= r.width &&
+                            static_cast<int64_t>(r.edgeTop) + r.edgeBottom <= r.height;
+    const bool trimsFit = r.trimLeft >= 0 && r.trimRight >= 0 && r.trimTop >= 0 && r.trimBottom >= 0;
+    if (fits && bordersFit && trimsFit)
+        return true;
+    if (reportedRecord != record)
+    {
+        reportedRecord = record;
+        const std::string text = std::string(kBadRecordText) + ScriptString::ToUtf8(record->name) + " on " +
+                                 ScriptString::ToUtf8(GetGameObjectCached()->get_name());
+        OrvaneEngine::Debug::LogErrorMessage(ScriptString::NewUtf8(text.c_str()), this);
+    }
+    return false;
+}
+
 void PelkSprite::FillGeometry(BufferList<Vector3>* positions, BufferList<Vector2>* texCoords,
                               BufferList<Color32>* colors)
 {
@@ -254,7 +278,8 @@ void PelkSprite::FillGeometry(BufferList<Vector3>* positions, BufferList<Vector2
         return;
     if (spriteData == nullptr && IsAlive(atlas))
         spriteData = atlas->FindRecord(spriteName);
-    if (spriteData == nullptr)
+    const int32_t tw = texture->get_width(), th = texture->get_height();
+    if (spriteData == nullptr || !CheckRecord(spriteData, tw, th))
         return;
     const PelkSpriteData& r = *spriteData;
     const float x = static_cast<float>(r.x), y = static_cast<float>(r.y);
@@ -263,7 +288,6 @@ void PelkSprite::FillGeometry(BufferList<Vector3>* positions, BufferList<Vector2
     const Rect innerPixels(x + static_cast<float>(r.edgeLeft), y + static_cast<float>(r.edgeTop),
                            w - static_cast<float>(r.edgeLeft) - static_cast<float>(r.edgeRight),
                            h - static_cast<float>(r.edgeBottom) - static_cast<float>(r.edgeTop));
-    const int32_t tw = texture->get_width(), th = texture->get_height();
     const Rect outer = PelkMathUtil::PixelsToTexCoords(outerPixels, tw, th);
     const Rect inner = PelkMathUtil::PixelsToTexCoords(innerPixels, tw, th);
     const int32_t offset = positions->size;
@@ -278,6 +302,7 @@ ORVANE_SCRIPT_CLASS(
     Pelk::PelkSprite, Pelk::PelkSpriteBase,
     CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, Pelk::PelkSprite::kComponentMenu),
     FIELD(atlas), FIELD(spriteName), FIELD(legacyFillCenter), FIELD(spriteData), FIELD(spriteResolved),
+    PRIVATE_FIELD(reportedRecord),
     // PelkWidget's and PelkSpriteBase's slots this class fills
     VIRTUAL_METHOD(get_material), VIRTUAL_METHOD(get_pixelSize), VIRTUAL_METHOD(get_usesPremultiply),
     VIRTUAL_METHOD(get_border), VIRTUAL_METHOD(get_minWidth), VIRTUAL_METHOD(get_minHeight),

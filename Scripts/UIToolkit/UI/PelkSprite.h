@@ -17,10 +17,14 @@ class PelkSpriteData;
 // record's pixel rectangles over the atlas texture.
 //
 // No atlas, no record of the name or no texture draws nothing, without a
-// message. Main thread only.
+// message. A record that does not lie within its texture, or has negative
+// sizes, borders or trims, or borders wider than itself, draws nothing and
+// is reported once: kBadRecordText, the record's name, " on " and the
+// object's name. Main thread only.
 class PelkSprite : public PelkSpriteBase {
 public:
     static constexpr const char* kComponentMenu = "Pelk/UI/Pelk Sprite";
+    static constexpr const char* kBadRecordText = "Pelk sprite: record outside its texture or with negative sizes: ";
 
     // ---- Fields after PelkSpriteBase's, in order ----
     PelkAtlas* atlas = nullptr;
@@ -31,6 +35,8 @@ public:
     PelkSpriteData* spriteData = nullptr;
     // spriteData matches spriteName.
     bool spriteResolved = false;
+    // The last bad record reported.
+    PelkSpriteData* reportedRecord = nullptr;
 
     PelkSprite();
 
@@ -76,6 +82,8 @@ public:
                       BufferList<Color32>* colors);
 
 private:
+    // The record fits the texture (else reported once, see above).
+    bool CheckRecord(PelkSpriteData* record, int32_t textureWidth, int32_t textureHeight);
     // Sliced types: the borders across (or up) at pixel size plus the
     // trims, made even, at least base; other types base.
     int32_t SlicedMinimum(int32_t base, bool horizontal, int64_t trims);
