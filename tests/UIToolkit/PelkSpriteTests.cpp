@@ -177,6 +177,25 @@ TEST_F(AtlasSprite, TheFillUsesTheRecordsRectanglesInTextureCoordinates)
                          {0.375f, 0.625f, 0.625f, 0.875f}));
 }
 
+TEST_F(AtlasSprite, AfterTheFillItsHandlerGetsTheSpriteTheOffsetAndTheLists)
+{
+    PelkSprite* sprite = Sprite(Atlas({{"panel", {0, 0, 16, 16}}}), "panel");
+    static struct {
+        Pelk::PelkWidget* widget;
+        int32_t offset, size;
+    } seen;
+    seen = {nullptr, -1, -1};
+    sprite->afterFill = Pelk::PelkWidget::PostFillHandler::New(
+        [](Pelk::PelkWidget* w, int32_t offset, Pelk::BufferList<Vector3>* positions, Pelk::BufferList<Vector2>*,
+           Pelk::BufferList<OE::Color32>*) { seen = {w, offset, positions->size}; });
+    Filled out;
+    out.positions->Add(Vector3());
+    Pelk::PelkWidget::CallFillGeometry(sprite, out.positions, out.uvs, out.colors);
+    EXPECT_EQ(seen.widget, sprite);
+    EXPECT_EQ(seen.offset, 1) << "what the lists held before";
+    EXPECT_EQ(seen.size, 5);
+}
+
 TEST_F(AtlasSprite, OldDataWithoutACentreHidesItAndTheObsoleteFlagFollowsTheCentre)
 {
     PelkSprite* sprite = Sprite(Atlas({{"panel", {0, 0, 16, 16, 4, 4, 4, 4}}}), "panel");
