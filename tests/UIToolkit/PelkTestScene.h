@@ -11,6 +11,7 @@
 
 #include "PelkTestQuad.h"
 #include "Racing/RaceTestSupport.h"
+#include "Runtime/devices/GfxDeviceNull.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/player/TimeManager.h"
@@ -19,6 +20,7 @@
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ShaderGlobals.h"
+#include "Scripts/EngineApi/Texture2D.h"
 #include "Scripts/UIToolkit/Internal/UIDrawCall.h"
 #include "geometry/mesh/MeshSceneTestSupport.h"
 
@@ -67,8 +69,38 @@ protected:
         return Script<OE::Material>(material);
     }
 
+    // A material over a shader with a main texture, holding a new texture
+    // of that size (kept only while a graphics device is current: DeviceScene).
+    static OE::Material* NewTexturedMaterial(int32_t width, int32_t height)
+    {
+        auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
+        shader->SetScriptText(
+            R"(Shader "Textured" { Properties { _MainTex ("t", 2D) = "white" {} } SubShader { Pass { } } })");
+        OE::Material* material = Script<OE::Material>(Material::NewFromShader(shader, 0));
+        material->set_mainTex(OE::Texture2D::New(width, height));
+        return material;
+    }
+
     TimeManager* time = nullptr;
     std::vector<OE::GameObject*> roots;
+};
+
+// The same over a null graphics device, current while a test runs: shaders
+// with texture properties are supported and materials keep their textures.
+class DeviceScene : public Scene {
+protected:
+    void SetUp() override
+    {
+        Scene::SetUp();
+        SetCurrentGfxDevice(&device);
+    }
+    void TearDown() override
+    {
+        Scene::TearDown();
+        SetCurrentGfxDevice(nullptr);
+    }
+
+    GfxDeviceNull device{GfxRenderer::None};
 };
 
 }  // namespace PelkTestScene
