@@ -6,6 +6,18 @@
 
 namespace Pelk {
 
+namespace {
+
+// Calls the callback, when set, with the object and the message's argument.
+template <class Callback, class... Arguments>
+void Send(Callback* callback, Arguments... arguments)
+{
+    if (callback != nullptr)
+        callback->Invoke(arguments...);
+}
+
+}  // namespace
+
 PelkEventListener* PelkEventListener::GetOrAdd(GameObject* go)
 {
     if (!OrvaneEngine::Object::op_Implicit(go))
@@ -16,67 +28,21 @@ PelkEventListener* PelkEventListener::GetOrAdd(GameObject* go)
     return listener;
 }
 
-void PelkEventListener::Send(Handler* handler)
-{
-    if (handler != nullptr)
-        handler->Invoke(get_gameObject());
-}
-
-void PelkEventListener::OnSubmit() { Send(onSubmit); }
-void PelkEventListener::OnClick() { Send(onClick); }
-void PelkEventListener::OnDoubleClick() { Send(onDoubleClick); }
-void PelkEventListener::OnDragStart() { Send(onDragStart); }
-void PelkEventListener::OnDragOver() { Send(onDragOver); }
-void PelkEventListener::OnDragOut() { Send(onDragOut); }
-void PelkEventListener::OnDragEnd() { Send(onDragEnd); }
-
-void PelkEventListener::OnHover(bool hovered)
-{
-    if (onHover != nullptr)
-        onHover->Invoke(get_gameObject(), hovered);
-}
-
-void PelkEventListener::OnPress(bool pressed)
-{
-    if (onPress != nullptr)
-        onPress->Invoke(get_gameObject(), pressed);
-}
-
-void PelkEventListener::OnSelect(bool selected)
-{
-    if (onSelect != nullptr)
-        onSelect->Invoke(get_gameObject(), selected);
-}
-
-void PelkEventListener::OnScroll(float delta)
-{
-    if (onScroll != nullptr)
-        onScroll->Invoke(get_gameObject(), delta);
-}
-
-void PelkEventListener::OnDrag(Vector2 delta)
-{
-    if (onDrag != nullptr)
-        onDrag->Invoke(get_gameObject(), delta);
-}
-
-void PelkEventListener::OnDrop(GameObject* dropped)
-{
-    if (onDrop != nullptr)
-        onDrop->Invoke(get_gameObject(), dropped);
-}
-
-void PelkEventListener::OnKey(KeyCode key)
-{
-    if (onKey != nullptr)
-        onKey->Invoke(get_gameObject(), key);
-}
-
-void PelkEventListener::OnTooltip(bool show)
-{
-    if (onTooltip != nullptr)
-        onTooltip->Invoke(get_gameObject(), show);
-}
+void PelkEventListener::OnSubmit() { Send(onSubmit, get_gameObject()); }
+void PelkEventListener::OnClick() { Send(onClick, get_gameObject()); }
+void PelkEventListener::OnDoubleClick() { Send(onDoubleClick, get_gameObject()); }
+void PelkEventListener::OnHover(bool hovered) { Send(onHover, get_gameObject(), hovered); }
+void PelkEventListener::OnPress(bool pressed) { Send(onPress, get_gameObject(), pressed); }
+void PelkEventListener::OnSelect(bool selected) { Send(onSelect, get_gameObject(), selected); }
+void PelkEventListener::OnScroll(float delta) { Send(onScroll, get_gameObject(), delta); }
+void PelkEventListener::OnDragStart() { Send(onDragStart, get_gameObject()); }
+void PelkEventListener::OnDrag(Vector2 delta) { Send(onDrag, get_gameObject(), delta); }
+void PelkEventListener::OnDragOver() { Send(onDragOver, get_gameObject()); }
+void PelkEventListener::OnDragOut() { Send(onDragOut, get_gameObject()); }
+void PelkEventListener::OnDragEnd() { Send(onDragEnd, get_gameObject()); }
+void PelkEventListener::OnDrop(GameObject* dropped) { Send(onDrop, get_gameObject(), dropped); }
+void PelkEventListener::OnKey(KeyCode key) { Send(onKey, get_gameObject(), key); }
+void PelkEventListener::OnTooltip(bool show) { Send(onTooltip, get_gameObject(), show); }
 
 }  // namespace Pelk
 

@@ -71,9 +71,6 @@ public:
     void OnDrop(GameObject* dropped);
     void OnKey(KeyCode key);
     void OnTooltip(bool show);
-
-private:
-    void Send(Handler* handler);
 };
 
 }  // namespace Pelk

@@ -40,6 +40,12 @@ void PelkTexture::set_lockAspect(bool value)
 
 bool PelkTexture::AloneInDrawCall() { return IsAlive(drawCall) && drawCall->widgetTotal == 1 && !IsAlive(material); }
 
+void PelkTexture::Restyled()
+{
+    premultipliedState = -1;
+    CallMarkChanged(this);
+}
+
 PelkWidget::Texture* PelkTexture::get_mainTexture()
 {
     if (IsAlive(texture))
@@ -59,8 +65,7 @@ void PelkTexture::set_mainTexture(Texture* value)
     }
     DetachFromPanel();
     texture = value;
-    premultipliedState = -1;
-    CallMarkChanged(this);
+    Restyled();
 }
 
 void PelkTexture::set_material(Material* value)
@@ -70,8 +75,7 @@ void PelkTexture::set_material(Material* value)
     DetachFromPanel();
     material = value;
     shader = nullptr;
-    premultipliedState = -1;
-    CallMarkChanged(this);
+    Restyled();
 }
 
 PelkWidget::Shader* PelkTexture::get_shader()
@@ -96,8 +100,7 @@ void PelkTexture::set_shader(Shader* value)
     DetachFromPanel();
     material = nullptr;
     shader = value;
-    premultipliedState = -1;
-    CallMarkChanged(this);
+    Restyled();
 }
 
 bool PelkTexture::get_usesPremultiply()

@@ -83,6 +83,9 @@ private:
     // Whether the widget is the only one of its draw call and has no
     // material, so that a texture or shader can go straight to the call.
     bool AloneInDrawCall();
+    // After a new texture, material or shader: the premultiplied answer is
+    // asked again and the widget rebuilt.
+    void Restyled();
 };
 
 }  // namespace Pelk
