@@ -211,6 +211,43 @@ TEST_F(SpriteFill, ARadialFillPastAQuarterCutsTheNextQuarterAlongItsDiagonal)
     EXPECT_NEAR(std::abs(area) / 2, 1250.0f, 1.0f) << "half of the 50 x 50 quarter";
 }
 
+TEST_F(SpriteFill, RadialFillsAtEighthsCoverTheirShareOfTheSquare)
+{
+    // At odd eighths the last quarter is cut along its diagonal, so the
+    // area drawn is exactly the fill amount's share (of 100 x 100).
+    const struct {
+        FillSweep sweep;
+        float amount;
+    } cases[] = {
+        {FillSweep::Arc360, 0.125f}, {FillSweep::Arc360, 0.375f}, {FillSweep::Arc360, 0.625f},
+        {FillSweep::Arc360, 0.875f}, {FillSweep::Arc90, 0.5f},
+    };
+    for (const auto& c : cases)
+        for (bool invert : {false, true})
+        {
+            FillProbe* probe = Probe();
+            probe->spriteType = SpriteType::Partial;
+            probe->set_fillDirection(c.sweep);
+            probe->SetFillAmount(c.amount);
+            probe->SetInvertFill(invert);
+            const Filled out = Fill(probe);
+            float area = 0;
+            for (int q = 0; q < out.Quads(); ++q)
+            {
+                float twice = 0;
+                for (int i = 0; i < 4; ++i)
+                {
+                    const Vector3 a = (*out.positions)[q * 4 + i], b = (*out.positions)[q * 4 + (i + 1) % 4];
+                    twice += a.x * b.y - b.x * a.y;
+                }
+                area += std::abs(twice) / 2;
+            }
+            EXPECT_NEAR(area, c.amount * 10000.0f, 1.0f)
+                << "sweep " << static_cast<int>(c.sweep) << ", amount " << c.amount << ", inverted " << invert;
+            EXPECT_TRUE(out.AllFinite());
+        }
+}
+
 TEST_F(SpriteFill, MinimumSizesComeFromTheBordersOfSlicedSpritesOnly)
 {
     const struct {

@@ -493,64 +493,40 @@ void PelkSpriteBase::BendCorner(Corners* points, float cs, float sn, bool invert
 {
     Vector2* p = points->Elements();
     const int i0 = corner & 3, i1 = (corner + 1) & 3, i2 = (corner + 2) & 3, i3 = (corner + 3) & 3;
+    const bool odd = (corner & 1) == 1;
     auto lerpX = [&](float t) { return Mathf::Interpolate(p[i0].x, p[i2].x, t); };
     auto lerpY = [&](float t) { return Mathf::Interpolate(p[i0].y, p[i2].y, t); };
-    if ((corner & 1) == 1)
-    {
-        if (sn > cs)
-        {
-            cs /= sn;
-            sn = 1.0f;
-            if (invert)
-            {
-                p[i1].x = lerpX(cs);
-                p[i2].x = p[i1].x;
-            }
-        }
-        else if (cs > sn)
-        {
-            sn /= cs;
-            cs = 1.0f;
-            if (!invert)
-            {
-                p[i2].y = lerpY(sn);
-                p[i3].y = p[i2].y;
-            }
-        }
-        else
-            cs = sn = 1.0f;
-        if (invert)
-            p[i1].y = lerpY(sn);
-        else
-            p[i3].x = lerpX(cs);
-        return;
-    }
-    if (cs > sn)
-    {
-        sn /= cs;
-        cs = 1.0f;
-        if (!invert)
-        {
-            p[i1].y = lerpY(sn);
-            p[i2].y = p[i1].y;
-        }
-    }
-    else if (sn > cs)
+    // The larger of the two becomes 1; past the diagonal one side of the
+    // quad folds onto the opposite corner's lines.
+    const bool sineLarger = sn > cs, cosineLarger = cs > sn;
+    if (sineLarger)
     {
         cs /= sn;
         sn = 1.0f;
-        if (invert)
-        {
-            p[i2].x = lerpX(cs);
-            p[i3].x = p[i2].x;
-        }
+    }
+    else if (cosineLarger)
+    {
+        sn /= cs;
+        cs = 1.0f;
     }
     else
         cs = sn = 1.0f;
+    if (sineLarger && invert)
+    {
+        const int a = odd ? i1 : i2, b = odd ? i2 : i3;
+        p[a].x = lerpX(cs);
+        p[b].x = p[a].x;
+    }
+    if (cosineLarger && !invert)
+    {
+        const int a = odd ? i2 : i1, b = odd ? i3 : i2;
+        p[a].y = lerpY(sn);
+        p[b].y = p[a].y;
+    }
     if (invert)
-        p[i3].y = lerpY(sn);
+        p[odd ? i1 : i3].y = lerpY(sn);
     else
-        p[i1].x = lerpX(cs);
+        p[odd ? i3 : i1].x = lerpX(cs);
 }
 
 void PelkSpriteBase::FillNineSliceMixed(const Fill& fill)
