@@ -9,8 +9,7 @@ namespace Pelk {
 namespace {
 
 // Calls the callback, when set, with the object and the message's argument.
-template <class Callback, class... Arguments>
-void Send(Callback* callback, Arguments... arguments)
+template <class Callback, class... Arguments> void Send(Callback* callback, Arguments... arguments)
 {
     if (callback != nullptr)
         callback->Invoke(arguments...);

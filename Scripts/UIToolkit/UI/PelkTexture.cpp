@@ -7,6 +7,7 @@
 #include "Scripts/UIToolkit/Internal/PelkShaderNames.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
 #include "Scripts/UIToolkit/Internal/UIDrawCall.h"
+#include "Scripts/UIToolkit/UI/PelkAtlas.h"
 
 namespace Pelk {
 
@@ -110,7 +111,9 @@ bool PelkTexture::get_usesPremultiply()
         Material* m = CallGetMaterial(this);
         Shader* s = IsAlive(m) ? m->get_shader() : nullptr;
         premultipliedState =
-            IsAlive(s) && ScriptString::ToUtf8(s->get_name()).find(kPremultipliedMarker) != std::string::npos ? 1 : 0;
+            IsAlive(s) && ScriptString::ToUtf8(s->get_name()).find(PelkAtlas::kPremultipliedMarker) != std::string::npos
+                ? 1
+                : 0;
     }
     return premultipliedState == 1;
 }

@@ -26,9 +26,6 @@ namespace Pelk {
 class PelkTexture : public PelkSpriteBase {
 public:
     static constexpr const char* kComponentMenu = "Pelk/UI/Pelk Texture";
-    // Shaders whose name holds this text draw premultiplied colour (the
-    // toolkit's premultiplied shader, PelkShaderNames::kPremultiplied).
-    static constexpr const char* kPremultipliedMarker = "Premultiplied";
 
     // ---- Fields after PelkSpriteBase's, in order ----
     // Drawn part of the texture, in texture coordinates.
@@ -63,7 +60,7 @@ public:
     Shader* get_shader();
     // Also clears the material unless the shader goes straight to the draw call.
     void set_shader(Shader* value);
-    // Cached: the material's shader name holds kPremultipliedMarker.
+    // Cached: the material's shader name holds the atlases' premultiplied marker.
     bool get_usesPremultiply();
     Vector4 get_border() { return border; }
     // A different value is stored and marks the widget changed.
