@@ -25,27 +25,23 @@ ScriptClass* SpriteBaseClass() { return ScriptClassOf<PelkSpriteBase*>(); }
 
 constinit PelkVirtualSlots s_SpriteSlots(&SpriteBaseClass, kSpriteSlotNames, kSpriteSlotCount);
 
-bool IsSliced(SpriteType type) { return type == SpriteType::NineSlice || type == SpriteType::NineSliceMixed; }
-
 // A border sum at pixel size as a minimum size: rounded, made even, at
 // least 2 (huge sums saturate below the int limit).
-int32_t EvenMinimum(float sum)
+int32_t EvenBorderMinimum(float sum)
 {
     const int64_t w = Mathf::RoundAsInt(sum);
     return static_cast<int32_t>(std::clamp<int64_t>(w + (w & 1), 2, 2147483646));
 }
 
-bool Finite(OrvaneEngine::Vector4 v)
+bool FiniteRect(OrvaneEngine::Vector4 v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
 
-OrvaneEngine::Vector4 Edges(OrvaneEngine::Rect r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
-
-float Clamp01(float f) { return Mathf::ClampUnit(f); }
+OrvaneEngine::Vector4 RectEdges(OrvaneEngine::Rect r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
 
 // The four corners (x0, y0), (x0, y1), (x1, y1), (x1, y0).
-void SetCorners(PelkSpriteBase::Corners* corners, float x0, float y0, float x1, float y1)
+void SetQuadCorners(PelkSpriteBase::Corners* corners, float x0, float y0, float x1, float y1)
 {
     OrvaneEngine::Vector2* c = corners->Elements();
     c[0] = {x0, y0};
@@ -55,7 +51,7 @@ void SetCorners(PelkSpriteBase::Corners* corners, float x0, float y0, float x1, 
 }
 
 // The part of (x0, y0, x1, y1) between the fractions.
-OrvaneEngine::Vector4 Part(OrvaneEngine::Vector4 r, float fx0, float fx1, float fy0, float fy1)
+OrvaneEngine::Vector4 RectPart(OrvaneEngine::Vector4 r, float fx0, float fx1, float fy0, float fy1)
 {
     return {Mathf::Interpolate(r.x, r.z, fx0), Mathf::Interpolate(r.y, r.w, fy0), Mathf::Interpolate(r.x, r.z, fx1),
             Mathf::Interpolate(r.y, r.w, fy1)};
@@ -159,18 +155,18 @@ PelkSpriteBase::Vector4 PelkSpriteBase::ScaledBorder() { return CallGetBorder(th
 
 int32_t PelkSpriteBase::get_minWidth()
 {
-    if (!IsSliced(CallGetSpriteType(this)))
+    if (!IsSlicedType(CallGetSpriteType(this)))
         return 2;
     const Vector4 b = ScaledBorder();
-    return EvenMinimum(b.x + b.z);
+    return EvenBorderMinimum(b.x + b.z);
 }
 
 int32_t PelkSpriteBase::get_minHeight()
 {
-    if (!IsSliced(CallGetSpriteType(this)))
+    if (!IsSlicedType(CallGetSpriteType(this)))
         return 2;
     const Vector4 b = ScaledBorder();
-    return EvenMinimum(b.y + b.w);
+    return EvenBorderMinimum(b.y + b.w);
 }
 
 bool PelkSpriteBase::get_bordered()
@@ -181,7 +177,7 @@ bool PelkSpriteBase::get_bordered()
 
 PelkSpriteBase::Vector4 PelkSpriteBase::GetDrawingUVs()
 {
-    const Vector4 e = Edges(fullUV);
+    const Vector4 e = RectEdges(fullUV);
     switch (mirror)
     {
     case MirrorMode::MirrorX: return {e.z, e.y, e.x, e.w};
@@ -214,7 +210,8 @@ PelkSpriteBase::Color32 PelkSpriteBase::GetDrawingColor()
 
 bool PelkSpriteBase::CheckFinite(Vector4 rect, Vector4 border)
 {
-    if (Finite(rect) && Finite(border) && Finite(Edges(fullUV)) && Finite(Edges(insideUV)))
+    if (FiniteRect(rect) && FiniteRect(border) && FiniteRect(RectEdges(fullUV)) &&
+        FiniteRect(RectEdges(insideUV)))
         return true;
     const std::string text = std::string(kNonFiniteText) + ScriptString::ToUtf8(GetGameObjectCached()->get_name());
     OrvaneEngine::Debug::LogErrorMessage(ScriptString::NewUtf8(text.c_str()), this);
@@ -242,9 +239,7 @@ void PelkSpriteBase::FillQuads(BufferList<Vector3>* positions, BufferList<Vector
     insideUV = inner;
     vertexLimitLogged = false;
     const Vector4 v = CallGetDrawingRect(this);
-    const Vector4 b = spriteType == SpriteType::NineSlice || spriteType == SpriteType::NineSliceMixed
-                          ? ScaledBorder()
-                          : Vector4();
+    const Vector4 b = IsSlicedType(spriteType) ? ScaledBorder() : Vector4();
     if (!CheckFinite(v, b))
         return;
     const Fill fill{positions, texCoords, colors, v, b, GetDrawingColor()};
@@ -307,7 +302,7 @@ void PelkSpriteBase::FillWhole(const Fill& fill)
 void PelkSpriteBase::SliceGrid(const Fill& fill)
 {
     const Vector4 v = fill.rect, b = fill.border;
-    const Vector4 full = Edges(fullUV), inside = Edges(insideUV);
+    const Vector4 full = RectEdges(fullUV), inside = RectEdges(insideUV);
     float px[4], py[4], tx[4], ty[4];
     SliceAxis(v.x, v.z, b.x, b.z, full.x, inside.x, inside.z, full.z, IsMirroredX(), px, tx);
     SliceAxis(v.y, v.w, b.y, b.w, full.y, inside.y, inside.w, full.w, IsMirroredY(), py, ty);
@@ -388,7 +383,7 @@ void PelkSpriteBase::FillRepeat(const Fill& fill)
     const Vector2 s = TileSize();
     if (!(s.x >= 2.0f) || !(s.y >= 2.0f))
         return;
-    const Vector4 inside = Edges(insideUV);
+    const Vector4 inside = RectEdges(insideUV);
     const Vector2 uvFrom(IsMirroredX() ? inside.z : inside.x, IsMirroredY() ? inside.w : inside.y);
     const Vector2 uvTo(IsMirroredX() ? inside.x : inside.z, IsMirroredY() ? inside.y : inside.w);
     const Vector4 v = fill.rect;
@@ -428,8 +423,8 @@ void PelkSpriteBase::FillPartial(const Fill& fill)
             u.y = u.w - (u.w - u.y) * amount;
         }
     }
-    SetCorners(scratchPositions, v.x, v.y, v.z, v.w);
-    SetCorners(scratchUVs, u.x, u.y, u.z, u.w);
+    SetQuadCorners(scratchPositions, v.x, v.y, v.z, v.w);
+    SetQuadCorners(scratchUVs, u.x, u.y, u.z, u.w);
     const bool radial = fillDirection == FillSweep::Arc90 || fillDirection == FillSweep::Arc180 ||
                         fillDirection == FillSweep::Arc360;
     if (amount >= 1.0f || !radial)
@@ -448,10 +443,10 @@ void PelkSpriteBase::FillPartial(const Fill& fill)
         for (int side = 0; side < 2; ++side)
         {
             const float fx0 = side == 0 ? 0.0f : 0.5f, fx1 = side == 0 ? 0.5f : 1.0f;
-            const Vector4 pv = Part(v, fx0, fx1, 0.0f, 1.0f), pu = Part(u, fx0, fx1, 0.0f, 1.0f);
-            SetCorners(scratchPositions, pv.x, pv.y, pv.z, pv.w);
-            SetCorners(scratchUVs, pu.x, pu.y, pu.z, pu.w);
-            const float value = Clamp01(amount * 2.0f - static_cast<float>(invertFill ? 1 - side : side));
+            const Vector4 pv = RectPart(v, fx0, fx1, 0.0f, 1.0f), pu = RectPart(u, fx0, fx1, 0.0f, 1.0f);
+            SetQuadCorners(scratchPositions, pv.x, pv.y, pv.z, pv.w);
+            SetQuadCorners(scratchUVs, pu.x, pu.y, pu.z, pu.w);
+            const float value = Mathf::ClampUnit(amount * 2.0f - static_cast<float>(invertFill ? 1 - side : side));
             if (CutArc(scratchPositions, scratchUVs, value, !invertFill, (side + 3) % 4))
                 EmitScratch(fill);
         }
@@ -461,11 +456,11 @@ void PelkSpriteBase::FillPartial(const Fill& fill)
     {
         const float fx0 = q < 2 ? 0.0f : 0.5f, fx1 = q < 2 ? 0.5f : 1.0f;
         const float fy0 = q == 0 || q == 3 ? 0.0f : 0.5f, fy1 = q == 0 || q == 3 ? 0.5f : 1.0f;
-        const Vector4 pv = Part(v, fx0, fx1, fy0, fy1), pu = Part(u, fx0, fx1, fy0, fy1);
-        SetCorners(scratchPositions, pv.x, pv.y, pv.z, pv.w);
-        SetCorners(scratchUVs, pu.x, pu.y, pu.z, pu.w);
+        const Vector4 pv = RectPart(v, fx0, fx1, fy0, fy1), pu = RectPart(u, fx0, fx1, fy0, fy1);
+        SetQuadCorners(scratchPositions, pv.x, pv.y, pv.z, pv.w);
+        SetQuadCorners(scratchUVs, pu.x, pu.y, pu.z, pu.w);
         const int r = (q + 2) % 4;
-        const float value = Clamp01(amount * 4.0f - static_cast<float>(invertFill ? r : 3 - r));
+        const float value = Mathf::ClampUnit(amount * 4.0f - static_cast<float>(invertFill ? r : 3 - r));
         if (CutArc(scratchPositions, scratchUVs, value, invertFill, r))
             EmitScratch(fill);
     }
@@ -479,7 +474,7 @@ bool PelkSpriteBase::CutArc(Corners* positions, Corners* uvs, float fill, bool i
         invert = !invert;
     if (!invert && fill > 0.999f)
         return true;
-    float angle = Clamp01(fill);
+    float angle = Mathf::ClampUnit(fill);
     if (invert)
         angle = 1.0f - angle;
     angle *= 1.5707964f;

@@ -97,6 +97,12 @@ public:
     bool get_invertFill() { return invertFill; }
     void SetInvertFill(bool value);
 
+    // NineSlice and NineSliceMixed: the types sized by their borders.
+    static bool IsSlicedType(SpriteType type)
+    {
+        return type == SpriteType::NineSlice || type == SpriteType::NineSliceMixed;
+    }
+
     // ---- Sizes and drawing state ----
     // Sliced types: the borders at pixel size, rounded (halves to even),
     // made even, at least 2; other types 2.
