@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "ConsoleCapture.h"
 #include "Racing/RaceTestSupport.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/devices/GfxDeviceNull.h"
@@ -329,4 +330,49 @@ TEST_F(TextureWidget, SettersChangeOnlyOnADifferentValue)
     widget->changed = false;
     widget->set_sourceRect(Rect(0, 0, 0.5f, 1));
     EXPECT_TRUE(widget->changed);
+}
+
+TEST_F(TextureWidget, BrokenRectanglesAndBordersDrawNoNaNAndLogOneErrorNamingTheWidget)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct {
+        Rect source;
+        Vector4 border;
+        int errors;
+    } cases[] = {
+        {Rect(nan, 0, 1, 1), {}, 1},
+        {Rect(0, 0, inf, 1), {}, 1},
+        {Rect(0, 0, 1, 1), {nan, 0, 0, 0}, 1},
+        {Rect(0, 0, 1, 1), {0, 0, -inf, 0}, 1},
+        // Finite but absurd: drawn, finite.
+        {Rect(0, 0, 1, 1), {-50, -50, -50, -50}, 0},
+        {Rect(0, 0, 1, 1), {1e30f, 1e30f, 1e30f, 1e30f}, 0},
+        {Rect(-3, 5, 1e6f, -2), {}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        ConsoleCapture console;
+        PelkTexture* widget = NewWidget(16, 16);
+        widget->spriteType = SpriteType::NineSlice;
+        widget->sourceRect = c.source;
+        widget->border = c.border;
+        widget->SnapToPixels();
+        widget->set_lockAspect(true);
+        widget->PerFrame();
+        widget->set_lockAspect(false);
+        const Filled out(widget);
+        bool finite = true;
+        for (int i = 0; i < out.positions->size; ++i)
+            finite = finite && std::isfinite((*out.positions)[i].x) && std::isfinite((*out.positions)[i].y);
+        EXPECT_TRUE(finite) << console.Text();
+        EXPECT_EQ(ConsoleCapture::Count(Pelk::PelkSpriteBase::kNonFiniteText), static_cast<size_t>(c.errors))
+            << console.Text();
+        EXPECT_EQ(ConsoleCapture::Count("Texture"), static_cast<size_t>(c.errors)) << console.Text();
+    }
+    // An empty texture draws nothing, quietly.
+    ConsoleCapture console;
+    PelkTexture* empty = NewWidget(16, 16);
+    empty->texture = OE::Texture2D::New(0, 0);
+    EXPECT_EQ(Filled(empty).Quads(), 0);
+    EXPECT_TRUE(console.Text().empty()) << console.Text();
 }

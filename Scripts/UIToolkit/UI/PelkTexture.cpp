@@ -208,7 +208,8 @@ void PelkTexture::FillGeometry(BufferList<Vector3>* positions, BufferList<Vector
                                BufferList<Color32>* colors)
 {
     Texture* tex = CallGetMainTexture(this);
-    if (!IsAlive(tex))
+    // An empty texture has no texels to divide by: nothing to draw.
+    if (!IsAlive(tex) || tex->get_width() <= 0 || tex->get_height() <= 0)
         return;
     const float tw = static_cast<float>(tex->get_width()), th = static_cast<float>(tex->get_height());
     // Edges in texels: left, bottom, right, top.
