@@ -21,6 +21,7 @@
 #include "Scripts/UIToolkit/Internal/UIDrawCall.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
 #include "Scripts/UIToolkit/UI/PelkTexture.h"
+#include "UIToolkit/PelkNearRect.h"
 #include "UIToolkit/PelkShaderSetSupport.h"
 #include "UIToolkit/PelkTestScene.h"
 
@@ -37,16 +38,7 @@ using Pelk::PelkTexture;
 using Pelk::SpriteType;
 using Pelk::UIPanel;
 
-::testing::AssertionResult Near4(Vector4 got, Vector4 want)
-{
-    const float e = 1e-4f;
-    if (std::abs(got.x - want.x) < e && std::abs(got.y - want.y) < e && std::abs(got.z - want.z) < e &&
-        std::abs(got.w - want.w) < e)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << got.x << ", " << got.y << ", " << got.z << ", " << got.w
-                                         << ") instead of (" << want.x << ", " << want.y << ", " << want.z << ", "
-                                         << want.w << ")";
-}
+using PelkNearRect::NearRect;
 
 class TextureWidget : public PelkTestScene::Scene {
 protected:
@@ -135,12 +127,12 @@ TEST_F(TextureWidget, OddTextureSizesLoseOneUnitOnTheRightAndTopOrWhereMirrored)
         PelkTexture* widget = NewWidget(101, 51);
         widget->spriteType = c.type;
         widget->mirror = c.mirror;
-        EXPECT_TRUE(Near4(widget->GetDrawingRect(), c.rect))
+        EXPECT_TRUE(NearRect(widget->GetDrawingRect(), c.rect))
             << "type " << static_cast<int>(c.type) << ", mirror " << static_cast<int>(c.mirror);
     }
     // Drawn at twice the size, the padding is two units.
     PelkTexture* wide = NewWidget(101, 51, 202, 102);
-    EXPECT_TRUE(Near4(wide->GetDrawingRect(), {-101, -51, 99, 49}));
+    EXPECT_TRUE(NearRect(wide->GetDrawingRect(), {-101, -51, 99, 49}));
 }
 
 TEST_F(TextureWidget, BordersNarrowTheDrawRegionUnlessTheAspectIsLocked)
@@ -149,9 +141,9 @@ TEST_F(TextureWidget, BordersNarrowTheDrawRegionUnlessTheAspectIsLocked)
     widget->border = Vector4(10, 0, 20, 0);
     widget->drawRegion = Vector4(0.5f, 0, 1, 1);
     // Lerp(-50, 50 - 30, 0.5) on the left.
-    EXPECT_TRUE(Near4(widget->GetDrawingRect(), {-15, -50, 50, 50}));
+    EXPECT_TRUE(NearRect(widget->GetDrawingRect(), {-15, -50, 50, 50}));
     widget->lockAspect = true;
-    EXPECT_TRUE(Near4(widget->GetDrawingRect(), {0, -50, 50, 50}));
+    EXPECT_TRUE(NearRect(widget->GetDrawingRect(), {0, -50, 50, 50}));
 }
 
 TEST_F(TextureWidget, ALockedAspectNarrowsTheDrawRegionToTheTexturesRatio)
@@ -171,16 +163,16 @@ TEST_F(TextureWidget, ALockedAspectNarrowsTheDrawRegionToTheTexturesRatio)
         PelkTexture* widget = NewWidget(c.tw, c.th, c.w, c.h);
         widget->set_lockAspect(true);
         widget->PerFrame();
-        EXPECT_TRUE(Near4(widget->drawRegion, c.region)) << c.tw << " x " << c.th;
+        EXPECT_TRUE(NearRect(widget->drawRegion, c.region)) << c.tw << " x " << c.th;
     }
     // Unlocking restores the whole rectangle; without the lock nothing narrows.
     PelkTexture* widget = NewWidget(200, 100, 100, 100);
     widget->set_lockAspect(true);
     widget->PerFrame();
     widget->set_lockAspect(false);
-    EXPECT_TRUE(Near4(widget->drawRegion, {0, 0, 1, 1}));
+    EXPECT_TRUE(NearRect(widget->drawRegion, {0, 0, 1, 1}));
     widget->PerFrame();
-    EXPECT_TRUE(Near4(widget->drawRegion, {0, 0, 1, 1}));
+    EXPECT_TRUE(NearRect(widget->drawRegion, {0, 0, 1, 1}));
 }
 
 TEST_F(TextureWidget, ALockedAspectOverAnEmptyTextureLeavesTheRegionAlone)
@@ -189,7 +181,7 @@ TEST_F(TextureWidget, ALockedAspectOverAnEmptyTextureLeavesTheRegionAlone)
     widget->texture = OE::Texture2D::New(0, 0);
     widget->set_lockAspect(true);
     widget->PerFrame();
-    EXPECT_TRUE(Near4(widget->drawRegion, {0, 0, 1, 1}));
+    EXPECT_TRUE(NearRect(widget->drawRegion, {0, 0, 1, 1}));
 }
 
 TEST_F(TextureWidget, PixelPerfectSizesAreTheTexturesMadeEven)
@@ -304,9 +296,9 @@ TEST_F(TextureWidget, TheFillCoversTheSourceRectWithItsBordersAndCallsAfterFill)
     widget->afterFill = Pelk::PelkWidget::PostFillHandler::New(&FillRecord::Record);
     const Filled out(widget);
     ASSERT_EQ(out.Quads(), 9);
-    EXPECT_TRUE(Near4(Edges(widget->fullUV), {0.5f, 0, 1, 1}));
+    EXPECT_TRUE(NearRect(Edges(widget->fullUV), {0.5f, 0, 1, 1}));
     // Inside: 55 to 90 texels of 100 across, 5 to 40 of 50 up.
-    EXPECT_TRUE(Near4(Edges(widget->insideUV), {0.55f, 0.1f, 0.9f, 0.8f}));
+    EXPECT_TRUE(NearRect(Edges(widget->insideUV), {0.55f, 0.1f, 0.9f, 0.8f}));
     EXPECT_EQ(FillRecord::calls, 1);
     EXPECT_EQ(FillRecord::offset, 0);
 
