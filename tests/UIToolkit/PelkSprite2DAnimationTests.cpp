@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Runtime/textures/Sprite.h"
+#include "Runtime/scripthost/ScriptBindingFrame.h"
+#include "Runtime/textures/SpriteRenderer.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/Sprite.h"
 #include "Scripts/UIToolkit/Controls/PelkOrvane2DSprite.h"
@@ -164,4 +166,19 @@ TEST_F(FlipBook, TheEngineSpriteWidgetTakesItsQueuedSpriteAtItsNextUpdate)
     sprite2D->PerFrame();
     EXPECT_EQ(sprite2D->nextSprite, nullptr);
     EXPECT_FALSE(sprite2D->changed);
+}
+
+TEST_F(FlipBook, ASpriteRendererOnTheObjectIsPreferredToTheWidget)
+{
+    PelkSprite2DAnimation* animation = NewAnimation(2, 10, true);
+    auto* renderer = Add<OE::SpriteRenderer>(animation->get_gameObject());
+    ASSERT_TRUE(OE::Object::op_Implicit(renderer));
+    animation->Play();
+    EXPECT_EQ(animation->spriteRenderer, renderer);
+    EXPECT_EQ(Shown(), -1) << "the widget is left alone";
+    auto* engineRenderer = static_cast<::SpriteRenderer*>(ScriptWrapperToObject(renderer, ClassIDs::SpriteRenderer));
+    ASSERT_NE(engineRenderer, nullptr);
+    EXPECT_EQ(engineRenderer->GetSpriteID(), sprites[0]->instanceId);
+    Step(animation, 0.11);
+    EXPECT_EQ(engineRenderer->GetSpriteID(), sprites[1]->instanceId);
 }
