@@ -271,15 +271,18 @@ TEST_F(TextureWidget, MaterialShaderAndTextureFollowTheirFallbacks)
     EXPECT_EQ(widget->shader, pelkShader);
     EXPECT_FALSE(widget->get_usesPremultiply());
 
-    widget->set_material(material);
+    // Through the widget's dispatch, as the panel and tools reach it.
+    Pelk::PelkWidget::CallSetMaterial(widget, material);
+    EXPECT_EQ(Pelk::PelkWidget::CallGetMaterial(widget), material);
     EXPECT_EQ(widget->shader, nullptr) << "the material's shader is used";
     EXPECT_EQ(widget->get_mainTexture(), own);
     EXPECT_TRUE(widget->get_usesPremultiply()) << "the material's shader is premultiplied";
     widget->texture = nullptr;
-    EXPECT_EQ(widget->get_mainTexture(), materialTexture);
+    EXPECT_EQ(Pelk::PelkWidget::CallGetMainTexture(widget), materialTexture);
+    EXPECT_EQ(Pelk::PelkWidget::CallGetShader(widget), material->get_shader());
 
     // A shader set without a draw call drops the material.
-    widget->set_shader(pelkShader);
+    Pelk::PelkWidget::CallSetShader(widget, pelkShader);
     EXPECT_EQ(widget->material, nullptr);
     EXPECT_EQ(widget->premultipliedState, -1);
     EXPECT_FALSE(widget->get_usesPremultiply());
