@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ConsoleCapture.h"
+#include "PelkFilledQuads.h"
 #include "PelkTestScene.h"
 #include "PelkTestSprite.h"
 #include "Scripts/EngineApi/Texture2D.h"
@@ -30,44 +31,8 @@ using Pelk::SpriteType;
 
 using FillProbe = PelkTests::PelkTestSprite;
 
-// One fill's output read back quad by quad.
-struct Filled {
-    Pelk::BufferList<Vector3>* positions = Pelk::BufferList<Vector3>::New();
-    Pelk::BufferList<Vector2>* uvs = Pelk::BufferList<Vector2>::New();
-    Pelk::BufferList<OE::Color32>* colors = Pelk::BufferList<OE::Color32>::New();
-
-    int Quads() const { return positions->size / 4; }
-    // Corner 0 and corner 2 of quad q: (x0, y0, x1, y1).
-    Vector4 QuadRect(int q) const
-    {
-        const Vector3 a = (*positions)[q * 4], c = (*positions)[q * 4 + 2];
-        return {a.x, a.y, c.x, c.y};
-    }
-    Vector4 QuadUVs(int q) const
-    {
-        const Vector2 a = (*uvs)[q * 4], c = (*uvs)[q * 4 + 2];
-        return {a.x, a.y, c.x, c.y};
-    }
-    bool AllFinite() const
-    {
-        for (int i = 0; i < positions->size; ++i)
-            if (!std::isfinite((*positions)[i].x) || !std::isfinite((*positions)[i].y) ||
-                !std::isfinite((*uvs)[i].x) || !std::isfinite((*uvs)[i].y))
-                return false;
-        return true;
-    }
-};
-
-::testing::AssertionResult SameRect(Vector4 got, Vector4 want)
-{
-    const float e = 1e-4f;
-    if (std::abs(got.x - want.x) < e && std::abs(got.y - want.y) < e && std::abs(got.z - want.z) < e &&
-        std::abs(got.w - want.w) < e)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << got.x << ", " << got.y << ", " << got.z << ", " << got.w
-                                         << ") instead of (" << want.x << ", " << want.y << ", " << want.z << ", "
-                                         << want.w << ")";
-}
+using PelkFilledQuads::Filled;
+using PelkFilledQuads::SameRect;
 
 class SpriteFill : public PelkTestScene::Scene {
 protected:

@@ -1,6 +1,6 @@
 // orvane-test: own-program (the OpenGL ES 3.0 device on Mesa)
 // orvane-test: game-scripts
-// Sprites drawn through the OpenGL ES 3.0 device on Mesa into a 320 x 240
+// Atlas sprites drawn through the OpenGL ES 3.0 device on Mesa into a 320 x 240
 // framebuffer: a nine-sliced panel drawn at two sizes keeps its 8-pixel
 // corners texel for texel while its edges stretch, and a radial gauge at a
 // quarter fills one quarter of its square, the upper left one. The pictures
@@ -13,13 +13,15 @@
 
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
 #include "UIToolkit/PelkMesaScene.h"
-#include "UIToolkit/PelkTestSprite.h"
+#include "Scripts/UIToolkit/UI/PelkAtlas.h"
+#include "Scripts/UIToolkit/UI/PelkSprite.h"
+#include "Scripts/UIToolkit/UI/PelkSpriteData.h"
 
 using namespace RaceTests;
 
 namespace PelkSpriteMesaTests {
 
-using PelkTests::PelkTestSprite;
+using Pelk::PelkSprite;
 
 constexpr int kTexture = 32;
 constexpr int kBorder = 8;
@@ -58,10 +60,23 @@ struct WindowRect {
 
 class SpritesOnMesa : public PelkMesaScene::Screen {
 protected:
-    PelkTestSprite* Sprite(OE::GameObject* panel, OE::Vector3 position, int w, int h, OE::Material* material)
+    // An atlas of one sprite covering the whole texture of the material,
+    // with the borders (left, bottom, right, top).
+    Pelk::PelkAtlas* Atlas(OE::Material* material, int size, int border)
     {
-        auto* sprite = Add<PelkTestSprite>(NewObject("Sprite", panel, position));
-        sprite->spriteMaterial = material;
+        auto* atlas = Add<Pelk::PelkAtlas>(NewObject("Atlas"));
+        atlas->set_atlasMaterial(material);
+        Pelk::PelkSpriteData* record = Pelk::PelkSpriteData::New();
+        record->name = ScriptString::NewUtf8("art");
+        record->SetArea(0, 0, size, size);
+        record->SetEdges(border, border, border, border);
+        atlas->get_records()->Add(record);
+        return atlas;
+    }
+    PelkSprite* Sprite(OE::GameObject* panel, OE::Vector3 position, int w, int h, Pelk::PelkAtlas* atlas)
+    {
+        auto* sprite = Add<PelkSprite>(NewObject("Sprite", panel, position));
+        sprite->SetAtlas(atlas);
         sprite->SetSize(w, h);
         return sprite;
     }
@@ -95,14 +110,10 @@ TEST_F(SpritesOnMesa, ASlicedPanelKeepsItsCornersAtTwoSizes)
     Add<Pelk::UIPanel>(panel);
     Texture2D* texture = PanelTexture();
     ASSERT_NE(texture, nullptr);
-    OE::Material* material = TextureMaterial(texture);
+    Pelk::PelkAtlas* atlas = Atlas(TextureMaterial(texture), kTexture, kBorder);
     const OE::Vector3 small(-100, 0, 0), large(60, 0, 0);
     for (auto [position, w, h] : {std::tuple{small, 64, 64}, std::tuple{large, 128, 96}})
-    {
-        PelkTestSprite* sprite = Sprite(panel, position, w, h, material);
-        sprite->spriteType = Pelk::SpriteType::NineSlice;
-        sprite->spriteBorder = OE::Vector4(kBorder, kBorder, kBorder, kBorder);
-    }
+        Sprite(panel, position, w, h, atlas)->set_spriteType(Pelk::SpriteType::NineSlice);
     Frame();
     Frame();
     RenderAndRead();
@@ -131,8 +142,9 @@ TEST_F(SpritesOnMesa, ARadialGaugeAtAQuarterFillsTheUpperLeftQuarter)
 {
     OE::GameObject* panel = NewObject("Panel");
     Add<Pelk::UIPanel>(panel);
-    PelkTestSprite* gauge = Sprite(panel, {}, 100, 100, SolidMaterial(ColorRGBA(1, 1, 1, 1)));
-    gauge->spriteType = Pelk::SpriteType::Partial;
+    // The solid texture is 4 x 4.
+    PelkSprite* gauge = Sprite(panel, {}, 100, 100, Atlas(SolidMaterial(ColorRGBA(1, 1, 1, 1)), 4, 0));
+    gauge->set_spriteType(Pelk::SpriteType::Partial);
     gauge->SetFillAmount(0.25f);
     Frame();
     Frame();

@@ -12,8 +12,9 @@
 #include <string>
 
 #include "ConsoleCapture.h"
+#include "PelkFilledQuads.h"
 #include "PelkTestScene.h"
-#include "Runtime/devices/GfxDeviceNull.h"
+#include "Scripts/UIToolkit/Internal/UIPanel.h"
 #include "Scripts/UIToolkit/UI/PelkAtlas.h"
 #include "Scripts/UIToolkit/UI/PelkSprite.h"
 #include "Scripts/UIToolkit/UI/PelkSpriteData.h"
@@ -30,6 +31,8 @@ using Pelk::PelkAtlas;
 using Pelk::PelkSprite;
 using Pelk::PelkSpriteData;
 using Pelk::SpriteType;
+using PelkFilledQuads::Filled;
+using PelkFilledQuads::SameRect;
 
 ScriptString* Text(const char* s) { return ScriptString::NewUtf8(s); }
 std::string Utf8(ScriptString* s) { return ScriptString::ToUtf8(s); }
@@ -40,19 +43,9 @@ struct RecordNumbers {
     int trimLeft = 0, trimBottom = 0, trimRight = 0, trimTop = 0;
 };
 
-class AtlasSprite : public PelkTestScene::Scene {
+// Over a device, so that the atlas's shader keeps its main texture.
+class AtlasSprite : public PelkTestScene::DeviceScene {
 protected:
-    // Over a device, so that the atlas's shader keeps its main texture.
-    void SetUp() override
-    {
-        Scene::SetUp();
-        SetCurrentGfxDevice(&device);
-    }
-    void TearDown() override
-    {
-        Scene::TearDown();
-        SetCurrentGfxDevice(nullptr);
-    }
     // An atlas over a 32 x 32 texture holding the records.
     PelkAtlas* Atlas(std::initializer_list<std::pair<const char*, RecordNumbers>> records)
     {
@@ -79,39 +72,8 @@ protected:
         sprite->SetSize(w, h);
         return sprite;
     }
-    struct Filled {
-        Pelk::BufferList<Vector3>* positions = Pelk::BufferList<Vector3>::New();
-        Pelk::BufferList<Vector2>* uvs = Pelk::BufferList<Vector2>::New();
-        Pelk::BufferList<OE::Color32>* colors = Pelk::BufferList<OE::Color32>::New();
-        bool AllFinite() const
-        {
-            for (int i = 0; i < positions->size; ++i)
-                if (!std::isfinite((*positions)[i].x) || !std::isfinite((*positions)[i].y) ||
-                    !std::isfinite((*uvs)[i].x) || !std::isfinite((*uvs)[i].y))
-                    return false;
-            return true;
-        }
-    };
-    static Filled Fill(PelkSprite* sprite)
-    {
-        Filled out;
-        Pelk::PelkWidget::CallFillGeometry(sprite, out.positions, out.uvs, out.colors);
-        return out;
-    }
-
-    GfxDeviceNull device{GfxRenderer::None};
+    static Filled Fill(PelkSprite* sprite) { return Filled::Of(sprite); }
 };
-
-::testing::AssertionResult SameRect(Vector4 got, Vector4 want)
-{
-    const float e = 1e-4f;
-    if (std::abs(got.x - want.x) < e && std::abs(got.y - want.y) < e && std::abs(got.z - want.z) < e &&
-        std::abs(got.w - want.w) < e)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << got.x << ", " << got.y << ", " << got.z << ", " << got.w
-                                         << ") instead of (" << want.x << ", " << want.y << ", " << want.z << ", "
-                                         << want.w << ")";
-}
 
 TEST_F(AtlasSprite, AnAtlasGivenToAnUnnamedSpritePicksItsFirstRecord)
 {
@@ -279,6 +241,26 @@ TEST_F(AtlasSprite, AChangedWidgetReReadsItsRecordOnTheNextLookup)
     EXPECT_EQ(sprite->spriteData, nullptr);
     EXPECT_TRUE(sprite->changed);
     EXPECT_EQ(Utf8(sprite->GetSpriteData()->name), "panel");
+}
+
+TEST_F(AtlasSprite, AStillSpriteInAPanelIsBuiltOnceAndAgainForANewName)
+{
+    PelkAtlas* atlas = Atlas({{"first", {0, 0, 16, 16}}, {"second", {16, 0, 16, 16}}});
+    OE::GameObject* panel = Root("Panel");
+    RaceTests::Add<Pelk::UIPanel>(panel);
+    auto* sprite = RaceTests::Add<PelkSprite>(RaceTests::NewObject("Sprite", panel));
+    sprite->SetAtlas(atlas);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    ASSERT_EQ(sprite->geometry->positions->size, 4);
+    EXPECT_FALSE(sprite->changed) << "nothing left to rebuild";
+    EXPECT_FLOAT_EQ((*sprite->geometry->texCoords)[0].x, 0.0f);
+
+    sprite->SetSpriteByName(Text("second"));
+    Frame();
+    EXPECT_FLOAT_EQ((*sprite->geometry->texCoords)[0].x, 0.5f) << "the new record's rectangle";
+    Frame();
+    EXPECT_FALSE(sprite->changed);
 }
 
 }  // namespace PelkSpriteTests

@@ -11,6 +11,7 @@
 
 #include "PelkTestQuad.h"
 #include "Racing/RaceTestSupport.h"
+#include "Runtime/devices/GfxDeviceNull.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/player/TimeManager.h"
@@ -69,7 +70,7 @@ protected:
     }
 
     // A material over a shader with a main texture, holding a new texture
-    // of that size (kept only while a graphics device is current).
+    // of that size (kept only while a graphics device is current: DeviceScene).
     static OE::Material* NewTexturedMaterial(int32_t width, int32_t height)
     {
         auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
@@ -82,6 +83,24 @@ protected:
 
     TimeManager* time = nullptr;
     std::vector<OE::GameObject*> roots;
+};
+
+// The same over a null graphics device, current while a test runs: shaders
+// with texture properties are supported and materials keep their textures.
+class DeviceScene : public Scene {
+protected:
+    void SetUp() override
+    {
+        Scene::SetUp();
+        SetCurrentGfxDevice(&device);
+    }
+    void TearDown() override
+    {
+        Scene::TearDown();
+        SetCurrentGfxDevice(nullptr);
+    }
+
+    GfxDeviceNull device{GfxRenderer::None};
 };
 
 }  // namespace PelkTestScene

@@ -6,6 +6,7 @@
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/Mathf.h"
+#include "Scripts/UIToolkit/Internal/PelkMathUtil.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
 #include "Scripts/UIToolkit/UI/PelkAtlas.h"
 #include "Scripts/UIToolkit/UI/PelkSpriteData.h"
@@ -23,17 +24,6 @@ bool SameName(const ScriptString* a, const ScriptString* b)
     if (a == b)
         return true;
     return a != nullptr && b != nullptr && a->View() == b->View();
-}
-
-// A pixel rectangle (y from the texture's top) in texture coordinates (y
-// from the bottom); unchanged for a texture without size.
-OrvaneEngine::Rect RecordRectToTexCoords(OrvaneEngine::Rect r, int32_t width, int32_t height)
-{
-    if (width == 0 || height == 0)
-        return r;
-    const float w = static_cast<float>(width), h = static_cast<float>(height);
-    const float yMin = 1.0f - (r.y + r.height) / h, yMax = 1.0f - r.y / h;
-    return OrvaneEngine::Rect(r.x / w, yMin, r.width / w, yMax - yMin);
 }
 
 // Even (odd values grow by one) and within the int range less one.
@@ -165,26 +155,25 @@ PelkWidget::Vector4 PelkSprite::get_border()
 
 int32_t PelkSprite::get_minWidth()
 {
-    const int32_t base = PelkSpriteBase::get_minWidth();
-    if (!IsSlicedType(CallGetSpriteType(this)))
-        return base;
-    const Vector4 b = ScaledBorder();
-    int64_t w = Mathf::RoundAsInt(b.x + b.z);
-    if (PelkSpriteData* record = GetSpriteData())
-        w += static_cast<int64_t>(record->trimLeft) + record->trimRight;
-    return std::max(base, EvenSize(w));
+    PelkSpriteData* record = IsSlicedType(CallGetSpriteType(this)) ? GetSpriteData() : nullptr;
+    return SlicedMinimum(PelkSpriteBase::get_minWidth(), true,
+                         record != nullptr ? static_cast<int64_t>(record->trimLeft) + record->trimRight : 0);
 }
 
 int32_t PelkSprite::get_minHeight()
 {
-    const int32_t base = PelkSpriteBase::get_minHeight();
+    PelkSpriteData* record = IsSlicedType(CallGetSpriteType(this)) ? GetSpriteData() : nullptr;
+    return SlicedMinimum(PelkSpriteBase::get_minHeight(), false,
+                         record != nullptr ? static_cast<int64_t>(record->trimTop) + record->trimBottom : 0);
+}
+
+int32_t PelkSprite::SlicedMinimum(int32_t base, bool horizontal, int64_t trims)
+{
     if (!IsSlicedType(CallGetSpriteType(this)))
         return base;
     const Vector4 b = ScaledBorder();
-    int64_t h = Mathf::RoundAsInt(b.y + b.w);
-    if (PelkSpriteData* record = GetSpriteData())
-        h += static_cast<int64_t>(record->trimTop) + record->trimBottom;
-    return std::max(base, EvenSize(h));
+    const int64_t size = Mathf::RoundAsInt(horizontal ? b.x + b.z : b.y + b.w) + trims;
+    return std::max(base, EvenSize(size));
 }
 
 PelkWidget::Vector4 PelkSprite::GetDrawingRect()
@@ -275,8 +264,8 @@ void PelkSprite::FillGeometry(BufferList<Vector3>* positions, BufferList<Vector2
                            w - static_cast<float>(r.edgeLeft) - static_cast<float>(r.edgeRight),
                            h - static_cast<float>(r.edgeBottom) - static_cast<float>(r.edgeTop));
     const int32_t tw = texture->get_width(), th = texture->get_height();
-    const Rect outer = RecordRectToTexCoords(outerPixels, tw, th);
-    const Rect inner = RecordRectToTexCoords(innerPixels, tw, th);
+    const Rect outer = PelkMathUtil::PixelsToTexCoords(outerPixels, tw, th);
+    const Rect inner = PelkMathUtil::PixelsToTexCoords(innerPixels, tw, th);
     const int32_t offset = positions->size;
     FillQuads(positions, texCoords, colors, outer, inner);
     if (afterFill != nullptr)
@@ -286,8 +275,9 @@ void PelkSprite::FillGeometry(BufferList<Vector3>* positions, BufferList<Vector2
 }  // namespace Pelk
 
 ORVANE_SCRIPT_CLASS(
-    Pelk::PelkSprite, Pelk::PelkSpriteBase, FIELD(atlas), FIELD(spriteName), FIELD(legacyFillCenter),
-    FIELD(spriteData), FIELD(spriteResolved), CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, Pelk::PelkSprite::kComponentMenu),
+    Pelk::PelkSprite, Pelk::PelkSpriteBase,
+    CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, Pelk::PelkSprite::kComponentMenu),
+    FIELD(atlas), FIELD(spriteName), FIELD(legacyFillCenter), FIELD(spriteData), FIELD(spriteResolved),
     // PelkWidget's and PelkSpriteBase's slots this class fills
     VIRTUAL_METHOD(get_material), VIRTUAL_METHOD(get_pixelSize), VIRTUAL_METHOD(get_usesPremultiply),
     VIRTUAL_METHOD(get_border), VIRTUAL_METHOD(get_minWidth), VIRTUAL_METHOD(get_minHeight),

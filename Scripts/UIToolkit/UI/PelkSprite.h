@@ -76,6 +76,9 @@ public:
                       BufferList<Color32>* colors);
 
 private:
+    // Sliced types: the borders across (or up) at pixel size plus the
+    // trims, made even, at least base; other types base.
+    int32_t SlicedMinimum(int32_t base, bool horizontal, int64_t trims);
     // The record's name, or "" without one.
     static ScriptString* RecordName(PelkSpriteData* record);
 };

@@ -57,6 +57,15 @@ OrvaneEngine::Vector4 RectPart(OrvaneEngine::Vector4 r, float fx0, float fx1, fl
             Mathf::Interpolate(r.y, r.w, fy1)};
 }
 
+// The span [from, to] scaled by amount, keeping from (or, inverted, to).
+void ShortenSpan(float& from, float& to, float amount, bool invert)
+{
+    if (!invert)
+        to = from + (to - from) * amount;
+    else
+        from = to - (to - from) * amount;
+}
+
 // One axis of a sliced grid: positions p[0..3] and texture lines t[0..3].
 void SliceAxis(float from, float to, float nearBorder, float farBorder, float fullMin, float insideMin,
                float insideMax, float fullMax, bool mirrored, float* p, float* t)
@@ -399,29 +408,13 @@ void PelkSpriteBase::FillPartial(const Fill& fill)
     const float amount = fillAmount;
     if (fillDirection == FillSweep::AlongX)
     {
-        if (!invertFill)
-        {
-            v.z = v.x + (v.z - v.x) * amount;
-            u.z = u.x + (u.z - u.x) * amount;
-        }
-        else
-        {
-            v.x = v.z - (v.z - v.x) * amount;
-            u.x = u.z - (u.z - u.x) * amount;
-        }
+        ShortenSpan(v.x, v.z, amount, invertFill);
+        ShortenSpan(u.x, u.z, amount, invertFill);
     }
     else if (fillDirection == FillSweep::AlongY)
     {
-        if (!invertFill)
-        {
-            v.w = v.y + (v.w - v.y) * amount;
-            u.w = u.y + (u.w - u.y) * amount;
-        }
-        else
-        {
-            v.y = v.w - (v.w - v.y) * amount;
-            u.y = u.w - (u.w - u.y) * amount;
-        }
+        ShortenSpan(v.y, v.w, amount, invertFill);
+        ShortenSpan(u.y, u.w, amount, invertFill);
     }
     SetQuadCorners(scratchPositions, v.x, v.y, v.z, v.w);
     SetQuadCorners(scratchUVs, u.x, u.y, u.z, u.w);

@@ -50,8 +50,10 @@ public:
     using Color32 = OrvaneEngine::Color32;
     using Corners = Array<Vector2>;
 
-    static constexpr const char* kNonFiniteText = "Pelk sprite: size, border or texture rectangle not finite, nothing drawn on ";
-    static constexpr const char* kVertexLimitText = "Pelk sprite: too many tiles, geometry stopped below 65000 vertices on ";
+    static constexpr const char* kNonFiniteText =
+        "Pelk sprite: size, border or texture rectangle not finite, nothing drawn on ";
+    static constexpr const char* kVertexLimitText =
+        "Pelk sprite: too many tiles, geometry stopped below 65000 vertices on ";
 
     // ---- Fields after PelkWidget's, in order ----
     SpriteType spriteType = SpriteType::Whole;
