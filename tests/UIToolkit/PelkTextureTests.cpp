@@ -21,7 +21,7 @@
 #include "Scripts/UIToolkit/Internal/UIDrawCall.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
 #include "Scripts/UIToolkit/UI/PelkTexture.h"
-#include "UIToolkit/PelkNearRect.h"
+#include "UIToolkit/PelkFilledQuads.h"
 #include "UIToolkit/PelkShaderSetSupport.h"
 #include "UIToolkit/PelkTestScene.h"
 
@@ -38,7 +38,7 @@ using Pelk::PelkTexture;
 using Pelk::SpriteType;
 using Pelk::UIPanel;
 
-using PelkNearRect::NearRect;
+using PelkFilledQuads::Filled;
 
 class TextureWidget : public PelkTestScene::Scene {
 protected:
@@ -72,22 +72,6 @@ protected:
 
 // (x0, y0, x1, y1) of a texture rectangle.
 Vector4 Edges(Rect r) { return {r.get_x(), r.get_y(), r.get_right(), r.get_bottom()}; }
-
-// One fill's output.
-struct Filled {
-    Pelk::BufferList<Vector3>* positions = Pelk::BufferList<Vector3>::New();
-    Pelk::BufferList<Vector2>* uvs = Pelk::BufferList<Vector2>::New();
-    Pelk::BufferList<OE::Color32>* colors = Pelk::BufferList<OE::Color32>::New();
-
-    explicit Filled(PelkTexture* widget) { widget->FillGeometry(positions, uvs, colors); }
-    int Quads() const { return positions->size / 4; }
-    // Corners 0 and 2 of quad q's texture coordinates.
-    Vector4 QuadUVs(int q) const
-    {
-        const Vector2 a = (*uvs)[q * 4], c = (*uvs)[q * 4 + 2];
-        return {a.x, a.y, c.x, c.y};
-    }
-};
 
 // Counts the post-fill calls and keeps the last offset.
 struct FillRecord {
@@ -127,12 +111,12 @@ TEST_F(TextureWidget, OddTextureSizesLoseOneUnitOnTheRightAndTopOrWhereMirrored)
         PelkTexture* widget = NewWidget(101, 51);
         widget->spriteType = c.type;
         widget->mirror = c.mirror;
-        EXPECT_TRUE(NearRect(widget->GetDrawingRect(), c.rect))
+        EXPECT_TRUE(PelkFilledQuads::SameRect(widget->GetDrawingRect(), c.rect))
             << "type " << static_cast<int>(c.type) << ", mirror " << static_cast<int>(c.mirror);
     }
     // Drawn at twice the size, the padding is two units.
     PelkTexture* wide = NewWidget(101, 51, 202, 102);
-    EXPECT_TRUE(NearRect(wide->GetDrawingRect(), {-101, -51, 99, 49}));
+    EXPECT_TRUE(PelkFilledQuads::SameRect(wide->GetDrawingRect(), {-101, -51, 99, 49}));
 }
 
 TEST_F(TextureWidget, BordersNarrowTheDrawRegionUnlessTheAspectIsLocked)
@@ -141,9 +125,9 @@ TEST_F(TextureWidget, BordersNarrowTheDrawRegionUnlessTheAspectIsLocked)
     widget->border = Vector4(10, 0, 20, 0);
     widget->drawRegion = Vector4(0.5f, 0, 1, 1);
     // Lerp(-50, 50 - 30, 0.5) on the left.
-    EXPECT_TRUE(NearRect(widget->GetDrawingRect(), {-15, -50, 50, 50}));
+    EXPECT_TRUE(PelkFilledQuads::SameRect(widget->GetDrawingRect(), {-15, -50, 50, 50}));
     widget->lockAspect = true;
-    EXPECT_TRUE(NearRect(widget->GetDrawingRect(), {0, -50, 50, 50}));
+    EXPECT_TRUE(PelkFilledQuads::SameRect(widget->GetDrawingRect(), {0, -50, 50, 50}));
 }
 
 TEST_F(TextureWidget, ALockedAspectNarrowsTheDrawRegionToTheTexturesRatio)
@@ -163,16 +147,16 @@ TEST_F(TextureWidget, ALockedAspectNarrowsTheDrawRegionToTheTexturesRatio)
         PelkTexture* widget = NewWidget(c.tw, c.th, c.w, c.h);
         widget->set_lockAspect(true);
         widget->PerFrame();
-        EXPECT_TRUE(NearRect(widget->drawRegion, c.region)) << c.tw << " x " << c.th;
+        EXPECT_TRUE(PelkFilledQuads::SameRect(widget->drawRegion, c.region)) << c.tw << " x " << c.th;
     }
     // Unlocking restores the whole rectangle; without the lock nothing narrows.
     PelkTexture* widget = NewWidget(200, 100, 100, 100);
     widget->set_lockAspect(true);
     widget->PerFrame();
     widget->set_lockAspect(false);
-    EXPECT_TRUE(NearRect(widget->drawRegion, {0, 0, 1, 1}));
+    EXPECT_TRUE(PelkFilledQuads::SameRect(widget->drawRegion, {0, 0, 1, 1}));
     widget->PerFrame();
-    EXPECT_TRUE(NearRect(widget->drawRegion, {0, 0, 1, 1}));
+    EXPECT_TRUE(PelkFilledQuads::SameRect(widget->drawRegion, {0, 0, 1, 1}));
 }
 
 TEST_F(TextureWidget, ALockedAspectOverAnEmptyTextureLeavesTheRegionAlone)
@@ -181,7 +165,7 @@ TEST_F(TextureWidget, ALockedAspectOverAnEmptyTextureLeavesTheRegionAlone)
     widget->texture = OE::Texture2D::New(0, 0);
     widget->set_lockAspect(true);
     widget->PerFrame();
-    EXPECT_TRUE(NearRect(widget->drawRegion, {0, 0, 1, 1}));
+    EXPECT_TRUE(PelkFilledQuads::SameRect(widget->drawRegion, {0, 0, 1, 1}));
 }
 
 TEST_F(TextureWidget, PixelPerfectSizesAreTheTexturesMadeEven)
@@ -297,17 +281,17 @@ TEST_F(TextureWidget, TheFillCoversTheSourceRectWithItsBordersAndCallsAfterFill)
     widget->border = Vector4(5, 5, 10, 10);
     FillRecord::calls = 0;
     widget->afterFill = Pelk::PelkWidget::PostFillHandler::New(&FillRecord::Record);
-    const Filled out(widget);
+    const Filled out = Filled::Of(widget);
     ASSERT_EQ(out.Quads(), 9);
-    EXPECT_TRUE(NearRect(Edges(widget->fullUV), {0.5f, 0, 1, 1}));
+    EXPECT_TRUE(PelkFilledQuads::SameRect(Edges(widget->fullUV), {0.5f, 0, 1, 1}));
     // Inside: 55 to 90 texels of 100 across, 5 to 40 of 50 up.
-    EXPECT_TRUE(NearRect(Edges(widget->insideUV), {0.55f, 0.1f, 0.9f, 0.8f}));
+    EXPECT_TRUE(PelkFilledQuads::SameRect(Edges(widget->insideUV), {0.55f, 0.1f, 0.9f, 0.8f}));
     EXPECT_EQ(FillRecord::calls, 1);
     EXPECT_EQ(FillRecord::offset, 0);
 
     // Without a texture nothing is drawn and afterFill is not called.
     widget->texture = nullptr;
-    const Filled none(widget);
+    const Filled none = Filled::Of(widget);
     EXPECT_EQ(none.Quads(), 0);
     EXPECT_EQ(FillRecord::calls, 1);
 }
@@ -355,11 +339,8 @@ TEST_F(TextureWidget, BrokenRectanglesAndBordersDrawNoNaNAndLogOneErrorNamingThe
         widget->set_lockAspect(true);
         widget->PerFrame();
         widget->set_lockAspect(false);
-        const Filled out(widget);
-        bool finite = true;
-        for (int i = 0; i < out.positions->size; ++i)
-            finite = finite && std::isfinite((*out.positions)[i].x) && std::isfinite((*out.positions)[i].y);
-        EXPECT_TRUE(finite) << console.Text();
+        const Filled out = Filled::Of(widget);
+        EXPECT_TRUE(out.AllFinite()) << console.Text();
         EXPECT_EQ(ConsoleCapture::Count(Pelk::PelkSpriteBase::kNonFiniteText), static_cast<size_t>(c.errors))
             << console.Text();
         EXPECT_EQ(ConsoleCapture::Count("Texture"), static_cast<size_t>(c.errors)) << console.Text();
@@ -368,6 +349,6 @@ TEST_F(TextureWidget, BrokenRectanglesAndBordersDrawNoNaNAndLogOneErrorNamingThe
     ConsoleCapture console;
     PelkTexture* empty = NewWidget(16, 16);
     empty->texture = OE::Texture2D::New(0, 0);
-    EXPECT_EQ(Filled(empty).Quads(), 0);
+    EXPECT_EQ(Filled::Of(empty).Quads(), 0);
     EXPECT_TRUE(console.Text().empty()) << console.Text();
 }

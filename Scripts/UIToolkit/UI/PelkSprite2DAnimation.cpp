@@ -5,21 +5,9 @@
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/Time.h"
 #include "Scripts/UIToolkit/Controls/PelkOrvane2DSprite.h"
+#include "Scripts/UIToolkit/Internal/PelkMathUtil.h"
 
 namespace Pelk {
-
-namespace {
-
-// index wrapped into [0, count); 0 for an empty range.
-int32_t Wrap(int32_t index, int32_t count)
-{
-    if (count <= 0)
-        return 0;
-    const int32_t rest = index % count;
-    return rest < 0 ? rest + count : rest;
-}
-
-}  // namespace
 
 int32_t PelkSprite2DAnimation::FrameCount() { return frames == nullptr ? 0 : frames->Count(); }
 
@@ -48,7 +36,7 @@ void PelkSprite2DAnimation::Update()
         set_enabled(false);
         return;
     }
-    frameIndex = Wrap(next, count);
+    frameIndex = PelkMathUtil::WrapIndex(next, count);
     ShowFrame();
 }
 
@@ -70,7 +58,7 @@ void PelkSprite2DAnimation::ShowFrame()
     if (count == 0)
         return;
     // Scene data or a shrunk array may leave the index outside the frames.
-    frameIndex = Wrap(frameIndex, count);
+    frameIndex = PelkMathUtil::WrapIndex(frameIndex, count);
     Sprite* frame = (*frames)[static_cast<uintptr_t>(frameIndex)];
     if (IsAlive(spriteRenderer))
         spriteRenderer->set_sprite(frame);
