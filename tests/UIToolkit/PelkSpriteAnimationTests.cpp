@@ -34,29 +34,14 @@ using Pelk::PelkSpriteData;
 
 ScriptString* S(const char* text) { return ScriptString::NewUtf8(text); }
 
-class AtlasFlipBook : public PelkTestScene::Scene {
+class AtlasFlipBook : public PelkTestScene::DeviceScene {
 protected:
-    void SetUp() override
-    {
-        Scene::SetUp();
-        SetCurrentGfxDevice(&device);
-    }
-    void TearDown() override
-    {
-        Scene::TearDown();
-        SetCurrentGfxDevice(nullptr);
-    }
     // An atlas over a 64 x 64 texture with one 8 x 8 record per name (the
     // record of name "…big" 16 x 16).
     PelkAtlas* NewAtlas(std::vector<const char*> names)
     {
         auto* atlas = Root("Atlas")->AddComponent<PelkAtlas>();
-        auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
-        shader->SetScriptText(
-            R"(Shader "Art" { Properties { _MainTex ("t", 2D) = "white" {} } SubShader { Pass { } } })");
-        OE::Material* material = Script<OE::Material>(Material::NewFromShader(shader, 0));
-        material->set_mainTex(OE::Texture2D::New(64, 64));
-        atlas->material = material;
+        atlas->material = NewTexturedMaterial(64, 64);
         for (const char* name : names)
         {
             PelkSpriteData* record = PelkSpriteData::New();
@@ -101,7 +86,6 @@ protected:
         time->AdvanceFrame();
     }
 
-    GfxDeviceNull device{GfxRenderer::None};
     PelkSprite* sprite = nullptr;
 };
 

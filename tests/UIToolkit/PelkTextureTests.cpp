@@ -40,19 +40,17 @@ using Pelk::UIPanel;
 
 using PelkFilledQuads::Filled;
 
-class TextureWidget : public PelkTestScene::Scene {
+class TextureWidget : public PelkTestScene::DeviceScene {
 protected:
     void SetUp() override
     {
-        Scene::SetUp();
-        SetCurrentGfxDevice(&device);
+        DeviceScene::SetUp();
         const PelkShaderSetSupport::LoadedShaders shaders = PelkShaderSetSupport::LoadPelkShaders();
         pelkShader = Script<OE::Shader>(shaders.defaultShader);
     }
     void TearDown() override
     {
-        Scene::TearDown();
-        SetCurrentGfxDevice(nullptr);
+        DeviceScene::TearDown();
         SetManagerSlot(kScriptMapperSlot, nullptr);
     }
     // A widget of the texture's size (or the given one) on its own object.
@@ -66,7 +64,6 @@ protected:
     }
     UIPanel* NewPanel() { return Add<UIPanel>(Root("Panel")); }
 
-    GfxDeviceNull device{GfxRenderer::None};
     OE::Shader* pelkShader = nullptr;
 };
 
