@@ -69,9 +69,6 @@ protected:
     Listener* listener = nullptr;
 };
 
-}  // namespace PelkEventListenerTests
-
-using namespace PelkEventListenerTests;
 
 TEST_F(ListenerScene, GetOrAddGivesOneListenerPerObjectAndRefusesAMissingObject)
 {
@@ -177,3 +174,5 @@ TEST_F(ListenerScene, ASnapshotPointTagsItsObjectAtStart)
     EXPECT_EQ(ScriptString::ToUtf8(point->get_tag()), Pelk::PelkSnapshotPoint::kTag);
     SetManagerSlot(kTagManagerSlot, nullptr);
 }
+
+}  // namespace PelkEventListenerTests

@@ -66,9 +66,6 @@ protected:
     double clock = 0.0;
 };
 
-}  // namespace PelkSprite2DAnimationTests
-
-using namespace PelkSprite2DAnimationTests;
 
 TEST_F(FlipBook, ANegativeRateStepsBackwardsAndWrapsFromTheFirstToTheLast)
 {
@@ -182,3 +179,5 @@ TEST_F(FlipBook, ASpriteRendererOnTheObjectIsPreferredToTheWidget)
     Step(animation, 0.11);
     EXPECT_EQ(engineRenderer->GetSpriteID(), sprites[1]->instanceId);
 }
+
+}  // namespace PelkSprite2DAnimationTests

@@ -11,9 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/devices/GfxDeviceNull.h"
-#include "Runtime/shading/Material.h"
-#include "Runtime/shading/Shader.h"
 #include "Scripts/EngineApi/Material.h"
 #include "Scripts/EngineApi/Texture2D.h"
 #include "Scripts/UIToolkit/UI/PelkAtlas.h"
@@ -89,9 +86,6 @@ protected:
     PelkSprite* sprite = nullptr;
 };
 
-}  // namespace PelkSpriteAnimationTests
-
-using namespace PelkSpriteAnimationTests;
 
 TEST_F(AtlasFlipBook, TheFrameListHoldsThePrefixedNamesInTheCulturesOrder)
 {
@@ -177,3 +171,5 @@ TEST_F(AtlasFlipBook, PauseHoldsTheFrameAndPlayGoesOn)
     Update(animation);
     EXPECT_EQ(Shown(), "c2");
 }
+
+}  // namespace PelkSpriteAnimationTests

@@ -12,9 +12,6 @@
 #include "ConsoleCapture.h"
 #include "Racing/RaceTestSupport.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
-#include "Runtime/devices/GfxDeviceNull.h"
-#include "Runtime/shading/Material.h"
-#include "Runtime/shading/Shader.h"
 #include "Scripts/EngineApi/Material.h"
 #include "Scripts/EngineApi/Texture2D.h"
 #include "Scripts/UIToolkit/Internal/PelkShaderNames.h"
@@ -82,9 +79,6 @@ struct FillRecord {
     }
 };
 
-}  // namespace PelkTextureTests
-
-using namespace PelkTextureTests;
 
 TEST_F(TextureWidget, OddTextureSizesLoseOneUnitOnTheRightAndTopOrWhereMirrored)
 {
@@ -349,3 +343,5 @@ TEST_F(TextureWidget, BrokenRectanglesAndBordersDrawNoNaNAndLogOneErrorNamingThe
     EXPECT_EQ(Filled::Of(empty).Quads(), 0);
     EXPECT_TRUE(console.Text().empty()) << console.Text();
 }
+
+}  // namespace PelkTextureTests
