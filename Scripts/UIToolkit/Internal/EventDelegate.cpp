@@ -320,7 +320,7 @@ void EventDelegate::Cache()
 
 // ---- Calling ----
 
-bool EventDelegate::Execute()
+bool EventDelegate::ExecuteHere()
 {
     if (!cached)
         Cache();
@@ -339,6 +339,8 @@ bool EventDelegate::Execute()
     PelkReflection::InvokeWithArguments(method, target, nullptr);
     return true;
 }
+
+bool EventDelegate::Execute() { return ExecuteHere(); }
 
 bool EventDelegate::InvokeResolvedMethod()
 {
@@ -443,7 +445,7 @@ void EventDelegate::Execute(List* list)
         }
         try
         {
-            entry->Execute();
+            entry->ExecuteHere();
         }
         catch (const ScriptException& raised)
         {

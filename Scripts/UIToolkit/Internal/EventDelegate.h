@@ -191,6 +191,8 @@ public:
 private:
     ORVANE_SCRIPT_ACCESS;
 
+    // Execute's body; hidden, so the list runner calls it directly.
+    [[gnu::visibility("hidden")]] bool ExecuteHere();
     // Resolves the method once per change (see the class comment).
     void Cache();
     void DropCache();
