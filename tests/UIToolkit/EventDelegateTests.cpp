@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "LogRecorder.h"
+#include "Runtime/persistence/BinaryReadTransfer.h"
+#include "Runtime/persistence/BinaryWriteTransfer.h"
+#include "Runtime/persistence/MemoryCacheReader.h"
+#include "Runtime/persistence/MemoryCacheWriter.h"
+#include "Runtime/persistence/scriptfields/ScriptFieldSerializer.h"
 #include "Racing/RaceTestSupport.h"
 #include "ScriptRuntime/ScriptClass.h"
 #include "ScriptRuntime/ScriptReflection.h"
@@ -115,7 +120,7 @@ namespace EventDelegateTests {
 
 ScriptString* Text(const char* text) { return ScriptString::NewUtf8(text); }
 
-class Delegates : public RaceTests::RaceScriptTest {
+class PelkEventDelegates : public RaceTests::RaceScriptTest {
 protected:
     void SetUp() override
     {
@@ -159,7 +164,7 @@ protected:
 
 using Names = std::vector<std::string>;
 
-TEST_F(Delegates, ListRunsSurviveCallbacksThatChangeTheList)
+TEST_F(PelkEventDelegates, ListRunsSurviveCallbacksThatChangeTheList)
 {
     Receiver* a = NewReceiver("a");
     Receiver* b = NewReceiver("b");
@@ -198,7 +203,7 @@ TEST_F(Delegates, ListRunsSurviveCallbacksThatChangeTheList)
     EXPECT_EQ(Run(nullptr), Names{});
 }
 
-TEST_F(Delegates, ThrowingCallbackIsLoggedAndTheListGoesOn)
+TEST_F(PelkEventDelegates, ThrowingCallbackIsLoggedAndTheListGoesOn)
 {
     LogRecorder log;
     Receiver* a = NewReceiver("a");
@@ -212,7 +217,7 @@ TEST_F(Delegates, ThrowingCallbackIsLoggedAndTheListGoesOn)
     EXPECT_NE(Errors()[0].message.find("the callback failed"), std::string::npos) << Errors()[0].message;
 }
 
-TEST_F(Delegates, AddReturnsThePresentEntryAndKeepsItsFlags)
+TEST_F(PelkEventDelegates, AddReturnsThePresentEntryAndKeepsItsFlags)
 {
     Receiver* a = NewReceiver("a");
     List* list = NewList();
@@ -263,7 +268,7 @@ TEST_F(Delegates, AddReturnsThePresentEntryAndKeepsItsFlags)
     EXPECT_EQ(EventDelegate::Set(nullptr, Handler::New(&PlainCallback)), nullptr);
 }
 
-TEST_F(Delegates, AddToANullListWarnsAndAddsNothing)
+TEST_F(PelkEventDelegates, AddToANullListWarnsAndAddsNothing)
 {
     LogRecorder log;
     Receiver* a = NewReceiver("a");
@@ -277,7 +282,7 @@ TEST_F(Delegates, AddToANullListWarnsAndAddsNothing)
     }
 }
 
-TEST_F(Delegates, ParametersPassConstantsMembersAndTheObjectItself)
+TEST_F(PelkEventDelegates, ParametersPassConstantsMembersAndTheObjectItself)
 {
     Receiver* a = NewReceiver("a");
     SpeedSource* source = RaceTests::Add<SpeedSource>(RaceTests::NewObject("source"));
@@ -313,7 +318,7 @@ TEST_F(Delegates, ParametersPassConstantsMembersAndTheObjectItself)
     EXPECT_EQ(Parameter::New(source, Text("gear"))->get_type(), source->GetClass());
 }
 
-TEST_F(Delegates, OutParameterWritesBackIntoTheHeldValue)
+TEST_F(PelkEventDelegates, OutParameterWritesBackIntoTheHeldValue)
 {
     Receiver* a = NewReceiver("a");
     EventDelegate* delegate = Named(a, "Double");
@@ -330,7 +335,7 @@ TEST_F(Delegates, OutParameterWritesBackIntoTheHeldValue)
     EXPECT_EQ(*static_cast<int32_t*>(ScriptRuntime::Unbox(held)), 5);
 }
 
-TEST_F(Delegates, UnresolvableMethodsLogAnErrorAboutTheTarget)
+TEST_F(PelkEventDelegates, UnresolvableMethodsLogAnErrorAboutTheTarget)
 {
     Receiver* a = NewReceiver("a");
     struct Case {
@@ -357,7 +362,7 @@ TEST_F(Delegates, UnresolvableMethodsLogAnErrorAboutTheTarget)
     EXPECT_TRUE(Calls().empty());
 }
 
-TEST_F(Delegates, ArgumentsThatDoNotFitLogOneLineAndCountAsCalled)
+TEST_F(PelkEventDelegates, ArgumentsThatDoNotFitLogOneLineAndCountAsCalled)
 {
     LogRecorder log;
     Receiver* a = NewReceiver("a");
@@ -374,7 +379,7 @@ TEST_F(Delegates, ArgumentsThatDoNotFitLogOneLineAndCountAsCalled)
     EXPECT_EQ(Errors()[0].context, a->instanceId);
 }
 
-TEST_F(Delegates, DestroyedTargetCallsNothing)
+TEST_F(PelkEventDelegates, DestroyedTargetCallsNothing)
 {
     for (const bool usedBefore : {false, true})
     {
@@ -396,7 +401,7 @@ TEST_F(Delegates, DestroyedTargetCallsNothing)
     }
 }
 
-TEST_F(Delegates, StateFollowsTargetAndMethodName)
+TEST_F(PelkEventDelegates, StateFollowsTargetAndMethodName)
 {
     Receiver* a = NewReceiver("a");
     LateReceiver* late = NewReceiver<LateReceiver>("b");
@@ -438,7 +443,7 @@ TEST_F(Delegates, StateFollowsTargetAndMethodName)
     EXPECT_FALSE(EventDelegate::IsValid(static_cast<Handler*>(nullptr)));
 }
 
-TEST_F(Delegates, TextsOfDelegates)
+TEST_F(PelkEventDelegates, TextsOfDelegates)
 {
     Receiver* a = NewReceiver("a");
     struct Case {
@@ -459,6 +464,47 @@ TEST_F(Delegates, TextsOfDelegates)
         else
             EXPECT_EQ(text == nullptr ? "null" : ScriptString::ToUtf8(text), c.text);
     }
+}
+
+// The saved fields of a script object, written and read back into another.
+void CopySavedFields(ScriptObject* from, ScriptObject* to)
+{
+    LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+    MemoryCacheWriter writer(bytes);
+    BinaryWriteTransfer write(0);
+    write.GetCursor().Begin(writer);
+    TransferScriptFields(write, from, from->GetClass(), nullptr);
+    write.GetCursor().Complete();
+    MemoryCacheReader reader(bytes);
+    BinaryReadTransfer read(0);
+    read.GetCursor().Begin(reader, 0, bytes.size());
+    TransferScriptFields(read, to, to->GetClass(), nullptr);
+    ASSERT_FALSE(read.GetCursor().IsOutOfBounds());
+}
+
+TEST_F(PelkEventDelegates, OnlyTargetMethodParametersAndOneShotAreSaved)
+{
+    Receiver* a = NewReceiver("a");
+    SpeedSource* source = RaceTests::Add<SpeedSource>(RaceTests::NewObject("source"));
+    EventDelegate* saved = Named(a, "TakeInt");
+    saved->oneShot = true;
+    (*saved->get_parameters())[0] = Parameter::New(source, Text("gear"));
+    ASSERT_TRUE(saved->Execute());
+
+    EventDelegate* loaded = EventDelegate::New();
+    CopySavedFields(saved, loaded);
+    EXPECT_EQ(loaded->get_target(), a);
+    EXPECT_EQ(ScriptString::ToUtf8(loaded->get_methodName()), "TakeInt");
+    EXPECT_TRUE(loaded->oneShot);
+    EXPECT_EQ(loaded->get_cachedCallback(), nullptr);
+    Array<Parameter*>* parameters = loaded->get_parameters();
+    ASSERT_NE(parameters, nullptr);
+    ASSERT_EQ(parameters->Count(), 1);
+    EXPECT_EQ((*parameters)[0]->obj, source);
+    EXPECT_EQ(ScriptString::ToUtf8((*parameters)[0]->field), "gear");
+    Calls().clear();
+    EXPECT_TRUE(loaded->Execute());
+    EXPECT_EQ(Calls(), Names{"int 4"});
 }
 
 }  // namespace EventDelegateTests
