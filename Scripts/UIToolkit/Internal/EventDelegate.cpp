@@ -95,6 +95,32 @@ void ClearDelegateList(EventDelegate::List* list)
     ++list->_version;
 }
 
+// The index of the first non-null entry equal to the handler or delegate; -1 when none.
+int32_t IndexOfFirstEqual(EventDelegate::List* list, ScriptObject* other)
+{
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+        if (EventDelegate* entry = (*list)[i]; entry != nullptr && entry->Equals(other))
+            return i;
+    return -1;
+}
+
+EventDelegate* FirstEqual(EventDelegate::List* list, ScriptObject* other)
+{
+    const int32_t index = IndexOfFirstEqual(list, other);
+    return index < 0 ? nullptr : (*list)[index];
+}
+
+bool RemoveFirstEqual(EventDelegate::List* list, ScriptObject* other)
+{
+    if (list == nullptr)
+        return false;
+    const int32_t index = IndexOfFirstEqual(list, other);
+    if (index < 0)
+        return false;
+    RemoveDelegateAt(list, index);
+    return true;
+}
+
 // The message of a caught script exception: its inner exception's when it has one.
 std::string DelegateExceptionMessage(ScriptObject* raised)
 {
@@ -191,11 +217,7 @@ void EventDelegate::Clear()
 {
     target = nullptr;
     methodName = nullptr;
-    rawDelegate = false;
-    cachedCallback = nullptr;
-    parameters = nullptr;
-    cached = false;
-    method = nullptr;
+    DropCache();
     args = nullptr;
 }
 
@@ -499,9 +521,8 @@ EventDelegate* EventDelegate::Add(List* list, Handler* handler, bool oneShot)
         Debug::LogWarningMessage(ScriptString::NewUtf8(kNullListWarning));
         return nullptr;
     }
-    for (int32_t i = 0; i < list->get_Count(); ++i)
-        if (EventDelegate* entry = (*list)[i]; entry != nullptr && entry->Equals(handler))
-            return entry;
+    if (EventDelegate* present = FirstEqual(list, handler))
+        return present;
     EventDelegate* made = New(handler);
     made->oneShot = oneShot;
     list->Add(made);
@@ -524,9 +545,8 @@ void EventDelegate::Add(List* list, EventDelegate* delegate, bool oneShot)
         Debug::LogWarningMessage(ScriptString::NewUtf8(kNullListWarning));
         return;
     }
-    for (int32_t i = 0; i < list->get_Count(); ++i)
-        if (EventDelegate* entry = (*list)[i]; entry != nullptr && entry->Equals(delegate))
-            return;
+    if (FirstEqual(list, delegate) != nullptr)
+        return;
     EventDelegate* copy = New(delegate->target, delegate->methodName);
     copy->oneShot = oneShot;
     if (Array<Parameter*>* shared = delegate->parameters; shared != nullptr && shared->Count() > 0)
@@ -538,31 +558,9 @@ void EventDelegate::Add(List* list, EventDelegate* delegate, bool oneShot)
     list->Add(copy);
 }
 
-bool EventDelegate::Remove(List* list, Handler* handler)
-{
-    if (list == nullptr)
-        return false;
-    for (int32_t i = 0; i < list->get_Count(); ++i)
-        if (EventDelegate* entry = (*list)[i]; entry != nullptr && entry->Equals(handler))
-        {
-            RemoveDelegateAt(list, i);
-            return true;
-        }
-    return false;
-}
+bool EventDelegate::Remove(List* list, Handler* handler) { return RemoveFirstEqual(list, handler); }
 
-bool EventDelegate::Remove(List* list, EventDelegate* delegate)
-{
-    if (list == nullptr)
-        return false;
-    for (int32_t i = 0; i < list->get_Count(); ++i)
-        if (EventDelegate* entry = (*list)[i]; entry != nullptr && entry->Equals(delegate))
-        {
-            RemoveDelegateAt(list, i);
-            return true;
-        }
-    return false;
-}
+bool EventDelegate::Remove(List* list, EventDelegate* delegate) { return RemoveFirstEqual(list, delegate); }
 
 // ---- Handlers ----
 
