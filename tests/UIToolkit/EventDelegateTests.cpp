@@ -39,6 +39,8 @@ std::vector<std::string>& Calls()
 // What the list-changing callbacks work on.
 struct Stage {
     List* list = nullptr;
+    // Run again, once, from inside its own call.
+    EventDelegate* reentered = nullptr;
     EventDelegate* inserted = nullptr;
     bool insertedOnce = false;
 };
@@ -95,6 +97,16 @@ struct Receiver : OE::ScriptBehaviour {
         Calls().push_back("double " + std::to_string(value));
         value *= 2;
     }
+    void DoubleTwice(int32_t& value)
+    {
+        Calls().push_back("double twice " + std::to_string(value));
+        if (EventDelegate* again = CurrentStage().reentered)
+        {
+            CurrentStage().reentered = nullptr;
+            again->Execute();
+        }
+        value *= 2;
+    }
     int32_t Answer() { return 42; }
     void Overloaded(int32_t) {}
     void Overloaded(float) {}
@@ -112,7 +124,7 @@ void OtherPlainCallback() { Calls().push_back("other plain"); }
 ORVANE_SCRIPT_CLASS(EventDelegateTests::SpeedSource, OrvaneEngine::ScriptBehaviour, FIELD(gear), METHOD(get_speed));
 ORVANE_SCRIPT_CLASS(EventDelegateTests::Receiver, OrvaneEngine::ScriptBehaviour, FIELD(label), METHOD(Tick),
                     METHOD(TickAgain), METHOD(RemoveSelf), METHOD(InsertBefore), METHOD(Fail), METHOD(TakeInt),
-                    METHOD(TakeFloat), METHOD(TakeObject), METHOD(Double), METHOD(Answer),
+                    METHOD(TakeFloat), METHOD(TakeObject), METHOD(Double), METHOD(DoubleTwice), METHOD(Answer),
                     METHOD_SIG(Overloaded, void(int32_t)), METHOD_SIG(Overloaded, void(float)));
 ORVANE_SCRIPT_CLASS(EventDelegateTests::LateReceiver, EventDelegateTests::Receiver, METHOD(Tick));
 
@@ -333,6 +345,23 @@ TEST_F(PelkEventDelegates, OutParameterWritesBackIntoTheHeldValue)
     EXPECT_EQ(*static_cast<int32_t*>(ScriptRuntime::Unbox(parameter->get_heldValue())), 20);
     // The box first given is left as it was.
     EXPECT_EQ(*static_cast<int32_t*>(ScriptRuntime::Unbox(held)), 5);
+
+    // Without a value the method starts from the default; a run from inside
+    // its own call still leaves a result in the slot.
+    EventDelegate* twice = Named(a, "DoubleTwice");
+    Parameter* slot = (*twice->get_parameters())[0];
+    int32_t one = 1;
+    slot->set_value(ScriptRuntime::Get().Box(ScriptClassOf<int32_t>(), &one));
+    CurrentStage().reentered = twice;
+    Calls().clear();
+    EXPECT_TRUE(twice->Execute());
+    EXPECT_EQ(Calls(), (Names{"double twice 1", "double twice 1"}));
+    EXPECT_EQ(*static_cast<int32_t*>(ScriptRuntime::Unbox(slot->get_heldValue())), 2);
+    Parameter* unset = Parameter::New();
+    (*twice->get_parameters())[0] = unset;
+    EXPECT_TRUE(twice->Execute());
+    ASSERT_NE(unset->get_heldValue(), nullptr);
+    EXPECT_EQ(*static_cast<int32_t*>(ScriptRuntime::Unbox(unset->get_heldValue())), 0);
 }
 
 TEST_F(PelkEventDelegates, UnresolvableMethodsLogAnErrorAboutTheTarget)

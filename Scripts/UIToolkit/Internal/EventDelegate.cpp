@@ -1,6 +1,7 @@
 #include "Scripts/UIToolkit/Internal/EventDelegate.h"
 
 #include <string>
+#include <vector>
 
 #include "ScriptRuntime/ScriptClass.h"
 #include "ScriptRuntime/ScriptException.h"
@@ -119,6 +120,18 @@ bool RemoveFirstEqual(EventDelegate::List* list, ScriptObject* other)
         return false;
     RemoveDelegateAt(list, index);
     return true;
+}
+
+// A new box of the value-type class holding the value (the default for
+// null); a value of another class, or a reference type's, as it is.
+ScriptObject* OwnBoxOf(ScriptClass* klass, ScriptObject* value)
+{
+    if (klass->IsReferenceType() || (value != nullptr && value->GetClass() != klass))
+        return value;
+    if (value != nullptr)
+        return ScriptRuntime::Get().Box(klass, ScriptRuntime::Unbox(value));
+    std::vector<unsigned char> zero(static_cast<size_t>(klass->InstanceSize()), 0);
+    return ScriptRuntime::Get().Box(klass, zero.data());
 }
 
 // The message of a caught script exception: its inner exception's when it has one.
@@ -372,7 +385,12 @@ bool EventDelegate::InvokeResolvedMethod()
     for (int32_t i = 0; i < count; ++i)
     {
         Parameter* parameter = (*parameters)[static_cast<uintptr_t>(i)];
-        (*args)[static_cast<uintptr_t>(i)] = parameter == nullptr ? nullptr : parameter->get_value();
+        ScriptObject* value = parameter == nullptr ? nullptr : parameter->get_value();
+        // An in or out parameter writes into a box of its own, held at once
+        // (a call running this delegate again clears the argument slots).
+        if (parameter != nullptr && PelkReflection::IsByReference(method, i))
+            value = parameter->heldValue = OwnBoxOf(method->ParamType(i)->Class(), value);
+        (*args)[static_cast<uintptr_t>(i)] = value;
     }
     try
     {
@@ -385,12 +403,7 @@ bool EventDelegate::InvokeResolvedMethod()
         LogArgumentMismatch(raised.Object());
     }
     for (int32_t i = 0; i < count; ++i)
-    {
-        Parameter* parameter = (*parameters)[static_cast<uintptr_t>(i)];
-        if (parameter != nullptr && PelkReflection::IsByReference(method, i))
-            parameter->heldValue = (*args)[static_cast<uintptr_t>(i)];
         (*args)[static_cast<uintptr_t>(i)] = nullptr;
-    }
     return true;
 }
 

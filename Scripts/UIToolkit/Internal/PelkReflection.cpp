@@ -133,6 +133,9 @@ void PelkReflection::InvokeWithArguments(ScriptMethod* method, ScriptObject* tar
     if (target == nullptr)
         runtime.Raise(runtime.CorlibImage(), "System", "NullReferenceException",
                       "Object reference not set to an instance of an object");
+    if (!target->GetClass()->IsSubclassOf(method->Class()))
+        RaiseReflectionArgument("Object of type '" + ReflectionClassName(target->GetClass()) +
+                                "' does not have the method " + method->Name() + ".");
     const int32_t count = method->ParamCount();
     const int32_t given = arguments == nullptr ? 0 : arguments->Count();
     if (given != count)
@@ -159,13 +162,10 @@ void PelkReflection::InvokeWithArguments(ScriptMethod* method, ScriptObject* tar
             slots[i] = argument;
             continue;
         }
-        if (method->ParamIsByRef(i))
+        if (argument == nullptr && method->ParamIsByRef(i))
         {
-            // The result lands in a box of the caller's own, never in the
-            // one the argument came from (a held constant may be shared).
             std::vector<unsigned char> zero;
-            const void* value = argument != nullptr ? ScriptRuntime::Unbox(argument) : ReflectionDefaultValue(parameter, zero);
-            argument = runtime.Box(parameter, value);
+            argument = runtime.Box(parameter, ReflectionDefaultValue(parameter, zero));
         }
         if (argument == nullptr)
         {

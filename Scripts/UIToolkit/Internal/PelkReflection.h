@@ -45,10 +45,10 @@ public:
     // parameter: a reference parameter takes null or an object of its class
     // (or a derived one), a value parameter a boxed value of its class (null
     // passes the default value). Raises "System"."ArgumentException" before
-    // the call when the count or an argument does not fit. A by-reference
-    // value parameter gets a new box holding the argument's value, stored in
-    // its slot of `arguments`, into which the method writes its result.
-    // What the method raises propagates.
+    // the call when the target's class lacks the method, or the count or an
+    // argument does not fit. A by-reference value parameter is written into
+    // the box in its slot (a null slot gets a new default box first), so the
+    // caller gives a box of its own there. What the method raises propagates.
     static void InvokeWithArguments(ScriptMethod* method, ScriptObject* target, Array<ScriptObject*>* arguments);
 };
 
