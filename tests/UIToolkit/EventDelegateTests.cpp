@@ -17,6 +17,7 @@
 #include "Runtime/persistence/scriptfields/ScriptFieldSerializer.h"
 #include "Racing/RaceTestSupport.h"
 #include "ScriptRuntime/ScriptClass.h"
+#include "ScriptRuntime/ScriptException.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
@@ -107,6 +108,11 @@ struct Receiver : OE::ScriptBehaviour {
         }
         value *= 2;
     }
+    void Refuse(int32_t)
+    {
+        ScriptRuntime& runtime = ScriptRuntime::Get();
+        runtime.Raise(runtime.CorlibImage(), "System", "ArgumentException", "refused");
+    }
     int32_t Answer() { return 42; }
     void Overloaded(int32_t) {}
     void Overloaded(float) {}
@@ -124,7 +130,7 @@ void OtherPlainCallback() { Calls().push_back("other plain"); }
 ORVANE_SCRIPT_CLASS(EventDelegateTests::SpeedSource, OrvaneEngine::ScriptBehaviour, FIELD(gear), METHOD(get_speed));
 ORVANE_SCRIPT_CLASS(EventDelegateTests::Receiver, OrvaneEngine::ScriptBehaviour, FIELD(label), METHOD(Tick),
                     METHOD(TickAgain), METHOD(RemoveSelf), METHOD(InsertBefore), METHOD(Fail), METHOD(TakeInt),
-                    METHOD(TakeFloat), METHOD(TakeObject), METHOD(Double), METHOD(DoubleTwice), METHOD(Answer),
+                    METHOD(TakeFloat), METHOD(TakeObject), METHOD(Double), METHOD(DoubleTwice), METHOD(Refuse), METHOD(Answer),
                     METHOD_SIG(Overloaded, void(int32_t)), METHOD_SIG(Overloaded, void(float)));
 ORVANE_SCRIPT_CLASS(EventDelegateTests::LateReceiver, EventDelegateTests::Receiver, METHOD(Tick));
 
@@ -395,6 +401,7 @@ TEST_F(PelkEventDelegates, ArgumentsThatDoNotFitLogOneLineAndCountAsCalled)
 {
     LogRecorder log;
     Receiver* a = NewReceiver("a");
+    const int32_t three = 3;
     EventDelegate* delegate = Named(a, "TakeInt");
     (*delegate->get_parameters())[0] = Parameter::New(Text("three"));
     EXPECT_TRUE(delegate->Execute());
@@ -406,6 +413,12 @@ TEST_F(PelkEventDelegates, ArgumentsThatDoNotFitLogOneLineAndCountAsCalled)
     EXPECT_NE(line.find(std::string(EventDelegate::kMismatchExpected) + "System.Int32"), std::string::npos) << line;
     EXPECT_NE(line.find(std::string(EventDelegate::kMismatchProvided) + "System.String"), std::string::npos) << line;
     EXPECT_EQ(Errors()[0].context, a->instanceId);
+
+    // An argument error the method raises itself is no mismatch: it propagates.
+    EventDelegate* refusing = Named(a, "Refuse");
+    (*refusing->get_parameters())[0] = Parameter::New(ScriptRuntime::Get().Box(ScriptClassOf<int32_t>(), &three));
+    EXPECT_THROW(refusing->Execute(), ScriptException);
+    EXPECT_EQ(Errors().size(), 1u);
 }
 
 TEST_F(PelkEventDelegates, DestroyedTargetCallsNothing)

@@ -145,10 +145,6 @@ std::string DelegateExceptionMessage(ScriptObject* raised)
     return DelegateUtf8(exception->get_Message());
 }
 
-bool IsArgumentMismatch(ScriptObject* raised)
-{
-    return raised != nullptr && raised->GetClass() == ScriptClassOf<System::ArgumentException*>();
-}
 
 }  // namespace
 
@@ -392,27 +388,24 @@ bool EventDelegate::InvokeResolvedMethod()
             value = parameter->heldValue = OwnBoxOf(method->ParamType(i)->Class(), value);
         (*args)[static_cast<uintptr_t>(i)] = value;
     }
-    try
-    {
-        PelkReflection::InvokeWithArguments(method, target, args);
-    }
-    catch (const ScriptException& raised)
-    {
-        if (!IsArgumentMismatch(raised.Object()))
-            throw;
-        LogArgumentMismatch(raised.Object());
-    }
+    // Arguments that do not fit are one error line; what the method itself
+    // raises (an argument error too) propagates.
+    std::string problem;
+    if (PelkReflection::ArgumentsFit(method, target, args, &problem))
+        PelkReflection::InvokeFitting(method, target, args);
+    else
+        LogArgumentMismatch(problem);
     for (int32_t i = 0; i < count; ++i)
         (*args)[static_cast<uintptr_t>(i)] = nullptr;
     return true;
 }
 
-void EventDelegate::LogArgumentMismatch(ScriptObject* exception)
+void EventDelegate::LogArgumentMismatch(const std::string& problem)
 {
     std::string line = kMismatchPrefix;
     if (target != nullptr)
         line += target->GetClass()->FullName() + kMemberSeparator;
-    line += DelegateUtf8(methodName) + kMismatchSeparator + DelegateExceptionMessage(exception) + kMismatchExpected;
+    line += DelegateUtf8(methodName) + kMismatchSeparator + problem + kMismatchExpected;
     const int32_t count = method->ParamCount();
     for (int32_t i = 0; i < count; ++i)
         line += (i > 0 ? kMismatchListSeparator : "") + DelegateTypeText(method->ParamType(i)->Class());

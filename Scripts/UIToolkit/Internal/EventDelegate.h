@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/EngineLibrary.h"
@@ -198,7 +199,7 @@ private:
     void DropCache();
     bool HandlerNamesTarget(Handler* handler);
     bool InvokeResolvedMethod();
-    void LogArgumentMismatch(ScriptObject* exception);
+    void LogArgumentMismatch(const std::string& problem);
 
     // ---- Saved fields, in order ----
     OrvaneEngine::ScriptBehaviour* target = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ScriptRuntime/ScriptClass.h"
@@ -125,22 +126,51 @@ bool PelkReflection::IsByReference(const ScriptMethod* method, int32_t index)
     return method != nullptr && method->ParamIsByRef(index);
 }
 
-void PelkReflection::InvokeWithArguments(ScriptMethod* method, ScriptObject* target, Array<ScriptObject*>* arguments)
+bool PelkReflection::ArgumentsFit(const ScriptMethod* method, ScriptObject* target, Array<ScriptObject*>* arguments,
+                                  std::string* problem)
 {
-    ScriptRuntime& runtime = ScriptRuntime::Get();
+    auto fail = [problem](std::string why) {
+        if (problem != nullptr)
+            *problem = std::move(why);
+        return false;
+    };
     if (method == nullptr)
-        RaiseReflectionArgument("No method to call.");
+        return fail("No method to call.");
+    if (method->Invoker() == nullptr && !method->IsVirtual())
+        return fail(std::string("The method ") + method->Name() + " has no body.");
     if (target == nullptr)
-        runtime.Raise(runtime.CorlibImage(), "System", "NullReferenceException",
-                      "Object reference not set to an instance of an object");
+        return fail("Object reference not set to an instance of an object");
     if (!target->GetClass()->IsSubclassOf(method->Class()))
-        RaiseReflectionArgument("Object of type '" + ReflectionClassName(target->GetClass()) +
-                                "' does not have the method " + method->Name() + ".");
+        return fail("Object of type '" + ReflectionClassName(target->GetClass()) + "' does not have the method " +
+                    method->Name() + ".");
     const int32_t count = method->ParamCount();
     const int32_t given = arguments == nullptr ? 0 : arguments->Count();
     if (given != count)
-        RaiseReflectionArgument("Parameter count mismatch: " + std::to_string(count) + " expected, " + std::to_string(given) +
-                      " given.");
+        return fail("Parameter count mismatch: " + std::to_string(count) + " expected, " + std::to_string(given) +
+                    " given.");
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ScriptClass* parameter = method->ParamType(i)->Class();
+        ScriptObject* argument = (*arguments)[static_cast<uintptr_t>(i)];
+        if (argument != nullptr && !argument->GetClass()->IsSubclassOf(parameter))
+            return fail("Object of type '" + ReflectionClassName(argument->GetClass()) +
+                        "' cannot be converted to type '" + ReflectionClassName(parameter) + "'.");
+    }
+    return true;
+}
+
+void PelkReflection::InvokeWithArguments(ScriptMethod* method, ScriptObject* target, Array<ScriptObject*>* arguments)
+{
+    std::string problem;
+    if (!ArgumentsFit(method, target, arguments, &problem))
+        RaiseReflectionArgument(problem);
+    InvokeFitting(method, target, arguments);
+}
+
+void PelkReflection::InvokeFitting(ScriptMethod* method, ScriptObject* target, Array<ScriptObject*>* arguments)
+{
+    ScriptRuntime& runtime = ScriptRuntime::Get();
+    const int32_t count = method->ParamCount();
     void* inlineSlots[kReflectionInlineSlots + 1] = {};
     std::vector<void*> moreSlots;
     void** slots = inlineSlots;
@@ -154,9 +184,6 @@ void PelkReflection::InvokeWithArguments(ScriptMethod* method, ScriptObject* tar
     {
         ScriptClass* parameter = method->ParamType(i)->Class();
         ScriptObject*& argument = (*arguments)[static_cast<uintptr_t>(i)];
-        if (argument != nullptr && !argument->GetClass()->IsSubclassOf(parameter))
-            RaiseReflectionArgument("Object of type '" + ReflectionClassName(argument->GetClass()) + "' cannot be converted to type '" +
-                          ReflectionClassName(parameter) + "'.");
         if (parameter->IsReferenceType())
         {
             slots[i] = argument;
@@ -175,8 +202,6 @@ void PelkReflection::InvokeWithArguments(ScriptMethod* method, ScriptObject* tar
         else
             slots[i] = ScriptRuntime::Unbox(argument);
     }
-    if (method->Invoker() == nullptr)
-        RaiseReflectionArgument("The method has no body.");
     ScriptMethod* implementation = method->IsVirtual() ? target->GetClass()->ImplementationOf(method) : method;
     if (implementation == nullptr || implementation->Invoker() == nullptr)
         implementation = method;

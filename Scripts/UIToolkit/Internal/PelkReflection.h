@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ScriptRuntime/ScriptArray.h"
 #include "ScriptRuntime/ScriptObject.h"
@@ -41,15 +42,22 @@ public:
     // The parameter is passed by reference (an in or out parameter).
     static bool IsByReference(const ScriptMethod* method, int32_t index);
 
-    // Calls the instance method on the target with one argument per
-    // parameter: a reference parameter takes null or an object of its class
-    // (or a derived one), a value parameter a boxed value of its class (null
-    // passes the default value). Raises "System"."ArgumentException" before
-    // the call when the target's class lacks the method, or the count or an
-    // argument does not fit. A by-reference value parameter is written into
-    // the box in its slot (a null slot gets a new default box first), so the
-    // caller gives a box of its own there. What the method raises propagates.
+    // Whether InvokeWithArguments can call the instance method on the target
+    // with these arguments: the target's class has the method (which has a
+    // body), one argument per parameter, a reference parameter takes null or
+    // an object of its class (or a derived one), a value parameter a boxed
+    // value of its class or null (the default value). When not, `problem`
+    // (if given) says why.
+    static bool ArgumentsFit(const ScriptMethod* method, ScriptObject* target, Array<ScriptObject*>* arguments,
+                             std::string* problem);
+    // Calls the method with the arguments when they fit; otherwise raises
+    // "System"."ArgumentException" with the problem before any call. A
+    // by-reference value parameter is written into the box in its slot (a
+    // null slot gets a new default box first), so the caller gives a box of
+    // its own there. What the method raises propagates.
     static void InvokeWithArguments(ScriptMethod* method, ScriptObject* target, Array<ScriptObject*>* arguments);
+    // The call of InvokeWithArguments for arguments known to fit.
+    static void InvokeFitting(ScriptMethod* method, ScriptObject* target, Array<ScriptObject*>* arguments);
 };
 
 }  // namespace Pelk
