@@ -391,9 +391,7 @@ bool EventDelegate::InvokeResolvedMethod()
     // Arguments that do not fit are one error line; what the method itself
     // raises (an argument error too) propagates.
     std::string problem;
-    if (PelkReflection::ArgumentsFit(method, target, args, &problem))
-        PelkReflection::InvokeFitting(method, target, args);
-    else
+    if (!PelkReflection::TryInvokeWithArguments(method, target, args, &problem))
         LogArgumentMismatch(problem);
     for (int32_t i = 0; i < count; ++i)
         (*args)[static_cast<uintptr_t>(i)] = nullptr;

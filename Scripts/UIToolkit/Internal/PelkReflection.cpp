@@ -126,8 +126,8 @@ bool PelkReflection::IsByReference(const ScriptMethod* method, int32_t index)
     return method != nullptr && method->ParamIsByRef(index);
 }
 
-bool PelkReflection::ArgumentsFit(const ScriptMethod* method, ScriptObject* target, Array<ScriptObject*>* arguments,
-                                  std::string* problem)
+bool PelkReflection::TryInvokeWithArguments(ScriptMethod* method, ScriptObject* target,
+                                            Array<ScriptObject*>* arguments, std::string* problem)
 {
     auto fail = [problem](std::string why) {
         if (problem != nullptr)
@@ -136,41 +136,21 @@ bool PelkReflection::ArgumentsFit(const ScriptMethod* method, ScriptObject* targ
     };
     if (method == nullptr)
         return fail("No method to call.");
-    if (method->Invoker() == nullptr && !method->IsVirtual())
-        return fail(std::string("The method ") + method->Name() + " has no body.");
     if (target == nullptr)
         return fail("Object reference not set to an instance of an object");
-    if (!target->GetClass()->IsSubclassOf(method->Class()))
-        return fail("Object of type '" + ReflectionClassName(target->GetClass()) + "' does not have the method " +
+    ScriptClass* targetClass = target->GetClass();
+    if (targetClass != method->Class() && !targetClass->IsSubclassOf(method->Class()))
+        return fail("Object of type '" + ReflectionClassName(targetClass) + "' does not have the method " +
                     method->Name() + ".");
+    ScriptMethod* implementation = method->IsVirtual() ? targetClass->ImplementationOf(method) : method;
+    if (implementation == nullptr || implementation->Invoker() == nullptr)
+        return fail(std::string("The method ") + method->Name() + " has no body.");
     const int32_t count = method->ParamCount();
     const int32_t given = arguments == nullptr ? 0 : arguments->Count();
     if (given != count)
         return fail("Parameter count mismatch: " + std::to_string(count) + " expected, " + std::to_string(given) +
                     " given.");
-    for (int32_t i = 0; i < count; ++i)
-    {
-        ScriptClass* parameter = method->ParamType(i)->Class();
-        ScriptObject* argument = (*arguments)[static_cast<uintptr_t>(i)];
-        if (argument != nullptr && !argument->GetClass()->IsSubclassOf(parameter))
-            return fail("Object of type '" + ReflectionClassName(argument->GetClass()) +
-                        "' cannot be converted to type '" + ReflectionClassName(parameter) + "'.");
-    }
-    return true;
-}
 
-void PelkReflection::InvokeWithArguments(ScriptMethod* method, ScriptObject* target, Array<ScriptObject*>* arguments)
-{
-    std::string problem;
-    if (!ArgumentsFit(method, target, arguments, &problem))
-        RaiseReflectionArgument(problem);
-    InvokeFitting(method, target, arguments);
-}
-
-void PelkReflection::InvokeFitting(ScriptMethod* method, ScriptObject* target, Array<ScriptObject*>* arguments)
-{
-    ScriptRuntime& runtime = ScriptRuntime::Get();
-    const int32_t count = method->ParamCount();
     void* inlineSlots[kReflectionInlineSlots + 1] = {};
     std::vector<void*> moreSlots;
     void** slots = inlineSlots;
@@ -179,33 +159,46 @@ void PelkReflection::InvokeFitting(ScriptMethod* method, ScriptObject* target, A
         moreSlots.resize(static_cast<size_t>(count) + 1);
         slots = moreSlots.data();
     }
-    std::vector<std::vector<unsigned char>> defaults;
+    // Every argument is checked before a default box is made or anything called.
     for (int32_t i = 0; i < count; ++i)
     {
         ScriptClass* parameter = method->ParamType(i)->Class();
-        ScriptObject*& argument = (*arguments)[static_cast<uintptr_t>(i)];
-        if (parameter->IsReferenceType())
-        {
-            slots[i] = argument;
-            continue;
-        }
-        if (argument == nullptr && method->ParamIsByRef(i))
-        {
-            std::vector<unsigned char> zero;
-            argument = runtime.Box(parameter, ReflectionDefaultValue(parameter, zero));
-        }
+        ScriptObject* argument = (*arguments)[static_cast<uintptr_t>(i)];
         if (argument == nullptr)
+            continue;
+        ScriptClass* given = argument->GetClass();
+        if (given != parameter && !given->IsSubclassOf(parameter))
+            return fail("Object of type '" + ReflectionClassName(given) + "' cannot be converted to type '" +
+                        ReflectionClassName(parameter) + "'.");
+        slots[i] = parameter->IsReferenceType() ? static_cast<void*>(argument) : ScriptRuntime::Unbox(argument);
+    }
+    std::vector<std::vector<unsigned char>> defaults;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ScriptObject*& argument = (*arguments)[static_cast<uintptr_t>(i)];
+        if (argument != nullptr)
+            continue;
+        ScriptClass* parameter = method->ParamType(i)->Class();
+        if (parameter->IsReferenceType())
+            continue;
+        std::vector<unsigned char>& zero = defaults.emplace_back();
+        if (method->ParamIsByRef(i))
         {
-            defaults.emplace_back();
-            slots[i] = ReflectionDefaultValue(parameter, defaults.back());
+            argument = ScriptRuntime::Get().Box(parameter, ReflectionDefaultValue(parameter, zero));
+            slots[i] = ScriptRuntime::Unbox(argument);
         }
         else
-            slots[i] = ScriptRuntime::Unbox(argument);
+            slots[i] = ReflectionDefaultValue(parameter, zero);
     }
-    ScriptMethod* implementation = method->IsVirtual() ? target->GetClass()->ImplementationOf(method) : method;
-    if (implementation == nullptr || implementation->Invoker() == nullptr)
-        implementation = method;
-    implementation->Invoker()(runtime, target, slots);
+    implementation->Invoker()(ScriptRuntime::Get(), target, slots);
+    return true;
+}
+
+void PelkReflection::InvokeWithArguments(ScriptMethod* method, ScriptObject* target, Array<ScriptObject*>* arguments)
+{
+    std::string problem;
+    if (!TryInvokeWithArguments(method, target, arguments, &problem))
+        RaiseReflectionArgument(problem);
 }
 
 }  // namespace Pelk

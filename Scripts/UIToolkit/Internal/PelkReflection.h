@@ -42,22 +42,20 @@ public:
     // The parameter is passed by reference (an in or out parameter).
     static bool IsByReference(const ScriptMethod* method, int32_t index);
 
-    // Whether InvokeWithArguments can call the instance method on the target
-    // with these arguments: the target's class has the method (which has a
-    // body), one argument per parameter, a reference parameter takes null or
-    // an object of its class (or a derived one), a value parameter a boxed
-    // value of its class or null (the default value). When not, `problem`
-    // (if given) says why.
-    static bool ArgumentsFit(const ScriptMethod* method, ScriptObject* target, Array<ScriptObject*>* arguments,
-                             std::string* problem);
-    // Calls the method with the arguments when they fit; otherwise raises
-    // "System"."ArgumentException" with the problem before any call. A
-    // by-reference value parameter is written into the box in its slot (a
-    // null slot gets a new default box first), so the caller gives a box of
-    // its own there. What the method raises propagates.
+    // Calls the instance method on the target with one argument per
+    // parameter when they fit: the target's class has the method (with a
+    // body), a reference parameter takes null or an object of its class (or
+    // a derived one), a value parameter a boxed value of its class or null
+    // (the default value). A by-reference value parameter is written into
+    // the box in its slot (a null slot gets a new default box first), so the
+    // caller gives a box of its own there. When they do not fit, nothing is
+    // called, `problem` (if given) says why and the result is false. What
+    // the method raises propagates.
+    static bool TryInvokeWithArguments(ScriptMethod* method, ScriptObject* target, Array<ScriptObject*>* arguments,
+                                       std::string* problem);
+    // TryInvokeWithArguments, raising "System"."ArgumentException" with the
+    // problem when the arguments do not fit.
     static void InvokeWithArguments(ScriptMethod* method, ScriptObject* target, Array<ScriptObject*>* arguments);
-    // The call of InvokeWithArguments for arguments known to fit.
-    static void InvokeFitting(ScriptMethod* method, ScriptObject* target, Array<ScriptObject*>* arguments);
 };
 
 }  // namespace Pelk
