@@ -22,6 +22,7 @@
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
 #include "Scripts/UIToolkit/Internal/EventDelegate.h"
+#include "Scripts/UIToolkit/Internal/PelkReflection.h"
 
 namespace EventDelegateTests {
 
@@ -54,6 +55,7 @@ Stage& CurrentStage()
 
 struct SpeedSource : OE::ScriptBehaviour {
     int32_t gear = 4;
+    int32_t hiddenGear = 5;
     float get_speed() { return 12.5f; }
 };
 
@@ -127,7 +129,8 @@ void OtherPlainCallback() { Calls().push_back("other plain"); }
 
 }  // namespace EventDelegateTests
 
-ORVANE_SCRIPT_CLASS(EventDelegateTests::SpeedSource, OrvaneEngine::ScriptBehaviour, FIELD(gear), METHOD(get_speed));
+ORVANE_SCRIPT_CLASS(EventDelegateTests::SpeedSource, OrvaneEngine::ScriptBehaviour, FIELD(gear), PRIVATE_FIELD(hiddenGear),
+                    METHOD(get_speed));
 ORVANE_SCRIPT_CLASS(EventDelegateTests::Receiver, OrvaneEngine::ScriptBehaviour, FIELD(label), METHOD(Tick),
                     METHOD(TickAgain), METHOD(RemoveSelf), METHOD(InsertBefore), METHOD(Fail), METHOD(TakeInt),
                     METHOD(TakeFloat), METHOD(TakeObject), METHOD(Double), METHOD(DoubleTwice), METHOD(Refuse), METHOD(Answer),
@@ -547,6 +550,64 @@ TEST_F(PelkEventDelegates, OnlyTargetMethodParametersAndOneShotAreSaved)
     Calls().clear();
     EXPECT_TRUE(loaded->Execute());
     EXPECT_EQ(Calls(), Names{"int 4"});
+}
+
+TEST_F(PelkEventDelegates, ReflectionReachesGameScriptClassesOnly)
+{
+    Receiver* a = NewReceiver("a");
+    SpeedSource* source = RaceTests::Add<SpeedSource>(RaceTests::NewObject("source"));
+    using Pelk::PelkReflection;
+    EXPECT_TRUE(PelkReflection::Reaches(a->GetClass()));
+    EXPECT_FALSE(PelkReflection::Reaches(ScriptClassOf<OE::ScriptBehaviour*>()));
+    EXPECT_FALSE(PelkReflection::Reaches(ScriptClassOf<ScriptString*>()));
+
+    struct Lookup {
+        const char* name;
+        bool found;
+    };
+    // Engine methods of every component, overloads and unknown names are not found.
+    for (const Lookup l : {Lookup{"Tick", true}, Lookup{"Invoke", false}, Lookup{"get_enabled", false},
+                           Lookup{"Overloaded", false}, Lookup{"", false}})
+        EXPECT_EQ(PelkReflection::FindInstanceMethod(a->GetClass(), l.name) != nullptr, l.found) << l.name;
+    EXPECT_EQ(PelkReflection::FindInstanceMethod(a->GetClass(), nullptr), nullptr);
+    // Properties are getters with a result; fields public ones.
+    EXPECT_NE(PelkReflection::FindPropertyGetter(source->GetClass(), "speed"), nullptr);
+    EXPECT_EQ(PelkReflection::FindPropertyGetter(source->GetClass(), "enabled"), nullptr);
+    EXPECT_NE(PelkReflection::FindPublicField(source->GetClass(), "gear"), nullptr);
+    EXPECT_EQ(PelkReflection::FindPublicField(source->GetClass(), "hiddenGear"), nullptr);
+
+    // Arguments that do not fit raise the argument error before any call.
+    ScriptMethod* takeInt = PelkReflection::FindInstanceMethod(a->GetClass(), "TakeInt");
+    const float half = 0.5f;
+    struct Call {
+        ScriptObject* target;
+        int32_t count;
+        ScriptObject* argument;
+        const char* problem;
+    };
+    const Call calls[] = {
+        {a, 0, nullptr, "count mismatch"},
+        {a, 2, nullptr, "count mismatch"},
+        {a, 1, ScriptRuntime::Get().Box(ScriptClassOf<float>(), &half), "cannot be converted"},
+        {source, 1, nullptr, "does not have the method"},
+        {nullptr, 1, nullptr, "not set to an instance"},
+    };
+    for (const Call& c : calls)
+    {
+        Array<ScriptObject*>* arguments = Array<ScriptObject*>::New(c.count);
+        if (c.count > 0)
+            (*arguments)[0] = c.argument;
+        std::string problem;
+        Calls().clear();
+        EXPECT_FALSE(PelkReflection::TryInvokeWithArguments(takeInt, c.target, arguments, &problem));
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        EXPECT_THROW(PelkReflection::InvokeWithArguments(takeInt, c.target, arguments), ScriptException);
+        EXPECT_TRUE(Calls().empty());
+    }
+    // Null passes the default value.
+    Array<ScriptObject*>* none = Array<ScriptObject*>::New(1);
+    EXPECT_TRUE(PelkReflection::TryInvokeWithArguments(takeInt, a, none, nullptr));
+    EXPECT_EQ(Calls(), Names{"int 0"});
 }
 
 }  // namespace EventDelegateTests
