@@ -444,6 +444,17 @@ TEST_F(PelkEventDelegates, DestroyedTargetCallsNothing)
         EXPECT_FALSE(delegate->get_isEnabled());
         EXPECT_TRUE(Errors().empty());
     }
+
+    // A handler kept after its component is gone is a raw delegate that calls nothing.
+    Receiver* b = NewReceiver("b");
+    Handler* handler = HandlerOf(b, "Tick");
+    OE::Object::DestroyImmediate(b->get_gameObject());
+    EventDelegate* raw = EventDelegate::New(handler);
+    EXPECT_TRUE(raw->get_rawDelegate());
+    Calls().clear();
+    EXPECT_FALSE(raw->Execute());
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(EventDelegate::New(Handler::New(&PlainCallback))->Execute());
 }
 
 TEST_F(PelkEventDelegates, StateFollowsTargetAndMethodName)

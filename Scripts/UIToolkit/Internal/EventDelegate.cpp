@@ -70,6 +70,22 @@ const char* HandlerMethodName(EventDelegate::Handler* handler)
     return method == nullptr ? nullptr : method->Name();
 }
 
+// Some entry of the handler is bound to an engine object that no longer exists.
+bool CallsDestroyedObject(EventDelegate::Handler* handler)
+{
+    if (handler == nullptr)
+        return false;
+    const int32_t count = handler->InvocationCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ScriptObject* bound = handler->InvocationAt(i)->get_Target();
+        if (bound != nullptr && bound->GetClass()->IsSubclassOf(ScriptClassOf<Object*>()) &&
+            !DelegateTargetAlive(static_cast<Object*>(bound)))
+            return true;
+    }
+    return false;
+}
+
 // The class name after the last '.' of the full name.
 std::string DelegateShortClassName(const ScriptClass* klass)
 {
@@ -355,8 +371,9 @@ bool EventDelegate::ExecuteHere()
 {
     if (!cached)
         Cache();
-    // A destroyed target calls nothing, not even a handler made before.
-    if (!rawDelegate && !DelegateTargetAlive(target))
+    // A destroyed target calls nothing, not even a handler made before; nor
+    // does a raw handler bound to an engine object that was destroyed.
+    if (rawDelegate ? CallsDestroyedObject(cachedCallback) : !DelegateTargetAlive(target))
         return false;
     if (cachedCallback != nullptr)
     {

@@ -32,7 +32,8 @@ namespace Pelk {
 //
 // A named delegate whose target was destroyed calls nothing: Execute tests
 // the target first and returns false, even when a direct handler was built
-// before the destruction.
+// before the destruction. So does a raw delegate whose handler is bound to
+// an engine object that was destroyed.
 //
 // Main thread only.
 class EventDelegate : public ScriptObject {
