@@ -272,6 +272,7 @@ void EventDelegate::Set(ScriptBehaviour* component, ScriptString* name)
 void EventDelegate::DropCache()
 {
     cachedCallback = nullptr;
+    callbackMethod = nullptr;
     rawDelegate = false;
     cached = false;
     method = nullptr;
@@ -349,11 +350,13 @@ void EventDelegate::Cache()
     if (count == 0)
     {
         cachedCallback = Handler::New(target, found);
+        callbackMethod = cachedCallback->GetCallee().method;
         args = nullptr;
         parameters = nullptr;
         return;
     }
     cachedCallback = nullptr;
+    callbackMethod = nullptr;
     if (parameters == nullptr || parameters->Count() != count)
     {
         parameters = Array<Parameter*>::New(count);
@@ -375,6 +378,12 @@ bool EventDelegate::ExecuteHere()
     // does a raw handler bound to an engine object that was destroyed.
     if (rawDelegate ? CallsDestroyedObject(cachedCallback) : !DelegateTargetAlive(target))
         return false;
+    if (callbackMethod != nullptr)
+    {
+        // The handler's one call, made here rather than through the handler.
+        callbackMethod->Invoker()(ScriptRuntime::Get(), target, nullptr);
+        return true;
+    }
     if (cachedCallback != nullptr)
     {
         cachedCallback->Invoke();

@@ -211,6 +211,9 @@ private:
     bool rawDelegate = false;
     bool cached = false;
     ScriptMethod* method = nullptr;
+    // What a named delegate's cachedCallback calls (the target's own
+    // implementation), called straight away by Execute.
+    ScriptMethod* callbackMethod = nullptr;
     // Reused between calls, cleared after each.
     Array<ScriptObject*>* args = nullptr;
 };
