@@ -287,6 +287,24 @@ TEST_F(PelkEventDelegates, AddReturnsThePresentEntryAndKeepsItsFlags)
     ASSERT_EQ(list->get_Count(), 1);
     EXPECT_EQ((*list)[0], only);
     EXPECT_EQ(EventDelegate::Set(nullptr, Handler::New(&PlainCallback)), nullptr);
+
+    // Setting a delegate puts that very object in the list.
+    EventDelegate* given = Named(a, "Tick");
+    EventDelegate::Set(list, given);
+    ASSERT_EQ(list->get_Count(), 1);
+    EXPECT_EQ((*list)[0], given);
+    EventDelegate::Set(static_cast<List*>(nullptr), given);
+
+    // Validity of lists: null and empty entries do not count.
+    List* invalid = NewList();
+    EXPECT_FALSE(EventDelegate::IsValid(invalid));
+    invalid->Add(nullptr);
+    invalid->Add(EventDelegate::New());
+    EXPECT_FALSE(EventDelegate::IsValid(invalid));
+    EXPECT_FALSE(EventDelegate::IsValid(static_cast<List*>(nullptr)));
+    // Objects of other classes are never equal.
+    EXPECT_FALSE(given->Equals(Text("Tick")));
+    EXPECT_FALSE(given->Equals(a));
 }
 
 TEST_F(PelkEventDelegates, AddToANullListWarnsAndAddsNothing)
