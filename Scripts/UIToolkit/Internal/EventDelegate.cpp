@@ -29,7 +29,7 @@ constexpr int32_t DelegateHashOf(const char* text)
 
 bool DelegateTargetAlive(Object* object) { return Object::op_Implicit(object); }
 
-bool IsEmptyName(const ScriptString* text) { return text == nullptr || text->Length() == 0; }
+bool IsEmptyMethodName(const ScriptString* text) { return text == nullptr || text->Length() == 0; }
 
 bool SameDelegateText(const ScriptString* a, const ScriptString* b)
 {
@@ -52,7 +52,7 @@ ScriptString* DelegateText(const std::string& text) { return ScriptString::NewUt
 ScriptClass* DelegateVoidClass() { return ScriptClassOf<void>(); }
 
 // The handler's target when it is a script component (a game script), else null.
-ScriptBehaviour* ComponentTargetOf(EventDelegate::Handler* handler)
+ScriptBehaviour* HandlerComponentTarget(EventDelegate::Handler* handler)
 {
     if (handler == nullptr)
         return nullptr;
@@ -94,7 +94,7 @@ std::string DelegateShortClassName(const ScriptClass* klass)
     return dot == std::string::npos ? full : full.substr(dot + 1);
 }
 
-std::string DelegateTypeText(const ScriptClass* klass) { return klass == nullptr ? "System.Void" : klass->FullName(); }
+std::string DelegateTypeText(const ScriptClass* klass) { return (klass == nullptr ? DelegateVoidClass() : klass)->FullName(); }
 
 void RemoveDelegateAt(EventDelegate::List* list, int32_t index)
 {
@@ -113,7 +113,7 @@ void ClearDelegateList(EventDelegate::List* list)
 }
 
 // The index of the first non-null entry equal to the handler or delegate; -1 when none.
-int32_t IndexOfFirstEqual(EventDelegate::List* list, ScriptObject* other)
+int32_t IndexOfFirstEqualEntry(EventDelegate::List* list, ScriptObject* other)
 {
     for (int32_t i = 0; i < list->get_Count(); ++i)
         if (EventDelegate* entry = (*list)[i]; entry != nullptr && entry->Equals(other))
@@ -121,17 +121,17 @@ int32_t IndexOfFirstEqual(EventDelegate::List* list, ScriptObject* other)
     return -1;
 }
 
-EventDelegate* FirstEqual(EventDelegate::List* list, ScriptObject* other)
+EventDelegate* FirstEqualEntry(EventDelegate::List* list, ScriptObject* other)
 {
-    const int32_t index = IndexOfFirstEqual(list, other);
+    const int32_t index = IndexOfFirstEqualEntry(list, other);
     return index < 0 ? nullptr : (*list)[index];
 }
 
-bool RemoveFirstEqual(EventDelegate::List* list, ScriptObject* other)
+bool RemoveFirstEqualEntry(EventDelegate::List* list, ScriptObject* other)
 {
     if (list == nullptr)
         return false;
-    const int32_t index = IndexOfFirstEqual(list, other);
+    const int32_t index = IndexOfFirstEqualEntry(list, other);
     if (index < 0)
         return false;
     RemoveDelegateAt(list, index);
@@ -140,7 +140,7 @@ bool RemoveFirstEqual(EventDelegate::List* list, ScriptObject* other)
 
 // A new box of the value-type class holding the value (the default for
 // null); a value of another class, or a reference type's, as it is.
-ScriptObject* OwnBoxOf(ScriptClass* klass, ScriptObject* value)
+ScriptObject* OwnArgumentBox(ScriptClass* klass, ScriptObject* value)
 {
     if (klass->IsReferenceType() || (value != nullptr && value->GetClass() != klass))
         return value;
@@ -194,7 +194,7 @@ ScriptObject* EventDelegate::Parameter::get_value()
         cached = true;
         propertyInfo = nullptr;
         fieldInfo = nullptr;
-        if (obj != nullptr && !IsEmptyName(field))
+        if (obj != nullptr && !IsEmptyMethodName(field))
         {
             const std::string name = DelegateUtf8(field);
             propertyInfo = PelkReflection::FindPropertyGetter(obj->GetClass(), name.c_str());
@@ -251,7 +251,7 @@ void EventDelegate::Set(Handler* handler)
     Clear();
     if (!IsValid(handler))
         return;
-    ScriptBehaviour* component = ComponentTargetOf(handler);
+    ScriptBehaviour* component = HandlerComponentTarget(handler);
     if (DelegateTargetAlive(component) && HandlerMethodName(handler) != nullptr)
     {
         target = component;
@@ -304,7 +304,7 @@ bool EventDelegate::get_isValid()
         Cache();
     if (rawDelegate && cachedCallback != nullptr)
         return true;
-    return DelegateTargetAlive(target) && !IsEmptyName(methodName);
+    return DelegateTargetAlive(target) && !IsEmptyMethodName(methodName);
 }
 
 bool EventDelegate::get_isEnabled()
@@ -321,7 +321,7 @@ bool EventDelegate::get_isEnabled()
 bool EventDelegate::HandlerNamesTarget(Handler* handler)
 {
     const char* name = HandlerMethodName(handler);
-    return name != nullptr && target != nullptr && ComponentTargetOf(handler) == target && SameDelegateText(methodName, name);
+    return name != nullptr && target != nullptr && HandlerComponentTarget(handler) == target && SameDelegateText(methodName, name);
 }
 
 void EventDelegate::Cache()
@@ -331,7 +331,7 @@ void EventDelegate::Cache()
         return;
     if (cachedCallback != nullptr && HandlerNamesTarget(cachedCallback))
         return;
-    if (!DelegateTargetAlive(target) || IsEmptyName(methodName))
+    if (!DelegateTargetAlive(target) || IsEmptyMethodName(methodName))
         return;
     const std::string name = DelegateUtf8(methodName);
     ScriptMethod* found = PelkReflection::FindInstanceMethod(target->GetClass(), name.c_str());
@@ -411,7 +411,7 @@ bool EventDelegate::InvokeResolvedMethod()
         // An in or out parameter writes into a box of its own, held at once
         // (a call running this delegate again clears the argument slots).
         if (parameter != nullptr && PelkReflection::IsByReference(method, i))
-            value = parameter->heldValue = OwnBoxOf(method->ParamType(i)->Class(), value);
+            value = parameter->heldValue = OwnArgumentBox(method->ParamType(i)->Class(), value);
         (*args)[static_cast<uintptr_t>(i)] = value;
     }
     // Arguments that do not fit are one error line; what the method itself
@@ -474,7 +474,7 @@ ScriptString* EventDelegate::ToString()
     if (target == nullptr)
         return rawDelegate ? ScriptString::NewUtf8(kRawDelegateText) : nullptr;
     std::string text = DelegateShortClassName(target->GetClass());
-    if (IsEmptyName(methodName))
+    if (IsEmptyMethodName(methodName))
         text += kNoMethodSuffix;
     else
         text += kPathSeparator + DelegateUtf8(methodName);
@@ -551,7 +551,7 @@ EventDelegate* EventDelegate::Add(List* list, Handler* handler, bool oneShot)
         Debug::LogWarningMessage(ScriptString::NewUtf8(kNullListWarning));
         return nullptr;
     }
-    if (EventDelegate* present = FirstEqual(list, handler))
+    if (EventDelegate* present = FirstEqualEntry(list, handler))
         return present;
     EventDelegate* made = New(handler);
     made->oneShot = oneShot;
@@ -565,7 +565,7 @@ void EventDelegate::Add(List* list, EventDelegate* delegate, bool oneShot)
 {
     if (delegate == nullptr)
         return;
-    if (delegate->rawDelegate || delegate->target == nullptr || IsEmptyName(delegate->methodName))
+    if (delegate->rawDelegate || delegate->target == nullptr || IsEmptyMethodName(delegate->methodName))
     {
         Add(list, delegate->cachedCallback, oneShot);
         return;
@@ -575,7 +575,7 @@ void EventDelegate::Add(List* list, EventDelegate* delegate, bool oneShot)
         Debug::LogWarningMessage(ScriptString::NewUtf8(kNullListWarning));
         return;
     }
-    if (FirstEqual(list, delegate) != nullptr)
+    if (FirstEqualEntry(list, delegate) != nullptr)
         return;
     EventDelegate* copy = New(delegate->target, delegate->methodName);
     copy->oneShot = oneShot;
@@ -588,9 +588,9 @@ void EventDelegate::Add(List* list, EventDelegate* delegate, bool oneShot)
     list->Add(copy);
 }
 
-bool EventDelegate::Remove(List* list, Handler* handler) { return RemoveFirstEqual(list, handler); }
+bool EventDelegate::Remove(List* list, Handler* handler) { return RemoveFirstEqualEntry(list, handler); }
 
-bool EventDelegate::Remove(List* list, EventDelegate* delegate) { return RemoveFirstEqual(list, delegate); }
+bool EventDelegate::Remove(List* list, EventDelegate* delegate) { return RemoveFirstEqualEntry(list, delegate); }
 
 // ---- Handlers ----
 
