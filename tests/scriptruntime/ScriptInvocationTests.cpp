@@ -51,6 +51,12 @@ TEST(ScriptInvocation, ArgumentsAndResultsFollowTheConvention)
     EXPECT_EQ(exception, nullptr);
     EXPECT_EQ(point.x, 4.0f);
     EXPECT_EQ(point.y, 6.0f);
+    // The method records which parameters it writes through.
+    ScriptMethod* scale = ScriptApi::FindMethod(ClassNamed("Derived"), "Scale", 2, 0);
+    EXPECT_TRUE(scale->ParamIsByRef(0));
+    EXPECT_FALSE(scale->ParamIsByRef(1));
+    EXPECT_FALSE(scale->ParamIsByRef(2));
+    EXPECT_FALSE(ScriptApi::FindMethod(ClassNamed("Derived"), "Echo", 1, 0)->ParamIsByRef(0));
 
     ScriptObject* where = Invoke("Where", 0, target, nullptr, &exception);
     ASSERT_NE(where, nullptr);
