@@ -13,6 +13,9 @@
 
 #include "Platform/System/ApplicationFolders.h"
 #include "Racing/RaceTestSupport.h"
+#include "Runtime/physics/BoxCollider.h"
+#include "Runtime/scripthost/ScriptBindingFrame.h"
+#include "Runtime/player/ScreenManager.h"
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "ScriptRuntime/ScriptReflection.h"
@@ -67,6 +70,7 @@ protected:
     void SetUp() override
     {
         RaceScriptTest::SetUp();
+        CreateScreenManager();
         SetDocumentsFolder(CoreString(documents.c_str()));
         std::filesystem::create_directories(documents);
         PelkTools::listener = nullptr;
@@ -82,6 +86,7 @@ protected:
             OE::Object::DestroyImmediate(go);
         Pelk::UIDrawCall::DestroyAll();
         SetManagerSlot(kAudioManagerSlot, nullptr);
+        ReleaseScreenManager();
     }
     OE::GameObject* Root(const std::string& name)
     {
@@ -376,6 +381,97 @@ TEST_F(ToolsServices, FileNamesThatWouldLeaveTheDataFolderAreRefused)
     kept >> text;
     EXPECT_EQ(text, "keep");
     EXPECT_TRUE(std::filesystem::is_empty(documents)) << "nothing written";
+}
+
+// ---- Trees, colliders and snapping ----
+
+TEST_F(ToolsServices, ChildrenShownHiddenInstantiatedAndDestroyed)
+{
+    OE::GameObject* parent = Root("Parent");
+    parent->set_layer(3);
+    OE::GameObject* first = NewObject("First", parent);
+    OE::GameObject* second = NewObject("Second", parent);
+    PelkTools::SetChildrenActive(parent, false);
+    EXPECT_FALSE(first->get_activeSelf());
+    EXPECT_FALSE(second->get_activeSelf());
+    EXPECT_TRUE(parent->get_activeSelf()) << "the object itself is untouched";
+    PelkTools::SetChildrenActive(parent, true);
+    EXPECT_TRUE(first->get_activeSelf());
+    PelkTools::SetSelfActive(first, false);
+    EXPECT_FALSE(first->get_activeSelf());
+
+    OE::GameObject* prefab = Root("Prefab");
+    prefab->get_transform()->set_localPosition({5, 6, 7});
+    OE::GameObject* copy = PelkTools::InstantiateChild(parent, prefab);
+    ASSERT_NE(copy, nullptr);
+    made.push_back(copy);
+    EXPECT_EQ(copy->get_transform()->get_parent(), parent->get_transform());
+    EXPECT_EQ(copy->get_transform()->get_localPosition().x, 0.0f);
+    EXPECT_EQ(copy->get_layer(), 3);
+    EXPECT_EQ(PelkTools::InstantiateChild(parent, nullptr), nullptr);
+
+    PelkTools::Destroy(second->get_transform());
+    EXPECT_EQ(parent->get_transform()->get_childCount(), 2) << "the object leaves the tree at once";
+    PelkTools::Destroy(nullptr);
+}
+
+TEST_F(ToolsServices, MessagesReachEveryObjectAndPassesRunByName)
+{
+    Add<VisitRecorder>(Root("One"));
+    Add<VisitRecorder>(Root("Two"));
+    VisitRecorder::Visited().clear();
+    PelkTools::BroadcastToAll(Text("Visit"));
+    EXPECT_EQ(VisitRecorder::Visited().size(), 2u);
+    PelkTools::BroadcastToAll(Text("NobodyHasThis"));
+
+    // Building draw calls now starts a widget that had not started: it joins its panel.
+    Pelk::UIPanel* panel = Panel("Panel");
+    PelkTestQuad* quad = Add<PelkTestQuad>(NewObject("Quad", panel->get_gameObject()));
+    ASSERT_EQ(quad->panel, nullptr);
+    PelkTools::CreateDrawCallsNow(panel->get_gameObject());
+    EXPECT_EQ(quad->panel, panel);
+}
+
+TEST_F(ToolsServices, AWidgetGetsATriggerColliderOfItsSizeUnlessItHasOne)
+{
+    Pelk::UIPanel* panel = Panel("Panel");
+    PelkTestQuad* quad = Quad(panel->get_gameObject(), 0);
+    quad->SetSize(30, 20);
+    PelkTools::AttachWidgetCollider(quad->get_gameObject());
+    auto* box = quad->get_gameObject()->GetComponent<OE::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->get_isTrigger());
+    EXPECT_TRUE(quad->keepColliderSized);
+    const auto* engineBox = static_cast<::BoxCollider*>(ScriptWrapperToObject(box, ClassIDs::BoxCollider));
+    EXPECT_EQ(engineBox->GetSize(), Vector3f(30, 20, 0));
+    // Again: the box present is fitted, no second one added.
+    quad->SetSize(40, 20);
+    PelkTools::AttachWidgetCollider(quad->get_gameObject());
+    EXPECT_EQ(quad->get_gameObject()->GetComponents<OE::BoxCollider>()->Count(), 1);
+    EXPECT_EQ(engineBox->GetSize(), Vector3f(40, 20, 0));
+
+    PelkTestQuad* round = Quad(panel->get_gameObject(), 1);
+    round->get_gameObject()->AddComponent<OE::TerrainCollider>();
+    PelkTools::AttachWidgetCollider(round->get_gameObject());
+    EXPECT_EQ(round->get_gameObject()->GetComponent<OE::BoxCollider>(), nullptr) << "another collider is kept";
+    PelkTools::AttachWidgetCollider(nullptr);
+}
+
+TEST_F(ToolsServices, SnappingRoundsPositionsAndScalesDownTheTree)
+{
+    OE::GameObject* top = Root("Top");
+    OE::GameObject* child = NewObject("Child", top);
+    top->get_transform()->set_localPosition({1.5f, 2.5f, -0.4f});
+    child->get_transform()->set_localScale({1.4f, 0.6f, 1.0f});
+    PelkTools::SnapToPixelGrid(top->get_transform());
+    const OE::Vector3 p = top->get_transform()->get_localPosition();
+    EXPECT_EQ(p.x, 2.0f);
+    EXPECT_EQ(p.y, 2.0f);
+    EXPECT_EQ(p.z, 0.0f);
+    const OE::Vector3 s = child->get_transform()->get_localScale();
+    EXPECT_EQ(s.x, 1.0f);
+    EXPECT_EQ(s.y, 1.0f);
+    PelkTools::SnapToPixelGrid(nullptr);
 }
 
 // ---- Clipboard, naming and small helpers ----

@@ -590,6 +590,8 @@ std::string ClassNameOf(ScriptObject* obj)
 
 GameObject* PelkTools::InstantiateChild(GameObject* parent, GameObject* prefab)
 {
+    if (!Exists(prefab))
+        return nullptr;
     auto* go = ScriptCasts::TestCast<GameObject>(Object::Instantiate(prefab));
     if (Exists(go) && Exists(parent))
         PlaceUnder(go, parent);
