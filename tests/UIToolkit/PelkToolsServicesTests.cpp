@@ -493,7 +493,7 @@ TEST_F(ToolsServices, PathsNamesAndSmallHelpers)
     EXPECT_EQ(top->get_layer(), 5);
     EXPECT_EQ(leaf->get_layer(), 5);
 
-    EXPECT_EQ(PelkTools::DisplayTypeName(static_cast<ScriptObject*>(nullptr)), PelkTools::kNullObjectName);
+    EXPECT_EQ(PelkTools::DisplayTypeName(static_cast<OE::Object*>(nullptr)), PelkTools::kNullObjectName);
     EXPECT_EQ(PelkTools::DisplayTypeName(leaf), "GameObject");
     EXPECT_EQ(PelkTools::CallName(nullptr, "Run"), PelkTools::kNullCallName);
     EXPECT_EQ(PelkTools::CallName(leaf, "Run"), "OrvaneEngine.GameObject/Run");

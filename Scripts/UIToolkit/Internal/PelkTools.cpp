@@ -55,6 +55,17 @@ bool Exists(Object* object)
     return Object::op_Implicit(object);
 }
 
+// At the parent's origin, unrotated, unscaled, on its layer.
+void PlaceUnder(GameObject* child, GameObject* parent)
+{
+    Transform* t = child->get_transform();
+    t->set_parent(parent->get_transform());
+    t->set_localPosition(Vector3::get_zeroVector());
+    t->set_localRotation(Quaternion::get_identityRotation());
+    t->set_localScale(Vector3(1.0f, 1.0f, 1.0f));
+    child->set_layer(parent->get_layer());
+}
+
 template <class T>
 T* AddTo(GameObject* go)
 {
@@ -144,14 +155,8 @@ void PelkTools::AttachWidgetsToPanels(Transform* t)
 GameObject* PelkTools::CreateChild(GameObject* parent, bool /*undo*/)
 {
     GameObject* go = GameObject::New();
-    if (Exists(parent)) {
-        Transform* t = go->get_transform();
-        t->set_parent(parent->get_transform());
-        t->set_localPosition(Vector3::get_zeroVector());
-        t->set_localRotation(Quaternion::get_identityRotation());
-        t->set_localScale(Vector3(1.0f, 1.0f, 1.0f));
-        go->set_layer(parent->get_layer());
-    }
+    if (Exists(parent))
+        PlaceUnder(go, parent);
     return go;
 }
 
@@ -566,16 +571,6 @@ void PelkTools::SetChildrenActive(GameObject* go, bool state)
 
 namespace {
 
-void PlaceUnder(GameObject* child, GameObject* parent)
-{
-    Transform* t = child->get_transform();
-    t->set_parent(parent->get_transform());
-    t->set_localPosition(Vector3::get_zeroVector());
-    t->set_localRotation(Quaternion::get_identityRotation());
-    t->set_localScale(Vector3(1.0f, 1.0f, 1.0f));
-    child->set_layer(parent->get_layer());
-}
-
 std::string NameOf(Object* obj)
 {
     return ScriptString::ToUtf8(obj->get_name());
@@ -626,9 +621,9 @@ std::string PelkTools::HierarchyPath(GameObject* go)
     return path;
 }
 
-std::string PelkTools::DisplayTypeName(ScriptObject* obj)
+std::string PelkTools::DisplayTypeName(Object* obj)
 {
-    if (obj == nullptr)
+    if (!Exists(obj))
         return kNullObjectName;
     return DisplayName(obj->GetClass());
 }

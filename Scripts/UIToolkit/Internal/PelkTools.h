@@ -137,8 +137,9 @@ public:
     // The names from the top-most ancestor down to go, joined by "/";
     // empty for null.
     static std::string HierarchyPath(OrvaneEngine::GameObject* go);
-    // The object's type name as DisplayTypeName<T> gives it; "Null" for null.
-    static std::string DisplayTypeName(ScriptObject* obj);
+    // The object's type name as DisplayTypeName<T> gives it; "Null" for a
+    // null or destroyed object.
+    static std::string DisplayTypeName(OrvaneEngine::Object* obj);
     // The type's full name cut after its last '/', then "/" and the method
     // when one is named; "[null]" for null.
     static std::string CallName(ScriptObject* obj, const std::string& method);
