@@ -27,6 +27,8 @@ struct ScriptMemberDescription {
     uint32_t flags = 0;
     const ScriptClassResolver* params = nullptr;
     int32_t paramCount = 0;
+    // Bit i: parameter i is passed by reference (methods).
+    uint64_t byRefParams = 0;
     // Custom attributes: their classes and, in step, how each is made (null
     // entries take no arguments). A class attribute entry has its class in
     // `type` and its one init in attributeInits[0].

@@ -23,6 +23,12 @@ public:
     int32_t ParamCount() const { return static_cast<int32_t>(m_Params.size()); }
     // Null past the last parameter.
     ScriptType* ParamType(int32_t index) const;
+    // The parameter is passed by reference (a non-const reference in the
+    // native signature: an in or out parameter); false past the last one.
+    bool ParamIsByRef(int32_t index) const
+    {
+        return index >= 0 && index < 64 && ((m_ByRefParams >> index) & 1u) != 0;
+    }
     ScriptType* ReturnType() const { return m_ReturnType; }
     bool IsStatic() const { return m_IsStatic; }
     bool IsVirtual() const { return m_IsVirtual; }
@@ -41,6 +47,7 @@ private:
     const char* m_Name = "";
     ScriptClass* m_Class = nullptr;
     std::vector<ScriptType*> m_Params;
+    uint64_t m_ByRefParams = 0;
     ScriptType* m_ReturnType = nullptr;
     bool m_IsStatic = false;
     bool m_IsVirtual = false;

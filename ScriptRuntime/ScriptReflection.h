@@ -323,6 +323,19 @@ ScriptMemberDescription MakeStaticField(const char* name, F* address, uint16_t a
     return WithAttributes<Attrs...>(entry);
 }
 
+// Bit i set: the i-th parameter is a non-const lvalue reference (written through).
+template <class... A>
+constexpr uint64_t ByRefMask()
+{
+    static_assert(sizeof...(A) <= 64, "at most 64 parameters");
+    uint64_t mask = 0;
+    uint64_t bit = 1;
+    ((mask |= (std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>) ? bit : 0,
+      bit <<= 1),
+     ...);
+    return mask;
+}
+
 template <class R, class... A>
 ScriptMemberDescription MethodEntry(const char* name, TypeList<A...>)
 {
@@ -332,6 +345,7 @@ ScriptMemberDescription MethodEntry(const char* name, TypeList<A...>)
     entry.type = &Resolve<R>;
     entry.params = kResolvers<A...>.data();
     entry.paramCount = static_cast<int32_t>(sizeof...(A));
+    entry.byRefParams = ByRefMask<A...>();
     return entry;
 }
 

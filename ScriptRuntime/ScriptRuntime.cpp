@@ -231,6 +231,7 @@ void ScriptRuntime::ResolveMembers(ScriptClass* klass, const ScriptClassDescript
             method->m_Class = klass;
             for (int32_t p = 0; p < entry.paramCount; ++p)
                 method->m_Params.push_back(resolve(entry.params[p], entry.name)->Type());
+            method->m_ByRefParams = entry.byRefParams;
             method->m_ReturnType = resolve(entry.type, entry.name)->Type();
             method->m_IsStatic = entry.isStatic;
             method->m_IsVirtual = entry.isVirtual || klass->IsInterface();
