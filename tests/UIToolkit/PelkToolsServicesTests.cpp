@@ -51,6 +51,7 @@ public:
         return visited;
     }
     void Visit() { Visited().push_back(ScriptString::ToUtf8(get_gameObject()->get_name())); }
+    void VisitWith(int32_t) { Visit(); }
 };
 
 class ServicesTestTween : public PelkTweener {};
@@ -293,6 +294,21 @@ TEST_F(ToolsServices, InvokeOnTreeIsDepthFirstInSiblingOrder)
     EXPECT_EQ(PelkTools::GetOrAddComponent<VisitRecorder>(root), root->GetComponent<VisitRecorder>());
 }
 
+TEST_F(ToolsServices, CallsByNameReachOnlyGameScriptMethodsWithoutArguments)
+{
+    OE::GameObject* root = Root("root");
+    NewObject("child", root);
+    // The engine's own classes are not reached by name.
+    PelkTools::InvokeOnComponents<OE::Transform>(root, Text("DetachChildren"));
+    EXPECT_EQ(root->get_transform()->get_childCount(), 1);
+    // A method that needs an argument raises the argument error and ends the walk.
+    Add<VisitRecorder>(root);
+    VisitRecorder::Visited().clear();
+    EXPECT_ANY_THROW(PelkTools::InvokeOnTree<VisitRecorder>(root, Text("VisitWith")));
+    EXPECT_TRUE(VisitRecorder::Visited().empty());
+    EXPECT_ANY_THROW(PelkTools::InvokeOnTree<VisitRecorder>(nullptr, Text("Visit")));
+}
+
 TEST_F(ToolsServices, BeginOnReusesTheGroupZeroTweenAndRestartsIt)
 {
     OE::GameObject* go = Root("Tweened");
@@ -516,5 +532,6 @@ TEST_F(ToolsServices, PathsNamesAndSmallHelpers)
 
 }  // namespace PelkToolsServicesTests
 
-ORVANE_SCRIPT_CLASS(PelkToolsServicesTests::VisitRecorder, OrvaneEngine::ScriptBehaviour, METHOD(Visit));
+ORVANE_SCRIPT_CLASS(PelkToolsServicesTests::VisitRecorder, OrvaneEngine::ScriptBehaviour, METHOD(Visit),
+                    METHOD(VisitWith));
 ORVANE_SCRIPT_CLASS(PelkToolsServicesTests::ServicesTestTween, Pelk::PelkTweener);

@@ -10,7 +10,6 @@
 #include "ScriptRuntime/ScriptClass.h"
 #include "ScriptRuntime/ScriptException.h"
 #include "ScriptRuntime/ScriptReflection.h"
-#include "ScriptRuntime/ScriptRuntime.h"
 #include "Scripts/EngineApi/Application.h"
 #include "Scripts/EngineApi/AudioClip.h"
 #include "Scripts/EngineApi/AudioListener.h"
@@ -30,6 +29,7 @@
 #include "Scripts/EngineApi/Rect.h"
 #include "Scripts/EngineApi/Screen.h"
 #include "Scripts/UIToolkit/Internal/PelkMathUtil.h"
+#include "Scripts/UIToolkit/Internal/PelkReflection.h"
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
 #include "Scripts/UIToolkit/UI/PelkRoot.h"
@@ -744,14 +744,12 @@ void PelkTools::InvokeByName(ScriptObject* target, ScriptString* methodName)
 {
     if (target == nullptr || methodName == nullptr)
         return;
+    // Registered game script classes only; a method that takes arguments
+    // raises the argument error of the call without them.
     const std::string name = ScriptString::ToUtf8(methodName);
-    ScriptMethod* method = target->GetClass()->FindMethod(name.c_str(), 0, kSearchInstanceOnly);
-    if (method == nullptr)
-        return;
-    ScriptObject* raised = nullptr;
-    ScriptRuntime::Get().Invoke(method, target, nullptr, &raised);
-    if (raised != nullptr)
-        RaiseScriptException(raised);
+    ScriptMethod* method = PelkReflection::FindInstanceMethod(target->GetClass(), name.c_str());
+    if (method != nullptr)
+        PelkReflection::InvokeWithArguments(method, target, nullptr);
 }
 
 // ---- Depths and raycast order ----
