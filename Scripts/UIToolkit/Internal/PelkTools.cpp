@@ -675,10 +675,12 @@ int32_t PelkTools::RandomInt(int32_t min, int32_t max)
 {
     if (min == max)
         return min;
-    // max + 1 without overflow: the top of the range is then max itself.
-    if (max == INT32_MAX)
-        return OrvaneEngine::Random::Range(min, max);
-    return OrvaneEngine::Random::Range(min, max + 1);
+    if (max < INT32_MAX)
+        return OrvaneEngine::Random::Range(min, max + 1);
+    // max + 1 would overflow: the range shifted down by one, then back up.
+    if (min > INT32_MIN)
+        return OrvaneEngine::Random::Range(min - 1, max) + 1;
+    return OrvaneEngine::Random::Range(min, max);
 }
 
 void PelkTools::CreateDrawCallsNow(GameObject* root)

@@ -30,11 +30,14 @@ namespace Pelk {
 class PelkWidget;
 class UIPanel;
 
-// The toolkit's static services: active-state tests and changes of game
-// object trees, children and layers, the interface root with its camera and
-// panel, and camera side and corner points. Null arguments (destroyed
-// engine objects included) make the operations do nothing or give their
-// neutral result. Main thread only.
+// The toolkit's static services: interface sounds at the persisted toolkit
+// sound volume, active-state tests and changes of game object trees,
+// children and layers, widget colliders, widget and panel depth order, the
+// interface root with its camera and panel, camera side and corner points,
+// pixel snapping, small files kept inside the persistent data folder, and
+// the clipboard. Null arguments (destroyed engine objects included) make the
+// operations do nothing or give their neutral result, except where an
+// operation says it raises a null-reference error. Main thread only.
 class PelkTools : public ScriptObject {
 public:
     // Layer names the interface root is put on: the first, else the second.
