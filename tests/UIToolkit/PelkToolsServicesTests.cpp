@@ -5,6 +5,7 @@
 // (names that would leave it refused), the clipboard, and naming helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -167,6 +168,23 @@ TEST_F(ToolsSounds, RepeatsWithinATenthOfASecondAndSilenceAreDropped)
         EXPECT_EQ(source != nullptr, step.plays) << step.time;
     }
     EXPECT_EQ(PelkTools::PlayUISound(nullptr), nullptr);
+}
+
+TEST_F(ToolsSounds, AnInactiveOrDestroyedListenerGivesWayToAnActiveOne)
+{
+    OE::GameObject* firstHost = Root("First listener");
+    OE::GameObject* secondHost = Root("Second listener");
+    PelkTools::listener = Add<OE::AudioListener>(firstHost);
+    Add<OE::AudioListener>(secondHost);
+    firstHost->SetActive(false);
+    OE::AudioSource* source = PelkTools::PlayUISound(first);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->get_gameObject(), secondHost);
+
+    OE::Object::DestroyImmediate(secondHost);
+    made.erase(std::find(made.begin(), made.end(), secondHost));
+    Clock().SetTime(11.0);
+    EXPECT_EQ(PelkTools::PlayUISound(first), nullptr) << "only an inactive listener is left and no camera";
 }
 
 TEST_F(ToolsSounds, NoListenerAndNoCameraPlaysNothing)
@@ -358,6 +376,24 @@ TEST_F(ToolsServices, SavedBytesComeBackAndReplaceTheOldFileWhole)
     ASSERT_TRUE(PelkTools::SaveFile(Text("empty.bin"), Array<uint8_t>::New(0)));
     ASSERT_NE(PelkTools::LoadFile(Text("empty.bin")), nullptr);
     EXPECT_EQ(PelkTools::LoadFile(Text("empty.bin"))->Count(), 0);
+}
+
+TEST_F(ToolsServices, AFileThatCannotBeWrittenOrReadIsAnErrorNotASuccess)
+{
+    std::filesystem::create_directories(documents + "/taken");
+    {
+        LogRecorder log;
+        EXPECT_FALSE(PelkTools::SaveFile(Text("taken"), Array<uint8_t>::New(1))) << "a folder of that name";
+        EXPECT_EQ(PelkTools::LoadFile(Text("taken")), nullptr);
+        EXPECT_EQ(ErrorsWith("taken"), 1u);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(documents + "/taken"));
+    EXPECT_FALSE(std::filesystem::exists(documents + "/taken.saving")) << "the temporary file is removed";
+
+    SetDocumentsFolder(CoreString((documents + "/missing").c_str()));
+    LogRecorder log;
+    EXPECT_FALSE(PelkTools::SaveFile(Text("save.bin"), Array<uint8_t>::New(1))) << "no such folder";
+    EXPECT_EQ(ErrorsWith("save.bin"), 1u);
 }
 
 TEST_F(ToolsServices, FileNamesThatWouldLeaveTheDataFolderAreRefused)
