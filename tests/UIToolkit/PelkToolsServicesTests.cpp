@@ -18,6 +18,7 @@
 #include "Runtime/scripthost/ScriptBindingFrame.h"
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/player/TimeManager.h"
+#include "Runtime/scene/GameObject.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AudioClip.h"
@@ -56,6 +57,9 @@ public:
 };
 
 class ServicesTestTween : public PelkTweener {};
+
+// The engine's tag of the main camera.
+constexpr uint16_t kMainCameraTag = 5;
 
 inline ScriptString* Text(const std::string& text) { return ScriptString::NewUtf8(text.data(), text.size()); }
 
@@ -127,10 +131,13 @@ protected:
     OE::AudioClip* second = nullptr;
 };
 
-TEST_F(ToolsSounds, TheFirstSoundAddsAListenerAndAPriority50SourceToTheCamera)
+TEST_F(ToolsSounds, TheFirstSoundAddsAListenerAndAPriority50SourceToTheMainCamera)
 {
+    Root("Other camera")->AddComponent<OE::Camera>();
     OE::GameObject* cameraObject = Root("Camera");
     cameraObject->AddComponent<OE::Camera>();
+    static_cast<::GameObject*>(ScriptWrapperToObject(cameraObject, ClassIDs::GameObject))->SetTag(kMainCameraTag);
+    ASSERT_EQ(OE::Camera::get_main()->get_gameObject(), cameraObject);
     OE::AudioSource* source = PelkTools::PlayUISound(first, 1.0f, 1.5f);
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->get_gameObject(), cameraObject);
