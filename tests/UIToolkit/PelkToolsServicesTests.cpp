@@ -32,6 +32,9 @@
 #include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/UIToolkit/Internal/UIDrawCall.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
+#include "Scripts/UIToolkit/UI/PelkAtlas.h"
+#include "Scripts/UIToolkit/UI/PelkSprite.h"
+#include "Scripts/UIToolkit/UI/PelkSpriteData.h"
 #include "TemporaryFolder.h"
 #include "UIToolkit/PelkTestQuad.h"
 #include "sound/AudioTestSupport.h"
@@ -298,6 +301,43 @@ TEST_F(ToolsServices, AChildWidgetIs100By100AtTheNextFreeDepth)
     EXPECT_EQ(w->get_depth(), 5);
     EXPECT_EQ(w->get_transform()->get_parent(), parent->get_transform());
     EXPECT_EQ(PelkTools::AddChildWidget<PelkTestQuad>(parent, 9)->get_depth(), 9);
+}
+
+TEST_F(ToolsServices, AChildSpriteIsSlicedWhenItsRecordHasBorders)
+{
+    auto* atlas = Add<Pelk::PelkAtlas>(Root("Atlas"));
+    const struct {
+        const char* name;
+        int32_t edge;
+    } records[] = {{"panel", 4}, {"dot", 0}};
+    for (const auto& r : records) {
+        auto* record = NewScriptObject<Pelk::PelkSpriteData>();
+        record->name = Text(r.name);
+        record->SetArea(0, 0, 16, 16);
+        record->SetEdges(r.edge, r.edge, r.edge, r.edge);
+        atlas->get_records()->Add(record);
+    }
+    Pelk::UIPanel* panel = Panel("Panel");
+    const struct {
+        Pelk::PelkAtlas* atlas;
+        const char* name;
+        Pelk::SpriteType type;
+    } cases[] = {
+        {atlas, "panel", Pelk::SpriteType::NineSlice},
+        {atlas, "dot", Pelk::SpriteType::Whole},
+        {atlas, "absent", Pelk::SpriteType::Whole},
+        {nullptr, "panel", Pelk::SpriteType::Whole},
+    };
+    int32_t depth = 0;
+    for (const auto& c : cases) {
+        Pelk::PelkSprite* sprite = PelkTools::CreateChildSprite(panel->get_gameObject(), c.atlas, Text(c.name));
+        ASSERT_NE(sprite, nullptr) << c.name;
+        EXPECT_EQ(sprite->get_spriteType(), c.type) << c.name;
+        EXPECT_EQ(sprite->GetAtlas(), c.atlas) << c.name;
+        EXPECT_EQ(sprite->get_width(), 100) << c.name;
+        EXPECT_EQ(sprite->get_depth(), depth++) << c.name;
+        EXPECT_EQ(sprite->get_transform()->get_parent(), panel->get_transform());
+    }
 }
 
 TEST_F(ToolsServices, InvokeOnTreeIsDepthFirstInSiblingOrder)
@@ -567,6 +607,8 @@ TEST_F(ToolsServices, PathsNamesAndSmallHelpers)
     EXPECT_EQ(rounded.x, 2.0f);
     EXPECT_EQ(rounded.y, 0.0f);
     EXPECT_EQ(rounded.z, 2.0f);
+    EXPECT_EQ(ScriptString::ToUtf8(PelkTools::EncodeColor({1.0f, 0.5f, 0.0f, 1.0f})), "FF8000");
+    EXPECT_EQ(ScriptString::ToUtf8(PelkTools::EncodeColor({0.0f, 0.0f, 1.0f, 0.0f})), "0000FF");
     const OE::Color half = PelkTools::ApplyPremultipliedAlpha({1.0f, 0.5f, 0.2f, 0.5f});
     EXPECT_FLOAT_EQ(half.r, 0.5f);
     EXPECT_FLOAT_EQ(half.g, 0.25f);

@@ -32,7 +32,10 @@
 #include "Scripts/UIToolkit/Internal/PelkReflection.h"
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
+#include "Scripts/UIToolkit/UI/PelkAtlas.h"
 #include "Scripts/UIToolkit/UI/PelkRoot.h"
+#include "Scripts/UIToolkit/UI/PelkSprite.h"
+#include "Scripts/UIToolkit/UI/PelkSpriteData.h"
 #include "Scripts/UIToolkit/UI/UICamera.h"
 
 using namespace OrvaneEngine;
@@ -286,6 +289,17 @@ UIPanel* PelkTools::BuildUIHierarchy(Transform* trans, bool advanced3D, int32_t 
         SetLayerBelow(panel->get_transform(), panel->get_gameObject()->get_layer());
     }
     return panel;
+}
+
+PelkSprite* PelkTools::CreateChildSprite(GameObject* go, PelkAtlas* atlas, ScriptString* spriteName)
+{
+    PelkSpriteData* record = Exists(atlas) ? atlas->FindRecord(spriteName) : nullptr;
+    PelkSprite* sprite = AddChildWidget<PelkSprite>(go);
+    const bool sliced = record != nullptr && record->get_hasEdges();
+    sprite->set_spriteType(sliced ? SpriteType::NineSlice : SpriteType::Whole);
+    sprite->SetAtlas(atlas);
+    sprite->SetSpriteByName(spriteName);
+    return sprite;
 }
 
 // ---- Cameras ----
@@ -1038,6 +1052,12 @@ void PelkTools::set_clipboard(ScriptString* value)
 }
 
 // ---- Colours ----
+
+ScriptString* PelkTools::EncodeColor(Color c)
+{
+    const auto packed = static_cast<uint32_t>(PelkMathUtil::PackColor(c));
+    return PelkMathUtil::ToHex6(static_cast<int32_t>(packed >> 8));
+}
 
 Color PelkTools::ApplyPremultipliedAlpha(Color c)
 {

@@ -27,6 +27,8 @@ class AudioSource;
 
 namespace Pelk {
 
+class PelkAtlas;
+class PelkSprite;
 class PelkWidget;
 class UIPanel;
 
@@ -298,6 +300,10 @@ public:
     static void CompactWidgetDepths(Array<PelkWidget*>* list);
     static void CompactPanelDepths();
 
+    // A child sprite widget (AddChildWidget) of the atlas and sprite name,
+    // sliced when the atlas's record of the name has borders.
+    static PelkSprite* CreateChildSprite(OrvaneEngine::GameObject* go, PelkAtlas* atlas, ScriptString* spriteName);
+
     // ---- Cameras ----
     // The first event camera, then the main camera, then any enabled
     // camera that sees the layer; null when none does.
@@ -332,6 +338,8 @@ public:
     static void set_clipboard(ScriptString* value);
 
     // ---- Colours ----
+    // The six upper-case hexadecimal digits of red, green and blue.
+    static ScriptString* EncodeColor(OrvaneEngine::Color c);
     // Unchanged at alpha 1, else red, green and blue times alpha.
     static OrvaneEngine::Color ApplyPremultipliedAlpha(OrvaneEngine::Color c);
 
