@@ -401,6 +401,16 @@ TEST_F(ToolsServices, BeginOnReusesTheGroupZeroTweenAndRestartsIt)
     EXPECT_EQ(grouped->GetComponents<ServicesTestTween>()->Count(), 2);
 }
 
+TEST_F(ToolsServices, ATweenThatCannotBeAddedIsLoggedAgainstTheObject)
+{
+    OE::GameObject* go = NewObject("Tweened", Root("Menu"));
+    LogRecorder log;
+    EXPECT_EQ(PelkTweener::BeginOn<PelkTweener>(go, 1.0f), nullptr) << "the base class is abstract";
+    ASSERT_EQ(ErrorsWith("Pelk tweener: could not add a Pelk.PelkTweener to Menu/Tweened"), 1u);
+    EXPECT_EQ(LogRecorder::Entries().back().context, go->instanceId);
+    EXPECT_ANY_THROW(PelkTweener::BeginOn<ServicesTestTween>(nullptr, 1.0f));
+}
+
 // ---- Files ----
 
 TEST_F(ToolsServices, SavedBytesComeBackAndReplaceTheOldFileWhole)
