@@ -444,7 +444,8 @@ TEST_F(ToolsServices, AFileThatCannotBeWrittenOrReadIsAnErrorNotASuccess)
         EXPECT_EQ(PelkTools::LoadFile(Text("taken")), nullptr);
         EXPECT_EQ(ErrorsWith("taken"), 1u);
     }
-    EXPECT_TRUE(std::filesystem::is_directory(documents + "/taken"));
+    EXPECT_TRUE(PelkTools::SaveFile(Text("taken"), nullptr));
+    EXPECT_TRUE(std::filesystem::is_directory(documents + "/taken")) << "deleting leaves a folder alone";
     EXPECT_FALSE(std::filesystem::exists(documents + "/taken.saving")) << "the temporary file is removed";
 
     SetDocumentsFolder(CoreString((documents + "/missing").c_str()));

@@ -987,7 +987,9 @@ bool PelkTools::SaveFile(ScriptString* fileName, Array<uint8_t>* bytes)
         return false;
     std::error_code error;
     if (bytes == nullptr) {
-        std::filesystem::remove(path, error);
+        // A folder of that name is not the file: it stays.
+        if (!std::filesystem::is_directory(std::filesystem::symlink_status(path, error)))
+            std::filesystem::remove(path, error);
         return true;
     }
     // The old file stays whole until the new bytes are all on disk.
