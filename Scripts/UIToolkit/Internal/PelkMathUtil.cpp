@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
 
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/Application.h"
+#include "Scripts/EngineApi/Debug.h"
 #include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/EngineApi/Matrix4x4.h"
 #include "Scripts/EngineApi/Quaternion.h"
 #include "Scripts/EngineApi/Screen.h"
+#include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
 
 namespace Pelk {
@@ -19,6 +24,7 @@ using OrvaneEngine::Mathf;
 using OrvaneEngine::Matrix4x4;
 using OrvaneEngine::Object;
 using OrvaneEngine::Quaternion;
+using OrvaneEngine::Vector2;
 using OrvaneEngine::Vector3;
 
 constexpr float kFloatMax = 3.4028235e38f;
@@ -26,9 +32,21 @@ constexpr float kFloatMax = 3.4028235e38f;
 struct BoundsWalk {
     Matrix4x4 toLocal;
     bool considerInactive;
+    // Clipping panels below the root count with their own corners.
+    bool panelsClip = true;
     Vector3 min{kFloatMax, kFloatMax, kFloatMax};
     Vector3 max{-kFloatMax, -kFloatMax, -kFloatMax};
     bool found = false;
+
+    // The box of the corners found; zero size at the fallback without any.
+    OrvaneEngine::Bounds Result(Vector3 fallback) const
+    {
+        if (!found)
+            return OrvaneEngine::Bounds(fallback, Vector3());
+        OrvaneEngine::Bounds bounds(min, Vector3());
+        bounds.Encapsulate(max);
+        return bounds;
+    }
 
     void AddCorners(PelkRect::Points* corners)
     {
@@ -46,7 +64,7 @@ struct BoundsWalk {
         OrvaneEngine::GameObject* go = node->get_gameObject();
         if (!considerInactive && !go->get_activeInHierarchy())
             return;
-        if (!isRoot)
+        if (!isRoot && panelsClip)
             if (UIPanel* panel = go->GetComponent<UIPanel>())
             {
                 if (!panel->get_enabled())
@@ -72,7 +90,425 @@ struct BoundsWalk {
 
 Vector3 Rotated(const Quaternion& rot, float x, float y) { return rot * Vector3(x, y, 0.0f); }
 
+// The simulated milliseconds of a time step: at most 1 s, none for a
+// negative or non-finite step.
+int32_t SpringMilliseconds(float deltaTime)
+{
+    if (!(deltaTime > 0.0f))
+        return 0;
+    return Mathf::RoundAsInt(std::min(deltaTime, 1.0f) * 1000.0f);
+}
+
+// The channel's byte: × 255, clamped, rounded halves to even.
+uint32_t ChannelByte(float channel)
+{
+    const float scaled = channel * 255.0f;
+    if (!(scaled > 0.0f))
+        return 0u;
+    return static_cast<uint32_t>(Mathf::RoundAsInt(std::min(scaled, 255.0f)));
+}
+
+OrvaneEngine::Color ColorFromBytes(uint32_t value)
+{
+    constexpr float kByteUnit = 0.003921569f;
+    return OrvaneEngine::Color(static_cast<float>((value >> 24) & 0xFFu) * kByteUnit,
+                               static_cast<float>((value >> 16) & 0xFFu) * kByteUnit,
+                               static_cast<float>((value >> 8) & 0xFFu) * kByteUnit,
+                               static_cast<float>(value & 0xFFu) * kByteUnit);
+}
+
+ScriptString* HexText(uint32_t value, int32_t digits)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return ScriptString::NewUtf8(text);
+}
+
+// The factor that takes a decaying velocity's offset: the limit of
+// (d − 1) / ln k where k is 1 is ms.
+float DecayOffsetFactor(float k, float d, int32_t ms)
+{
+    const float lnK = std::log(k);
+    if (lnK == 0.0f)
+        return static_cast<float>(ms) * 0.06f;
+    return (d - 1.0f) / lnK * 0.06f;
+}
+
+// Decays velocity in place and gives the offset factor.
+template <class V>
+V DecayVelocity(V& velocity, float strength, float deltaTime)
+{
+    const int32_t ms = SpringMilliseconds(deltaTime);
+    const float k = 1.0f - strength * 0.001f;
+    if (!(k > 0.0f) || !std::isfinite(k))
+    {
+        // Strength 1000 or more stops the motion at once; a NaN one too.
+        if (ms > 0 || !std::isfinite(k))
+            velocity = V();
+        return V();
+    }
+    const float d = std::pow(k, static_cast<float>(ms));
+    if (!std::isfinite(d))
+    {
+        // A negative strength so large that the velocity would overflow.
+        velocity = V();
+        return V();
+    }
+    const V offset = velocity * DecayOffsetFactor(k, d, ms);
+    velocity = velocity * d;
+    return offset;
+}
+
+bool EvenOddInside(const Vector2* v, Vector2 pos)
+{
+    bool inside = false;
+    for (int i = 0, j = 3; i < 4; j = i++)
+    {
+        const Vector2 v0 = v[j], v1 = v[i];
+        if ((v0.y > pos.y) != (v1.y > pos.y) && pos.x < (v1.x - v0.x) * (pos.y - v0.y) / (v1.y - v0.y) + v0.x)
+            inside = !inside;
+    }
+    return inside;
+}
+
+float QuadDistance(const Vector2* v, Vector2 pos)
+{
+    if (EvenOddInside(v, pos))
+        return 0.0f;
+    float best = PelkMathUtil::DistancePointToSegment(pos, v[0], v[1]);
+    best = std::min(best, PelkMathUtil::DistancePointToSegment(pos, v[1], v[2]));
+    best = std::min(best, PelkMathUtil::DistancePointToSegment(pos, v[2], v[3]));
+    return std::min(best, PelkMathUtil::DistancePointToSegment(pos, v[3], v[0]));
+}
+
+void WarnNoCamera(int32_t layer)
+{
+    const std::string text = std::string(PelkMathUtil::kNoCameraWarning) + std::to_string(layer);
+    OrvaneEngine::Debug::LogWarningMessage(ScriptString::NewUtf8(text.c_str()));
+}
+
+// The screen point turned into a world point by the camera of layerOf's
+// layer, then into space's local x and y.
+PelkMathUtil::Vector2 ScreenToSpace(PelkMathUtil::Vector2 screenPos, OrvaneEngine::Transform* layerOf,
+                                    OrvaneEngine::Transform* space)
+{
+    if (!Object::op_Implicit(layerOf))
+        return screenPos;
+    const int32_t layer = layerOf->get_gameObject()->get_layer();
+    OrvaneEngine::Camera* cam = PelkTools::CameraForLayer(layer);
+    if (!Object::op_Implicit(cam))
+    {
+        WarnNoCamera(layer);
+        return screenPos;
+    }
+    const Vector3 world = cam->ScreenToWorldPoint(Vector3(screenPos.x, screenPos.y, 0.0f));
+    const Vector3 local = space->InverseTransformPoint(world);
+    return PelkMathUtil::Vector2(local.x, local.y);
+}
+
+OrvaneEngine::Camera* LayerCamera(OrvaneEngine::Transform* t)
+{
+    return PelkTools::CameraForLayer(t->get_gameObject()->get_layer());
+}
+
 }  // namespace
+
+int32_t PelkMathUtil::ClampIndexToCount(int32_t val, int32_t max)
+{
+    if (val < 0)
+        return 0;
+    return val < max ? val : max - 1;
+}
+
+int32_t PelkMathUtil::WrapIndex(int32_t val, int32_t max)
+{
+    if (max <= 0)
+        return 0;
+    // The remainder is what repeated adding or subtracting reaches, without
+    // looping over a huge value.
+    const int32_t r = val % max;
+    return r < 0 ? r + max : r;
+}
+
+float PelkMathUtil::WrapUnit(float val) { return val - std::floor(val); }
+
+float PelkMathUtil::TurnTowards(float from, float to, float maxAngle)
+{
+    float d = WrapDegrees(to - from);
+    if (maxAngle < std::fabs(d))
+        d = d < 0.0f ? -maxAngle : maxAngle;
+    return from + d;
+}
+
+int32_t PelkMathUtil::HexDigitValue(char16_t ch)
+{
+    if (ch >= u'0' && ch <= u'9')
+        return ch - u'0';
+    if (ch >= u'A' && ch <= u'F')
+        return ch - u'A' + 10;
+    if (ch >= u'a' && ch <= u'f')
+        return ch - u'a' + 10;
+    return 15;
+}
+
+char16_t PelkMathUtil::HexDigitChar(int32_t n)
+{
+    if (n >= 16)
+        return u'F';
+    if (n >= 10)
+        return static_cast<char16_t>(u'A' + (n - 10));
+    // Below 0 the digit's code is what '0' + n gives, as the script's char
+    // arithmetic wraps.
+    return static_cast<char16_t>(u'0' + n);
+}
+
+ScriptString* PelkMathUtil::ToHex2(int32_t value) { return HexText(static_cast<uint32_t>(value) & 0xFFu, 2); }
+
+ScriptString* PelkMathUtil::ToHex6(int32_t value) { return HexText(static_cast<uint32_t>(value) & 0xFFFFFFu, 6); }
+
+ScriptString* PelkMathUtil::ToHex8(int32_t value) { return HexText(static_cast<uint32_t>(value), 8); }
+
+int32_t PelkMathUtil::PackColor(Color c)
+{
+    const uint32_t packed = ChannelByte(c.r) << 24 | ChannelByte(c.g) << 16 | ChannelByte(c.b) << 8 | ChannelByte(c.a);
+    return static_cast<int32_t>(packed);
+}
+
+OrvaneEngine::Color PelkMathUtil::UnpackColor(int32_t value) { return ColorFromBytes(static_cast<uint32_t>(value)); }
+
+OrvaneEngine::Color PelkMathUtil::ParseHexColor(uint32_t value) { return ColorFromBytes(value); }
+
+ScriptString* PelkMathUtil::ToBinaryString(int32_t val, int32_t bits)
+{
+    std::string text;
+    // Positions above 31 read as 0, as the value has no such bits.
+    for (int32_t remaining = bits; remaining > 0; --remaining)
+    {
+        if (remaining == 8 || remaining == 16 || remaining == 24)
+            text += kBitGroupSeparator;
+        const int32_t position = remaining - 1;
+        const bool set = position < 32 && ((static_cast<uint32_t>(val) >> position) & 1u) != 0;
+        text += set ? '1' : '0';
+    }
+    return ScriptString::NewUtf8(text.c_str());
+}
+
+OrvaneEngine::Rect PelkMathUtil::PixelsToTexCoords(Rect rect, int32_t width, int32_t height)
+{
+    if (width == 0 || height == 0)
+        return rect;
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    return Rect::FromEdges(rect.get_left() / w, 1.0f - rect.get_bottom() / h, rect.get_right() / w,
+                           1.0f - rect.get_top() / h);
+}
+
+OrvaneEngine::Rect PelkMathUtil::TexCoordsToPixels(Rect rect, int32_t width, int32_t height, bool snap)
+{
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    float left = w * rect.get_left(), right = w * rect.get_right();
+    float top = h * (1.0f - rect.get_bottom()), bottom = h * (1.0f - rect.get_top());
+    if (snap)
+    {
+        left = Mathf::RoundToNearest(left);
+        right = Mathf::RoundToNearest(right);
+        top = Mathf::RoundToNearest(top);
+        bottom = Mathf::RoundToNearest(bottom);
+    }
+    return Rect::FromEdges(left, top, right, bottom);
+}
+
+OrvaneEngine::Rect PelkMathUtil::SnapToPixelGrid(Rect rect)
+{
+    return Rect::FromEdges(Mathf::RoundToNearest(rect.get_left()), Mathf::RoundToNearest(rect.get_top()),
+                           Mathf::RoundToNearest(rect.get_right()), Mathf::RoundToNearest(rect.get_bottom()));
+}
+
+OrvaneEngine::Rect PelkMathUtil::SnapToPixelGrid(Rect rect, int32_t width, int32_t height)
+{
+    return PixelsToTexCoords(SnapToPixelGrid(TexCoordsToPixels(rect, width, height, true)), width, height);
+}
+
+float PelkMathUtil::SpringApproach(float strength, float deltaTime) { return SpringApproach(0.0f, 1.0f, strength, deltaTime); }
+
+float PelkMathUtil::SpringApproach(float from, float to, float strength, float deltaTime)
+{
+    const int32_t ms = SpringMilliseconds(deltaTime);
+    const float step = strength * 0.001f;
+    for (int32_t i = 0; i < ms; ++i)
+        from = Mathf::Interpolate(from, to, step);
+    return from;
+}
+
+PelkMathUtil::Vector2 PelkMathUtil::SpringApproach(Vector2 from, Vector2 to, float strength, float deltaTime)
+{
+    return Vector2::Interpolate(from, to, SpringApproach(strength, deltaTime));
+}
+
+PelkMathUtil::Vector3 PelkMathUtil::SpringApproach(Vector3 from, Vector3 to, float strength, float deltaTime)
+{
+    return Vector3::Interpolate(from, to, SpringApproach(strength, deltaTime));
+}
+
+PelkMathUtil::Quaternion PelkMathUtil::SpringApproach(Quaternion from, Quaternion to, float strength, float deltaTime)
+{
+    return Quaternion::Slerp(from, to, SpringApproach(strength, deltaTime));
+}
+
+PelkMathUtil::Vector2 PelkMathUtil::SpringDecay(Vector2& velocity, float strength, float deltaTime)
+{
+    return DecayVelocity(velocity, strength, deltaTime);
+}
+
+PelkMathUtil::Vector3 PelkMathUtil::SpringDecay(Vector3& velocity, float strength, float deltaTime)
+{
+    return DecayVelocity(velocity, strength, deltaTime);
+}
+
+float PelkMathUtil::DistancePointToSegment(Vector2 point, Vector2 a, Vector2 b)
+{
+    const Vector2 ab(b.x - a.x, b.y - a.y), ap(point.x - a.x, point.y - a.y);
+    const float lengthSquared = Vector2::DotProduct(ab, ab);
+    if (lengthSquared == 0.0f)
+        return Vector2::DistanceBetween(point, a);
+    const float t = Vector2::DotProduct(ap, ab) / lengthSquared;
+    if (t < 0.0f)
+        return Vector2::DistanceBetween(point, a);
+    if (t > 1.0f)
+        return Vector2::DistanceBetween(point, b);
+    return Vector2::DistanceBetween(point, Vector2(a.x + t * ab.x, a.y + t * ab.y));
+}
+
+float PelkMathUtil::ScreenDistanceToRect(Array<Vector2>* screenPoints, Vector2 pos)
+{
+    if (screenPoints == nullptr || screenPoints->Count() < 4)
+        return std::numeric_limits<float>::max();
+    return QuadDistance(screenPoints->Elements(), pos);
+}
+
+float PelkMathUtil::ScreenDistanceToRect(Array<Vector3>* worldPoints, Vector2 pos, Camera* cam)
+{
+    if (worldPoints == nullptr || worldPoints->Count() < 4 || !Object::op_Implicit(cam))
+        return std::numeric_limits<float>::max();
+    Vector2 screen[4];
+    for (uintptr_t i = 0; i < 4; ++i)
+    {
+        const Vector3 p = cam->WorldToScreenPoint((*worldPoints)[i]);
+        screen[i] = Vector2(p.x, p.y);
+    }
+    return QuadDistance(screen, pos);
+}
+
+void PelkMathUtil::ShiftRect(PelkRect* rect, float x, float y)
+{
+    if (!Object::op_Implicit(rect))
+        return;
+    const int32_t ix = Mathf::FloorAsInt(x + 0.5f), iy = Mathf::FloorAsInt(y + 0.5f);
+    Transform* t = rect->GetTransformCached();
+    Vector3 position = t->get_localPosition();
+    position.x += static_cast<float>(ix);
+    position.y += static_cast<float>(iy);
+    t->set_localPosition(position);
+    bool anchored = false;
+    const auto shift = [&anchored](PelkRect::SideAnchor* side, int32_t amount) {
+        if (!Object::op_Implicit(side->target))
+            return;
+        side->offset = static_cast<int32_t>(static_cast<uint32_t>(side->offset) + static_cast<uint32_t>(amount));
+        anchored = true;
+    };
+    shift(rect->leftSide, ix);
+    shift(rect->rightSide, ix);
+    shift(rect->bottomSide, iy);
+    shift(rect->topSide, iy);
+    if (anchored)
+        rect->RefreshAnchors();
+}
+
+void PelkMathUtil::ShiftWidget(PelkWidget* w, float x, float y) { ShiftRect(w, x, y); }
+
+void PelkMathUtil::ResizeWidgetByPivot(PelkWidget* w, PivotPoint pivot, float x, float y)
+{
+    ResizeWidgetByPivot(w, pivot, x, y, 2, 2, 100000, 100000);
+}
+
+void PelkMathUtil::ResizeWidgetByPivot(PelkWidget* w, PivotPoint pivot, float x, float y, int32_t minWidth,
+                                       int32_t minHeight, int32_t maxWidth, int32_t maxHeight)
+{
+    if (!Object::op_Implicit(w))
+        return;
+    if (pivot == PivotPoint::Center)
+    {
+        const int32_t dx = Mathf::RoundAsInt(x - static_cast<float>(w->width));
+        const int32_t dy = Mathf::RoundAsInt(y - static_cast<float>(w->height));
+        if ((dx == 0 || dx == 1) && (dy == 0 || dy == 1))
+            return;
+        const float hx = static_cast<float>(dx >> 1), hy = static_cast<float>(dy >> 1);
+        MoveWidgetEdges(w, -hx, -hy, hx, hy, minWidth, minHeight, 100000, 100000);
+        return;
+    }
+    const Vector3 d = Quaternion::Inverse(w->GetTransformCached()->get_localRotation()) * Vector3(x, y, 0.0f);
+    float left = 0.0f, bottom = 0.0f, right = 0.0f, top = 0.0f;
+    switch (pivot)
+    {
+    case PivotPoint::TopLeft: left = d.x; top = d.y; break;
+    case PivotPoint::Top: top = d.y; break;
+    case PivotPoint::TopRight: right = d.x; top = d.y; break;
+    case PivotPoint::Left: left = d.x; break;
+    case PivotPoint::Right: right = d.x; break;
+    case PivotPoint::BottomLeft: left = d.x; bottom = d.y; break;
+    case PivotPoint::Bottom: bottom = d.y; break;
+    case PivotPoint::BottomRight: right = d.x; bottom = d.y; break;
+    default: return;
+    }
+    MoveWidgetEdges(w, left, bottom, right, top, minWidth, minHeight, maxWidth, maxHeight);
+}
+
+PelkMathUtil::Vector2 PelkMathUtil::ScreenToLocalPixels(Vector2 screenPos, Transform* relativeTo)
+{
+    return ScreenToSpace(screenPos, relativeTo, relativeTo);
+}
+
+PelkMathUtil::Vector2 PelkMathUtil::ScreenToParentLocalPixels(Vector2 screenPos, Transform* relativeTo)
+{
+    if (!Object::op_Implicit(relativeTo))
+        return screenPos;
+    Transform* parent = relativeTo->get_parent();
+    return ScreenToSpace(screenPos, relativeTo, Object::op_Implicit(parent) ? parent : relativeTo);
+}
+
+PelkMathUtil::Vector3 PelkMathUtil::WorldToCameraLocal(Vector3 worldPos, Camera* worldCam, Camera* uiCam,
+                                                       Transform* relativeTo)
+{
+    if (!Object::op_Implicit(worldCam) || !Object::op_Implicit(uiCam))
+        return worldPos;
+    const Vector3 world = uiCam->ViewportToWorldPoint(worldCam->WorldToViewportPoint(worldPos));
+    if (!Object::op_Implicit(relativeTo))
+        return world;
+    Transform* parent = relativeTo->get_parent();
+    return Object::op_Implicit(parent) ? parent->InverseTransformPoint(world) : world;
+}
+
+void PelkMathUtil::PlaceOverScreen(Transform* trans, Vector3 worldPos, Camera* worldCam, Camera* myCam)
+{
+    if (!Object::op_Implicit(trans) || !Object::op_Implicit(worldCam) || !Object::op_Implicit(myCam))
+        return;
+    const Vector3 world = myCam->ViewportToWorldPoint(worldCam->WorldToViewportPoint(worldPos));
+    Transform* parent = trans->get_parent();
+    trans->set_localPosition(Object::op_Implicit(parent) ? parent->InverseTransformPoint(world) : world);
+}
+
+void PelkMathUtil::PlaceOverScreen(Transform* trans, Vector3 worldPos, Camera* worldCam)
+{
+    if (!Object::op_Implicit(trans))
+        return;
+    PlaceOverScreen(trans, worldPos, worldCam, LayerCamera(trans));
+}
+
+void PelkMathUtil::PlaceOverScreen(Transform* trans, Transform* target)
+{
+    if (!Object::op_Implicit(trans) || !Object::op_Implicit(target))
+        return;
+    PlaceOverScreen(trans, target->get_position(), LayerCamera(target), LayerCamera(trans));
+}
 
 float PelkMathUtil::Lerp(float from, float to, float factor) { return from * (1.0f - factor) + to * factor; }
 
@@ -132,11 +568,7 @@ PelkMathUtil::Bounds PelkMathUtil::RelativeWidgetBounds(Transform* relativeTo, T
         return Bounds(Vector3(), Vector3());
     BoundsWalk walk{relativeTo->get_worldToLocalMatrix(), considerInactive};
     walk.Visit(content, true, considerChildren);
-    if (!walk.found)
-        return Bounds(Vector3(), Vector3());
-    Bounds bounds(walk.min, Vector3());
-    bounds.Encapsulate(walk.max);
-    return bounds;
+    return walk.Result(Vector3());
 }
 
 PelkMathUtil::Bounds PelkMathUtil::RelativeWidgetBounds(Transform* t)
@@ -152,6 +584,15 @@ PelkMathUtil::Bounds PelkMathUtil::RelativeWidgetBounds(Transform* t, bool consi
 PelkMathUtil::Bounds PelkMathUtil::RelativeWidgetBounds(Transform* relativeTo, Transform* content)
 {
     return RelativeWidgetBounds(relativeTo, content, false, true);
+}
+
+PelkMathUtil::Bounds PelkMathUtil::WorldWidgetBounds(Transform* t)
+{
+    if (!Object::op_Implicit(t))
+        return Bounds(Vector3(), Vector3());
+    BoundsWalk walk{Matrix4x4::get_identityMatrix(), false, false};
+    walk.Visit(t, true, true);
+    return walk.Result(t->get_position());
 }
 
 void PelkMathUtil::MoveWidgetEdges(PelkWidget* w, float left, float bottom, float right, float top)
@@ -265,5 +706,9 @@ int32_t PelkMathUtil::ScaleForDPI(int32_t height)
 
 }  // namespace Pelk
 
-ORVANE_SCRIPT_CLASS(Pelk::PelkMathUtil, ScriptObject, METHOD(Lerp), METHOD(WrapDegrees), METHOD(PivotOffset),
+ORVANE_SCRIPT_CLASS(Pelk::PelkMathUtil, ScriptObject, METHOD(Lerp), METHOD(ClampIndexToCount),
+                    METHOD(WrapIndex), METHOD(WrapDegrees), METHOD(WrapUnit), METHOD(TurnTowards), METHOD(HexDigitValue),
+                    METHOD(HexDigitChar), METHOD(ToHex2), METHOD(ToHex6), METHOD(ToHex8), METHOD(PackColor),
+                    METHOD(UnpackColor), METHOD(ParseHexColor), METHOD(ToBinaryString), METHOD(PixelsToTexCoords),
+                    METHOD(TexCoordsToPixels), METHOD(DistancePointToSegment), METHOD(ShiftWidget), METHOD(PivotOffset),
                     METHOD(PivotFromOffset), METHOD(FitRectInside), METHOD(ScaleForDPI));
