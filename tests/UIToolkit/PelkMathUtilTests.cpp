@@ -9,7 +9,11 @@
 #include <limits>
 #include <string>
 
+#include "ConsoleCapture.h"
 #include "Racing/RaceTestSupport.h"
+#include "Runtime/player/PlayerBridges.h"
+#include "Runtime/player/ScreenManager.h"
+#include "Scripts/EngineApi/Camera.h"
 #include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/UIToolkit/Internal/PelkMathUtil.h"
 #include "Scripts/UIToolkit/Internal/UIDrawCall.h"
@@ -36,9 +40,9 @@ void ExpectRect(Rect actual, Rect expected, const std::string& label)
     EXPECT_NEAR(actual.get_bottom(), expected.get_bottom(), 1e-5f) << label;
 }
 
-class PelkMaths : public RaceScriptTest {};
+class PelkMathTables : public RaceScriptTest {};
 
-TEST_F(PelkMaths, IndicesAndAnglesWrap)
+TEST_F(PelkMathTables, IndicesAndAnglesWrap)
 {
     struct Case {
         int32_t val, max, wrapped, clamped;
@@ -67,7 +71,7 @@ TEST_F(PelkMaths, IndicesAndAnglesWrap)
     EXPECT_FLOAT_EQ(PelkMathUtil::TurnTowards(10, 12, 4), 12);
 }
 
-TEST_F(PelkMaths, HexDigitsColoursAndBits)
+TEST_F(PelkMathTables, HexDigitsColoursAndBits)
 {
     struct Digit {
         char16_t ch;
@@ -119,7 +123,7 @@ TEST_F(PelkMaths, HexDigitsColoursAndBits)
     EXPECT_EQ(Utf8(PelkMathUtil::ToBinaryString(0x1FF, 10)), "01" + sep + "11111111");
 }
 
-TEST_F(PelkMaths, PixelAndTextureRectangles)
+TEST_F(PelkMathTables, PixelAndTextureRectangles)
 {
     // 200 × 100 texture: pixels run down from the top, texture coordinates up from the bottom.
     const Rect pixels = Rect::FromEdges(20, 10, 60, 30);
@@ -138,7 +142,7 @@ TEST_F(PelkMaths, PixelAndTextureRectangles)
                Rect::FromEdges(0.105f, 0.5f, 0.3f, 0.9f), "texture grid");
 }
 
-TEST_F(PelkMaths, SpringApproachStepsEachMillisecond)
+TEST_F(PelkMathTables, SpringApproachStepsEachMillisecond)
 {
     float expected = 0.0f;
     for (int i = 0; i < 17; ++i)
@@ -154,7 +158,7 @@ TEST_F(PelkMaths, SpringApproachStepsEachMillisecond)
     EXPECT_FLOAT_EQ(v.x, 4 * expected);
 }
 
-TEST_F(PelkMaths, SpringDecayNeverGivesNaN)
+TEST_F(PelkMathTables, SpringDecayNeverGivesNaN)
 {
     struct Case {
         float strength, deltaTime;
@@ -185,7 +189,7 @@ TEST_F(PelkMaths, SpringDecayNeverGivesNaN)
     }
 }
 
-TEST_F(PelkMaths, ScreenDistanceToAQuad)
+TEST_F(PelkMathTables, ScreenDistanceToAQuad)
 {
     auto* quad = Array<Vector2>::New(4);
     const Vector2 corners[] = {{0, 0}, {0, 10}, {20, 10}, {20, 0}};
@@ -212,7 +216,7 @@ TEST_F(PelkMaths, ScreenDistanceToAQuad)
         EXPECT_FLOAT_EQ(PelkMathUtil::DistancePointToSegment(s.point, s.a, s.b), s.distance);
 }
 
-class PelkMathWidgets : public RaceScriptTest {
+class PelkMathWidgetMoves : public RaceScriptTest {
 protected:
     void SetUp() override
     {
@@ -234,7 +238,7 @@ protected:
     Pelk::UIPanel* panel = nullptr;
 };
 
-TEST_F(PelkMathWidgets, ShiftMovesByWholePixelsAndAnchoredOffsets)
+TEST_F(PelkMathWidgetMoves, ShiftMovesByWholePixelsAndAnchoredOffsets)
 {
     PelkTestQuad* quad = Quad(100, 50);
     PelkMathUtil::ShiftWidget(quad, 2.5f, -1.4f);
@@ -252,7 +256,7 @@ TEST_F(PelkMathWidgets, ShiftMovesByWholePixelsAndAnchoredOffsets)
     PelkMathUtil::ShiftWidget(nullptr, 1, 1);
 }
 
-TEST_F(PelkMathWidgets, ResizeByPivot)
+TEST_F(PelkMathWidgetMoves, ResizeByPivot)
 {
     struct Case {
         PivotPoint pivot;
@@ -277,6 +281,94 @@ TEST_F(PelkMathWidgets, ResizeByPivot)
         ExpectNear(quad->get_transform()->get_localPosition() - before, c.shift);
     }
     PelkMathUtil::ResizeWidgetByPivot(nullptr, PivotPoint::Center, 1, 1);
+}
+
+TEST_F(PelkMathWidgetMoves, WorldBoundsOfTheActiveEnabledWidgets)
+{
+    OE::GameObject* holder = NewObject("Holder", panel->get_gameObject(), {30, 40, 0});
+    PelkTestQuad* a = Add<PelkTestQuad>(NewObject("A", holder, {-20, 40, 0}));
+    PelkTestQuad* b = Add<PelkTestQuad>(NewObject("B", holder, {80, 40, 0}));
+    a->SetSize(20, 20);
+    b->SetSize(20, 40);
+    OE::Bounds bounds = PelkMathUtil::WorldWidgetBounds(holder->get_transform());
+    EXPECT_EQ(bounds.get_min(), Vector3(-30, 20, 0));
+    EXPECT_EQ(bounds.get_max(), Vector3(90, 60, 0));
+
+    b->get_gameObject()->SetActive(false);
+    a->set_enabled(false);
+    bounds = PelkMathUtil::WorldWidgetBounds(holder->get_transform());
+    EXPECT_EQ(bounds.get_center(), Vector3(30, 40, 0)) << "no enabled widget: the object's position";
+    EXPECT_EQ(bounds.get_size(), Vector3());
+    bounds = PelkMathUtil::WorldWidgetBounds(nullptr);
+    EXPECT_EQ(bounds.get_center(), Vector3());
+    EXPECT_EQ(bounds.get_size(), Vector3());
+}
+
+// A 1024 × 768 screen seen by an orthographic camera of layer 5 at one world
+// unit per pixel, the world origin in the screen's middle.
+class PelkMathScreenPoints : public RaceScriptTest {
+protected:
+    static constexpr int32_t kLayer = 5;
+    void SetUp() override
+    {
+        RaceScriptTest::SetUp();
+        CreateScreenManager();
+        PlayerApi::SurfaceSizeChanged(1024, 768, ScreenManager::kLandscapeLeft);
+        camera = NewObject("Camera", nullptr, {0, 0, -10})->AddComponent<OE::Camera>();
+        camera->set_cullingMask(1 << kLayer);
+        camera->set_orthographic(true);
+        camera->set_orthographicSize(384);
+    }
+    void TearDown() override { ReleaseScreenManager(); }
+    static OE::Transform* OnLayer(OE::GameObject* go, int32_t layer = kLayer)
+    {
+        go->set_layer(layer);
+        return go->get_transform();
+    }
+    OE::Camera* camera = nullptr;
+};
+
+TEST_F(PelkMathScreenPoints, ScreenPointsInLocalPixels)
+{
+    OE::Transform* parent = OnLayer(NewObject("Parent", nullptr, {100, 0, 0}));
+    OE::Transform* child = OnLayer(NewObject("Child", parent->get_gameObject(), {100, 50, 0}));
+    const Vector2 local = PelkMathUtil::ScreenToLocalPixels({522, 404}, child);
+    EXPECT_NEAR(local.x, -90, 1e-3f);
+    EXPECT_NEAR(local.y, -30, 1e-3f);
+    const Vector2 inParent = PelkMathUtil::ScreenToParentLocalPixels({522, 404}, child);
+    EXPECT_NEAR(inParent.x, -90, 1e-3f);
+    EXPECT_NEAR(inParent.y, 20, 1e-3f);
+
+    ConsoleCapture console;
+    OE::Transform* unseen = OnLayer(NewObject("Unseen"), 9);
+    const Vector2 same = PelkMathUtil::ScreenToLocalPixels({7, 8}, unseen);
+    EXPECT_EQ(same.x, 7);
+    EXPECT_EQ(same.y, 8);
+    EXPECT_EQ(ConsoleCapture::Count(std::string(PelkMathUtil::kNoCameraWarning) + "9"), 1u);
+    EXPECT_EQ(PelkMathUtil::ScreenToParentLocalPixels({7, 8}, nullptr).x, 7);
+}
+
+TEST_F(PelkMathScreenPoints, WorldQuadsAndPlacementsGoThroughTheCamera)
+{
+    auto* world = Array<Vector3>::New(4);
+    const Vector3 corners[] = {{0, 0, 0}, {0, 10, 0}, {20, 10, 0}, {20, 0, 0}};
+    for (uintptr_t i = 0; i < 4; ++i)
+        (*world)[i] = corners[i];
+    EXPECT_NEAR(PelkMathUtil::ScreenDistanceToRect(world, {537, 389}, camera), 5, 1e-3f);
+    EXPECT_EQ(PelkMathUtil::ScreenDistanceToRect(world, {520, 390}, camera), 0);
+
+    OE::Transform* parent = OnLayer(NewObject("Parent", nullptr, {50, 0, 0}));
+    OE::Transform* marker = OnLayer(NewObject("Marker", parent->get_gameObject()));
+    OE::Transform* target = OnLayer(NewObject("Target", nullptr, {80, -20, 0}));
+    PelkMathUtil::PlaceOverScreen(marker, target);
+    ExpectNear(marker->get_localPosition(), {30, -20, 0}, 1e-3f);
+    ExpectNear(PelkMathUtil::WorldToCameraLocal({80, -20, 0}, camera, camera, marker), {30, -20, 0}, 1e-3f);
+
+    // No camera renders the marker's new layer: it stays.
+    OnLayer(marker->get_gameObject(), 9);
+    PelkMathUtil::PlaceOverScreen(marker, {0, 0, 0}, camera);
+    ExpectNear(marker->get_localPosition(), {30, -20, 0}, 1e-3f);
+    PelkMathUtil::PlaceOverScreen(nullptr, target);
 }
 
 }  // namespace PelkMathUtilTests

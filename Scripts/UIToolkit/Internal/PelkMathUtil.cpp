@@ -32,9 +32,21 @@ constexpr float kFloatMax = 3.4028235e38f;
 struct BoundsWalk {
     Matrix4x4 toLocal;
     bool considerInactive;
+    // Clipping panels below the root count with their own corners.
+    bool panelsClip = true;
     Vector3 min{kFloatMax, kFloatMax, kFloatMax};
     Vector3 max{-kFloatMax, -kFloatMax, -kFloatMax};
     bool found = false;
+
+    // The box of the corners found; zero size at the fallback without any.
+    OrvaneEngine::Bounds Result(Vector3 fallback) const
+    {
+        if (!found)
+            return OrvaneEngine::Bounds(fallback, Vector3());
+        OrvaneEngine::Bounds bounds(min, Vector3());
+        bounds.Encapsulate(max);
+        return bounds;
+    }
 
     void AddCorners(PelkRect::Points* corners)
     {
@@ -52,7 +64,7 @@ struct BoundsWalk {
         OrvaneEngine::GameObject* go = node->get_gameObject();
         if (!considerInactive && !go->get_activeInHierarchy())
             return;
-        if (!isRoot)
+        if (!isRoot && panelsClip)
             if (UIPanel* panel = go->GetComponent<UIPanel>())
             {
                 if (!panel->get_enabled())
@@ -556,11 +568,7 @@ PelkMathUtil::Bounds PelkMathUtil::RelativeWidgetBounds(Transform* relativeTo, T
         return Bounds(Vector3(), Vector3());
     BoundsWalk walk{relativeTo->get_worldToLocalMatrix(), considerInactive};
     walk.Visit(content, true, considerChildren);
-    if (!walk.found)
-        return Bounds(Vector3(), Vector3());
-    Bounds bounds(walk.min, Vector3());
-    bounds.Encapsulate(walk.max);
-    return bounds;
+    return walk.Result(Vector3());
 }
 
 PelkMathUtil::Bounds PelkMathUtil::RelativeWidgetBounds(Transform* t)
@@ -576,6 +584,15 @@ PelkMathUtil::Bounds PelkMathUtil::RelativeWidgetBounds(Transform* t, bool consi
 PelkMathUtil::Bounds PelkMathUtil::RelativeWidgetBounds(Transform* relativeTo, Transform* content)
 {
     return RelativeWidgetBounds(relativeTo, content, false, true);
+}
+
+PelkMathUtil::Bounds PelkMathUtil::WorldWidgetBounds(Transform* t)
+{
+    if (!Object::op_Implicit(t))
+        return Bounds(Vector3(), Vector3());
+    BoundsWalk walk{Matrix4x4::get_identityMatrix(), false, false};
+    walk.Visit(t, true, true);
+    return walk.Result(t->get_position());
 }
 
 void PelkMathUtil::MoveWidgetEdges(PelkWidget* w, float left, float bottom, float right, float top)

@@ -97,6 +97,9 @@ public:
     static Bounds RelativeWidgetBounds(Transform* t);
     static Bounds RelativeWidgetBounds(Transform* t, bool considerInactive);
     static Bounds RelativeWidgetBounds(Transform* relativeTo, Transform* content);
+    // The world box of every enabled widget in t's active subtree; zero size
+    // at t's position when there is none.
+    static Bounds WorldWidgetBounds(Transform* t);
     // Moves the widget's edges by whole pixels in its rotated space, keeping
     // the size within the limits and the undragged edge in place.
     static void MoveWidgetEdges(PelkWidget* w, float left, float bottom, float right, float top);
