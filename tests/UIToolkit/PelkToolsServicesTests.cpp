@@ -620,6 +620,10 @@ TEST_F(ToolsServices, PathsNamesAndSmallHelpers)
     EXPECT_EQ(rounded.z, 2.0f);
     EXPECT_EQ(ScriptString::ToUtf8(PelkTools::EncodeColor({1.0f, 0.5f, 0.0f, 1.0f})), "FF8000");
     EXPECT_EQ(ScriptString::ToUtf8(PelkTools::EncodeColor({0.0f, 0.0f, 1.0f, 0.0f})), "0000FF");
+    const OE::Color parsed = PelkTools::ParseColor(Text("[FF8000]"), 1);
+    EXPECT_FLOAT_EQ(parsed.r, 1.0f);
+    EXPECT_FLOAT_EQ(parsed.b, 0.0f);
+    EXPECT_EQ(ScriptString::ToUtf8(PelkTools::StripSymbols(Text("[FF0000]lap[-] 3"))), "lap 3");
     const OE::Color half = PelkTools::ApplyPremultipliedAlpha({1.0f, 0.5f, 0.2f, 0.5f});
     EXPECT_FLOAT_EQ(half.r, 0.5f);
     EXPECT_FLOAT_EQ(half.g, 0.25f);

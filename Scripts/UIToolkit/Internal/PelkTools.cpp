@@ -30,6 +30,7 @@
 #include "Scripts/EngineApi/Screen.h"
 #include "Scripts/UIToolkit/Internal/PelkMathUtil.h"
 #include "Scripts/UIToolkit/Internal/PelkReflection.h"
+#include "Scripts/UIToolkit/Internal/PelkText.h"
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
 #include "Scripts/UIToolkit/UI/PelkAtlas.h"
@@ -1057,8 +1058,17 @@ void PelkTools::set_clipboard(ScriptString* value)
 
 ScriptString* PelkTools::EncodeColor(Color c)
 {
-    const auto packed = static_cast<uint32_t>(PelkMathUtil::PackColor(c));
-    return PelkMathUtil::ToHex6(static_cast<int32_t>(packed >> 8));
+    return PelkText::EncodeColor(c);
+}
+
+Color PelkTools::ParseColor(ScriptString* text, int32_t offset)
+{
+    return PelkText::ParseColor24(text, offset);
+}
+
+ScriptString* PelkTools::StripSymbols(ScriptString* text)
+{
+    return PelkText::StripSymbols(text);
 }
 
 Color PelkTools::ApplyPremultipliedAlpha(Color c)

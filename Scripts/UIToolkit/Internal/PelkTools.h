@@ -338,8 +338,12 @@ public:
     static void set_clipboard(ScriptString* value);
 
     // ---- Colours ----
-    // The six upper-case hexadecimal digits of red, green and blue.
+    // Older names of PelkText's: the six upper-case hexadecimal digits of
+    // red, green and blue; six digits read from offset; the text without
+    // its markup tags.
     static ScriptString* EncodeColor(OrvaneEngine::Color c);
+    static OrvaneEngine::Color ParseColor(ScriptString* text, int32_t offset);
+    static ScriptString* StripSymbols(ScriptString* text);
     // Unchanged at alpha 1, else red, green and blue times alpha.
     static OrvaneEngine::Color ApplyPremultipliedAlpha(OrvaneEngine::Color c);
 
