@@ -10,6 +10,7 @@
 #include "ScriptRuntime/ScriptObject.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/Behaviour.h"
+#include "Scripts/EngineApi/Color.h"
 #include "Scripts/EngineApi/Camera.h"
 #include "Scripts/EngineApi/Collider.h"
 #include "Scripts/EngineApi/Collider2D.h"
@@ -18,15 +19,27 @@
 #include "Scripts/EngineApi/Vector2.h"
 #include "Scripts/EngineApi/Vector3.h"
 
+namespace OrvaneEngine {
+class AudioClip;
+class AudioListener;
+class AudioSource;
+}  // namespace OrvaneEngine
+
 namespace Pelk {
 
+class PelkAtlas;
+class PelkSprite;
+class PelkWidget;
 class UIPanel;
 
-// The toolkit's static services: active-state tests and changes of game
-// object trees, children and layers, the interface root with its camera and
-// panel, and camera side and corner points. Null arguments (destroyed
-// engine objects included) make the operations do nothing or give their
-// neutral result. Main thread only.
+// The toolkit's static services: interface sounds at the persisted toolkit
+// sound volume, active-state tests and changes of game object trees,
+// children and layers, widget colliders, widget and panel depth order, the
+// interface root with its camera and panel, camera side and corner points,
+// pixel snapping, small files kept inside the persistent data folder, and
+// the clipboard. Null arguments (destroyed engine objects included) make the
+// operations do nothing or give their neutral result, except where an
+// operation says it raises a null-reference error. Main thread only.
 class PelkTools : public ScriptObject {
 public:
     // Layer names the interface root is put on: the first, else the second.
@@ -39,6 +52,30 @@ public:
     static constexpr const char* kInterfacePrefix = "UI";
     static constexpr const char* kEngineNamespacePrefix = "OrvaneEngine.";
 
+    // The player-preference key of the toolkit's sound volume.
+    static constexpr const char* kSoundVolumeKey = "PelkSoundVolume";
+    // Separator of HierarchyPath and of file paths and call names.
+    static constexpr const char* kHierarchySeparator = "/";
+    static constexpr const char* kPathSeparator = "/";
+    // What DisplayTypeName and CallName give for a null object.
+    static constexpr const char* kNullObjectName = "Null";
+    static constexpr const char* kNullCallName = "[null]";
+    // The method names CreateDrawCallsNow invokes, in pass order.
+    static constexpr const char* kDrawCallPassNames[3] = {"Start", "Update", "LateUpdate"};
+    // An interface sound repeated within this time (seconds) is dropped.
+    static constexpr float kSoundRepeatInterval = 0.1f;
+    static constexpr float kSilentVolume = 0.01f;
+    static constexpr int32_t kSoundPriority = 50;
+
+    // The listener whose object plays interface sounds.
+    static OrvaneEngine::AudioListener* listener;
+    // The sound volume has been read from the preferences.
+    static bool volumeLoaded;
+    // The toolkit's sound volume (0..1 by convention, not clamped).
+    static float soundVolume;
+    // Game time and clip of the last interface-sound request.
+    static float lastSoundTime;
+    static OrvaneEngine::AudioClip* lastSound;
     // Shared result of CameraSides and CameraCorners, valid until the next
     // call of either.
     static Array<OrvaneEngine::Vector3>* cornerScratch;
@@ -51,6 +88,20 @@ public:
 
     // Screen width and height in pixels.
     static OrvaneEngine::Vector2 get_screenSize();
+
+    // ---- Interface sounds ----
+    // Read from the preferences on the first call, cached afterwards.
+    static float get_soundVolume();
+    // A different value is kept and written to the preferences; an equal
+    // one writes nothing.
+    static void set_soundVolume(float value);
+    // Plays the clip once through the listener's audio source (added, and
+    // the listener too, when missing). Null for a null clip, silence
+    // (sound volume × volume not above 0.01) or the same clip again within
+    // 0.1 s of game time.
+    static OrvaneEngine::AudioSource* PlayUISound(OrvaneEngine::AudioClip* clip);
+    static OrvaneEngine::AudioSource* PlayUISound(OrvaneEngine::AudioClip* clip, float volume);
+    static OrvaneEngine::AudioSource* PlayUISound(OrvaneEngine::AudioClip* clip, float volume, float pitch);
 
     // ---- Active state ----
     // The behaviour exists, is enabled and its object is active in the hierarchy.
@@ -67,6 +118,10 @@ public:
     static void DeactivateTransform(OrvaneEngine::Transform* t);
     // Every widget at or below t joins its panel, depth first.
     static void AttachWidgetsToPanels(OrvaneEngine::Transform* t);
+    // The object's own active flag.
+    static void SetSelfActive(OrvaneEngine::GameObject* go, bool state);
+    // Each direct child activated (without compatibility mode) or deactivated.
+    static void SetChildrenActive(OrvaneEngine::GameObject* go, bool state);
 
     // ---- Hierarchy ----
     // A new empty object; under parent (placed at its origin, on its layer)
@@ -76,8 +131,46 @@ public:
     static bool IsDescendant(OrvaneEngine::Transform* parent, OrvaneEngine::Transform* child);
     // Every descendant of t (not t) gets the layer.
     static void SetLayerBelow(OrvaneEngine::Transform* t, int32_t layer);
+    // An instance of the prefab (null unless it is a game object), placed
+    // under parent like CreateChild when both exist.
+    static OrvaneEngine::GameObject* InstantiateChild(OrvaneEngine::GameObject* parent,
+                                                      OrvaneEngine::GameObject* prefab);
+    // The object of the top-most transform above go (go without a parent).
+    static OrvaneEngine::GameObject* GetRootObject(OrvaneEngine::GameObject* go);
+    // go and every descendant get the layer.
+    static void SetTreeLayer(OrvaneEngine::GameObject* go, int32_t layer);
+    // The names from the top-most ancestor down to go, joined by "/";
+    // empty for null.
+    static std::string HierarchyPath(OrvaneEngine::GameObject* go);
+    // The object's type name as DisplayTypeName<T> gives it; "Null" for a
+    // null or destroyed object.
+    static std::string DisplayTypeName(OrvaneEngine::Object* obj);
+    // The type's full name cut after its last '/', then "/" and the method
+    // when one is named; "[null]" for null.
+    static std::string CallName(ScriptObject* obj, const std::string& method);
+    // A transform stands for its object. Outside play mode destroyed at
+    // once; in play mode a game object leaves the hierarchy at once and is
+    // destroyed at the end of the frame.
+    static void Destroy(OrvaneEngine::Object* obj);
     // Destroyed at the end of the frame (the player has no editor).
     static void DestroyImmediate(OrvaneEngine::Object* obj);
+    // The message to every loaded game object, no receiver required.
+    static void BroadcastToAll(ScriptString* message);
+    static void BroadcastToAll(ScriptString* message, ScriptObject* argument);
+    // Editor hooks: nothing in the player.
+    static void RecordUndo(OrvaneEngine::Object*) {}
+    static void MarkDirty(OrvaneEngine::Object*) {}
+    // min when min equals max, else a random integer in [min, max].
+    static int32_t RandomInt(int32_t min, int32_t max);
+    // Builds the draw calls of the widgets and panels below root now.
+    static void CreateDrawCallsNow(OrvaneEngine::GameObject* root);
+    // OnParentChanged on every rect of go's active subtree.
+    static void NotifyParentChanged(OrvaneEngine::GameObject* go);
+    // Widgets snap to pixels; objects without a root round their local
+    // position and scale; then the children, depth first.
+    static void SnapToPixelGrid(OrvaneEngine::Transform* t);
+    // Each component rounded to the nearest integer, halves to even.
+    static OrvaneEngine::Vector3 RoundVector(OrvaneEngine::Vector3 v);
 
     // A child named after T's type, carrying a new T.
     template <class T>
@@ -120,6 +213,50 @@ public:
             return nullptr;
         return transform->GetComponentInAncestors<T>();
     }
+    // T on the object, added when it has none.
+    template <class T>
+    static T* GetOrAddComponent(OrvaneEngine::GameObject* go)
+    {
+        T* found = RequireObject(go)->GetComponent<T>();
+        return OrvaneEngine::Object::op_Implicit(found) ? found : go->AddComponent<T>();
+    }
+    // A new 100 × 100 widget of type T under parent, at the parent's next
+    // free depth (taken before the child exists) or at the given depth.
+    template <class T>
+    static T* AddChildWidget(OrvaneEngine::GameObject* parent)
+    {
+        const int32_t depth = NextFreeDepth(RequireObject(parent));
+        return AddChildWidget<T>(parent, depth);
+    }
+    template <class T>
+    static T* AddChildWidget(OrvaneEngine::GameObject* parent, int32_t depth)
+    {
+        T* w = CreateChild<T>(parent);
+        SizeNewWidget(static_cast<PelkWidget*>(w), depth);
+        return w;
+    }
+    // The parameterless instance method of that name, public or not, on
+    // each T of the object (inactive ones included) in order; components
+    // without one are passed over. A raised error ends the walk.
+    template <class T>
+    static void InvokeOnComponents(OrvaneEngine::GameObject* go, ScriptString* methodName)
+    {
+        Array<T*>* comps = RequireObject(go)->GetComponents<T>();
+        for (int32_t i = 0; comps != nullptr && i < comps->Count(); ++i)
+            InvokeByName((*comps)[static_cast<uintptr_t>(i)], methodName);
+    }
+    // InvokeOnComponents on root, then on each child's tree in sibling
+    // order (depth first).
+    template <class T>
+    static void InvokeOnTree(OrvaneEngine::GameObject* root, ScriptString* methodName)
+    {
+        InvokeOnComponents<T>(root, methodName);
+        OrvaneEngine::Transform* t = root->get_transform();
+        const int32_t count = t->get_childCount();
+        for (int32_t i = 0; i < count; ++i)
+            InvokeOnTree<T>(t->GetChild(i)->get_gameObject(), methodName);
+    }
+
     // Every loaded object of T's type; absent when the engine's array is not
     // one of T.
     template <class T>
@@ -137,6 +274,35 @@ public:
     // its own when the panel is already below it). Without any interface
     // layer name defined the root goes on layer 0.
     static UIPanel* BuildUIHierarchy(OrvaneEngine::Transform* trans, bool advanced3D, int32_t layer);
+
+    // ---- Depths and raycast order ----
+    // A widget on go: its hit depth. Else the least hit depth of the enabled
+    // widgets of go's active subtree; 0 without widgets, INT_MAX when none
+    // of them is enabled.
+    static int32_t RaycastDepth(OrvaneEngine::GameObject* go);
+    // One more than the largest widget depth of go's active subtree (0
+    // without widgets); optionally skipping widgets on other objects that
+    // carry a collider.
+    static int32_t NextFreeDepth(OrvaneEngine::GameObject* go);
+    static int32_t NextFreeDepth(OrvaneEngine::GameObject* go, bool ignoreChildrenWithColliders);
+    // What ShiftDepth did.
+    enum ShiftResult : int32_t { kShiftedNothing = 0, kShiftedPanels = 1, kShiftedWidgets = 2 };
+    // Panels of go's subtree (when go has one), else the widgets of go's
+    // subtree in go's nearest panel, moved by adjustment.
+    static int32_t ShiftDepth(OrvaneEngine::GameObject* go, int32_t adjustment);
+    static void RaiseToFront(OrvaneEngine::GameObject* go);
+    static void LowerToBack(OrvaneEngine::GameObject* go);
+    static void CompactDepths();
+    // Depths made dense from 0 in the widgets' (panels') order, equal
+    // depths kept equal.
+    static void CompactWidgetDepths();
+    static void CompactWidgetDepths(OrvaneEngine::GameObject* go);
+    static void CompactWidgetDepths(Array<PelkWidget*>* list);
+    static void CompactPanelDepths();
+
+    // A child sprite widget (AddChildWidget) of the atlas and sprite name,
+    // sliced when the atlas's record of the name has borders.
+    static PelkSprite* CreateChildSprite(OrvaneEngine::GameObject* go, PelkAtlas* atlas, ScriptString* spriteName);
 
     // ---- Cameras ----
     // The first event camera, then the main camera, then any enabled
@@ -157,7 +323,35 @@ public:
     static Array<OrvaneEngine::Vector3>* CameraCorners(OrvaneEngine::Camera* cam, float depth,
                                                        OrvaneEngine::Transform* relativeTo);
 
+    // ---- Files and clipboard ----
+    // False on the platforms without file access (3 and 5).
+    static bool get_fileAccess();
+    // Writes the bytes to the file of that name in the persistent data
+    // folder, through a temporary file renamed over the old one; null bytes
+    // delete the file (true). Names that are empty, absolute, or hold a
+    // separator, ".." or a NUL are refused with an error: false.
+    static bool SaveFile(ScriptString* fileName, Array<uint8_t>* bytes);
+    // The bytes of the file; null when it is missing or the name is refused.
+    static Array<uint8_t>* LoadFile(ScriptString* fileName);
+    // The engine's copy buffer.
+    static ScriptString* get_clipboard();
+    static void set_clipboard(ScriptString* value);
+
+    // ---- Colours ----
+    // Older names of PelkText's: the six upper-case hexadecimal digits of
+    // red, green and blue; six digits read from offset; the text without
+    // its markup tags.
+    static ScriptString* EncodeColor(OrvaneEngine::Color c);
+    static OrvaneEngine::Color ParseColor(ScriptString* text, int32_t offset);
+    static ScriptString* StripSymbols(ScriptString* text);
+    // Unchanged at alpha 1, else red, green and blue times alpha.
+    static OrvaneEngine::Color ApplyPremultipliedAlpha(OrvaneEngine::Color c);
+
     // ---- Colliders ----
+    // Gives go a trigger collider fitted to its widget (2D under a 2D event
+    // camera) unless it has one; a box collider present is fitted, any other
+    // collider left alone.
+    static void AttachWidgetCollider(OrvaneEngine::GameObject* go, bool considerInactive = false);
     // Fits the object's box collider (else its 2D box collider) to its widget.
     static void FitWidgetCollider(OrvaneEngine::GameObject* go, bool considerInactive = false);
     // To the widget's local corners (or, for a 3D box with a narrowed draw
@@ -167,6 +361,13 @@ public:
     static void FitWidgetCollider(OrvaneEngine::BoxCollider2D* box, bool considerInactive);
 
 private:
+    // go itself; a null-reference error for an absent one.
+    static OrvaneEngine::GameObject* RequireObject(OrvaneEngine::GameObject* go);
+    static void SizeNewWidget(PelkWidget* w, int32_t depth);
+    static void InvokeByName(ScriptObject* target, ScriptString* methodName);
+    // The file's path in the persistent data folder, or empty (logged) for
+    // a name that would leave it.
+    static std::string PersistentFilePath(ScriptString* fileName);
     template <class T>
     static T* AddNamedComponent(OrvaneEngine::GameObject* go)
     {

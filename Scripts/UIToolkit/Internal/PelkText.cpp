@@ -1,0 +1,277 @@
+#include "Scripts/UIToolkit/Internal/PelkText.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "Scripts/EngineApi/Mathf.h"
+#include "Scripts/UIToolkit/Internal/PelkMathUtil.h"
+#include "Scripts/UIToolkit/Internal/PelkTextLiterals.h"
+
+namespace Pelk {
+
+using OrvaneEngine::Color;
+using OrvaneEngine::Mathf;
+
+float PelkText::tagAlpha = 1.0f;
+
+namespace {
+
+// 1 / 255 as the colour parser multiplies by it.
+constexpr float kByteScale = 0.003921569f;
+
+std::u16string_view ViewOf(ScriptString* text)
+{
+    return text == nullptr ? std::u16string_view() : text->View();
+}
+
+// A character outside the text reads as 0, which is no hex digit.
+char16_t CharAt(std::u16string_view text, int32_t index)
+{
+    return index >= 0 && static_cast<size_t>(index) < text.size() ? text[static_cast<size_t>(index)] : u'\0';
+}
+
+int32_t ByteAt(std::u16string_view text, int32_t index)
+{
+    return PelkMathUtil::HexDigitValue(CharAt(text, index)) << 4 | PelkMathUtil::HexDigitValue(CharAt(text, index + 1));
+}
+
+Color ParseDigits(std::u16string_view text, int32_t offset, bool withAlpha)
+{
+    return Color(static_cast<float>(ByteAt(text, offset)) * kByteScale,
+                 static_cast<float>(ByteAt(text, offset + 2)) * kByteScale,
+                 static_cast<float>(ByteAt(text, offset + 4)) * kByteScale,
+                 withAlpha ? static_cast<float>(ByteAt(text, offset + 6)) * kByteScale : 1.0f);
+}
+
+char16_t UpperCase(char16_t ch) { return ch >= u'a' && ch <= u'z' ? static_cast<char16_t>(ch - u'a' + u'A') : ch; }
+
+// The digits at from read back the same through the parser and the
+// encoder (upper-case digits of the packed bytes): the encoder's texts
+// compared without making them.
+bool ReadsBack(std::u16string_view text, int32_t from, Color parsed, int32_t digits)
+{
+    uint32_t packed = static_cast<uint32_t>(PelkMathUtil::PackColor(parsed));
+    if (digits == 6)
+        packed >>= 8;
+    for (int32_t d = 0; d < digits; ++d) {
+        const int32_t nibble = static_cast<int32_t>(packed >> (4 * (digits - 1 - d)) & 0xFu);
+        if (PelkMathUtil::HexDigitChar(nibble) != UpperCase(text[static_cast<size_t>(from + d)]))
+            return false;
+    }
+    return true;
+}
+
+// The entry's number in the table, -1 when the text is none of them.
+template <size_t N>
+int32_t TagNumber(const std::u16string_view (&table)[N], std::u16string_view tag)
+{
+    for (size_t n = 0; n < N; ++n)
+        if (table[n] == tag)
+            return static_cast<int32_t>(n);
+    return -1;
+}
+
+struct TagState {
+    BufferList<Color>* colors;
+    bool premultiply;
+    int32_t& sub;
+    bool* styles[5];
+};
+
+Color Premultiplied(Color c, float alpha) { return Color::op_Multiply(c, alpha); }
+
+// A colour tag of six or eight digits from index + 1, ending at index +
+// digits + 1: validated, then pushed when there is a stack.
+bool ReadColorTag(std::u16string_view text, int32_t index, int32_t digits, TagState& state)
+{
+    Color c = ParseDigits(text, index + 1, digits == 8);
+    if (!ReadsBack(text, index + 1, c, digits))
+        return false;
+    if (state.colors == nullptr)
+        return true;
+    BufferList<Color>& stack = *state.colors;
+    if (digits == 6 && stack.size > 0)
+        c.a = stack[stack.size - 1].a;
+    if (state.premultiply && c.a != 1.0f)
+        c = Premultiplied(c, c.a);
+    stack.Add(c);
+    return true;
+}
+
+bool ReadTagAt(std::u16string_view text, int32_t& index, TagState& state)
+{
+    const int64_t length = static_cast<int64_t>(text.size());
+    const int64_t i = index;
+    if (i < 0 || length < i + 3 || text[static_cast<size_t>(i)] != u'[')
+        return false;
+    const auto at = [&](int64_t k) { return text[static_cast<size_t>(i + k)]; };
+    const auto tag = [&](size_t count) { return text.substr(static_cast<size_t>(i), count); };
+
+    if (at(2) == u']') {
+        if (at(1) == u'-') {
+            if (state.colors != nullptr && state.colors->size > 1)
+                state.colors->RemoveAt(state.colors->size - 1);
+            index += 3;
+            return true;
+        }
+        const int32_t style = TagNumber(PelkTextLiterals::kStyleTags, tag(3));
+        if (style >= 0) {
+            *state.styles[style] = true;
+            index += 3;
+            return true;
+        }
+    }
+    if (length < i + 4)
+        return false;
+    if (at(3) == u']') {
+        const int32_t style = TagNumber(PelkTextLiterals::kClosingStyleTags, tag(4));
+        if (style >= 0) {
+            *state.styles[style] = false;
+            index += 4;
+            return true;
+        }
+        if (PelkText::IsHexDigit(at(1)) && PelkText::IsHexDigit(at(2))) {
+            PelkText::tagAlpha = static_cast<float>(ByteAt(text, index + 1)) / 255.0f;
+            index += 4;
+            return true;
+        }
+    }
+    if (length < i + 5)
+        return false;
+    if (at(4) == u']') {
+        const int32_t script = TagNumber(PelkTextLiterals::kScriptTags, tag(5));
+        if (script >= 0) {
+            state.sub = script + 1;
+            index += 5;
+            return true;
+        }
+    }
+    if (length < i + 6)
+        return false;
+    if (at(5) == u']') {
+        const int32_t closing = TagNumber(PelkTextLiterals::kClosingSixTags, tag(6));
+        if (closing >= 0) {
+            if (closing < 2)
+                state.sub = 0;
+            index += 6;
+            return true;
+        }
+    }
+    if (text.substr(static_cast<size_t>(i + 1), 4) == PelkTextLiterals::kLinkOpening) {
+        const size_t close = text.find(u']', static_cast<size_t>(i + 4));
+        index = close == std::u16string_view::npos ? static_cast<int32_t>(length) : static_cast<int32_t>(close + 1);
+        return true;
+    }
+    if (length < i + 8)
+        return false;
+    if (at(7) == u']') {
+        if (!ReadColorTag(text, index, 6, state))
+            return false;
+        index += 8;
+        return true;
+    }
+    if (length < i + 10 || at(9) != u']')
+        return false;
+    if (!ReadColorTag(text, index, 8, state))
+        return false;
+    index += 10;
+    return true;
+}
+
+ScriptString* NewString(std::u16string_view text)
+{
+    return ScriptString::NewUtf16(text.data(), static_cast<int32_t>(text.size()));
+}
+
+}  // namespace
+
+float PelkText::ParseAlpha(ScriptString* text, int32_t index)
+{
+    return Mathf::ClampUnit(static_cast<float>(ByteAt(ViewOf(text), index + 1)) / 255.0f);
+}
+
+Color PelkText::ParseColor(ScriptString* text, int32_t offset) { return ParseColor24(text, offset); }
+
+Color PelkText::ParseColor24(ScriptString* text, int32_t offset) { return ParseDigits(ViewOf(text), offset, false); }
+
+Color PelkText::ParseColor32(ScriptString* text, int32_t offset) { return ParseDigits(ViewOf(text), offset, true); }
+
+ScriptString* PelkText::EncodeColor(Color c) { return EncodeColor24(c); }
+
+ScriptString* PelkText::EncodeColor24(Color c)
+{
+    return PelkMathUtil::ToHex6(static_cast<int32_t>(static_cast<uint32_t>(PelkMathUtil::PackColor(c)) >> 8));
+}
+
+ScriptString* PelkText::EncodeColor(ScriptString* text, Color c)
+{
+    std::u16string tagged(u"[");
+    tagged += EncodeColor24(c)->View();
+    tagged += u']';
+    tagged += ViewOf(text);
+    tagged += PelkTextLiterals::kClosingColorTag;
+    return NewString(tagged);
+}
+
+ScriptString* PelkText::EncodeAlpha(float a)
+{
+    return PelkMathUtil::ToHex2(Mathf::ClampBetween(Mathf::RoundAsInt(a * 255.0f), 0, 255));
+}
+
+ScriptString* PelkText::EncodeColor32(Color c) { return PelkMathUtil::ToHex8(PelkMathUtil::PackColor(c)); }
+
+bool PelkText::IsHexDigit(char16_t ch)
+{
+    return (ch >= u'0' && ch <= u'9') || (ch >= u'a' && ch <= u'f') || (ch >= u'A' && ch <= u'F');
+}
+
+bool PelkText::ReadTag(ScriptString* text, int32_t& index) { return ReadTag(ViewOf(text), index); }
+
+bool PelkText::ReadTag(ScriptString* text, int32_t& index, BufferList<Color>* colors, bool premultiply, int32_t& sub,
+                       bool& bold, bool& italic, bool& underline, bool& strike, bool& ignoreColor)
+{
+    return ReadTag(ViewOf(text), index, colors, premultiply, sub, bold, italic, underline, strike, ignoreColor);
+}
+
+bool PelkText::ReadTag(std::u16string_view text, int32_t& index)
+{
+    int32_t sub = 0;
+    bool bold = false, italic = false, underline = false, strike = false, ignoreColor = false;
+    return ReadTag(text, index, nullptr, false, sub, bold, italic, underline, strike, ignoreColor);
+}
+
+bool PelkText::ReadTag(std::u16string_view text, int32_t& index, BufferList<Color>* colors, bool premultiply,
+                       int32_t& sub, bool& bold, bool& italic, bool& underline, bool& strike, bool& ignoreColor)
+{
+    TagState state{colors, premultiply, sub, {&bold, &italic, &underline, &strike, &ignoreColor}};
+    return ReadTagAt(text, index, state);
+}
+
+ScriptString* PelkText::StripSymbols(ScriptString* text)
+{
+    if (text == nullptr)
+        return nullptr;
+    const std::u16string_view view = text->View();
+    std::u16string kept;
+    bool removed = false;
+    // Removing a tag and resuming at the same index reads what followed it:
+    // the same as copying the text around each tag.
+    for (int32_t i = 0; i < static_cast<int32_t>(view.size());) {
+        int32_t next = i;
+        if (view[static_cast<size_t>(i)] == u'[' && ReadTag(view, next)) {
+            removed = true;
+            i = next;
+            continue;
+        }
+        kept += view[static_cast<size_t>(i)];
+        ++i;
+    }
+    return removed ? NewString(kept) : text;
+}
+
+}  // namespace Pelk
+
+ORVANE_SCRIPT_CLASS(Pelk::PelkText, ScriptObject, STATIC_FIELD(tagAlpha), METHOD(ParseAlpha), METHOD(ParseColor24),
+                    METHOD(ParseColor32), METHOD(EncodeColor24), METHOD(EncodeAlpha), METHOD(EncodeColor32),
+                    METHOD(IsHexDigit), METHOD(StripSymbols));

@@ -1,0 +1,257 @@
+#include "Scripts/UIToolkit/Internal/TextByteReader.h"
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string_view>
+
+#include "Scripts/UIToolkit/Internal/PelkTextLiterals.h"
+
+namespace Pelk {
+
+BufferList<ScriptString*>* TextByteReader::rowScratch = nullptr;
+
+namespace {
+
+// The text with every `from` replaced by `to`, into out (cleared first).
+void ReplaceAll(std::string_view text, std::string_view from, std::string_view to, std::string& out)
+{
+    out.clear();
+    size_t start = 0;
+    for (size_t found = text.find(from); found != std::string_view::npos; found = text.find(from, start)) {
+        out.append(text.substr(start, found - start));
+        out.append(to);
+        start = found + from.size();
+    }
+    out.append(text.substr(start));
+}
+
+// The escape of table lines replaced, in place.
+void ReplaceLineEscape(std::string& line, std::string& scratch)
+{
+    if (line.find(PelkTextLiterals::kLineEscape) == std::string::npos)
+        return;
+    ReplaceAll(line, PelkTextLiterals::kLineEscape, PelkTextLiterals::kLineEscapePlain, scratch);
+    line.swap(scratch);
+}
+
+ScriptString* NewString(std::string_view utf8) { return ScriptString::NewUtf8(utf8.data(), utf8.size()); }
+
+// A quoted field's text, its doubled quotes made single.
+ScriptString* QuotedField(std::string_view text, std::string& scratch)
+{
+    if (text.find(PelkTextLiterals::kDoubledQuote) == std::string_view::npos)
+        return NewString(text);
+    ReplaceAll(text, PelkTextLiterals::kDoubledQuote, PelkTextLiterals::kDoubledQuotePlain, scratch);
+    return NewString(scratch);
+}
+
+bool IsTrimmed(char16_t ch) { return ch == u' ' || (ch >= u'\t' && ch <= u'\r') || ch == u'\u00A0'; }
+
+std::u16string_view Trimmed(std::u16string_view text)
+{
+    while (!text.empty() && IsTrimmed(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsTrimmed(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::u16string Replaced(std::u16string_view text, std::u16string_view from, std::u16string_view to)
+{
+    std::u16string out;
+    size_t start = 0;
+    for (size_t found = text.find(from); found != std::u16string_view::npos; found = text.find(from, start)) {
+        out.append(text.substr(start, found - start));
+        out.append(to);
+        start = found + from.size();
+    }
+    out.append(text.substr(start));
+    return out;
+}
+
+// The reader's literals as UTF-16, for the decoded dictionary lines.
+std::u16string Wide(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+// The shared row and the line buffers CSV rows are scanned in, kept
+// between rows so that reading a table stops allocating them.
+struct CsvScratch {
+    std::string line;
+    std::string replaced;
+    std::string field;
+};
+CsvScratch& Scratch()
+{
+    static CsvScratch scratch;
+    return scratch;
+}
+
+}  // namespace
+
+TextByteReader* TextByteReader::New(Array<uint8_t>* bytes)
+{
+    TextByteReader* reader = NewScriptObject<TextByteReader>();
+    reader->buffer = bytes;
+    return reader;
+}
+
+TextByteReader* TextByteReader::New(OrvaneEngine::TextAsset* asset)
+{
+    return New(OrvaneEngine::Object::op_Implicit(asset) ? asset->get_bytes() : nullptr);
+}
+
+TextByteReader* TextByteReader::Open(ScriptString* path)
+{
+    if (path == nullptr)
+        return nullptr;
+    const std::string name = ScriptString::ToUtf8(path);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(name.c_str(), "rb"), &std::fclose);
+    if (file == nullptr || std::fseek(file.get(), 0, SEEK_END) != 0)
+        return nullptr;
+    const long length = std::ftell(file.get());
+    if (length < 0 || length > std::numeric_limits<int32_t>::max() || std::fseek(file.get(), 0, SEEK_SET) != 0)
+        return nullptr;
+    Array<uint8_t>* bytes = Array<uint8_t>::New(length);
+    if (length > 0 && std::fread(bytes->Elements(), 1, static_cast<size_t>(length), file.get()) != static_cast<size_t>(length))
+        return nullptr;
+    return New(bytes);
+}
+
+const char* TextByteReader::Bytes() const { return reinterpret_cast<const char*>(buffer->Elements()); }
+
+int32_t TextByteReader::Length() const { return buffer == nullptr ? 0 : buffer->Count(); }
+
+bool TextByteReader::hasMore() const { return buffer != nullptr && offset < buffer->Count(); }
+
+bool TextByteReader::NextLine(bool skipEmptyLines, int32_t& begin, int32_t& end)
+{
+    const int32_t length = Length();
+    if (offset < 0)
+        offset = 0;
+    if (skipEmptyLines) {
+        while (offset < length && static_cast<uint8_t>(Bytes()[offset]) < 32)
+            ++offset;
+    }
+    if (offset >= length) {
+        offset = length;
+        return false;
+    }
+    const char* bytes = Bytes();
+    begin = offset;
+    end = begin;
+    while (end < length && bytes[end] != '\n' && bytes[end] != '\r')
+        ++end;
+    offset = end < length ? end + 1 : end;
+    return true;
+}
+
+ScriptString* TextByteReader::ReadLine() { return ReadLine(true); }
+
+ScriptString* TextByteReader::ReadLine(bool skipEmptyLines)
+{
+    int32_t begin = 0;
+    int32_t end = 0;
+    if (!NextLine(skipEmptyLines, begin, end))
+        return nullptr;
+    return NewString(std::string_view(Bytes() + begin, static_cast<size_t>(end - begin)));
+}
+
+TextByteReader::KeyValues TextByteReader::ReadKeyValues()
+{
+    static const std::u16string comment = Wide(PelkTextLiterals::kCommentPrefix);
+    static const std::u16string escape = Wide(PelkTextLiterals::kLineEscape);
+    static const std::u16string plain = Wide(PelkTextLiterals::kLineEscapePlain);
+    KeyValues values;
+    while (hasMore()) {
+        ScriptString* line = ReadLine(true);
+        if (line == nullptr)
+            break;
+        const std::u16string_view text = line->View();
+        if (text.substr(0, comment.size()) == comment)
+            continue;
+        // Split at the first '=' into at most two parts; an empty part is
+        // dropped, so only a non-empty key and value make an entry.
+        const size_t split = text.find(u'=');
+        if (split == std::u16string_view::npos || split == 0 || split + 1 == text.size())
+            continue;
+        const std::u16string_view key = Trimmed(text.substr(0, split));
+        values[std::u16string(key)] = Replaced(Trimmed(text.substr(split + 1)), escape, plain);
+    }
+    return values;
+}
+
+BufferList<ScriptString*>* TextByteReader::ReadCsvRow()
+{
+    if (rowScratch == nullptr)
+        rowScratch = BufferList<ScriptString*>::New();
+    BufferList<ScriptString*>& row = *rowScratch;
+    row.Clear();
+    CsvScratch& scratch = Scratch();
+    std::string& line = scratch.line;
+    line.clear();
+    bool insideQuotes = false;
+    size_t wordStart = 0;
+    // Where the scan goes on: a quoted field continued on the next line is
+    // scanned from where the last line ended, which reads it as scanning it
+    // again from its start would (inside its quotes only doubled quotes
+    // were passed), without going over long fields once per line.
+    size_t scanFrom = 0;
+    while (hasMore()) {
+        int32_t begin = 0;
+        int32_t end = 0;
+        if (!NextLine(!insideQuotes, begin, end))
+            return nullptr;
+        const std::string_view read(Bytes() + begin, static_cast<size_t>(end - begin));
+        if (insideQuotes) {
+            scanFrom = line.size();
+            line.append(PelkTextLiterals::kLineEscapePlain);
+            scratch.field.assign(read);
+            ReplaceLineEscape(scratch.field, scratch.replaced);
+            line.append(scratch.field);
+        } else {
+            line.assign(read);
+            ReplaceLineEscape(line, scratch.replaced);
+            wordStart = 0;
+            scanFrom = 0;
+        }
+        const std::string_view text(line);
+        for (size_t i = scanFrom; i < text.size(); ++i) {
+            const char ch = text[i];
+            if (ch == ',' && !insideQuotes) {
+                row.Add(NewString(text.substr(wordStart, i - wordStart)));
+                wordStart = i + 1;
+            } else if (ch == '"' && !insideQuotes) {
+                wordStart = i + 1;
+                insideQuotes = true;
+            } else if (ch == '"') {
+                if (i + 1 >= text.size()) {
+                    row.Add(QuotedField(text.substr(wordStart, i - wordStart), scratch.field));
+                    return rowScratch;
+                }
+                if (text[i + 1] == '"') {
+                    ++i;
+                    continue;
+                }
+                row.Add(QuotedField(text.substr(wordStart, i - wordStart), scratch.field));
+                insideQuotes = false;
+                if (text[i + 1] == ',') {
+                    ++i;
+                    wordStart = i + 1;
+                }
+            }
+        }
+        if (wordStart < text.size()) {
+            if (insideQuotes)
+                continue;
+            row.Add(NewString(text.substr(wordStart)));
+        }
+        return rowScratch;
+    }
+    return nullptr;
+}
+
+}  // namespace Pelk
+
+ORVANE_SCRIPT_CLASS(Pelk::TextByteReader, ScriptObject, FIELD(buffer), FIELD(offset), STATIC_FIELD(rowScratch),
+                    METHOD(hasMore), METHOD(ReadCsvRow));
