@@ -55,7 +55,7 @@ bool SameIgnoringCase(std::u16string_view a, std::u16string_view b)
            std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return LowerUnit(x) == LowerUnit(y); });
 }
 
-// Words of the filter, lowered; empty pieces dropped.
+// Words of the filter, lowered; empty words dropped.
 std::vector<std::u16string> LoweredWords(std::u16string_view filter)
 {
     std::vector<std::u16string> words;
@@ -241,26 +241,21 @@ PelkSpriteData* PelkAtlas::FindRecordHere(ScriptString* name)
     if (nameIndex == nullptr || nameIndex->get_Count() != list->get_Count())
         RebuildNameIndex();
     int32_t index = -1;
-    if (!nameIndex->TryGetValue(name, index))
+    ScriptString* key = nullptr;
+    if (!nameIndex->TryGetEntry(name, index, key))
         return FindBySearch(name);
     // The index is checked against the list: in range and still naming
     // the record (the list may have been shortened, reordered or renamed).
-    for (int32_t attempt = 0; attempt < 2; ++attempt)
+    if (index >= 0 && index < list->get_Count())
     {
-        if (index >= 0 && index < list->get_Count())
-        {
-            PelkSpriteData* record = (*list)[index];
-            if (record != nullptr && SameOrdinal(record->name, name))
-                return record;
-        }
-        if (attempt == 0)
-        {
-            RebuildNameIndex();
-            if (!nameIndex->TryGetValue(name, index))
-                return nullptr;
-        }
+        PelkSpriteData* record = (*list)[index];
+        if (record != nullptr && (record->name == key || SameOrdinal(record->name, name)))
+            return record;
     }
-    return nullptr;
+    RebuildNameIndex();
+    if (!nameIndex->TryGetValue(name, index))
+        return nullptr;
+    return (*list)[index];
 }
 
 PelkSpriteData* PelkAtlas::FindBySearch(ScriptString* name)
