@@ -19,6 +19,7 @@
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ShaderGlobals.h"
+#include "Scripts/EngineApi/Texture2D.h"
 #include "Scripts/UIToolkit/Internal/UIDrawCall.h"
 #include "geometry/mesh/MeshSceneTestSupport.h"
 
@@ -65,6 +66,18 @@ protected:
         Material* material = Material::NewFromShader(shader, 0);
         material->SetName(name);
         return Script<OE::Material>(material);
+    }
+
+    // A material over a shader with a main texture, holding a new texture
+    // of that size (kept only while a graphics device is current).
+    static OE::Material* NewTexturedMaterial(int32_t width, int32_t height)
+    {
+        auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
+        shader->SetScriptText(
+            R"(Shader "Textured" { Properties { _MainTex ("t", 2D) = "white" {} } SubShader { Pass { } } })");
+        OE::Material* material = Script<OE::Material>(Material::NewFromShader(shader, 0));
+        material->set_mainTex(OE::Texture2D::New(width, height));
+        return material;
     }
 
     TimeManager* time = nullptr;
