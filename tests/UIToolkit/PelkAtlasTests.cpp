@@ -15,6 +15,7 @@
 #include "Runtime/devices/GfxDeviceNull.h"
 #include "Scripts/EngineApi/Texture2D.h"
 #include "Scripts/UIToolkit/UI/PelkAtlas.h"
+#include "Scripts/UIToolkit/UI/PelkSprite.h"
 
 namespace PelkAtlasTests {
 
@@ -206,6 +207,36 @@ TEST_F(AtlasScene, ALoopInStoredDataIsWalkedBoundedAndReportedOnce)
     EXPECT_TRUE(PelkAtlas::AreLinked(b, a));
     EXPECT_EQ(a->GetPixelSize(), 3.0f);
     EXPECT_EQ(ErrorsContaining("\"Loop A\" loops"), 1u);
+}
+
+TEST_F(AtlasScene, RefreshingUsersMakesTheSpritesOfLinkedAtlasesFindTheirRecordsAgain)
+{
+    PelkAtlas* a = Atlas("A", {"panel"});
+    PelkAtlas* b = Atlas("B", {"panel"});
+    PelkAtlas* other = Atlas("Other", {"panel"});
+    auto sprite = [&](PelkAtlas* atlas) {
+        auto* s = Root("Sprite")->AddComponent<Pelk::PelkSprite>();
+        s->SetAtlas(atlas);
+        s->SetSpriteByName(S("panel"));
+        EXPECT_EQ(s->GetSpriteData(), (*atlas->get_records())[0]);
+        return s;
+    };
+    Pelk::PelkSprite* onA = sprite(a);
+    Pelk::PelkSprite* onOther = sprite(other);
+    a->set_redirect(b);
+    EXPECT_EQ(onA->GetSpriteData(), (*b->sprites)[0]) << "A's sprite now draws from B";
+    EXPECT_EQ(onA->GetAtlas(), a);
+
+    // B's records replaced: a change of B's size reaches A's sprite.
+    PelkAtlas::RecordList* fresh = NewScriptObject<PelkAtlas::RecordList>();
+    PelkSpriteData* replacement = PelkSpriteData::New();
+    replacement->name = S("panel");
+    fresh->Add(replacement);
+    PelkSpriteData* otherRecord = (*other->sprites)[0];
+    b->set_records(fresh);
+    b->set_pixelSize(2.0f);
+    EXPECT_EQ(onA->GetSpriteData(), replacement);
+    EXPECT_EQ(onOther->GetSpriteData(), otherRecord) << "an unlinked atlas's sprite keeps its record";
 }
 
 TEST_F(AtlasScene, LookupsFollowTheListWhateverHappenedToTheDictionary)

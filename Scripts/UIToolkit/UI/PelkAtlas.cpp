@@ -12,6 +12,8 @@
 #include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/EngineApi/Random.h"
 #include "Scripts/EngineApi/Shader.h"
+#include "Scripts/UIToolkit/Internal/PelkTools.h"
+#include "Scripts/UIToolkit/UI/PelkSprite.h"
 
 namespace Pelk {
 
@@ -426,6 +428,19 @@ void PelkAtlas::RefreshUsersHere(int32_t depth)
             redirect->RefreshUsersHere(depth + 1);
         else
             ReportChainLoop();
+    }
+    // Every loaded sprite of a linked atlas looks its record up afresh.
+    Array<PelkSprite*>* users = PelkTools::FindAllOfType<PelkSprite>();
+    if (users == nullptr)
+        return;
+    for (int32_t i = 0, n = users->Count(); i < n; ++i)
+    {
+        PelkSprite* sprite = (*users)[static_cast<uintptr_t>(i)];
+        if (!Present(sprite) || !AreLinked(sprite->GetAtlas(), this))
+            continue;
+        PelkAtlas* used = sprite->GetAtlas();
+        sprite->SetAtlas(nullptr);
+        sprite->SetAtlas(used);
     }
 }
 
