@@ -493,7 +493,7 @@ PelkSpriteData* PelkAtlas::Converted(LegacySprite* old, float textureWidth, floa
 }  // namespace Pelk
 
 ORVANE_SCRIPT_ENUM(Pelk::PelkAtlas::LegacyUnits);
-ORVANE_SCRIPT_CLASS(Pelk::PelkAtlas::LegacySprite, ScriptObject, FIELD(name), FIELD(outer), FIELD(inner),
+ORVANE_SCRIPT_CLASS(Pelk::PelkAtlas::LegacySprite, ScriptObject, CLASS_ATTRIBUTE(System::SerializableAttribute), FIELD(name), FIELD(outer), FIELD(inner),
                     FIELD(rotated), FIELD(paddingLeft), FIELD(paddingRight), FIELD(paddingTop), FIELD(paddingBottom),
                     METHOD(get_hasPadding));
 ORVANE_SCRIPT_CLASS(Pelk::PelkAtlas, OrvaneEngine::ScriptBehaviour,
