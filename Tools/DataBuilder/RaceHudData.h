@@ -22,9 +22,11 @@ namespace RaceHudData {
 
 // The layer of the interface root and everything under it.
 constexpr uint32_t kInterfaceLayer = 5;
-// The frame's border colour, and the frame's place: its distance from the
+// The frame's border colour (a mint green no check of the race's frames
+// mistakes for anything else: not the player's blue, the signal board's
+// magenta, the road's grey or the sky), and the frame's place: its distance from the
 // screen's left and bottom edges and its size, in pixels.
-constexpr ColorRGBA32 kFrameBorderColor{0, 200, 255, 255};
+constexpr ColorRGBA32 kFrameBorderColor{40, 230, 170, 255};
 constexpr int kFrameMargin = 16;
 constexpr int kFrameWidth = 200;
 constexpr int kFrameHeight = 72;
