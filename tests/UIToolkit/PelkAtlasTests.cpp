@@ -12,7 +12,6 @@
 
 #include "LogRecorder.h"
 #include "PelkTestScene.h"
-#include "Runtime/devices/GfxDeviceNull.h"
 #include "Scripts/EngineApi/Texture2D.h"
 #include "Scripts/UIToolkit/UI/PelkAtlas.h"
 #include "Scripts/UIToolkit/UI/PelkSprite.h"
@@ -41,18 +40,8 @@ size_t ErrorsContaining(const std::string& text)
     return errors;
 }
 
-class AtlasScene : public PelkTestScene::Scene {
+class AtlasScene : public PelkTestScene::SceneOverDevice {
 protected:
-    void SetUp() override
-    {
-        Scene::SetUp();
-        SetCurrentGfxDevice(&device);
-    }
-    void TearDown() override
-    {
-        Scene::TearDown();
-        SetCurrentGfxDevice(nullptr);
-    }
     PelkAtlas* Atlas(const char* name, std::vector<const char*> records = {})
     {
         auto* atlas = Root(name)->AddComponent<PelkAtlas>();
@@ -82,7 +71,6 @@ protected:
         return record == nullptr ? "none" : ScriptString::ToUtf8(record->name);
     }
 
-    GfxDeviceNull device{GfxRenderer::None};
 };
 
 TEST_F(AtlasScene, NewAtlasAndRecordStartFromTheirDefaults)

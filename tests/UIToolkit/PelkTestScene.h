@@ -11,6 +11,7 @@
 
 #include "PelkTestQuad.h"
 #include "Racing/RaceTestSupport.h"
+#include "Runtime/devices/GfxDeviceNull.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/player/TimeManager.h"
@@ -82,6 +83,24 @@ protected:
 
     TimeManager* time = nullptr;
     std::vector<OE::GameObject*> roots;
+};
+
+// The same over the null graphics device, so that a material's shader is
+// supported and keeps the textures it declares.
+class SceneOverDevice : public Scene {
+protected:
+    void SetUp() override
+    {
+        Scene::SetUp();
+        SetCurrentGfxDevice(&device);
+    }
+    void TearDown() override
+    {
+        Scene::TearDown();
+        SetCurrentGfxDevice(nullptr);
+    }
+
+    GfxDeviceNull device{GfxRenderer::None};
 };
 
 }  // namespace PelkTestScene
