@@ -368,6 +368,29 @@ TEST_F(AtlasScene, OldRecordsConvertToPixelRecordsOnce)
     EXPECT_EQ(converted->edgeBottom, 2);
 }
 
+// Records are stored with their atlas: a copy made through the engine's
+// serialization has them, old-format ones included.
+TEST_F(AtlasScene, ACopiedAtlasKeepsItsRecords)
+{
+    PelkAtlas* atlas = Atlas("Original", {"panel", "gauge"});
+    (*atlas->sprites)[1]->SetEdges(1, 2, 3, 4);
+    auto* old = PelkAtlas::LegacySprite::New();
+    old->name = S("old");
+    old->outer = OE::Rect(2, 3, 4, 5);
+    atlas->legacySprites->Add(old);
+    auto* copyObject = static_cast<OE::GameObject*>(OE::Object::Instantiate(atlas->get_gameObject()));
+    roots.push_back(copyObject);
+    auto* copy = copyObject->GetComponent<PelkAtlas>();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, atlas);
+    ASSERT_EQ(copy->sprites->get_Count(), 2);
+    EXPECT_NE((*copy->sprites)[1], (*atlas->sprites)[1]);
+    EXPECT_EQ(Found(copy, "gauge"), "gauge");
+    EXPECT_EQ((*copy->sprites)[1]->edgeTop, 4);
+    ASSERT_EQ(copy->legacySprites->get_Count(), 1);
+    EXPECT_EQ((*copy->legacySprites)[0]->outer.width, 4.0f);
+}
+
 TEST_F(AtlasScene, BadRecordsNeitherCrashNorLoseTheGoodOnes)
 {
     PelkAtlas* atlas = Atlas("Atlas", {"good"});
