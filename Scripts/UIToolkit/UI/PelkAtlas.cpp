@@ -460,7 +460,7 @@ bool PelkAtlas::ConvertLegacy()
     const float h = Present(texture) ? static_cast<float>(texture->get_height()) : 0.0f;
     for (int32_t i = 0, n = old->get_Count(); i < n; ++i)
         if (LegacySprite* record = (*old)[i])
-            list->Add(atlas->Converted(record, inUV ? w : 0.0f, inUV ? h : 0.0f));
+            list->Add(Converted(record, inUV ? w : 0.0f, inUV ? h : 0.0f));
     old->_size = 0;
     ++old->_version;
     atlas->RebuildNameIndex();

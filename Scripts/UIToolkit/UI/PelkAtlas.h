@@ -130,10 +130,10 @@ private:
     RecordList* RecordsHere();
     PelkSpriteData* FindRecordHere(ScriptString* name);
     PelkSpriteData* FindBySearch(ScriptString* name);
-    bool ChainReaches(PelkAtlas* start, PelkAtlas* target);
+    static bool ChainReaches(PelkAtlas* start, PelkAtlas* target);
     void ReportChainLoop();
     void RefreshUsersHere(int32_t depth);
-    PelkSpriteData* Converted(LegacySprite* old, float textureWidth, float textureHeight);
+    static PelkSpriteData* Converted(LegacySprite* old, float textureWidth, float textureHeight);
 };
 
 }  // namespace Pelk
