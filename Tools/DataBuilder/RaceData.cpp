@@ -56,6 +56,7 @@
 #include "Tools/DataBuilder/DefaultSkin.h"
 #include "Tools/DataBuilder/RaceLineData.h"
 #include "Tools/DataBuilder/RaceAudioData.h"
+#include "Tools/DataBuilder/RaceHudData.h"
 #include "Tools/DataBuilder/RaceLook.h"
 #include "Tools/DataBuilder/RaceSurfaceData.h"
 #include "Tools/DataBuilder/RaceTextures.h"
@@ -128,6 +129,7 @@ public:
         RaceAudioData::Add({m_Builder, kFile, m_Nodes, m_Manager, m_Camera, m_Look,
                             [this](const char* name, GameObject* parent) { return Node(name, parent); },
                             [this](GameObject* go, const char* c, const char* ns) { return AddScriptComponent(go, c, ns); }});
+        if (m_Options.draw) RaceHudData::Add({m_Builder, kFile, m_Camera, m_Look, [this](const char* n, GameObject* p) { return Node(n, p); }, [this](GameObject* go, const char* c, const char* ns) { return AddScriptComponent(go, c, ns); }});
         AddGroundSurfaces({m_Builder, kFile, m_Look, m_Nodes, [this](const char* name) { return Node(name); },
                            [this](GameObject* go, const char* name) { return AddScriptComponent(go, name); }});
         for (GameObject* go : m_Nodes)

@@ -12,9 +12,9 @@
 
 #include "LogRecorder.h"
 #include "PelkTestScene.h"
-#include "Runtime/devices/GfxDeviceNull.h"
 #include "Scripts/EngineApi/Texture2D.h"
 #include "Scripts/UIToolkit/UI/PelkAtlas.h"
+#include "Scripts/UIToolkit/UI/PelkSprite.h"
 
 namespace PelkAtlasTests {
 
@@ -40,18 +40,8 @@ size_t ErrorsContaining(const std::string& text)
     return errors;
 }
 
-class AtlasScene : public PelkTestScene::Scene {
+class AtlasScene : public PelkTestScene::DeviceScene {
 protected:
-    void SetUp() override
-    {
-        Scene::SetUp();
-        SetCurrentGfxDevice(&device);
-    }
-    void TearDown() override
-    {
-        Scene::TearDown();
-        SetCurrentGfxDevice(nullptr);
-    }
     PelkAtlas* Atlas(const char* name, std::vector<const char*> records = {})
     {
         auto* atlas = Root(name)->AddComponent<PelkAtlas>();
@@ -81,7 +71,6 @@ protected:
         return record == nullptr ? "none" : ScriptString::ToUtf8(record->name);
     }
 
-    GfxDeviceNull device{GfxRenderer::None};
 };
 
 TEST_F(AtlasScene, NewAtlasAndRecordStartFromTheirDefaults)
@@ -206,6 +195,36 @@ TEST_F(AtlasScene, ALoopInStoredDataIsWalkedBoundedAndReportedOnce)
     EXPECT_TRUE(PelkAtlas::AreLinked(b, a));
     EXPECT_EQ(a->GetPixelSize(), 3.0f);
     EXPECT_EQ(ErrorsContaining("\"Loop A\" loops"), 1u);
+}
+
+TEST_F(AtlasScene, RefreshingUsersMakesTheSpritesOfLinkedAtlasesFindTheirRecordsAgain)
+{
+    PelkAtlas* a = Atlas("A", {"panel"});
+    PelkAtlas* b = Atlas("B", {"panel"});
+    PelkAtlas* other = Atlas("Other", {"panel"});
+    auto sprite = [&](PelkAtlas* atlas) {
+        auto* s = Root("Sprite")->AddComponent<Pelk::PelkSprite>();
+        s->SetAtlas(atlas);
+        s->SetSpriteByName(S("panel"));
+        EXPECT_EQ(s->GetSpriteData(), (*atlas->get_records())[0]);
+        return s;
+    };
+    Pelk::PelkSprite* onA = sprite(a);
+    Pelk::PelkSprite* onOther = sprite(other);
+    a->set_redirect(b);
+    EXPECT_EQ(onA->GetSpriteData(), (*b->sprites)[0]) << "A's sprite now draws from B";
+    EXPECT_EQ(onA->GetAtlas(), a);
+
+    // B's records replaced: a change of B's size reaches A's sprite.
+    PelkAtlas::RecordList* fresh = NewScriptObject<PelkAtlas::RecordList>();
+    PelkSpriteData* replacement = PelkSpriteData::New();
+    replacement->name = S("panel");
+    fresh->Add(replacement);
+    PelkSpriteData* otherRecord = (*other->sprites)[0];
+    b->set_records(fresh);
+    b->set_pixelSize(2.0f);
+    EXPECT_EQ(onA->GetSpriteData(), replacement);
+    EXPECT_EQ(onOther->GetSpriteData(), otherRecord) << "an unlinked atlas's sprite keeps its record";
 }
 
 TEST_F(AtlasScene, LookupsFollowTheListWhateverHappenedToTheDictionary)
@@ -347,6 +366,29 @@ TEST_F(AtlasScene, OldRecordsConvertToPixelRecordsOnce)
     EXPECT_EQ(converted->y, 4);
     EXPECT_EQ(converted->edgeLeft, 2);
     EXPECT_EQ(converted->edgeBottom, 2);
+}
+
+// Records are stored with their atlas: a copy made through the engine's
+// serialization has them, old-format ones included.
+TEST_F(AtlasScene, ACopiedAtlasKeepsItsRecords)
+{
+    PelkAtlas* atlas = Atlas("Original", {"panel", "gauge"});
+    (*atlas->sprites)[1]->SetEdges(1, 2, 3, 4);
+    auto* old = PelkAtlas::LegacySprite::New();
+    old->name = S("old");
+    old->outer = OE::Rect(2, 3, 4, 5);
+    atlas->legacySprites->Add(old);
+    auto* copyObject = static_cast<OE::GameObject*>(OE::Object::Instantiate(atlas->get_gameObject()));
+    roots.push_back(copyObject);
+    auto* copy = copyObject->GetComponent<PelkAtlas>();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, atlas);
+    ASSERT_EQ(copy->sprites->get_Count(), 2);
+    EXPECT_NE((*copy->sprites)[1], (*atlas->sprites)[1]);
+    EXPECT_EQ(Found(copy, "gauge"), "gauge");
+    EXPECT_EQ((*copy->sprites)[1]->edgeTop, 4);
+    ASSERT_EQ(copy->legacySprites->get_Count(), 1);
+    EXPECT_EQ((*copy->legacySprites)[0]->outer.width, 4.0f);
 }
 
 TEST_F(AtlasScene, BadRecordsNeitherCrashNorLoseTheGoodOnes)

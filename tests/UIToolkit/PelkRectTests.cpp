@@ -284,4 +284,23 @@ TEST_F(RectScene, AnchorsToItselfOrToADestroyedObjectAreDroppedWithOneError)
     }
 }
 
+// Anchors are stored with their rect: a copy made through the engine's
+// serialization follows the same target.
+TEST_F(RectScene, ACopiedRectKeepsItsAnchors)
+{
+    OE::GameObject* top = Root("Top");
+    OE::GameObject* target = NewObject("Target", top);
+    CountingQuad* quad = Quad("Anchored", top);
+    AnchorAll(quad, target->get_transform(), 3);
+    auto* copy = static_cast<OE::GameObject*>(OE::Object::Instantiate(quad->get_gameObject()));
+    copy->get_transform()->SetParent(top->get_transform(), false);
+    auto* copied = copy->GetComponent<CountingQuad>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied->leftSide, quad->leftSide);
+    for (PelkRect::SideAnchor* side : {copied->leftSide, copied->rightSide, copied->bottomSide, copied->topSide})
+        EXPECT_EQ(side->target, target->get_transform());
+    EXPECT_EQ(copied->rightSide->offset, -3);
+    EXPECT_EQ(copied->topSide->factor, 1.0f);
+}
+
 }  // namespace PelkRectTests

@@ -1,13 +1,13 @@
 // Checks a saved frame of the race as a person would: the image is not one
 // colour, the sky fills the top rows, the road covers part of the lower half
 // and is textured (its pixels vary, no one colour of them dominates), and a
-// car's body colour shows somewhere; given a text's colour and rectangle,
-// the text's colour shows inside that rectangle.
+// car's body colour shows somewhere; given the colours and rectangles of
+// texts or interface panels, each colour shows inside its rectangle.
 //
 //   RaceFrameCheck <frame.png> <horizon r,g,b>-<zenith r,g,b> <road r,g,b> <car r,g,b>
-//                  [<text r,g,b>@<left>,<top>,<width>,<height>]
+//                  [<text r,g,b>@<left>,<top>,<width>,<height>]...
 //
-// The text's rectangle is in pixels from the frame's top-left corner.
+// The rectangles are in pixels from the frame's top-left corner.
 // The sky's pixels lie on the way from the horizon's colour to the zenith's;
 // the road's lie within the asphalt's grain of its average colour. Colours
 // match within a small tolerance (software rasterisers of other versions may
@@ -149,16 +149,21 @@ bool Inside(const TextArea& area, int x, int y)
     return x >= area.left && x < area.left + area.width && y >= area.top && y < area.top + area.height;
 }
 
-// The share of the rows [top, bottom), outside the area to skip, whose
+bool InsideAny(const std::vector<TextArea>& areas, int x, int y)
+{
+    return std::any_of(areas.begin(), areas.end(), [&](const TextArea& area) { return Inside(area, x, y); });
+}
+
+// The share of the rows [top, bottom), outside the areas to skip, whose
 // pixels are near the colour (or the gradient).
 template <class Target>
-double Share(const Image& image, int top, int bottom, const Target& colour, const TextArea& skip = {})
+double Share(const Image& image, int top, int bottom, const Target& colour, const std::vector<TextArea>& skip = {})
 {
     long near = 0;
     long counted = 0;
     for (int y = top; y < bottom; ++y)
         for (int x = 0; x < image.width; ++x) {
-            if (Inside(skip, x, y))
+            if (InsideAny(skip, x, y))
                 continue;
             ++counted;
             near += Near(image.At(x, y), colour) ? 1 : 0;
@@ -188,7 +193,7 @@ void PrintUsage(std::FILE* out, const char* program)
 {
     std::fprintf(out,
                  "usage: %s <frame.png> <horizon r,g,b>-<zenith r,g,b> <road r,g,b> <car r,g,b> "
-                 "[<text r,g,b>@<left>,<top>,<width>,<height>]\n",
+                 "[<text r,g,b>@<left>,<top>,<width>,<height>]...\n",
                  program);
 }
 
@@ -203,10 +208,11 @@ int main(int argc, char** argv)
     }
     Gradient sky;
     Colour road, car;
-    TextArea text;
-    const bool hasText = argc == 6;
-    if ((argc != 5 && argc != 6) || !Parse(argv[2], sky) || !Parse(argv[3], road) || !Parse(argv[4], car) ||
-        (hasText && !Parse(argv[5], text))) {
+    std::vector<TextArea> texts(argc > 5 ? static_cast<size_t>(argc - 5) : 0);
+    bool parsed = argc >= 5 && Parse(argv[2], sky) && Parse(argv[3], road) && Parse(argv[4], car);
+    for (size_t i = 0; parsed && i < texts.size(); ++i)
+        parsed = Parse(argv[5 + i], texts[i]);
+    if (!parsed) {
         PrintUsage(stderr, argv[0]);
         return 2;
     }
@@ -227,15 +233,15 @@ int main(int argc, char** argv)
         for (int x = 0; x < image.width && uniform; ++x)
             uniform = Near(image.At(x, y), first);
     check(!uniform, "the image is not one colour");
-    // The text, when given, stands in front of the sky.
-    check(Share(image, 0, image.height / 8, sky, text) == 1.0, "the sky fills the top rows");
+    // The texts, when given, stand in front of the sky.
+    check(Share(image, 0, image.height / 8, sky, texts) == 1.0, "the sky fills the top rows");
     double roadShare = 0.0;
     double commonest = 1.0;
     RoadPixels(image, image.height / 2, image.height, road, roadShare, commonest);
     check(roadShare >= 0.10, "the road colour covers part of the lower half");
     check(commonest < kMostOfOneColour, "the road is textured, not one flat colour");
     check(Share(image, 0, image.height, car) >= 0.002, "a car's body colour shows");
-    if (hasText)
+    for (const TextArea& text : texts)
         check(TextPixels(image, text) >= kTextPixels, "the text's colour shows in its rectangle");
     if (!good) {
         PrintCommonColours(image);

@@ -1,5 +1,7 @@
 #include "Scripts/UIToolkit/Internal/PelkNameIndex.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "ScriptRuntime/ScriptReflection.h"
@@ -10,17 +12,23 @@ namespace {
 
 constexpr int32_t kFirstSlots = 16;
 
-// FNV-1a over the UTF-16 units.
+// The UTF-16 units taken eight bytes at a time, each word folded in by a
+// multiply and a rotation; the length seeds the hash.
 uint32_t HashOf(const ScriptString* name)
 {
-    uint32_t hash = 2166136261u;
-    const char16_t* units = name->Chars();
-    for (int32_t i = 0, n = name->Length(); i < n; ++i)
+    const auto* bytes = reinterpret_cast<const unsigned char*>(name->Chars());
+    size_t left = static_cast<size_t>(name->Length()) * sizeof(char16_t);
+    uint64_t hash = 0x9E3779B97F4A7C15ull ^ left;
+    for (; left >= 8; left -= 8, bytes += 8)
     {
-        hash ^= static_cast<uint32_t>(units[i]);
-        hash *= 16777619u;
+        uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        hash = std::rotl((hash ^ word) * 0xBF58476D1CE4E5B9ull, 31);
     }
-    return hash;
+    uint64_t tail = 0;
+    std::memcpy(&tail, bytes, left);
+    hash = (hash ^ tail) * 0x94D049BB133111EBull;
+    return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
 bool SameName(const ScriptString* a, const ScriptString* b)
@@ -45,36 +53,46 @@ void PelkNameIndex::Set(ScriptString* name, int32_t value)
     if (name == nullptr)
         return;
     Reserve(count + 1);
-    const int32_t slot = FindSlot(name);
-    if ((*keys)[static_cast<uintptr_t>(slot)] == nullptr)
+    const uint32_t hash = HashOf(name);
+    const auto slot = static_cast<uintptr_t>(FindSlot(name, hash));
+    if ((*keys)[slot] == nullptr)
     {
-        (*keys)[static_cast<uintptr_t>(slot)] = name;
+        (*keys)[slot] = name;
+        (*hashes)[slot] = hash;
         ++count;
     }
-    (*values)[static_cast<uintptr_t>(slot)] = value;
+    (*values)[slot] = value;
 }
 
 bool PelkNameIndex::TryGetValue(const ScriptString* name, int32_t& value) const
 {
+    ScriptString* key = nullptr;
+    return TryGetEntry(name, value, key);
+}
+
+bool PelkNameIndex::TryGetEntry(const ScriptString* name, int32_t& value, ScriptString*& key) const
+{
     if (name == nullptr || count == 0)
         return false;
-    const int32_t slot = FindSlot(name);
-    if ((*keys)[static_cast<uintptr_t>(slot)] == nullptr)
+    const auto slot = static_cast<uintptr_t>(FindSlot(name, HashOf(name)));
+    key = (*keys)[slot];
+    if (key == nullptr)
         return false;
-    value = (*values)[static_cast<uintptr_t>(slot)];
+    value = (*values)[slot];
     return true;
 }
 
 // The slot holding the name, else the empty slot where it would go. The
 // table always has an empty slot, so the probe ends.
-int32_t PelkNameIndex::FindSlot(const ScriptString* name) const
+int32_t PelkNameIndex::FindSlot(const ScriptString* name, uint32_t hash) const
 {
     const uint32_t mask = static_cast<uint32_t>(keys->Count()) - 1u;
     ScriptString* const* slots = keys->Elements();
-    for (uint32_t slot = HashOf(name) & mask;; slot = (slot + 1u) & mask)
+    const uint32_t* slotHashes = hashes->Elements();
+    for (uint32_t slot = hash & mask;; slot = (slot + 1u) & mask)
     {
         const ScriptString* key = slots[slot];
-        if (key == nullptr || SameName(key, name))
+        if (key == nullptr || (slotHashes[slot] == hash && SameName(key, name)))
             return static_cast<int32_t>(slot);
     }
 }
@@ -90,6 +108,7 @@ void PelkNameIndex::Reserve(int32_t entries)
     Array<ScriptString*>* oldKeys = keys;
     Array<int32_t>* oldValues = values;
     keys = Array<ScriptString*>::New(grown);
+    hashes = Array<uint32_t>::New(grown);
     values = Array<int32_t>::New(grown);
     count = 0;
     for (int32_t i = 0; i < capacity; ++i)
@@ -99,4 +118,4 @@ void PelkNameIndex::Reserve(int32_t entries)
 
 }  // namespace Pelk
 
-ORVANE_SCRIPT_CLASS(Pelk::PelkNameIndex, ScriptObject, FIELD(keys), FIELD(values), FIELD(count));
+ORVANE_SCRIPT_CLASS(Pelk::PelkNameIndex, ScriptObject, FIELD(keys), FIELD(hashes), FIELD(values), FIELD(count));

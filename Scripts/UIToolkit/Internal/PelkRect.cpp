@@ -469,7 +469,7 @@ void PelkRect::CallPerFrame(PelkRect* rect) { RectSlots().CallTyped<void>(rect, 
 
 }  // namespace Pelk
 
-ORVANE_SCRIPT_CLASS(Pelk::PelkRect::SideAnchor, ScriptObject, FIELD(target), FIELD(factor), FIELD(offset),
+ORVANE_SCRIPT_CLASS(Pelk::PelkRect::SideAnchor, ScriptObject, CLASS_ATTRIBUTE(System::SerializableAttribute), FIELD(target), FIELD(factor), FIELD(offset),
                     FIELD(targetRect), FIELD(targetCamera), METHOD_SIG(Set, void(float, float)),
                     METHOD_SIG(PickClosest, void(float, float, float)), METHOD(FitOffsetX), METHOD(FitOffsetY),
                     METHOD(GetTargetSides));

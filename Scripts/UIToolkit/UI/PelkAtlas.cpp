@@ -12,6 +12,8 @@
 #include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/EngineApi/Random.h"
 #include "Scripts/EngineApi/Shader.h"
+#include "Scripts/UIToolkit/Internal/PelkTools.h"
+#include "Scripts/UIToolkit/UI/PelkSprite.h"
 
 namespace Pelk {
 
@@ -55,7 +57,7 @@ bool SameIgnoringCase(std::u16string_view a, std::u16string_view b)
            std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return LowerUnit(x) == LowerUnit(y); });
 }
 
-// Words of the filter, lowered; empty pieces dropped.
+// Words of the filter, lowered; empty words dropped.
 std::vector<std::u16string> LoweredWords(std::u16string_view filter)
 {
     std::vector<std::u16string> words;
@@ -241,26 +243,21 @@ PelkSpriteData* PelkAtlas::FindRecordHere(ScriptString* name)
     if (nameIndex == nullptr || nameIndex->get_Count() != list->get_Count())
         RebuildNameIndex();
     int32_t index = -1;
-    if (!nameIndex->TryGetValue(name, index))
+    ScriptString* key = nullptr;
+    if (!nameIndex->TryGetEntry(name, index, key))
         return FindBySearch(name);
     // The index is checked against the list: in range and still naming
     // the record (the list may have been shortened, reordered or renamed).
-    for (int32_t attempt = 0; attempt < 2; ++attempt)
+    if (index >= 0 && index < list->get_Count())
     {
-        if (index >= 0 && index < list->get_Count())
-        {
-            PelkSpriteData* record = (*list)[index];
-            if (record != nullptr && SameOrdinal(record->name, name))
-                return record;
-        }
-        if (attempt == 0)
-        {
-            RebuildNameIndex();
-            if (!nameIndex->TryGetValue(name, index))
-                return nullptr;
-        }
+        PelkSpriteData* record = (*list)[index];
+        if (record != nullptr && (record->name == key || SameOrdinal(record->name, name)))
+            return record;
     }
-    return nullptr;
+    RebuildNameIndex();
+    if (!nameIndex->TryGetValue(name, index))
+        return nullptr;
+    return (*list)[index];
 }
 
 PelkSpriteData* PelkAtlas::FindBySearch(ScriptString* name)
@@ -432,6 +429,19 @@ void PelkAtlas::RefreshUsersHere(int32_t depth)
         else
             ReportChainLoop();
     }
+    // Every loaded sprite of a linked atlas looks its record up afresh.
+    Array<PelkSprite*>* users = PelkTools::FindAllOfType<PelkSprite>();
+    if (users == nullptr)
+        return;
+    for (int32_t i = 0, n = users->Count(); i < n; ++i)
+    {
+        PelkSprite* sprite = (*users)[static_cast<uintptr_t>(i)];
+        if (!Present(sprite) || !AreLinked(sprite->GetAtlas(), this))
+            continue;
+        PelkAtlas* used = sprite->GetAtlas();
+        sprite->SetAtlas(nullptr);
+        sprite->SetAtlas(used);
+    }
 }
 
 bool PelkAtlas::ConvertLegacy()
@@ -450,7 +460,7 @@ bool PelkAtlas::ConvertLegacy()
     const float h = Present(texture) ? static_cast<float>(texture->get_height()) : 0.0f;
     for (int32_t i = 0, n = old->get_Count(); i < n; ++i)
         if (LegacySprite* record = (*old)[i])
-            list->Add(atlas->Converted(record, inUV ? w : 0.0f, inUV ? h : 0.0f));
+            list->Add(Converted(record, inUV ? w : 0.0f, inUV ? h : 0.0f));
     old->_size = 0;
     ++old->_version;
     atlas->RebuildNameIndex();
@@ -483,7 +493,7 @@ PelkSpriteData* PelkAtlas::Converted(LegacySprite* old, float textureWidth, floa
 }  // namespace Pelk
 
 ORVANE_SCRIPT_ENUM(Pelk::PelkAtlas::LegacyUnits);
-ORVANE_SCRIPT_CLASS(Pelk::PelkAtlas::LegacySprite, ScriptObject, FIELD(name), FIELD(outer), FIELD(inner),
+ORVANE_SCRIPT_CLASS(Pelk::PelkAtlas::LegacySprite, ScriptObject, CLASS_ATTRIBUTE(System::SerializableAttribute), FIELD(name), FIELD(outer), FIELD(inner),
                     FIELD(rotated), FIELD(paddingLeft), FIELD(paddingRight), FIELD(paddingTop), FIELD(paddingBottom),
                     METHOD(get_hasPadding));
 ORVANE_SCRIPT_CLASS(Pelk::PelkAtlas, OrvaneEngine::ScriptBehaviour,

@@ -116,7 +116,8 @@ public:
     // Both present, and the same or either replaced by the other.
     static bool AreLinked(PelkAtlas* a, PelkAtlas* b);
     // The art or size changed: the replacement first, then every loaded
-    // sprite of a linked atlas is given its atlas afresh.
+    // sprite of a linked atlas is given its atlas afresh (set to none and
+    // back), so it finds its record again and rebuilds.
     void RefreshUsers();
     // Old records to pixel records, once; whether it converted.
     bool ConvertLegacy();
@@ -129,10 +130,10 @@ private:
     RecordList* RecordsHere();
     PelkSpriteData* FindRecordHere(ScriptString* name);
     PelkSpriteData* FindBySearch(ScriptString* name);
-    bool ChainReaches(PelkAtlas* start, PelkAtlas* target);
+    static bool ChainReaches(PelkAtlas* start, PelkAtlas* target);
     void ReportChainLoop();
     void RefreshUsersHere(int32_t depth);
-    PelkSpriteData* Converted(LegacySprite* old, float textureWidth, float textureHeight);
+    static PelkSpriteData* Converted(LegacySprite* old, float textureWidth, float textureHeight);
 };
 
 }  // namespace Pelk

@@ -60,7 +60,7 @@ void PelkSpriteData::AssignEdges(PelkSpriteData* other)
 
 }  // namespace Pelk
 
-ORVANE_SCRIPT_CLASS(Pelk::PelkSpriteData, ScriptObject, FIELD(name), FIELD(x), FIELD(y), FIELD(width), FIELD(height),
+ORVANE_SCRIPT_CLASS(Pelk::PelkSpriteData, ScriptObject, CLASS_ATTRIBUTE(System::SerializableAttribute), FIELD(name), FIELD(x), FIELD(y), FIELD(width), FIELD(height),
                     FIELD(edgeLeft), FIELD(edgeRight), FIELD(edgeTop), FIELD(edgeBottom), FIELD(trimLeft),
                     FIELD(trimRight), FIELD(trimTop), FIELD(trimBottom), METHOD(get_hasEdges), METHOD(get_hasTrim),
                     METHOD(SetArea), METHOD(SetTrim), METHOD(SetEdges), METHOD(Assign), METHOD(AssignEdges));

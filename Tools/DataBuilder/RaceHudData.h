@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Runtime/core/math/ColorRGBA32.h"
+
+class DataBuilder;
+class GameObject;
+class RaceLook;
+class ScriptBehaviour;
+
+// The race's head-up display, added to the race scene as its writer
+// describes it: an atlas (its texture painted here: a bordered panel, a
+// gauge ring and a white square) and an interface root on the interface
+// layer with its own orthographic camera, drawn after the race camera
+// (which stops seeing that layer). Under the root's panel, the HUD frame: a
+// nine-sliced panel in the screen's lower left corner, anchored to the
+// camera's view, holding a radial gauge (a dim whole ring under a bright
+// partial one).
+namespace RaceHudData {
+
+// The layer of the interface root and everything under it.
+constexpr uint32_t kInterfaceLayer = 5;
+// The frame's border colour (a mint green no check of the race's frames
+// mistakes for anything else: not the player's blue, the signal board's
+// magenta, the road's grey or the sky), and the frame's place: its distance from the
+// screen's left and bottom edges and its size, in pixels.
+constexpr ColorRGBA32 kFrameBorderColor{40, 230, 170, 255};
+constexpr int kFrameMargin = 16;
+constexpr int kFrameWidth = 200;
+constexpr int kFrameHeight = 72;
+// The share of the gauge ring drawn.
+constexpr float kGaugeFill = 0.7f;
+
+// What the race scene's writer lends: its file, its race camera, its look,
+// and its makers of game objects (which it activates with the rest) and of
+// script components (null when the class is missing).
+struct Scene {
+    DataBuilder& builder;
+    const std::string& fileName;
+    GameObject* raceCamera;
+    RaceLook& look;
+    std::function<GameObject*(const char* name, GameObject* parent)> node;
+    std::function<ScriptBehaviour*(GameObject* go, const char* className, const char* nameSpace)> script;
+};
+
+void Add(const Scene& scene);
+
+}  // namespace RaceHudData
