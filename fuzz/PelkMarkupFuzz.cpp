@@ -7,7 +7,7 @@
 
 #include "Scripts/UIToolkit/Internal/BufferList.h"
 #include "Scripts/UIToolkit/Internal/PelkText.h"
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzScriptRuntime.h"
 
 // Each input is a text of UTF-16 units, two bytes each, low byte first (lone
 // surrogates and an odd last byte included: the byte is dropped). At every
@@ -37,7 +37,7 @@ void Check(bool holds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    StartFuzzGameScripts(&SwallowConsole);
+    StartFuzzScriptRuntime(&SwallowConsole);
     std::u16string units(size / 2, u'\0');
     for (size_t i = 0; i < units.size(); ++i)
         units[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);

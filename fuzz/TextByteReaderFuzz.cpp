@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Scripts/UIToolkit/Internal/TextByteReader.h"
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzScriptRuntime.h"
 
 // Each input is read three times as a text of bytes: line by line (empty
 // lines skipped or kept, as the first byte's low bit says), as key = value
@@ -40,7 +40,7 @@ void CheckMovedOn(const Pelk::TextByteReader& reader, int32_t before)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    StartFuzzGameScripts(&SwallowConsole);
+    StartFuzzScriptRuntime(&SwallowConsole);
     const bool skipEmptyLines = size > 0 && (data[0] & 1) != 0;
 
     Pelk::TextByteReader* lines = ReaderOver(data, size);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "ScriptRuntime/ScriptRuntime.h"
 #include "Scripts/UIToolkit/Internal/PelkTextLiterals.h"
@@ -72,11 +73,14 @@ ScriptString* NewString(std::string_view utf8, bool ascii = false)
     return string;
 }
 
-// Appends text to out with every `from` replaced by `to`.
-void AppendReplaced(std::string_view text, std::string_view from, std::string_view to, std::string& out)
+// Appends text to out with every `from` replaced by `to` (bytes of lines,
+// units of decoded dictionary lines).
+template <class Char>
+void AppendReplaced(std::basic_string_view<Char> text, std::type_identity_t<std::basic_string_view<Char>> from,
+                    std::type_identity_t<std::basic_string_view<Char>> to, std::basic_string<Char>& out)
 {
     size_t start = 0;
-    for (size_t found = text.find(from); found != std::string_view::npos; found = text.find(from, start)) {
+    for (size_t found = text.find(from); found != text.npos; found = text.find(from, start)) {
         out.append(text.substr(start, found - start));
         out.append(to);
         start = found + from.size();
@@ -113,13 +117,7 @@ std::u16string_view Trimmed(std::u16string_view text)
 std::u16string Replaced(std::u16string_view text, std::u16string_view from, std::u16string_view to)
 {
     std::u16string out;
-    size_t start = 0;
-    for (size_t found = text.find(from); found != std::u16string_view::npos; found = text.find(from, start)) {
-        out.append(text.substr(start, found - start));
-        out.append(to);
-        start = found + from.size();
-    }
-    out.append(text.substr(start));
+    AppendReplaced(text, from, to, out);
     return out;
 }
 
