@@ -106,57 +106,48 @@ bool ReadTagAt(std::u16string_view text, int32_t& index, TagState& state)
     if (i < 0 || length < i + 3 || text[static_cast<size_t>(i)] != u'[')
         return false;
     const auto at = [&](int64_t k) { return text[static_cast<size_t>(i + k)]; };
-    const auto tag = [&](size_t count) { return text.substr(static_cast<size_t>(i), count); };
+    // The tag's number in the table when a tag of count characters ends at
+    // i + count - 1 (the text is known to be long enough), else -1.
+    const auto lookUp = [&](int64_t count, const auto& table) {
+        return at(count - 1) == u']' ? TagNumber(table, text.substr(static_cast<size_t>(i), static_cast<size_t>(count)))
+                                     : -1;
+    };
+    const auto accept = [&](int32_t count) {
+        index += count;
+        return true;
+    };
 
-    if (at(2) == u']') {
-        if (at(1) == u'-') {
-            if (state.colors != nullptr && state.colors->size > 1)
-                state.colors->RemoveAt(state.colors->size - 1);
-            index += 3;
-            return true;
-        }
-        const int32_t style = TagNumber(PelkTextLiterals::kStyleTags, tag(3));
-        if (style >= 0) {
-            *state.styles[style] = true;
-            index += 3;
-            return true;
-        }
+    if (at(2) == u']' && at(1) == u'-') {
+        if (state.colors != nullptr && state.colors->size > 1)
+            state.colors->RemoveAt(state.colors->size - 1);
+        return accept(3);
+    }
+    if (const int32_t style = lookUp(3, PelkTextLiterals::kStyleTags); style >= 0) {
+        *state.styles[style] = true;
+        return accept(3);
     }
     if (length < i + 4)
         return false;
-    if (at(3) == u']') {
-        const int32_t style = TagNumber(PelkTextLiterals::kClosingStyleTags, tag(4));
-        if (style >= 0) {
-            *state.styles[style] = false;
-            index += 4;
-            return true;
-        }
-        if (PelkText::IsHexDigit(at(1)) && PelkText::IsHexDigit(at(2))) {
-            PelkText::tagAlpha = static_cast<float>(ByteAt(text, index + 1)) / 255.0f;
-            index += 4;
-            return true;
-        }
+    if (const int32_t style = lookUp(4, PelkTextLiterals::kClosingStyleTags); style >= 0) {
+        *state.styles[style] = false;
+        return accept(4);
+    }
+    if (at(3) == u']' && PelkText::IsHexDigit(at(1)) && PelkText::IsHexDigit(at(2))) {
+        PelkText::tagAlpha = static_cast<float>(ByteAt(text, index + 1)) / 255.0f;
+        return accept(4);
     }
     if (length < i + 5)
         return false;
-    if (at(4) == u']') {
-        const int32_t script = TagNumber(PelkTextLiterals::kScriptTags, tag(5));
-        if (script >= 0) {
-            state.sub = script + 1;
-            index += 5;
-            return true;
-        }
+    if (const int32_t script = lookUp(5, PelkTextLiterals::kScriptTags); script >= 0) {
+        state.sub = script + 1;
+        return accept(5);
     }
     if (length < i + 6)
         return false;
-    if (at(5) == u']') {
-        const int32_t closing = TagNumber(PelkTextLiterals::kClosingSixTags, tag(6));
-        if (closing >= 0) {
-            if (closing < 2)
-                state.sub = 0;
-            index += 6;
-            return true;
-        }
+    if (const int32_t closing = lookUp(6, PelkTextLiterals::kClosingSixTags); closing >= 0) {
+        if (closing < 2)
+            state.sub = 0;
+        return accept(6);
     }
     if (text.substr(static_cast<size_t>(i + 1), 4) == PelkTextLiterals::kLinkOpening) {
         const size_t close = text.find(u']', static_cast<size_t>(i + 4));
@@ -165,18 +156,11 @@ bool ReadTagAt(std::u16string_view text, int32_t& index, TagState& state)
     }
     if (length < i + 8)
         return false;
-    if (at(7) == u']') {
-        if (!ReadColorTag(text, index, 6, state))
-            return false;
-        index += 8;
-        return true;
-    }
+    if (at(7) == u']')
+        return ReadColorTag(text, index, 6, state) && accept(8);
     if (length < i + 10 || at(9) != u']')
         return false;
-    if (!ReadColorTag(text, index, 8, state))
-        return false;
-    index += 10;
-    return true;
+    return ReadColorTag(text, index, 8, state) && accept(10);
 }
 
 ScriptString* NewString(std::u16string_view text)
