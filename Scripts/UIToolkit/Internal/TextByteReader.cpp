@@ -124,19 +124,6 @@ std::u16string Replaced(std::u16string_view text, std::u16string_view from, std:
 // The reader's literals as UTF-16, for the decoded dictionary lines.
 std::u16string Wide(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
-// The buffers of CSV rows that are not read in place (lines with escapes,
-// quoted fields over several lines, fields with doubled quotes), kept
-// between rows so that reading a table stops allocating them.
-struct CsvScratch {
-    std::string line;
-    std::string field;
-};
-CsvScratch& Scratch()
-{
-    static CsvScratch scratch;
-    return scratch;
-}
-
 }  // namespace
 
 TextByteReader* TextByteReader::New(Array<uint8_t>* bytes)
@@ -235,7 +222,12 @@ BufferList<ScriptString*>* TextByteReader::ReadCsvRow()
         rowScratch = BufferList<ScriptString*>::New();
     BufferList<ScriptString*>& row = *rowScratch;
     row.Clear();
-    CsvScratch& scratch = Scratch();
+    // Copies only for rows that are not read in place: lines with escapes,
+    // quoted fields over several lines, fields with doubled quotes.
+    struct {
+        std::string line;
+        std::string field;
+    } scratch;
     // The row's text so far: the line in the buffer itself, or the scratch
     // line once an escape was replaced or a quoted field went on.
     std::string_view text;
