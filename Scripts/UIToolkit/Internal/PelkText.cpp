@@ -17,6 +17,21 @@ float PelkText::tagAlpha = 1.0f;
 
 namespace {
 
+// The grammar reads each table at one tag length, brackets included.
+template <size_t N>
+constexpr bool AllOfLength(const std::u16string_view (&table)[N], size_t length)
+{
+    for (std::u16string_view tag : table)
+        if (tag.size() != length || tag.front() != u'[' || tag.back() != u']')
+            return false;
+    return true;
+}
+static_assert(AllOfLength(PelkTextLiterals::kStyleTags, 3) && AllOfLength(PelkTextLiterals::kClosingStyleTags, 4) &&
+              AllOfLength(PelkTextLiterals::kScriptTags, 5) && AllOfLength(PelkTextLiterals::kClosingSixTags, 6));
+static_assert(std::size(PelkTextLiterals::kStyleTags) == 5 && std::size(PelkTextLiterals::kClosingStyleTags) == 5 &&
+              std::size(PelkTextLiterals::kScriptTags) == 2 && std::size(PelkTextLiterals::kClosingSixTags) == 3);
+static_assert(PelkTextLiterals::kLinkOpening == u"url=");
+
 // 1 / 255 as the colour parser multiplies by it.
 constexpr float kByteScale = 0.003921569f;
 
