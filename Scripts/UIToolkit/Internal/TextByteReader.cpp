@@ -19,13 +19,13 @@ namespace {
 
 // ---- Byte scans, eight bytes a step ----
 static_assert(std::endian::native == std::endian::little, "the scans take the first match from the low byte");
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-constexpr uint64_t kHighBits = 0x8080808080808080ull;
+constexpr uint64_t kReaderByteOnes = 0x0101010101010101ull;
+constexpr uint64_t kReaderHighBits = 0x8080808080808080ull;
 
 // The high bit of the lowest zero byte of x is set (higher ones may be too).
-uint64_t ZeroBytes(uint64_t x) { return (x - kOnes) & ~x & kHighBits; }
+uint64_t ZeroByteFlags(uint64_t x) { return (x - kReaderByteOnes) & ~x & kReaderHighBits; }
 
-uint64_t Word(const char* at)
+uint64_t LoadReaderWord(const char* at)
 {
     uint64_t word;
     std::memcpy(&word, at, sizeof word);
@@ -33,14 +33,14 @@ uint64_t Word(const char* at)
 }
 
 // The index of the first of a or b in text from `from`, or text.size().
-size_t FindEither(std::string_view text, size_t from, char a, char b)
+size_t FindEitherByte(std::string_view text, size_t from, char a, char b)
 {
-    const uint64_t spreadA = kOnes * static_cast<uint8_t>(a);
-    const uint64_t spreadB = kOnes * static_cast<uint8_t>(b);
+    const uint64_t spreadA = kReaderByteOnes * static_cast<uint8_t>(a);
+    const uint64_t spreadB = kReaderByteOnes * static_cast<uint8_t>(b);
     size_t i = from;
     for (; i + 8 <= text.size(); i += 8) {
-        const uint64_t word = Word(text.data() + i);
-        const uint64_t hits = ZeroBytes(word ^ spreadA) | ZeroBytes(word ^ spreadB);
+        const uint64_t word = LoadReaderWord(text.data() + i);
+        const uint64_t hits = ZeroByteFlags(word ^ spreadA) | ZeroByteFlags(word ^ spreadB);
         if (hits != 0)
             return i + static_cast<size_t>(std::countr_zero(hits) >> 3);
     }
@@ -49,22 +49,22 @@ size_t FindEither(std::string_view text, size_t from, char a, char b)
     return i;
 }
 
-bool IsAscii(std::string_view text)
+bool IsAsciiText(std::string_view text)
 {
     size_t i = 0;
     uint64_t high = 0;
     for (; i + 8 <= text.size(); i += 8)
-        high |= Word(text.data() + i);
+        high |= LoadReaderWord(text.data() + i);
     for (; i < text.size(); ++i)
         high |= static_cast<uint8_t>(text[i]);
-    return (high & kHighBits) == 0;
+    return (high & kReaderHighBits) == 0;
 }
 
 // A string of the UTF-8 bytes; ASCII (known to be, or found to be) is
 // widened straight into the new string, without counting the units first.
-ScriptString* NewString(std::string_view utf8, bool ascii = false)
+ScriptString* NewFieldString(std::string_view utf8, bool ascii = false)
 {
-    if (!ascii && !IsAscii(utf8))
+    if (!ascii && !IsAsciiText(utf8))
         return ScriptString::NewUtf8(utf8.data(), utf8.size());
     ScriptString* string = ScriptRuntime::Get().NewString(nullptr, static_cast<int32_t>(utf8.size()));
     char16_t* units = string->Chars();
@@ -76,7 +76,7 @@ ScriptString* NewString(std::string_view utf8, bool ascii = false)
 // Appends text to out with every `from` replaced by `to` (bytes of lines,
 // units of decoded dictionary lines).
 template <class Char>
-void AppendReplaced(std::basic_string_view<Char> text, std::type_identity_t<std::basic_string_view<Char>> from,
+void AppendReplacedText(std::basic_string_view<Char> text, std::type_identity_t<std::basic_string_view<Char>> from,
                     std::type_identity_t<std::basic_string_view<Char>> to, std::basic_string<Char>& out)
 {
     size_t start = 0;
@@ -88,41 +88,41 @@ void AppendReplaced(std::basic_string_view<Char> text, std::type_identity_t<std:
     out.append(text.substr(start));
 }
 
-void AppendUnescaped(std::string_view line, std::string& out)
+void AppendUnescapedLine(std::string_view line, std::string& out)
 {
-    AppendReplaced(line, PelkTextLiterals::kLineEscape, PelkTextLiterals::kLineEscapePlain, out);
+    AppendReplacedText(line, PelkTextLiterals::kLineEscape, PelkTextLiterals::kLineEscapePlain, out);
 }
 
 // A quoted field's text, its doubled quotes made single.
-ScriptString* QuotedField(std::string_view text, bool ascii, std::string& scratch)
+ScriptString* NewQuotedField(std::string_view text, bool ascii, std::string& scratch)
 {
     if (text.find(PelkTextLiterals::kDoubledQuote) == std::string_view::npos)
-        return NewString(text, ascii);
+        return NewFieldString(text, ascii);
     scratch.clear();
-    AppendReplaced(text, PelkTextLiterals::kDoubledQuote, PelkTextLiterals::kDoubledQuotePlain, scratch);
-    return NewString(scratch, ascii);
+    AppendReplacedText(text, PelkTextLiterals::kDoubledQuote, PelkTextLiterals::kDoubledQuotePlain, scratch);
+    return NewFieldString(scratch, ascii);
 }
 
-bool IsTrimmed(char16_t ch) { return ch == u' ' || (ch >= u'\t' && ch <= u'\r') || ch == u'\u00A0'; }
+bool IsTrimmedUnit(char16_t ch) { return ch == u' ' || (ch >= u'\t' && ch <= u'\r') || ch == u'\u00A0'; }
 
-std::u16string_view Trimmed(std::u16string_view text)
+std::u16string_view TrimmedUnits(std::u16string_view text)
 {
-    while (!text.empty() && IsTrimmed(text.front()))
+    while (!text.empty() && IsTrimmedUnit(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && IsTrimmed(text.back()))
+    while (!text.empty() && IsTrimmedUnit(text.back()))
         text.remove_suffix(1);
     return text;
 }
 
-std::u16string Replaced(std::u16string_view text, std::u16string_view from, std::u16string_view to)
+std::u16string ReplacedUnits(std::u16string_view text, std::u16string_view from, std::u16string_view to)
 {
     std::u16string out;
-    AppendReplaced(text, from, to, out);
+    AppendReplacedText(text, from, to, out);
     return out;
 }
 
 // The reader's literals as UTF-16, for the decoded dictionary lines.
-std::u16string Wide(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::u16string WideLiteral(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 }  // namespace
 
@@ -176,7 +176,7 @@ bool TextByteReader::NextLine(bool skipEmptyLines, int32_t& begin, int32_t& end)
     }
     const std::string_view rest(Bytes() + offset, static_cast<size_t>(length - offset));
     begin = offset;
-    end = offset + static_cast<int32_t>(FindEither(rest, 0, '\n', '\r'));
+    end = offset + static_cast<int32_t>(FindEitherByte(rest, 0, '\n', '\r'));
     offset = end < length ? end + 1 : end;
     return true;
 }
@@ -189,14 +189,14 @@ ScriptString* TextByteReader::ReadLine(bool skipEmptyLines)
     int32_t end = 0;
     if (!NextLine(skipEmptyLines, begin, end))
         return nullptr;
-    return NewString(std::string_view(Bytes() + begin, static_cast<size_t>(end - begin)));
+    return NewFieldString(std::string_view(Bytes() + begin, static_cast<size_t>(end - begin)));
 }
 
 TextByteReader::KeyValues TextByteReader::ReadKeyValues()
 {
-    static const std::u16string comment = Wide(PelkTextLiterals::kCommentPrefix);
-    static const std::u16string escape = Wide(PelkTextLiterals::kLineEscape);
-    static const std::u16string plain = Wide(PelkTextLiterals::kLineEscapePlain);
+    static const std::u16string comment = WideLiteral(PelkTextLiterals::kCommentPrefix);
+    static const std::u16string escape = WideLiteral(PelkTextLiterals::kLineEscape);
+    static const std::u16string plain = WideLiteral(PelkTextLiterals::kLineEscapePlain);
     KeyValues values;
     while (hasMore()) {
         ScriptString* line = ReadLine(true);
@@ -210,8 +210,8 @@ TextByteReader::KeyValues TextByteReader::ReadKeyValues()
         const size_t split = text.find(u'=');
         if (split == std::u16string_view::npos || split == 0 || split + 1 == text.size())
             continue;
-        const std::u16string_view key = Trimmed(text.substr(0, split));
-        values[std::u16string(key)] = Replaced(Trimmed(text.substr(split + 1)), escape, plain);
+        const std::u16string_view key = TrimmedUnits(text.substr(0, split));
+        values[std::u16string(key)] = ReplacedUnits(TrimmedUnits(text.substr(split + 1)), escape, plain);
     }
     return values;
 }
@@ -247,14 +247,14 @@ BufferList<ScriptString*>* TextByteReader::ReadCsvRow()
         if (!NextLine(!insideQuotes, begin, end))
             return nullptr;
         const std::string_view read(Bytes() + begin, static_cast<size_t>(end - begin));
-        ascii = (insideQuotes ? ascii : true) && IsAscii(read);
+        ascii = (insideQuotes ? ascii : true) && IsAsciiText(read);
         if (insideQuotes) {
             if (!inScratch)
                 scratch.line.assign(text);
             inScratch = true;
             scanFrom = scratch.line.size();
             scratch.line.append(PelkTextLiterals::kLineEscapePlain);
-            AppendUnescaped(read, scratch.line);
+            AppendUnescapedLine(read, scratch.line);
             text = scratch.line;
         } else {
             wordStart = 0;
@@ -262,28 +262,28 @@ BufferList<ScriptString*>* TextByteReader::ReadCsvRow()
             inScratch = read.find(PelkTextLiterals::kLineEscape) != std::string_view::npos;
             if (inScratch) {
                 scratch.line.clear();
-                AppendUnescaped(read, scratch.line);
+                AppendUnescapedLine(read, scratch.line);
                 text = scratch.line;
             } else {
                 text = read;
             }
         }
-        for (size_t i = FindEither(text, scanFrom, ',', '"'); i < text.size(); i = FindEither(text, i + 1, ',', '"')) {
+        for (size_t i = FindEitherByte(text, scanFrom, ',', '"'); i < text.size(); i = FindEitherByte(text, i + 1, ',', '"')) {
             if (text[i] == ',') {
                 if (insideQuotes)
                     continue;
-                row.Add(NewString(text.substr(wordStart, i - wordStart), ascii));
+                row.Add(NewFieldString(text.substr(wordStart, i - wordStart), ascii));
                 wordStart = i + 1;
             } else if (!insideQuotes) {
                 wordStart = i + 1;
                 insideQuotes = true;
             } else if (i + 1 >= text.size()) {
-                row.Add(QuotedField(text.substr(wordStart, i - wordStart), ascii, scratch.field));
+                row.Add(NewQuotedField(text.substr(wordStart, i - wordStart), ascii, scratch.field));
                 return rowScratch;
             } else if (text[i + 1] == '"') {
                 ++i;
             } else {
-                row.Add(QuotedField(text.substr(wordStart, i - wordStart), ascii, scratch.field));
+                row.Add(NewQuotedField(text.substr(wordStart, i - wordStart), ascii, scratch.field));
                 insideQuotes = false;
                 if (text[i + 1] == ',') {
                     ++i;
@@ -294,7 +294,7 @@ BufferList<ScriptString*>* TextByteReader::ReadCsvRow()
         if (wordStart < text.size()) {
             if (insideQuotes)
                 continue;
-            row.Add(NewString(text.substr(wordStart), ascii));
+            row.Add(NewFieldString(text.substr(wordStart), ascii));
         }
         return rowScratch;
     }
