@@ -28,6 +28,7 @@
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/EngineLibrary.h"
+#include "fuzz/FuzzScriptRuntime.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptRuntime.h"
 #include "Scripts/EngineApi/AnimationCurve.h"
@@ -139,28 +140,7 @@ ORVANE_SCRIPT_CLASS(ScriptFieldReadFuzz::Target, System::Object, FIELD(flag), FI
 
 // Starts the object runtime and an awake script manager over the engine
 // assembly and the game scripts (once per process).
-inline void StartScriptFieldReadFuzzRuntime()
-{
-    static const bool started = [] {
-        GetAllocationManager().ThreadInitialize();
-        RunRuntimeInitCallbacks();
-        RegisterClassList();
-        RegisterAllClasses();
-        ScriptApi::CurrentDomain();
-        Object* object = Object::CreateByClassID(ClassIDs::ScriptingManager, 0, MemoryLabel::BaseObject,
-                                                 ObjectCreationMode::Register);
-        auto* manager = static_cast<ScriptingManager*>(object);
-        ScriptingManager::AssemblyNames names{LabelAllocator<CoreString>(MemoryLabel::ScriptManager)};
-        names.emplace_back("OrvaneEngine.dll");
-        names.emplace_back("GameScripts.dll");
-        manager->SetAssemblyNames(names);
-        manager->OnAwake(1);
-        // The engine's script classes make and free their records through these.
-        RegisterScriptCallablesWithModules();
-        return true;
-    }();
-    (void)started;
-}
+inline void StartScriptFieldReadFuzzRuntime() { StartFuzzScriptRuntime(); }
 
 // Reads the bytes into a new script object of the target class; the object
 // is collected afterwards.

@@ -1,11 +1,14 @@
 #include "Scripts/UIToolkit/Internal/TextByteReader.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
+#include "ScriptRuntime/ScriptRuntime.h"
 #include "Scripts/UIToolkit/Internal/PelkTextLiterals.h"
 
 namespace Pelk {
@@ -14,12 +17,70 @@ BufferList<ScriptString*>* TextByteReader::rowScratch = nullptr;
 
 namespace {
 
-// The text with every `from` replaced by `to`, into out (cleared first).
-void ReplaceAll(std::string_view text, std::string_view from, std::string_view to, std::string& out)
+// ---- Byte scans, eight bytes a step ----
+static_assert(std::endian::native == std::endian::little, "the scans take the first match from the low byte");
+constexpr uint64_t kReaderByteOnes = 0x0101010101010101ull;
+constexpr uint64_t kReaderHighBits = 0x8080808080808080ull;
+
+// The high bit of the lowest zero byte of x is set (higher ones may be too).
+uint64_t ZeroByteFlags(uint64_t x) { return (x - kReaderByteOnes) & ~x & kReaderHighBits; }
+
+uint64_t LoadReaderWord(const char* at)
 {
-    out.clear();
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// The index of the first of a or b in text from `from`, or text.size().
+size_t FindEitherByte(std::string_view text, size_t from, char a, char b)
+{
+    const uint64_t spreadA = kReaderByteOnes * static_cast<uint8_t>(a);
+    const uint64_t spreadB = kReaderByteOnes * static_cast<uint8_t>(b);
+    size_t i = from;
+    for (; i + 8 <= text.size(); i += 8) {
+        const uint64_t word = LoadReaderWord(text.data() + i);
+        const uint64_t hits = ZeroByteFlags(word ^ spreadA) | ZeroByteFlags(word ^ spreadB);
+        if (hits != 0)
+            return i + static_cast<size_t>(std::countr_zero(hits) >> 3);
+    }
+    while (i < text.size() && text[i] != a && text[i] != b)
+        ++i;
+    return i;
+}
+
+bool IsAsciiText(std::string_view text)
+{
+    size_t i = 0;
+    uint64_t high = 0;
+    for (; i + 8 <= text.size(); i += 8)
+        high |= LoadReaderWord(text.data() + i);
+    for (; i < text.size(); ++i)
+        high |= static_cast<uint8_t>(text[i]);
+    return (high & kReaderHighBits) == 0;
+}
+
+// A string of the UTF-8 bytes; ASCII (known to be, or found to be) is
+// widened straight into the new string, without counting the units first.
+ScriptString* NewFieldString(std::string_view utf8, bool ascii = false)
+{
+    if (!ascii && !IsAsciiText(utf8))
+        return ScriptString::NewUtf8(utf8.data(), utf8.size());
+    ScriptString* string = ScriptRuntime::Get().NewString(nullptr, static_cast<int32_t>(utf8.size()));
+    char16_t* units = string->Chars();
+    for (size_t i = 0; i < utf8.size(); ++i)
+        units[i] = static_cast<uint8_t>(utf8[i]);
+    return string;
+}
+
+// Appends text to out with every `from` replaced by `to` (bytes of lines,
+// units of decoded dictionary lines).
+template <class Char>
+void AppendReplacedText(std::basic_string_view<Char> text, std::type_identity_t<std::basic_string_view<Char>> from,
+                    std::type_identity_t<std::basic_string_view<Char>> to, std::basic_string<Char>& out)
+{
     size_t start = 0;
-    for (size_t found = text.find(from); found != std::string_view::npos; found = text.find(from, start)) {
+    for (size_t found = text.find(from); found != text.npos; found = text.find(from, start)) {
         out.append(text.substr(start, found - start));
         out.append(to);
         start = found + from.size();
@@ -27,65 +88,41 @@ void ReplaceAll(std::string_view text, std::string_view from, std::string_view t
     out.append(text.substr(start));
 }
 
-// The escape of table lines replaced, in place.
-void ReplaceLineEscape(std::string& line, std::string& scratch)
+void AppendUnescapedLine(std::string_view line, std::string& out)
 {
-    if (line.find(PelkTextLiterals::kLineEscape) == std::string::npos)
-        return;
-    ReplaceAll(line, PelkTextLiterals::kLineEscape, PelkTextLiterals::kLineEscapePlain, scratch);
-    line.swap(scratch);
+    AppendReplacedText(line, PelkTextLiterals::kLineEscape, PelkTextLiterals::kLineEscapePlain, out);
 }
-
-ScriptString* NewString(std::string_view utf8) { return ScriptString::NewUtf8(utf8.data(), utf8.size()); }
 
 // A quoted field's text, its doubled quotes made single.
-ScriptString* QuotedField(std::string_view text, std::string& scratch)
+ScriptString* NewQuotedField(std::string_view text, bool ascii, std::string& scratch)
 {
     if (text.find(PelkTextLiterals::kDoubledQuote) == std::string_view::npos)
-        return NewString(text);
-    ReplaceAll(text, PelkTextLiterals::kDoubledQuote, PelkTextLiterals::kDoubledQuotePlain, scratch);
-    return NewString(scratch);
+        return NewFieldString(text, ascii);
+    scratch.clear();
+    AppendReplacedText(text, PelkTextLiterals::kDoubledQuote, PelkTextLiterals::kDoubledQuotePlain, scratch);
+    return NewFieldString(scratch, ascii);
 }
 
-bool IsTrimmed(char16_t ch) { return ch == u' ' || (ch >= u'\t' && ch <= u'\r') || ch == u'\u00A0'; }
+bool IsTrimmedUnit(char16_t ch) { return ch == u' ' || (ch >= u'\t' && ch <= u'\r') || ch == u'\u00A0'; }
 
-std::u16string_view Trimmed(std::u16string_view text)
+std::u16string_view TrimmedUnits(std::u16string_view text)
 {
-    while (!text.empty() && IsTrimmed(text.front()))
+    while (!text.empty() && IsTrimmedUnit(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && IsTrimmed(text.back()))
+    while (!text.empty() && IsTrimmedUnit(text.back()))
         text.remove_suffix(1);
     return text;
 }
 
-std::u16string Replaced(std::u16string_view text, std::u16string_view from, std::u16string_view to)
+std::u16string ReplacedUnits(std::u16string_view text, std::u16string_view from, std::u16string_view to)
 {
     std::u16string out;
-    size_t start = 0;
-    for (size_t found = text.find(from); found != std::u16string_view::npos; found = text.find(from, start)) {
-        out.append(text.substr(start, found - start));
-        out.append(to);
-        start = found + from.size();
-    }
-    out.append(text.substr(start));
+    AppendReplacedText(text, from, to, out);
     return out;
 }
 
 // The reader's literals as UTF-16, for the decoded dictionary lines.
-std::u16string Wide(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
-
-// The shared row and the line buffers CSV rows are scanned in, kept
-// between rows so that reading a table stops allocating them.
-struct CsvScratch {
-    std::string line;
-    std::string replaced;
-    std::string field;
-};
-CsvScratch& Scratch()
-{
-    static CsvScratch scratch;
-    return scratch;
-}
+std::u16string WideLiteral(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 }  // namespace
 
@@ -137,11 +174,9 @@ bool TextByteReader::NextLine(bool skipEmptyLines, int32_t& begin, int32_t& end)
         offset = length;
         return false;
     }
-    const char* bytes = Bytes();
+    const std::string_view rest(Bytes() + offset, static_cast<size_t>(length - offset));
     begin = offset;
-    end = begin;
-    while (end < length && bytes[end] != '\n' && bytes[end] != '\r')
-        ++end;
+    end = offset + static_cast<int32_t>(FindEitherByte(rest, 0, '\n', '\r'));
     offset = end < length ? end + 1 : end;
     return true;
 }
@@ -154,14 +189,14 @@ ScriptString* TextByteReader::ReadLine(bool skipEmptyLines)
     int32_t end = 0;
     if (!NextLine(skipEmptyLines, begin, end))
         return nullptr;
-    return NewString(std::string_view(Bytes() + begin, static_cast<size_t>(end - begin)));
+    return NewFieldString(std::string_view(Bytes() + begin, static_cast<size_t>(end - begin)));
 }
 
 TextByteReader::KeyValues TextByteReader::ReadKeyValues()
 {
-    static const std::u16string comment = Wide(PelkTextLiterals::kCommentPrefix);
-    static const std::u16string escape = Wide(PelkTextLiterals::kLineEscape);
-    static const std::u16string plain = Wide(PelkTextLiterals::kLineEscapePlain);
+    static const std::u16string comment = WideLiteral(PelkTextLiterals::kCommentPrefix);
+    static const std::u16string escape = WideLiteral(PelkTextLiterals::kLineEscape);
+    static const std::u16string plain = WideLiteral(PelkTextLiterals::kLineEscapePlain);
     KeyValues values;
     while (hasMore()) {
         ScriptString* line = ReadLine(true);
@@ -175,8 +210,8 @@ TextByteReader::KeyValues TextByteReader::ReadKeyValues()
         const size_t split = text.find(u'=');
         if (split == std::u16string_view::npos || split == 0 || split + 1 == text.size())
             continue;
-        const std::u16string_view key = Trimmed(text.substr(0, split));
-        values[std::u16string(key)] = Replaced(Trimmed(text.substr(split + 1)), escape, plain);
+        const std::u16string_view key = TrimmedUnits(text.substr(0, split));
+        values[std::u16string(key)] = ReplacedUnits(TrimmedUnits(text.substr(split + 1)), escape, plain);
     }
     return values;
 }
@@ -187,9 +222,18 @@ BufferList<ScriptString*>* TextByteReader::ReadCsvRow()
         rowScratch = BufferList<ScriptString*>::New();
     BufferList<ScriptString*>& row = *rowScratch;
     row.Clear();
-    CsvScratch& scratch = Scratch();
-    std::string& line = scratch.line;
-    line.clear();
+    // Copies only for rows that are not read in place: lines with escapes,
+    // quoted fields over several lines, fields with doubled quotes.
+    struct {
+        std::string line;
+        std::string field;
+    } scratch;
+    // The row's text so far: the line in the buffer itself, or the scratch
+    // line once an escape was replaced or a quoted field went on.
+    std::string_view text;
+    bool inScratch = false;
+    // The row's text is all ASCII: its fields need no decoding.
+    bool ascii = true;
     bool insideQuotes = false;
     size_t wordStart = 0;
     // Where the scan goes on: a quoted field continued on the next line is
@@ -203,37 +247,43 @@ BufferList<ScriptString*>* TextByteReader::ReadCsvRow()
         if (!NextLine(!insideQuotes, begin, end))
             return nullptr;
         const std::string_view read(Bytes() + begin, static_cast<size_t>(end - begin));
+        ascii = (insideQuotes ? ascii : true) && IsAsciiText(read);
         if (insideQuotes) {
-            scanFrom = line.size();
-            line.append(PelkTextLiterals::kLineEscapePlain);
-            scratch.field.assign(read);
-            ReplaceLineEscape(scratch.field, scratch.replaced);
-            line.append(scratch.field);
+            if (!inScratch)
+                scratch.line.assign(text);
+            inScratch = true;
+            scanFrom = scratch.line.size();
+            scratch.line.append(PelkTextLiterals::kLineEscapePlain);
+            AppendUnescapedLine(read, scratch.line);
+            text = scratch.line;
         } else {
-            line.assign(read);
-            ReplaceLineEscape(line, scratch.replaced);
             wordStart = 0;
             scanFrom = 0;
+            inScratch = read.find(PelkTextLiterals::kLineEscape) != std::string_view::npos;
+            if (inScratch) {
+                scratch.line.clear();
+                AppendUnescapedLine(read, scratch.line);
+                text = scratch.line;
+            } else {
+                text = read;
+            }
         }
-        const std::string_view text(line);
-        for (size_t i = scanFrom; i < text.size(); ++i) {
-            const char ch = text[i];
-            if (ch == ',' && !insideQuotes) {
-                row.Add(NewString(text.substr(wordStart, i - wordStart)));
+        for (size_t i = FindEitherByte(text, scanFrom, ',', '"'); i < text.size(); i = FindEitherByte(text, i + 1, ',', '"')) {
+            if (text[i] == ',') {
+                if (insideQuotes)
+                    continue;
+                row.Add(NewFieldString(text.substr(wordStart, i - wordStart), ascii));
                 wordStart = i + 1;
-            } else if (ch == '"' && !insideQuotes) {
+            } else if (!insideQuotes) {
                 wordStart = i + 1;
                 insideQuotes = true;
-            } else if (ch == '"') {
-                if (i + 1 >= text.size()) {
-                    row.Add(QuotedField(text.substr(wordStart, i - wordStart), scratch.field));
-                    return rowScratch;
-                }
-                if (text[i + 1] == '"') {
-                    ++i;
-                    continue;
-                }
-                row.Add(QuotedField(text.substr(wordStart, i - wordStart), scratch.field));
+            } else if (i + 1 >= text.size()) {
+                row.Add(NewQuotedField(text.substr(wordStart, i - wordStart), ascii, scratch.field));
+                return rowScratch;
+            } else if (text[i + 1] == '"') {
+                ++i;
+            } else {
+                row.Add(NewQuotedField(text.substr(wordStart, i - wordStart), ascii, scratch.field));
                 insideQuotes = false;
                 if (text[i + 1] == ',') {
                     ++i;
@@ -244,7 +294,7 @@ BufferList<ScriptString*>* TextByteReader::ReadCsvRow()
         if (wordStart < text.size()) {
             if (insideQuotes)
                 continue;
-            row.Add(NewString(text.substr(wordStart)));
+            row.Add(NewFieldString(text.substr(wordStart), ascii));
         }
         return rowScratch;
     }
