@@ -451,7 +451,9 @@ void UIPanel::UpdateWidgetStates()
     for (int32_t i = 0; i < widgets->size; ++i)
     {
         PelkWidget* w = (*widgets)[i];
-        if (!UIPanelSupport::Alive(w) || w->panel != this || !w->get_enabled())
+        // A widget whose panel is this one is present, enabled and active
+        // (PelkWidget's membership): the engine is not asked.
+        if (w == nullptr || w->panel != this)
             continue;
         if ((present ? w->CheckTransformInPanel(frame) : w->CheckTransform(frame)) || clipChanged)
         {
@@ -464,7 +466,7 @@ void UIPanel::UpdateWidgetStates()
             }
             w->SetVisibility(byAlpha, byPanel);
         }
-        if (!w->RebuildGeometry(frame))
+        if (!(present ? w->RebuildGeometryInPanel(frame) : w->RebuildGeometry(frame)))
             continue;
         anyChanged = true;
         if (rebuildPending)
@@ -517,9 +519,9 @@ void UIPanel::RebuildAllBatches()
     for (int32_t i = 0; i < widgets->size; ++i)
     {
         PelkWidget* w = (*widgets)[i];
-        if (!UIPanelSupport::Alive(w))
+        if (w == nullptr)
             continue;
-        if (!w->IsDrawn() || !w->HasGeometry())
+        if (!w->IsDrawnIn(this) || !w->HasGeometry())
         {
             w->drawCall = nullptr;
             continue;
@@ -583,7 +585,7 @@ bool UIPanel::RefillBatch(UIDrawCall* dc)
         ++i;
         if (w->drawCall != dc)
             continue;
-        if (w->IsDrawn() && w->HasGeometry())
+        if (w->IsDrawnIn(this) && w->HasGeometry())
             WriteInto(dc, w, count);
         else
             w->drawCall = nullptr;
