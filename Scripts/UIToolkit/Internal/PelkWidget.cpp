@@ -473,9 +473,9 @@ void PelkWidget::AppendGeometry(BufferList<Vector3>* positions, BufferList<Vecto
 
 float PelkWidget::ComputeInheritedAlpha(int32_t frame) { return InheritedAlpha(frame, nullptr); }
 
-float PelkWidget::InheritedAlpha(int32_t frame, PelkRect* present)
+inline float PelkWidget::InheritedAlpha(int32_t frame, PelkRect* present)
 {
-    PelkRect* parent = GetParentRect();
+    PelkRect* parent = parentCached ? parentRect : GetParentRect();
     if (parent == this || parent == nullptr || (parent != present && !IsAlive(parent)))
         return color.a;
     return color.a * EffectiveAlphaOf(parent, frame);
@@ -484,7 +484,7 @@ float PelkWidget::InheritedAlpha(int32_t frame, PelkRect* present)
 // The parent's effective alpha, its class's body called directly when that
 // is the widget base's or the panel's (the common parents), else through
 // the slot.
-float PelkWidget::EffectiveAlphaOf(PelkRect* parent, int32_t frame)
+inline float PelkWidget::EffectiveAlphaOf(PelkRect* parent, int32_t frame)
 {
     ScriptClass* klass = parent->GetClass();
     if (klass != parentAlphaClass)
@@ -499,20 +499,21 @@ float PelkWidget::EffectiveAlphaOf(PelkRect* parent, int32_t frame)
     if (parentAlphaBody == AlphaBody::Widget)
         return static_cast<PelkWidget*>(parent)->ComputeEffectiveAlpha(frame);
     if (parentAlphaBody == AlphaBody::Panel)
-        return static_cast<UIPanel*>(parent)->ComputeEffectiveAlpha(frame);
+    {
+        // Asked by each of the panel's widgets: its answer of this frame is read here.
+        UIPanel* p = static_cast<UIPanel*>(parent);
+        return p->alphaFrame == frame ? p->effectiveAlpha : p->ComputeEffectiveAlpha(frame);
+    }
     return CallComputeEffectiveAlpha(parent, frame);
 }
 
-const PelkWidget::ClassTraits& PelkWidget::Traits()
+const PelkWidget::ClassTraits& PelkWidget::ResolveTraits()
 {
     ScriptClass* klass = GetClass();
-    if (traits.klass != klass)
-    {
-        traits.textureFromMaterial = !WidgetSlots().Overrides(this, kGetMainTexture);
-        traits.shaderFromMaterial = !WidgetSlots().Overrides(this, kGetShader);
-        traits.ownAlphaBody = EffectiveAlphaMethodOf(klass) == EffectiveAlphaMethodOf(WidgetClass());
-        traits.klass = klass;
-    }
+    traits.textureFromMaterial = !WidgetSlots().Overrides(this, kGetMainTexture);
+    traits.shaderFromMaterial = !WidgetSlots().Overrides(this, kGetShader);
+    traits.ownAlphaBody = EffectiveAlphaMethodOf(klass) == EffectiveAlphaMethodOf(WidgetClass());
+    traits.klass = klass;
     return traits;
 }
 
@@ -523,7 +524,7 @@ void PelkWidget::UpdateEffectiveAlpha(int32_t frame)
 
 float PelkWidget::ComputeEffectiveAlpha(int32_t frame) { return EffectiveAlphaOnce(frame, nullptr); }
 
-float PelkWidget::EffectiveAlphaOnce(int32_t frame, PelkRect* present)
+inline float PelkWidget::EffectiveAlphaOnce(int32_t frame, PelkRect* present)
 {
     if (alphaFrame != frame)
     {

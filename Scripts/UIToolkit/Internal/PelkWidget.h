@@ -269,7 +269,8 @@ private:
     ScriptClass* parentAlphaClass = nullptr;
     AlphaBody parentAlphaBody = AlphaBody::Unknown;
 
-    const ClassTraits& Traits();
+    const ClassTraits& Traits() { return traits.klass == GetClass() ? traits : ResolveTraits(); }
+    const ClassTraits& ResolveTraits();
     // The bodies of ComputeInheritedAlpha, ComputeEffectiveAlpha and
     // RebuildGeometry; a parent rect equal to `present` is known present.
     float InheritedAlpha(int32_t frame, PelkRect* present);
