@@ -374,11 +374,6 @@ bool PelkWidget::IsDrawn()
     return visibleByAlpha && visibleByPanel && inFront && effectiveAlpha > 0.001f && PelkTools::GetActive(this);
 }
 
-bool PelkWidget::IsDrawnIn(UIPanel* p)
-{
-    return panel == p && p != nullptr && visibleByAlpha && visibleByPanel && inFront && effectiveAlpha > 0.001f;
-}
-
 bool PelkWidget::HasBoxCollider()
 {
     GameObject* go = GetGameObjectCached();

@@ -156,7 +156,10 @@ public:
     bool IsDrawn();
     // IsDrawn for a widget in p's list (see the class comment): the engine is
     // not asked whether it is enabled and active.
-    bool IsDrawnIn(UIPanel* p);
+    bool IsDrawnIn(UIPanel* p)
+    {
+        return panel == p && p != nullptr && visibleByAlpha && visibleByPanel && inFront && effectiveAlpha > 0.001f;
+    }
     bool HasGeometry() { return geometry->HasPositions(); }
     bool HasBoxCollider();
 
