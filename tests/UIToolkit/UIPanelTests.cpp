@@ -215,6 +215,100 @@ TEST_F(PanelBatching, OneMaterialSplitsWhereAWidgetsOwnTextureOrShaderDiffers)
     EXPECT_EQ((*panel->drawCalls)[0]->get_texture(), other);
 }
 
+// A full rebuild takes the last build's draw calls again where a batch has
+// the same material, texture and shader: the same object with its material
+// instance. A batch whose material changed gets another, and the passed one
+// is parked.
+TEST_F(PanelBatching, ARebuildKeepsTheDrawCallsOfUnchangedBatches)
+{
+    UIPanel* panel = NewPanel("Panel");
+    NewQuad(panel, 1, materialA);
+    PelkTestQuad* second = NewQuad(panel, 2, materialB);
+    NewQuad(panel, 3, materialA);
+    Frame();
+    ASSERT_EQ(panel->drawCalls->size, 3);
+    std::vector<UIDrawCall*> before;
+    std::vector<OE::Material*> instances;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        before.push_back((*panel->drawCalls)[i]);
+        instances.push_back((*panel->drawCalls)[i]->get_liveMaterial());
+    }
+    panel->RebuildAllBatches();
+    ASSERT_EQ(panel->drawCalls->size, 3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ((*panel->drawCalls)[i], before[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ((*panel->drawCalls)[i]->get_liveMaterial(), instances[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ((*panel->drawCalls)[i]->get_triangleCount(), 2) << i;
+    }
+
+    // The middle widget takes the others' material: one batch of three,
+    // kept in the first draw call; the other two are parked.
+    const int32_t parked = UIDrawCall::get_parkedList()->size;
+    second->quadMaterial = materialA;
+    panel->RebuildAllBatches();
+    ASSERT_EQ(panel->drawCalls->size, 1);
+    EXPECT_EQ((*panel->drawCalls)[0], before[0]);
+    EXPECT_EQ((*panel->drawCalls)[0]->get_triangleCount(), 6);
+    EXPECT_EQ(Ranges(panel), (std::vector<std::pair<int32_t, int32_t>>{{1, 3}}));
+    EXPECT_EQ(UIDrawCall::get_parkedList()->size, parked + 2);
+
+    // And back: the first batch keeps its draw call, the two others are new
+    // (taken from the parked ones) with material instances of their own.
+    second->quadMaterial = materialB;
+    panel->RebuildAllBatches();
+    ASSERT_EQ(panel->drawCalls->size, 3);
+    EXPECT_EQ((*panel->drawCalls)[0], before[0]);
+    EXPECT_EQ((*panel->drawCalls)[1]->get_sourceMaterial(), materialB);
+    EXPECT_EQ((*panel->drawCalls)[2]->get_sourceMaterial(), materialA);
+    EXPECT_NE((*panel->drawCalls)[1]->get_liveMaterial(), nullptr);
+    EXPECT_EQ(UIDrawCall::get_parkedList()->size, parked);
+}
+
+// The late pass takes a widget's place in its panel's list for "enabled and
+// active": a widget disabled, deactivated or destroyed leaves the list and
+// its draw call at once, and comes back when enabled again.
+TEST_F(PanelBatching, WidgetsLeaveTheLatePassWhenDisabledDeactivatedOrDestroyed)
+{
+    struct Case {
+        const char* what;
+        void (*leave)(PelkTestQuad*);
+        void (*back)(PelkTestQuad*);
+    };
+    const Case cases[] = {
+        {"disabled", [](PelkTestQuad* q) { q->set_enabled(false); }, [](PelkTestQuad* q) { q->set_enabled(true); }},
+        {"deactivated", [](PelkTestQuad* q) { q->get_gameObject()->SetActive(false); },
+         [](PelkTestQuad* q) { q->get_gameObject()->SetActive(true); }},
+        {"destroyed", [](PelkTestQuad* q) { OE::Object::DestroyImmediate(q->get_gameObject()); }, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        UIPanel* panel = NewPanel(c.what);
+        NewQuad(panel, 1, materialA);
+        PelkTestQuad* leaving = NewQuad(panel, 2, materialA);
+        Frame();
+        ASSERT_EQ(panel->drawCalls->size, 1) << c.what;
+        ASSERT_EQ((*panel->drawCalls)[0]->get_triangleCount(), 4) << c.what;
+
+        c.leave(leaving);
+        EXPECT_FALSE(panel->widgets->Contains(leaving)) << c.what;
+        Frame();
+        Frame();
+        ASSERT_EQ(panel->drawCalls->size, 1) << c.what;
+        EXPECT_EQ((*panel->drawCalls)[0]->get_triangleCount(), 2) << c.what;
+        if (c.back != nullptr)
+        {
+            c.back(leaving);
+            Frame();
+            Frame();
+            ASSERT_EQ(panel->drawCalls->size, 1) << c.what;
+            EXPECT_EQ((*panel->drawCalls)[0]->get_triangleCount(), 4) << c.what;
+        }
+        OE::Object::DestroyImmediate(panel->get_gameObject());
+    }
+}
+
 TEST_F(PanelBatching, AMoveInsideItsDrawCallDirtiesItAloneAndOnePastANeighbourRebuilds)
 {
     UIPanel* panel = NewPanel("Panel");

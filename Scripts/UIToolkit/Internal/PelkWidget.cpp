@@ -40,6 +40,16 @@ constinit PelkVirtualSlots s_WidgetSlots(&WidgetClass, kWidgetSlotNames, kWidget
 
 PelkVirtualSlots& WidgetSlots() { return s_WidgetSlots; }
 
+ScriptClass* AlphaDeclaringClass() { return ScriptClassOf<PelkRect*>(); }
+ScriptClass* PanelWidgetClass() { return ScriptClassOf<UIPanel*>(); }
+
+// The method a rect class runs for ComputeEffectiveAlpha.
+ScriptMethod* EffectiveAlphaMethodOf(ScriptClass* klass)
+{
+    ScriptMethod* declared = AlphaDeclaringClass()->FindMethod("ComputeEffectiveAlpha", -1, kSearchThisClassOnly);
+    return declared != nullptr ? klass->ImplementationOf(declared) : nullptr;
+}
+
 // The pivot's column (0 left, 1 centre, 2 right) and row (0 top, 1 middle, 2 bottom).
 int32_t Column(PivotPoint pivot) { return static_cast<int32_t>(pivot) % 3; }
 int32_t Row(PivotPoint pivot) { return static_cast<int32_t>(pivot) / 3; }
@@ -456,10 +466,50 @@ void PelkWidget::AppendGeometry(BufferList<Vector3>* positions, BufferList<Vecto
 
 // ---- Effective alpha and visibility ----
 
-float PelkWidget::ComputeInheritedAlpha(int32_t frame)
+float PelkWidget::ComputeInheritedAlpha(int32_t frame) { return InheritedAlpha(frame, nullptr); }
+
+inline float PelkWidget::InheritedAlpha(int32_t frame, PelkRect* present)
 {
-    PelkRect* parent = GetParentRect();
-    return IsAlive(parent) && parent != this ? color.a * CallComputeEffectiveAlpha(parent, frame) : color.a;
+    PelkRect* parent = parentCached ? parentRect : GetParentRect();
+    if (parent == this || parent == nullptr || (parent != present && !IsAlive(parent)))
+        return color.a;
+    return color.a * EffectiveAlphaOf(parent, frame);
+}
+
+// The parent's effective alpha, its class's body called directly when that
+// is the widget base's or the panel's (the common parents), else through
+// the slot.
+inline float PelkWidget::EffectiveAlphaOf(PelkRect* parent, int32_t frame)
+{
+    ScriptClass* klass = parent->GetClass();
+    if (klass != parentAlphaClass)
+    {
+        ScriptMethod* method = EffectiveAlphaMethodOf(klass);
+        parentAlphaClass = klass;
+        parentAlphaBody = method == nullptr                          ? AlphaBody::Other
+                          : method == EffectiveAlphaMethodOf(WidgetClass()) ? AlphaBody::Widget
+                          : method == EffectiveAlphaMethodOf(PanelWidgetClass())  ? AlphaBody::Panel
+                                                                            : AlphaBody::Other;
+    }
+    if (parentAlphaBody == AlphaBody::Widget)
+        return static_cast<PelkWidget*>(parent)->ComputeEffectiveAlpha(frame);
+    if (parentAlphaBody == AlphaBody::Panel)
+    {
+        // Asked by each of the panel's widgets: its answer of this frame is read here.
+        UIPanel* p = static_cast<UIPanel*>(parent);
+        return p->alphaFrame == frame ? p->effectiveAlpha : p->ComputeEffectiveAlpha(frame);
+    }
+    return CallComputeEffectiveAlpha(parent, frame);
+}
+
+const PelkWidget::ClassTraits& PelkWidget::ResolveTraits()
+{
+    ScriptClass* klass = GetClass();
+    traits.textureFromMaterial = !WidgetSlots().Overrides(this, kGetMainTexture);
+    traits.shaderFromMaterial = !WidgetSlots().Overrides(this, kGetShader);
+    traits.ownAlphaBody = EffectiveAlphaMethodOf(klass) == EffectiveAlphaMethodOf(WidgetClass());
+    traits.klass = klass;
+    return traits;
 }
 
 void PelkWidget::UpdateEffectiveAlpha(int32_t frame)
@@ -467,12 +517,14 @@ void PelkWidget::UpdateEffectiveAlpha(int32_t frame)
     effectiveAlpha = visibleByAlpha && inFront ? ComputeInheritedAlpha(frame) : 0.0f;
 }
 
-float PelkWidget::ComputeEffectiveAlpha(int32_t frame)
+float PelkWidget::ComputeEffectiveAlpha(int32_t frame) { return EffectiveAlphaOnce(frame, nullptr); }
+
+inline float PelkWidget::EffectiveAlphaOnce(int32_t frame, PelkRect* present)
 {
     if (alphaFrame != frame)
     {
         alphaFrame = frame;
-        UpdateEffectiveAlpha(frame);
+        effectiveAlpha = visibleByAlpha && inFront ? InheritedAlpha(frame, present) : 0.0f;
     }
     return effectiveAlpha;
 }
@@ -671,9 +723,14 @@ bool PelkWidget::TestMove(Transform* t, int32_t frame)
     return moved || changed;
 }
 
-bool PelkWidget::RebuildGeometry(int32_t frame)
+bool PelkWidget::RebuildGeometry(int32_t frame) { return RebuildGeometryWith(frame, nullptr); }
+
+bool PelkWidget::RebuildGeometryInPanel(int32_t frame) { return RebuildGeometryWith(frame, panel); }
+
+bool PelkWidget::RebuildGeometryWith(int32_t frame, PelkRect* present)
 {
-    const float a = CallComputeEffectiveAlpha(this, frame);
+    const float a =
+        Traits().ownAlphaBody ? EffectiveAlphaOnce(frame, present) : CallComputeEffectiveAlpha(this, frame);
     if (visibleByAlpha && Differs(a, alphaAtRebuild))
         changed = true;
     alphaAtRebuild = a;
@@ -822,9 +879,9 @@ void PelkWidget::CallSetMainTexture(PelkWidget* w, Texture* value)
 }
 PelkWidget::Shader* PelkWidget::CallGetShader(PelkWidget* w) { return WidgetSlots().CallTyped<Shader*>(w, kGetShader); }
 
-bool PelkWidget::TakesTextureFromMaterial(PelkWidget* w) { return !WidgetSlots().Overrides(w, kGetMainTexture); }
+bool PelkWidget::TakesTextureFromMaterial(PelkWidget* w) { return w->Traits().textureFromMaterial; }
 
-bool PelkWidget::TakesShaderFromMaterial(PelkWidget* w) { return !WidgetSlots().Overrides(w, kGetShader); }
+bool PelkWidget::TakesShaderFromMaterial(PelkWidget* w) { return w->Traits().shaderFromMaterial; }
 void PelkWidget::CallSetShader(PelkWidget* w, Shader* value) { WidgetSlots().CallTyped<void>(w, kSetShader, value); }
 void PelkWidget::CallMarkChanged(PelkWidget* w) { WidgetSlots().CallTyped<void>(w, kMarkChanged); }
 void PelkWidget::CallAwake(PelkWidget* w) { WidgetSlots().CallTyped<void>(w, kAwake); }

@@ -15,6 +15,8 @@
 #include "Scripts/UIToolkit/Internal/PelkRect.h"
 #include "Scripts/UIToolkit/Internal/WidgetGeometry.h"
 
+class ScriptClass;
+
 namespace Pelk {
 
 class UIDrawCall;
@@ -44,6 +46,12 @@ enum class AspectLock : int32_t { Free = 0, FromWidth = 1, FromHeight = 2 };
 // set_border, FillGeometry; reached through the Call* functions. The base
 // setters of material, main texture and shader raise
 // "System"."NotImplementedException" naming the widget's type.
+//
+// Panel membership: a widget is in its panel's widget list, with `panel`
+// set, only from AttachToPanel (started, enabled, its object active) until
+// DetachFromPanel (OnDisable, OnDestroy; subclasses overriding OnDisable call
+// this class's). The panel's per-frame passes take that membership for
+// "present, enabled and active" and ask the engine none of the three.
 //
 // Corner and side-point results live in cornerBuffer until the next query
 // on the same widget. Main thread only.
@@ -146,6 +154,12 @@ public:
     OrvaneEngine::Bounds GetLocalBounds();
     OrvaneEngine::Bounds BoundsRelativeTo(Transform* relativeTo);
     bool IsDrawn();
+    // IsDrawn for a widget in p's list (see the class comment): the engine is
+    // not asked whether it is enabled and active.
+    bool IsDrawnIn(UIPanel* p)
+    {
+        return panel == p && p != nullptr && visibleByAlpha && visibleByPanel && inFront && effectiveAlpha > 0.001f;
+    }
     bool HasGeometry() { return geometry->HasPositions(); }
     bool HasBoxCollider();
 
@@ -174,6 +188,9 @@ public:
     bool CheckTransformInPanel(int32_t frame);
     // Whether the panel must rewrite the widget's geometry.
     bool RebuildGeometry(int32_t frame);
+    // The same within the panel's own pass (as CheckTransformInPanel): when
+    // the parent rect is the panel, it is not tested for presence again.
+    bool RebuildGeometryInPanel(int32_t frame);
 
     // ---- Engine messages ----
     void OnApplicationPause(bool paused);
@@ -239,6 +256,30 @@ public:
                                  BufferList<OrvaneEngine::Color32>* colors);
 
 private:
+    // What the widget's class uses for the operations the panel asks every
+    // frame, found on the first ask (a widget's class never changes).
+    struct ClassTraits {
+        ScriptClass* klass = nullptr;
+        bool textureFromMaterial = true;
+        bool shaderFromMaterial = true;
+        // ComputeEffectiveAlpha is this class's body.
+        bool ownAlphaBody = false;
+    };
+    // Which body the parent rect's class uses for ComputeEffectiveAlpha.
+    enum class AlphaBody : uint8_t { Unknown, Widget, Panel, Other };
+
+    ClassTraits traits;
+    ScriptClass* parentAlphaClass = nullptr;
+    AlphaBody parentAlphaBody = AlphaBody::Unknown;
+
+    const ClassTraits& Traits() { return traits.klass == GetClass() ? traits : ResolveTraits(); }
+    const ClassTraits& ResolveTraits();
+    // The bodies of ComputeInheritedAlpha, ComputeEffectiveAlpha and
+    // RebuildGeometry; a parent rect equal to `present` is known present.
+    float InheritedAlpha(int32_t frame, PelkRect* present);
+    float EffectiveAlphaOnce(int32_t frame, PelkRect* present);
+    bool RebuildGeometryWith(int32_t frame, PelkRect* present);
+    float EffectiveAlphaOf(PelkRect* parent, int32_t frame);
     // The rectangle's corners (x0, y0, x1, y1) in local space.
     Vector4 LocalRectangle();
     void RefreshPanelMatrix(int32_t frame);

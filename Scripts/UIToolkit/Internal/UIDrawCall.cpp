@@ -489,6 +489,7 @@ UIDrawCall* UIDrawCall::Create(ScriptString* name, UIPanel* panel, Material* mat
     drawCall->set_sourceMaterial(material);
     drawCall->set_texture(tex);
     drawCall->set_shader(sh);
+    drawCall->batchShader = sh;
     // Without a panel the draw call keeps its layer, queue and order.
     if (IsLive(panel)) {
         drawCall->get_gameObject()->set_layer(panel->get_gameObject()->get_layer());
@@ -577,6 +578,12 @@ void UIDrawCall::DestroyParked()
     DestroyEach(get_parkedList());
 }
 
+bool UIDrawCall::BatchesFor(Material* material, Texture* tex, Shader* sh)
+{
+    const auto same = [](Object* a, Object* b) { return a == b || Object::op_Equality(a, b); };
+    return same(sourceMaterial, material) && same(texture, tex) && same(batchShader, sh);
+}
+
 int32_t UIDrawCall::CountFor(UIPanel* panel)
 {
     BufferList<UIDrawCall*>* active = get_activeList();
@@ -611,6 +618,7 @@ void UIDrawCall::OnDisable()
     ownerPanel = nullptr;
     sourceMaterial = nullptr;
     texture = nullptr;
+    batchShader = nullptr;
     if (IsLive(meshRenderer))
         meshRenderer->set_sharedMaterials(Array<Material*>::New(0));
     PelkTools::DestroyImmediate(liveMaterial);
@@ -654,6 +662,7 @@ ORVANE_SCRIPT_CLASS(Pelk::UIDrawCall, OrvaneEngine::ScriptBehaviour,
                     PRIVATE_FIELD(indexBuffer), PRIVATE_FIELD(materialStale), PRIVATE_FIELD(softClipFallback),
                     FIELD(geometryDirty, System::NonSerializedAttribute), PRIVATE_FIELD(maskClip),
                     PRIVATE_FIELD(renderQueue), PRIVATE_FIELD(triangleCount), PRIVATE_FIELD(preRender),
+                    PRIVATE_FIELD(batchShader),
                     STATIC_FIELD(activeList), STATIC_FIELD(parkedList), STATIC_FIELD(indexCache),
                     STATIC_FIELD(clipWindowIds), STATIC_FIELD(clipEdgeIds), METHOD(Awake), METHOD(OnEnable),
                     METHOD(OnDisable), METHOD(OnDestroy), METHOD(OnWillRenderObject), METHOD(UploadBatch),

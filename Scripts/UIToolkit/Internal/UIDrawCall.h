@@ -84,6 +84,9 @@ public:
     int32_t renderQueue = 3000;
     int32_t triangleCount = 0;
     RenderHook* preRender = nullptr;
+    // The shader Create was given (the material instance may use another
+    // form of it).
+    Shader* batchShader = nullptr;
 
     // ---- Pools ----
     static BufferList<UIDrawCall*>* activeList;
@@ -154,6 +157,9 @@ public:
     static void DestroyAll();
     static void DestroyParked();
     static int32_t CountFor(UIPanel* panel);
+    // Whether Create made (or took) the draw call for these material,
+    // texture and shader, so that its material instance serves them.
+    bool BatchesFor(Material* material, Texture* texture, Shader* shader);
 
     UIDrawCall();
 

@@ -451,7 +451,9 @@ void UIPanel::UpdateWidgetStates()
     for (int32_t i = 0; i < widgets->size; ++i)
     {
         PelkWidget* w = (*widgets)[i];
-        if (!UIPanelSupport::Alive(w) || w->panel != this || !w->get_enabled())
+        // A widget whose panel is this one is present, enabled and active
+        // (PelkWidget's membership): the engine is not asked.
+        if (w == nullptr || w->panel != this)
             continue;
         if ((present ? w->CheckTransformInPanel(frame) : w->CheckTransform(frame)) || clipChanged)
         {
@@ -464,7 +466,7 @@ void UIPanel::UpdateWidgetStates()
             }
             w->SetVisibility(byAlpha, byPanel);
         }
-        if (!w->RebuildGeometry(frame))
+        if (!(present ? w->RebuildGeometryInPanel(frame) : w->RebuildGeometry(frame)))
             continue;
         anyChanged = true;
         if (rebuildPending)
@@ -506,20 +508,54 @@ void UIPanel::RecycleDrawCalls()
     drawCalls->Clear();
 }
 
+UIDrawCall* UIPanel::NextDrawCall(OrvaneEngine::Material* material, OrvaneEngine::Texture* texture,
+                                  OrvaneEngine::Shader* shader, int32_t& examined, int32_t previous)
+{
+    if (examined < previous)
+    {
+        UIDrawCall* dc = (*drawCalls)[examined++];
+        if (UIPanelSupport::Alive(dc) && dc->BatchesFor(material, texture, shader) && dc->positions->size == 0)
+        {
+            dc->preRender = nullptr;
+            dc->geometryDirty = false;
+            return dc;
+        }
+        UIDrawCall::Recycle(dc);
+    }
+    return UIDrawCall::Create(this, material, texture, shader);
+}
+
+void UIPanel::KeepBatch(UIDrawCall* dc, int32_t count, int32_t& written, int32_t previous)
+{
+    if (written < previous)
+        (*drawCalls)[written] = dc;
+    else
+        drawCalls->Add(dc);
+    ++written;
+    CloseBatch(dc, count);
+}
+
 void UIPanel::RebuildAllBatches()
 {
-    RecycleDrawCalls();
+    EnsureLists();
     if (widgetsUnsorted)
         ResortWidgets();
+    // The draw calls of the last build are taken again, in order, by the
+    // batches of the same material, texture and shader: they stay active and
+    // keep their material instances. The others are recycled. The list is
+    // rewritten in place: a batch is kept at a place already examined.
+    const int32_t previous = drawCalls->size;
+    int32_t examined = 0;
+    int32_t written = 0;
     UIPanelSupport::BatchKey current;
     UIDrawCall* open = nullptr;
     int32_t count = 0;
     for (int32_t i = 0; i < widgets->size; ++i)
     {
         PelkWidget* w = (*widgets)[i];
-        if (!UIPanelSupport::Alive(w))
+        if (w == nullptr)
             continue;
-        if (!w->IsDrawn() || !w->HasGeometry())
+        if (!w->IsDrawnIn(this) || !w->HasGeometry())
         {
             w->drawCall = nullptr;
             continue;
@@ -527,13 +563,14 @@ void UIPanel::RebuildAllBatches()
         const UIPanelSupport::BatchKey key = UIPanelSupport::BatchKey::Of(w, current);
         if (!key.Equals(current))
         {
+            // A batch that received no vertices is not kept, nor used for
+            // the next key's widgets.
             if (open != nullptr && open->positions->size > 0)
-            {
-                drawCalls->Add(open);
-                CloseBatch(open, count);
-                open = nullptr;
-                count = 0;
-            }
+                KeepBatch(open, count, written, previous);
+            else if (open != nullptr)
+                UIDrawCall::Recycle(open);
+            open = nullptr;
+            count = 0;
             current = key;
             current.present = UIPanelSupport::Alive(key.material) || UIPanelSupport::Alive(key.texture) ||
                               UIPanelSupport::Alive(key.shader);
@@ -545,7 +582,7 @@ void UIPanel::RebuildAllBatches()
         }
         if (open == nullptr)
         {
-            open = UIDrawCall::Create(this, current.material, current.texture, current.shader);
+            open = NextDrawCall(current.material, current.texture, current.shader, examined, previous);
             open->firstDepth = w->depth;
             open->lastDepth = w->depth;
             open->clipPanel = this;
@@ -558,12 +595,15 @@ void UIPanel::RebuildAllBatches()
         WriteInto(open, w, count);
     }
     if (open != nullptr && open->positions->size > 0)
-    {
-        drawCalls->Add(open);
-        CloseBatch(open, count);
-    }
+        KeepBatch(open, count, written, previous);
     else if (open != nullptr)
         UIDrawCall::Recycle(open);
+    for (int32_t k = examined; k < previous; ++k)
+        UIDrawCall::Recycle((*drawCalls)[k]);
+    for (int32_t k = written; k < previous; ++k)
+        (*drawCalls)[k] = nullptr;
+    if (written < previous)
+        drawCalls->size = written;
 }
 
 bool UIPanel::RefillBatch(UIDrawCall* dc)
@@ -583,7 +623,7 @@ bool UIPanel::RefillBatch(UIDrawCall* dc)
         ++i;
         if (w->drawCall != dc)
             continue;
-        if (w->IsDrawn() && w->HasGeometry())
+        if (w->IsDrawnIn(this) && w->HasGeometry())
             WriteInto(dc, w, count);
         else
             w->drawCall = nullptr;

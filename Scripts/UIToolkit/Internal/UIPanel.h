@@ -4,6 +4,8 @@
 
 #include "ScriptRuntime/ScriptDelegateType.h"
 #include "Scripts/EngineApi/Bounds.h"
+#include "Scripts/EngineApi/Material.h"
+#include "Scripts/EngineApi/Shader.h"
 #include "Scripts/EngineApi/Matrix4x4.h"
 #include "Scripts/EngineApi/Texture2D.h"
 #include "Scripts/EngineApi/Transform.h"
@@ -212,6 +214,14 @@ private:
     // Uploads dc with the count and hands it the gathered render hooks.
     void CloseBatch(UIDrawCall* dc, int32_t count);
     void RecycleDrawCalls();
+    // For a full rebuild's next batch: the last build's draw call at
+    // `examined` when it has these material, texture and shader (then the
+    // place is passed), else a new one (the passed draw call is recycled).
+    UIDrawCall* NextDrawCall(OrvaneEngine::Material* material, OrvaneEngine::Texture* texture,
+                             OrvaneEngine::Shader* shader, int32_t& examined, int32_t previous);
+    // dc put at the list's place `written` (appended past the last build's
+    // draw calls) and closed.
+    void KeepBatch(UIDrawCall* dc, int32_t count, int32_t& written, int32_t previous);
     // The clip area's left, bottom, right and top in panel space.
     OrvaneEngine::Vector4 ClipEdges();
     void EnsureLists();

@@ -1,5 +1,8 @@
 #include "Scripts/UIToolkit/Internal/WidgetGeometry.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "ScriptRuntime/ScriptReflection.h"
 
 namespace Pelk {
@@ -43,24 +46,49 @@ void WidgetGeometry::TransformToPanel(const OrvaneEngine::Matrix4x4& m)
     panelTangent = Vector4(tangent.x, tangent.y, tangent.z, -1.0f);
 }
 
+namespace {
+
+// Room for count more elements at the list's end, grown as Add grows it
+// (doubling), and the list lengthened over it: the caller writes them all.
+template <class T>
+T* AppendSpace(BufferList<T>* list, int32_t count)
+{
+    while (static_cast<int64_t>(list->Capacity()) < static_cast<int64_t>(list->size) + count)
+        list->Grow();
+    T* at = list->Items() + list->size;
+    list->size += count;
+    return at;
+}
+
+// The first `available` of `from` copied to `to`, the rest of count zeroed.
+template <class T>
+void CopyOrZero(const BufferList<T>* from, int32_t available, int32_t count, T* to)
+{
+    const int32_t copied = std::min(std::max(available, 0), count);
+    if (copied > 0)
+        std::copy_n(from->buffer->Elements(), copied, to);
+    std::fill(to + copied, to + count, T{});
+}
+
+}  // namespace
+
 void WidgetGeometry::AppendTo(BufferList<Vector3>* destPositions, BufferList<Vector2>* destTexCoords,
                               BufferList<Color32>* destColors, BufferList<Vector3>* normals,
                               BufferList<Vector4>* tangents)
 {
     const int32_t count = panelPositions->size;
-    // A fill that left fewer coordinates or colours than positions gets
-    // defaults for the rest rather than reads past the lists.
-    const int32_t uvCount = texCoords->size, colorCount = colors->size;
-    for (int32_t i = 0; i < count; ++i)
+    if (count <= 0)
+        return;
+    // Each list is lengthened once and written in one run. A fill that left
+    // fewer coordinates or colours than positions gets defaults for the rest
+    // rather than reads past the lists.
+    std::copy_n(panelPositions->Items(), count, AppendSpace(destPositions, count));
+    CopyOrZero(texCoords, texCoords->size, count, AppendSpace(destTexCoords, count));
+    CopyOrZero(colors, colors->size, count, AppendSpace(destColors, count));
+    if (normals != nullptr)
     {
-        destPositions->Add((*panelPositions)[i]);
-        destTexCoords->Add(i < uvCount ? (*texCoords)[i] : Vector2());
-        destColors->Add(i < colorCount ? (*colors)[i] : Color32());
-        if (normals != nullptr)
-        {
-            normals->Add(panelNormal);
-            tangents->Add(panelTangent);
-        }
+        std::fill_n(AppendSpace(normals, count), count, panelNormal);
+        std::fill_n(AppendSpace(tangents, count), count, panelTangent);
     }
 }
 
