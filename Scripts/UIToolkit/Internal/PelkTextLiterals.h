@@ -26,6 +26,15 @@ inline constexpr std::u16string_view kLinkOpening = u"url=";
 // The closing colour tag.
 inline constexpr std::u16string_view kClosingColorTag = u"[-]";
 
+// ---- Printer ----
+// Requested from a dynamic font to measure its baseline: first a string
+// holding ')', whose glyph is read; when that has no height, one holding 'A'.
+inline constexpr std::u16string_view kBaselineProbe = u")_-";
+inline constexpr std::u16string_view kBaselineProbeFallback = u"A";
+// Laid out in place of a null or empty text by the wrapper and the caret
+// walks.
+inline constexpr std::u16string_view kEmptyTextStandIn = u" ";
+
 // ---- Text byte reader ----
 // A key = value line starting with this is a comment.
 inline constexpr std::string_view kCommentPrefix = "//";
