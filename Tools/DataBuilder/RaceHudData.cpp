@@ -22,6 +22,7 @@
 #include "Scripts/UIToolkit/UI/PelkSprite.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/PelkShaders.h"
+#include "Tools/DataBuilder/RaceHudFont.h"
 #include "Tools/DataBuilder/RaceLook.h"
 #include "Tools/DataBuilder/RaceTextures.h"
 
@@ -130,6 +131,7 @@ public:
     void Build()
     {
         Pelk::PelkAtlas* atlas = BuildAtlas();
+        m_BitmapFont = RaceHudFont::Add(m_Scene);
         GameObject* root = Node("Pelk Root", nullptr);
         m_Scene.script(root, "PelkRoot", kToolkit);
         m_Scene.script(root, "UIPanel", kToolkit);
@@ -254,6 +256,7 @@ private:
     }
 
     const Scene& m_Scene;
+    Pelk::UIFont* m_BitmapFont = nullptr;
 };
 
 }  // namespace
