@@ -274,7 +274,7 @@ Pelk::UIFont* Add(const RaceHudData::Scene& scene)
     const std::string file = FindFontFile();
     Raster raster;
     if (file.empty())
-        raster.error = std::string("no ") + kFontFileName + " under the font folders";
+        raster.error.assign(kFontFileName).append(" is not under the font folders");
     else
         raster = Rasterise(file, kPixelSize, kCharacters);
     if (!raster.error.empty())
