@@ -14,25 +14,15 @@
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
-#include "Runtime/scripthost/ScriptWrappers.h"
-#include "Runtime/shading/Material.h"
-#include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/text/FontFaces.h"
-#include "Runtime/textures/Texture2D.h"
 #include "ScriptRuntime/ScriptString.h"
-#include "Scripts/EngineApi/Material.h"
-#include "Scripts/UIToolkit/Internal/PelkShaderNames.h"
 #include "Scripts/UIToolkit/UI/BitmapFont.h"
 #include "Scripts/UIToolkit/UI/PelkAtlas.h"
 #include "Scripts/UIToolkit/UI/UIFont.h"
-#include "Tools/DataBuilder/PelkShaders.h"
-#include "Tools/DataBuilder/RaceLook.h"
 
 namespace RaceHudFont {
 
 namespace {
-
-namespace OE = OrvaneEngine;
 
 const char* const kToolkit = "Pelk";
 
@@ -238,28 +228,12 @@ Pelk::BitmapFont* GlyphTable(const Raster& raster)
     return table;
 }
 
-// The atlas over the font texture (the toolkit's default shader), its one
-// sprite the whole image.
+// The atlas over the font texture, its one sprite the whole image.
 Pelk::PelkAtlas* FontAtlas(const RaceHudData::Scene& scene, const Raster& raster)
 {
-    Texture2D* texture = scene.look.Texture("HUD font", raster.image, false);
-    std::string shaderText;
-    for (const PelkShaderText& shader : PelkShaderSet())
-        if (shader.name == PelkShaderNames::kDefault)
-            shaderText = shader.text;
-    ::Material* material = scene.look.NewMaterial("HUD font", scene.look.NewShader("HUD font.shader", shaderText));
-    if (texture == nullptr || material == nullptr)
-        return nullptr;
-    material->GetSavedProperties().GetTexEnv(ShaderPropertyID::FromName("_MainTex")).m_Texture =
-        PPtr<::Texture>(texture);
-    GameObject* holder = scene.node("HUD font atlas", nullptr);
-    holder->SetLayer(RaceHudData::kInterfaceLayer);
-    auto* atlas = ScriptOf<Pelk::PelkAtlas>(scene.script(holder, "PelkAtlas", kToolkit));
+    Pelk::PelkAtlas* atlas = RaceHudData::AddAtlas(scene, "HUD font atlas", raster.image);
     if (atlas == nullptr)
         return nullptr;
-    atlas->material = static_cast<OE::Material*>(ObjectToScriptWrapper(material));
-    if (atlas->sprites == nullptr)
-        atlas->sprites = NewScriptObject<Pelk::PelkAtlas::RecordList>();
     Pelk::PelkSpriteData* record = Pelk::PelkSpriteData::New();
     record->name = ScriptString::NewUtf8(kSpriteName);
     record->SetArea(0, 0, raster.image.width, raster.image.height);

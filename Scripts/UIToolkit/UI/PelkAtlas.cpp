@@ -12,6 +12,7 @@
 #include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/EngineApi/Random.h"
 #include "Scripts/EngineApi/Shader.h"
+#include "Scripts/UIToolkit/Internal/PelkReplacementChain.h"
 #include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/UIToolkit/UI/PelkSprite.h"
 
@@ -132,17 +133,10 @@ PelkAtlas::PelkAtlas()
 
 PelkAtlas* PelkAtlas::ChainEnd()
 {
-    PelkAtlas* atlas = this;
-    for (int32_t step = 0; Present(atlas->redirect); ++step)
-    {
-        if (step == kMaxChainLength)
-        {
-            ReportChainLoop();
-            return this;
-        }
-        atlas = atlas->redirect;
-    }
-    return atlas;
+    if (PelkAtlas* end = PelkReplacementChain::End(this, &PelkAtlas::redirect, kMaxChainLength))
+        return end;
+    ReportChainLoop();
+    return this;
 }
 
 void PelkAtlas::ReportChainLoop()
@@ -387,28 +381,12 @@ void PelkAtlas::set_redirect(PelkAtlas* value)
 // counts as reaching it.
 bool PelkAtlas::ChainReaches(PelkAtlas* start, PelkAtlas* target)
 {
-    PelkAtlas* atlas = start;
-    for (int32_t step = 0; step <= kMaxChainLength && Present(atlas); ++step)
-    {
-        if (atlas == target)
-            return true;
-        atlas = atlas->redirect;
-    }
-    return Present(atlas);
+    return PelkReplacementChain::Holds(start, target, &PelkAtlas::redirect, kMaxChainLength, true);
 }
 
 bool PelkAtlas::RedirectsTo(PelkAtlas* atlas)
 {
-    if (!Present(atlas))
-        return false;
-    PelkAtlas* current = this;
-    for (int32_t step = 0; step <= kMaxChainLength && Present(current); ++step)
-    {
-        if (current == atlas)
-            return true;
-        current = current->redirect;
-    }
-    return false;
+    return Present(atlas) && PelkReplacementChain::Holds(this, atlas, &PelkAtlas::redirect, kMaxChainLength);
 }
 
 bool PelkAtlas::AreLinked(PelkAtlas* a, PelkAtlas* b)

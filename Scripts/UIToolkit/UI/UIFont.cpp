@@ -9,6 +9,7 @@
 #include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/EngineApi/Shader.h"
 #include "Scripts/UIToolkit/Internal/PelkMathUtil.h"
+#include "Scripts/UIToolkit/Internal/PelkReplacementChain.h"
 
 namespace Pelk {
 
@@ -49,17 +50,10 @@ UIFont::UIFont() : glyphTable(BitmapFont::New()), symbols(NewScriptObject<Symbol
 
 UIFont* UIFont::ChainEnd()
 {
-    UIFont* font = this;
-    for (int32_t step = 0; Present(font->replacement); ++step)
-    {
-        if (step == kMaxChainLength)
-        {
-            ReportChainLoop();
-            return this;
-        }
-        font = font->replacement;
-    }
-    return font;
+    if (UIFont* end = PelkReplacementChain::End(this, &UIFont::replacement, kMaxChainLength))
+        return end;
+    ReportChainLoop();
+    return this;
 }
 
 void UIFont::ReportChainLoop()
@@ -76,14 +70,7 @@ void UIFont::ReportChainLoop()
 // counts as reaching it.
 bool UIFont::ChainReaches(UIFont* start, UIFont* target)
 {
-    UIFont* font = start;
-    for (int32_t step = 0; step <= kMaxChainLength && Present(font); ++step)
-    {
-        if (font == target)
-            return true;
-        font = font->replacement;
-    }
-    return Present(font);
+    return PelkReplacementChain::Holds(start, target, &UIFont::replacement, kMaxChainLength, true);
 }
 
 void UIFont::set_replacement(UIFont* value)
@@ -119,16 +106,7 @@ void UIFont::set_replacement(UIFont* value)
 
 bool UIFont::References(UIFont* font)
 {
-    if (!Present(font))
-        return false;
-    UIFont* current = this;
-    for (int32_t step = 0; step <= kMaxChainLength && Present(current); ++step)
-    {
-        if (current == font)
-            return true;
-        current = current->replacement;
-    }
-    return false;
+    return Present(font) && PelkReplacementChain::Holds(this, font, &UIFont::replacement, kMaxChainLength);
 }
 
 bool UIFont::AreRelated(UIFont* a, UIFont* b)
