@@ -41,6 +41,44 @@ bool Holds(T* start, T* target, T* T::*link, int32_t maxSteps, bool tooLongCount
     return tooLongCounts && OrvaneEngine::Object::op_Implicit(current);
 }
 
+// Logs, with the owner as context, that value's chain leads back to owner
+// and the link is refused; kind names the class ("Pelk atlas").
+void ReportRefusedLink(OrvaneEngine::Object* owner, OrvaneEngine::Object* value, const char* kind);
+// Unless reported is set: sets it and logs, with the owner as context,
+// that its chain loops or is too long and that it answers for itself; noun
+// names the class ("atlas").
+void ReportLoop(OrvaneEngine::Object* owner, bool& reported, const char* kind, const char* noun);
+
+// End, or owner itself when the chain loops (reported once through
+// ReportLoop).
+template <class T>
+T* EndOrOwner(T* owner, T* T::*link, int32_t maxSteps, bool& reported, const char* kind, const char* noun)
+{
+    if (T* end = End(owner, link, maxSteps))
+        return end;
+    ReportLoop(owner, reported, kind, noun);
+    return owner;
+}
+
+// Whether owner may link to value (none always may). A value linking back
+// to owner has that link cleared first, through set; a value whose chain
+// reaches owner further on, or is too long to walk, is refused with an error.
+template <class T>
+bool MayLink(T* owner, T* value, T* T::*link, void (T::*set)(T*), int32_t maxSteps, const char* kind)
+{
+    if (value == nullptr)
+        return true;
+    if (value->*link == owner)
+    {
+        (value->*set)(nullptr);
+        return true;
+    }
+    if (!Holds(value, owner, link, maxSteps, true))
+        return true;
+    ReportRefusedLink(owner, value, kind);
+    return false;
+}
+
 }  // namespace PelkReplacementChain
 
 }  // namespace Pelk

@@ -103,8 +103,6 @@ Rect TexCoordsToPixels(Rect uv, float textureWidth, float textureHeight)
 
 int32_t Rounded(float value) { return OrvaneEngine::Mathf::RoundAsInt(value); }
 
-std::string NameOf(Object* object) { return ScriptString::ToUtf8(object->get_name()); }
-
 }  // namespace
 
 // ---- LegacySprite ----
@@ -133,21 +131,10 @@ PelkAtlas::PelkAtlas()
 
 PelkAtlas* PelkAtlas::ChainEnd()
 {
-    if (PelkAtlas* end = PelkReplacementChain::End(this, &PelkAtlas::redirect, kMaxChainLength))
-        return end;
-    ReportChainLoop();
-    return this;
+    return PelkReplacementChain::EndOrOwner(this, &PelkAtlas::redirect, kMaxChainLength, chainLoopReported, "Pelk atlas", "atlas");
 }
 
-void PelkAtlas::ReportChainLoop()
-{
-    if (chainLoopReported)
-        return;
-    chainLoopReported = true;
-    const std::string text = "Pelk atlas: the replacement chain of \"" + NameOf(this) +
-                             "\" loops or is too long; the atlas answers for itself";
-    OrvaneEngine::Debug::LogErrorMessage(ScriptString::NewUtf8(text.c_str()), this);
-}
+void PelkAtlas::ReportChainLoop() { PelkReplacementChain::ReportLoop(this, chainLoopReported, "Pelk atlas", "atlas"); }
 
 Material* PelkAtlas::get_atlasMaterial() { return ChainEnd()->material; }
 
@@ -357,31 +344,15 @@ void PelkAtlas::set_redirect(PelkAtlas* value)
         value = nullptr;
     if (value == redirect)
         return;
-    if (value != nullptr)
-    {
-        if (value->redirect == this)
-            value->set_redirect(nullptr);
-        else if (ChainReaches(value, this))
-        {
-            const std::string text = "Pelk atlas: \"" + NameOf(value) + "\" leads back to \"" + NameOf(this) +
-                                     "\" through its replacements; the replacement is refused";
-            OrvaneEngine::Debug::LogErrorMessage(ScriptString::NewUtf8(text.c_str()), this);
-            return;
-        }
-    }
+    if (!PelkReplacementChain::MayLink(this, value, &PelkAtlas::redirect, &PelkAtlas::set_redirect, kMaxChainLength,
+                                       "Pelk atlas"))
+        return;
     if (Present(redirect))
         RefreshUsers();
     redirect = value;
     if (value != nullptr)
         material = nullptr;
     RefreshUsers();
-}
-
-// Whether target is start or on start's chain; a chain too long to walk
-// counts as reaching it.
-bool PelkAtlas::ChainReaches(PelkAtlas* start, PelkAtlas* target)
-{
-    return PelkReplacementChain::Holds(start, target, &PelkAtlas::redirect, kMaxChainLength, true);
 }
 
 bool PelkAtlas::RedirectsTo(PelkAtlas* atlas)

@@ -31,8 +31,6 @@ bool SameText(const ScriptString* a, const ScriptString* b)
     return a->View() == b->View();
 }
 
-std::string NameOf(Object* object) { return ScriptString::ToUtf8(object->get_name()); }
-
 int32_t Rounded(float value) { return OrvaneEngine::Mathf::RoundAsInt(value); }
 
 // The first name of the engine font; none without one.
@@ -50,28 +48,10 @@ UIFont::UIFont() : glyphTable(BitmapFont::New()), symbols(NewScriptObject<Symbol
 
 UIFont* UIFont::ChainEnd()
 {
-    if (UIFont* end = PelkReplacementChain::End(this, &UIFont::replacement, kMaxChainLength))
-        return end;
-    ReportChainLoop();
-    return this;
+    return PelkReplacementChain::EndOrOwner(this, &UIFont::replacement, kMaxChainLength, chainLoopReported, "Pelk font", "font");
 }
 
-void UIFont::ReportChainLoop()
-{
-    if (chainLoopReported)
-        return;
-    chainLoopReported = true;
-    const std::string text = "Pelk font: the replacement chain of \"" + NameOf(this) +
-                             "\" loops or is too long; the font answers for itself";
-    OrvaneEngine::Debug::LogErrorMessage(ScriptString::NewUtf8(text.c_str()), this);
-}
-
-// Whether target is start or on start's chain; a chain too long to walk
-// counts as reaching it.
-bool UIFont::ChainReaches(UIFont* start, UIFont* target)
-{
-    return PelkReplacementChain::Holds(start, target, &UIFont::replacement, kMaxChainLength, true);
-}
+void UIFont::ReportChainLoop() { PelkReplacementChain::ReportLoop(this, chainLoopReported, "Pelk font", "font"); }
 
 void UIFont::set_replacement(UIFont* value)
 {
@@ -79,18 +59,9 @@ void UIFont::set_replacement(UIFont* value)
         value = nullptr;
     if (value == replacement)
         return;
-    if (value != nullptr)
-    {
-        if (value->replacement == this)
-            value->set_replacement(nullptr);
-        else if (ChainReaches(value, this))
-        {
-            const std::string text = "Pelk font: \"" + NameOf(value) + "\" leads back to \"" + NameOf(this) +
-                                     "\" through its replacements; the replacement is refused";
-            OrvaneEngine::Debug::LogErrorMessage(ScriptString::NewUtf8(text.c_str()), this);
-            return;
-        }
-    }
+    if (!PelkReplacementChain::MayLink(this, value, &UIFont::replacement, &UIFont::set_replacement, kMaxChainLength,
+                                       "Pelk font"))
+        return;
     if (Present(replacement))
         MarkAsChanged();
     replacement = value;
