@@ -14,6 +14,7 @@
 #include "Runtime/text/Font.h"
 #include "Scripts/EngineApi/GUI/Font.h"
 #include "Scripts/UIToolkit/UI/UIFont.h"
+#include "Scripts/UIToolkit/UI/UILabel.h"
 
 namespace UIFontTests {
 
@@ -303,6 +304,53 @@ TEST_F(FontScene, ASymbolOfAnAtlasThatLosesItsTextureStopsMatchingAfterAChange)
     font->get_atlas()->get_atlasMaterial()->set_mainTex(nullptr);
     font->MarkAsChanged();
     EXPECT_EQ(font->SymbolAt(text, 0, 2), nullptr);
+}
+
+}  // namespace UIFontTests
+
+namespace UIFontTests {
+
+class FontLabels : public FontScene {
+protected:
+    void TearDown() override
+    {
+        FontScene::TearDown();
+        SetManagerSlot(kScriptMapperSlot, nullptr);
+    }
+    Pelk::UILabel* Label(UIFont* font)
+    {
+        auto* label = Root("Label")->AddComponent<Pelk::UILabel>();
+        label->set_bitmapFont(font);
+        label->set_text(S("AB"));
+        label->GetDrawingRect();
+        return label;
+    }
+};
+
+TEST_F(FontLabels, AChangeRebuildsEveryEnabledLabelOfARelatedFont)
+{
+    UIFont* font = PelkTestFont::MaterialFont(Root("Font"));
+    UIFont* other = PelkTestFont::MaterialFont(Root("Other"));
+    UIFont* forwarding = Font("Forwarding");
+    forwarding->set_replacement(font);
+    Pelk::UILabel* direct = Label(font);
+    Pelk::UILabel* throughReplacement = Label(forwarding);
+    Pelk::UILabel* unrelated = Label(other);
+    Pelk::UILabel* disabled = Label(font);
+    disabled->set_enabled(false);
+    Pelk::UILabel* inactive = Label(font);
+    ASSERT_FALSE(direct->needsLayout);
+    ASSERT_FALSE(throughReplacement->needsLayout);
+    inactive->get_gameObject()->SetActive(false);
+
+    font->MarkAsChanged();
+    EXPECT_TRUE(direct->needsLayout);
+    EXPECT_TRUE(throughReplacement->needsLayout);
+    EXPECT_FALSE(unrelated->needsLayout);
+    EXPECT_FALSE(disabled->needsLayout);
+    EXPECT_FALSE(inactive->needsLayout);
+    EXPECT_EQ(direct->get_bitmapFont(), font) << "given back";
+    EXPECT_EQ(throughReplacement->get_bitmapFont(), forwarding);
 }
 
 }  // namespace UIFontTests

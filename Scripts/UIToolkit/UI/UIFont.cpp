@@ -6,10 +6,13 @@
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/Debug.h"
+#include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/EngineApi/Shader.h"
 #include "Scripts/UIToolkit/Internal/PelkMathUtil.h"
 #include "Scripts/UIToolkit/Internal/PelkReplacementChain.h"
+#include "Scripts/UIToolkit/Internal/PelkTools.h"
+#include "Scripts/UIToolkit/UI/UILabel.h"
 
 namespace Pelk {
 
@@ -342,8 +345,25 @@ void UIFont::MarkAsChangedHere(int32_t depth)
     MarkSymbolsChanged();
 }
 
-// Labels are given their font afresh once the label class exists.
-void UIFont::RefreshLabels() {}
+// Every enabled label on an active object whose font is related to this one
+// is given its font afresh (none and back): it leaves its panel and rebuilds.
+void UIFont::RefreshLabels()
+{
+    Array<UILabel*>* labels = PelkTools::FindAllOfType<UILabel>();
+    if (labels == nullptr)
+        return;
+    for (int32_t i = 0, n = labels->Count(); i < n; ++i)
+    {
+        UILabel* label = (*labels)[static_cast<uintptr_t>(i)];
+        if (!Present(label) || !label->get_enabled() || !label->get_gameObject()->get_activeInHierarchy())
+            continue;
+        UIFont* used = label->get_bitmapFont();
+        if (!AreRelated(used, this))
+            continue;
+        label->set_bitmapFont(nullptr);
+        label->set_bitmapFont(used);
+    }
+}
 
 void UIFont::MarkSymbolsChanged()
 {
