@@ -2,6 +2,7 @@
 // Bitmap font data: kerning pairs, glyph trimming, the glyph lookup and its
 // index, and symbol validation against an atlas.
 
+#include <climits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,9 @@ TEST_F(BitmapFontData, TrimClipsTheRectangleAndMovesThePlacement)
         {{3, 4, 5, 5, 1, 1}, 2, 2, 10, 10, {3, 4, 5, 5, 1, 1}},
         {{8, 8, 6, 6, 0, 0}, 0, 0, 10, 10, {8, 8, 2, 2, 0, 0}},
         {{0, 5, 4, 4, -1, 3}, 2, 0, 20, 20, {2, 5, 2, 4, 1, 3}},
+        // Numbers near the limits are worked without overflow, the offset clamped.
+        {{INT32_MAX - 1, 0, INT32_MAX, 1, 0, 0}, 0, 0, 10, 10, {INT32_MAX - 1, 0, INT32_MIN + 12, 1, 0, 0}},
+        {{INT32_MIN, 0, 4, 4, INT32_MAX, 0}, 0, 0, 10, 10, {0, 0, INT32_MIN + 4, 4, INT32_MAX, 0}},
     };
     for (const auto& c : cases)
     {
