@@ -153,6 +153,31 @@ TEST_F(FontScene, ADynamicWrapperAnswersItsSizeAndStyle)
     EXPECT_EQ(font->get_dynamicFontStyle(), OE::FontStyle::Bold);
 }
 
+TEST_F(FontScene, ADynamicFontLendsItsTextureToTheOwnMaterial)
+{
+    auto* nativeFont = CreateSceneObject<::Font>(ClassIDs::Font);
+    nativeFont->Reset();
+    auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
+    shader->SetScriptText(R"(Shader "Glyphs" { Properties { _MainTex ("t", 2D) = "white" {} } SubShader { Pass { } } })");
+    ::Material* nativeMaterial = ::Material::NewFromShader(shader, 0);
+    nativeFont->SetMaterial(nativeMaterial);
+    OE::Material* glyphs = Script<OE::Material>(nativeMaterial);
+    glyphs->set_mainTex(OE::Texture2D::New(32, 32));
+    OE::Font* engineFont = Script<OE::Font>(nativeFont);
+    UIFont* wrapper = Font("Dynamic");
+    wrapper->set_dynamicFont(engineFont);
+    EXPECT_EQ(wrapper->get_material(), glyphs) << "the dynamic font's own";
+    EXPECT_EQ(wrapper->get_dynamicFontTexture(), glyphs->get_mainTex());
+
+    OE::Material* own = NewTexturedMaterial(8, 8);
+    wrapper->set_material(own);
+    EXPECT_EQ(wrapper->get_material(), own);
+    EXPECT_EQ(own->get_mainTex(), glyphs->get_mainTex()) << "the glyph texture is drawn through the own material";
+
+    wrapper->set_dynamicFont(EngineFont("Other Sans"));
+    EXPECT_EQ(wrapper->material, nullptr) << "a new dynamic font drops the material first";
+}
+
 TEST_F(FontScene, TwoDynamicFontsOfOneFirstNameAreRelated)
 {
     UIFont* a = Font("A");
