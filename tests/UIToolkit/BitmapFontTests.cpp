@@ -30,9 +30,9 @@ std::vector<int32_t> Pairs(BitmapGlyph* glyph)
     return out;
 }
 
-class BitmapFontData : public PelkTestScene::DeviceScene {};
+class BitmapFontTable : public PelkTestScene::DeviceScene {};
 
-TEST_F(BitmapFontData, KerningReadsTheFirstPairOfThePreviousCharacterAndChangesInPlace)
+TEST_F(BitmapFontTable, KerningReadsTheFirstPairOfThePreviousCharacterAndChangesInPlace)
 {
     BitmapGlyph* glyph = BitmapGlyph::New();
     EXPECT_EQ(glyph->GetKerning(65), 0) << "no list";
@@ -49,7 +49,7 @@ TEST_F(BitmapFontData, KerningReadsTheFirstPairOfThePreviousCharacterAndChangesI
     EXPECT_EQ(Pairs(glyph), (std::vector<int32_t>{65, -2, 86, 1, 87, 4}));
 }
 
-TEST_F(BitmapFontData, KerningOfAStrayOddElementNeverReadsPastTheList)
+TEST_F(BitmapFontTable, KerningOfAStrayOddElementNeverReadsPastTheList)
 {
     BitmapGlyph* glyph = BitmapGlyph::New();
     glyph->kerningPairs = NewScriptObject<BitmapGlyph::KerningList>();
@@ -60,7 +60,7 @@ TEST_F(BitmapFontData, KerningOfAStrayOddElementNeverReadsPastTheList)
     EXPECT_EQ(glyph->GetKerning(65), 0);
 }
 
-TEST_F(BitmapFontData, TrimClipsTheRectangleAndMovesThePlacement)
+TEST_F(BitmapFontTable, TrimClipsTheRectangleAndMovesThePlacement)
 {
     struct Case {
         int32_t x, y, width, height, offsetX, offsetY;
@@ -91,7 +91,7 @@ TEST_F(BitmapFontData, TrimClipsTheRectangleAndMovesThePlacement)
     }
 }
 
-TEST_F(BitmapFontData, LookupOfAnEmptyFontIsNoneAndCreatesOnRequest)
+TEST_F(BitmapFontTable, LookupOfAnEmptyFontIsNoneAndCreatesOnRequest)
 {
     BitmapFont* font = BitmapFont::New();
     EXPECT_EQ(font->nominalSize, 16);
@@ -110,7 +110,7 @@ TEST_F(BitmapFontData, LookupOfAnEmptyFontIsNoneAndCreatesOnRequest)
     EXPECT_EQ(font->get_glyphCount(), 0);
 }
 
-TEST_F(BitmapFontData, TheIndexIsBuiltFromStoredGlyphsAndFindsEveryCode)
+TEST_F(BitmapFontTable, TheIndexIsBuiltFromStoredGlyphsAndFindsEveryCode)
 {
     BitmapFont* font = BitmapFont::New();
     std::vector<BitmapGlyph*> stored;
@@ -130,7 +130,7 @@ TEST_F(BitmapFontData, TheIndexIsBuiltFromStoredGlyphsAndFindsEveryCode)
     EXPECT_EQ(font->LookupGlyph(stored[0]->code), nullptr) << "a new list is indexed afresh";
 }
 
-TEST_F(BitmapFontData, FontTrimReachesEveryGlyphOnlyWhenValid)
+TEST_F(BitmapFontTable, FontTrimReachesEveryGlyphOnlyWhenValid)
 {
     BitmapFont* font = BitmapFont::New();
     font->Trim(2, 2, 10, 10);
