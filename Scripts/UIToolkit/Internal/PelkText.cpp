@@ -273,4 +273,6 @@ ScriptString* PelkText::StripSymbols(ScriptString* text)
 
 ORVANE_SCRIPT_CLASS(Pelk::PelkText, ScriptObject, STATIC_FIELD(tagAlpha), METHOD(ParseAlpha), METHOD(ParseColor24),
                     METHOD(ParseColor32), METHOD(EncodeColor24), METHOD(EncodeAlpha), METHOD(EncodeColor32),
-                    METHOD(IsHexDigit), METHOD(StripSymbols));
+                    METHOD(IsHexDigit), METHOD(StripSymbols), STATIC_FIELD(colorStack), STATIC_FIELD(widthScratch),
+                    METHOD(GlyphAdvance), METHOD(MeasureText), METHOD(IsBreakSpace), METHOD(FitTailStart),
+                    METHOD(FitTail), METHOD(HitTestExact), METHOD(NearestCaretStop));

@@ -26,6 +26,15 @@ inline constexpr std::u16string_view kLinkOpening = u"url=";
 // The closing colour tag.
 inline constexpr std::u16string_view kClosingColorTag = u"[-]";
 
+// ---- Printer ----
+// Requested from a dynamic font to measure its baseline: first a string
+// holding ')', whose glyph is read; when that has no height, one holding 'A'.
+inline constexpr std::u16string_view kBaselineProbe = u")_-";
+inline constexpr std::u16string_view kBaselineProbeFallback = u"A";
+// Laid out in place of a null or empty text by the wrapper and the caret
+// walks.
+inline constexpr std::u16string_view kEmptyTextStandIn = u" ";
+
 // ---- Text byte reader ----
 // A key = value line starting with this is a comment.
 inline constexpr std::string_view kCommentPrefix = "//";
@@ -37,5 +46,17 @@ inline constexpr std::string_view kLineEscapePlain = "\n";
 // Inside a quoted CSV field, two quote characters stand for one.
 inline constexpr std::string_view kDoubledQuote = "\"\"";
 inline constexpr std::string_view kDoubledQuotePlain = "\"";
+
+}  // namespace PelkTextLiterals
+
+namespace PelkTextLiterals {
+
+// ---- Labels ----
+// Where a word ends for the label's word lookups (besides the text's end).
+inline constexpr std::u16string_view kWordEnds = u" \n,.";
+// A progress value shown by a label: two decimals.
+inline constexpr int kProgressDecimals = 2;
+// Follows a percentage shown by a label.
+inline constexpr std::u16string_view kPercentSuffix = u"%";
 
 }  // namespace PelkTextLiterals
