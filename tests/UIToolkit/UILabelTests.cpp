@@ -304,23 +304,14 @@ protected:
     }
     OE::Font* DynamicFont()
     {
-        auto* font = CreateSceneObject<::Font>(ClassIDs::Font);
-        font->Reset();
-        font->SetConvertCase(::Font::kDynamicConvertCase);
-        font->GetFontData() = ReadPackagedFont("DejaVuSans.ttf");
-        font->GetFontNames().emplace_back("DejaVu Sans");
-        font->SetFontSize(16);
-        auto* glyphs = CreateSceneObject<Texture2D>(ClassIDs::Texture2D);
-        glyphs->Reset();
-        font->SetTexture(glyphs);
+        GetGraphicsCaps().glyphTexturesInMainMemory = true;
+        ::Font* font = MakeDejaVuSans16();
         auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
         shader->SetScriptText(
             R"(Shader "Glyphs" { Properties { _MainTex ("t", 2D) = "white" {} } SubShader { Pass { } } })");
         ::Material* material = ::Material::NewFromShader(shader, 0);
-        material->SetTextureProperty(ShaderPropertyID::FromName("_MainTex"), glyphs);
+        material->SetTextureProperty(ShaderPropertyID::FromName("_MainTex"), font->GetTexture());
         font->SetMaterial(material);
-        GetGraphicsCaps().glyphTexturesInMainMemory = true;
-        font->OnAwake(0);
         made.push_back(font);
         return Script<OE::Font>(font);
     }
