@@ -252,6 +252,34 @@ TEST_F(LabelScene, WordsAndLinksAroundAnIndex)
     EXPECT_EQ(label->LinkAround(1), nullptr);
 }
 
+TEST_F(LabelScene, PixelSnappingSizesToTheTextButNeverBelowTheWidget)
+{
+    const struct {
+        UILabel::Overflow overflow;
+        int32_t width, height;
+        int32_t snappedWidth, snappedHeight;
+    } rows[] = {
+        {UILabel::Overflow::ShrinkContent, 4, 4, 16, 16},      // grows to the text
+        {UILabel::Overflow::ShrinkContent, 40, 30, 40, 30},    // keeps a larger size
+        {UILabel::Overflow::GrowHeight, 40, 4, 40, 16},
+        {UILabel::Overflow::GrowBoth, 40, 30, 16, 16},         // fits the text exactly
+    };
+    UIFont* font = TestFont();
+    for (const auto& row : rows)
+    {
+        UILabel* label = NewLabel(font, "AB", row.width, row.height);
+        label->set_overflowMethod(row.overflow);
+        label->GetTransformCached()->set_localPosition(Vector3(2.5f, 3.5f, 0.0f));
+        Pelk::PelkWidget::CallSnapToPixels(label);
+        EXPECT_EQ(label->width, row.snappedWidth) << static_cast<int>(row.overflow);
+        EXPECT_EQ(label->height, row.snappedHeight) << static_cast<int>(row.overflow);
+        EXPECT_EQ(label->overflowMethod, row.overflow);
+        // Halves round to even.
+        EXPECT_EQ(label->GetTransformCached()->get_localPosition().x, 2.0f);
+        EXPECT_EQ(label->GetTransformCached()->get_localPosition().y, 4.0f);
+    }
+}
+
 // ---- Missing or destroyed fonts, atlases and materials ----
 
 class LabelWithoutDrawing : public LabelScene {};
@@ -355,6 +383,22 @@ TEST_F(DynamicLabels, ATextureRebuildMakesEveryDynamicFontLabelAskAgainAndRebuil
     EXPECT_EQ(UILabel::fontUsers[font], 1);
     second->set_vectorFont(nullptr);
     EXPECT_EQ(UILabel::fontUsers.count(font), 0u);
+}
+
+TEST_F(DynamicLabels, ALabelWhoseDynamicFontIsDestroyedDrawsNothingAndLogsOnce)
+{
+    OE::GameObject* panelObject = Root("Panel");
+    UILabel* label = NewDynamicLabel(DynamicFont(), "LAP", panelObject);
+    ASSERT_EQ(Filled::Of(label).Quads(), 3);
+    ::Font* font = made.back();
+    made.pop_back();
+    DestroyObjectAndFree(font);
+    ConsoleCapture console;
+    label->set_text(Text("LAP 2"));
+    EXPECT_EQ(Filled::Of(label).Quads(), 0);
+    EXPECT_EQ(Filled::Of(label).Quads(), 0);
+    EXPECT_EQ(label->MoveCaret(1, UILabel::kKeyEnd), 1);
+    EXPECT_EQ(ConsoleCapture::Count(UILabel::kNothingToDrawWith), 1u) << console.Text();
 }
 
 TEST_F(DynamicLabels, ADynamicFontLabelPrintsItsGlyphs)

@@ -797,7 +797,7 @@ void UILabel::Initialize()
 {
     PelkWidget::Initialize();
     Ensure(liveLabels)->Add(this);
-    TrackFont(vectorFont);
+    TrackFont(get_vectorFont());
 }
 
 void UILabel::OnDisable()
@@ -943,14 +943,14 @@ void UILabel::OnFontTextureRebuilt()
     for (int32_t i = 0; i < liveLabels->size; ++i)
     {
         UILabel* label = (*liveLabels)[i];
-        Font* font = label->get_vectorFont();
+        Font* font = IsAlive(label) ? label->get_vectorFont() : nullptr;
         if (IsAlive(font) && !IsEmpty(label->text))
             font->RequestCharactersInTexture(label->text, label->layoutFontSize, label->fontStyle);
     }
     for (int32_t i = 0; i < liveLabels->size; ++i)
     {
         UILabel* label = (*liveLabels)[i];
-        if (IsAlive(label->get_vectorFont()))
+        if (IsAlive(label) && IsAlive(label->get_vectorFont()))
         {
             label->DetachFromPanel();
             label->AttachToPanel();
