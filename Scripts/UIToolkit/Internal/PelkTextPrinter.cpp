@@ -60,9 +60,25 @@ constexpr int32_t kThinSpace = 8201;
 // The one character record of dynamic-font queries.
 CharacterInfo s_CharInfo;
 
-std::u16string_view TextView(ScriptString* text)
+// round(right) > limit, rounding halves to even; the rounding is skipped for
+// the common case of a pen well inside the limit.
+bool PastLimit(float right, float limit)
 {
-    return text == nullptr ? std::u16string_view() : text->View();
+    if (static_cast<double>(right) < static_cast<double>(limit) - 1.0)
+        return false;
+    return static_cast<float>(Mathf::RoundAsInt(right)) > limit;
+}
+
+// Room for count more elements at the list's end, which are counted in at
+// once: the caller writes them.
+template <class T>
+T* AppendSlots(BufferList<T>* list, int32_t count)
+{
+    while (list->Capacity() < list->size + count)
+        list->Grow();
+    T* slots = list->Items() + list->size;
+    list->size += count;
+    return slots;
 }
 
 ScriptString* NewText(std::u16string_view text)
@@ -71,11 +87,12 @@ ScriptString* NewText(std::u16string_view text)
 }
 
 // The bitmap glyph printed for ch: the thin space prints the space glyph.
-BitmapGlyph* BitmapGlyphFor(int32_t ch)
+BitmapGlyph* BitmapGlyphIn(BitmapFont* table, int32_t ch)
 {
-    BitmapFont* table = PelkText::bitmapFont->get_glyphTable();
     return table == nullptr ? nullptr : table->LookupGlyph(ch == kThinSpace ? 32 : ch);
 }
+
+BitmapGlyph* BitmapGlyphFor(int32_t ch) { return BitmapGlyphIn(PelkText::bitmapFont->get_glyphTable(), ch); }
 
 int32_t HalvedForThinSpace(int32_t ch, int32_t advance) { return ch == kThinSpace ? advance >> 1 : advance; }
 
@@ -95,8 +112,8 @@ float Lerp(float a, float b, float t) { return a + (b - a) * Mathf::ClampUnit(t)
 
 void AppendFour(BufferList<Color32>* cols, Color32 c)
 {
-    for (int n = 0; n < 4; ++n)
-        cols->Add(c);
+    Color32* slots = AppendSlots(cols, 4);
+    slots[0] = slots[1] = slots[2] = slots[3] = c;
 }
 
 void FetchBitmapGlyph(BitmapGlyph& g, int32_t ch, int32_t prev)
@@ -330,7 +347,7 @@ Vector2 PelkText::MeasureText(ScriptString* text)
         const float w = UnitWidth(text, i, prev, symbolLength);
         if (w == 0.0f && symbolLength == 0)
             continue;
-        if (static_cast<float>(Mathf::RoundAsInt(x + w)) > static_cast<float>(wrapWidth)) {
+        if (PastLimit(x + w, static_cast<float>(wrapWidth))) {
             if (x > maxX)
                 maxX = x - charGap;
             x = w;
@@ -415,7 +432,7 @@ bool PelkText::WrapToRegion(ScriptString* text, ScriptString*& finalText, bool k
             lineIsEmpty = false;
             start = offset + 1;
         }
-        if (Mathf::RoundAsInt(remaining) < 0) {
+        if (remaining < 0.0f && Mathf::RoundAsInt(remaining) < 0) {
             if (!lineIsEmpty && lineCount != allowedLines) {
                 // The word moves to a new line and is measured again there.
                 offset = start - 1;
@@ -486,10 +503,9 @@ void AppendQuadColors(BufferList<Color32>* cols, const QuadColors& colors, int32
             const Color32 c1 = Color32::op_Implicit(LerpColor(colors.gradBottom, colors.gradTop,
                                                               (colors.sizePD + highY / scale) / colors.sizePD));
             for (int32_t n = 0; n < copies; ++n) {
-                cols->Add(c0);
-                cols->Add(c1);
-                cols->Add(c1);
-                cols->Add(c0);
+                Color32* slots = AppendSlots(cols, 4);
+                slots[0] = slots[3] = c0;
+                slots[1] = slots[2] = c1;
             }
             return;
         }
@@ -518,10 +534,11 @@ void AppendQuadPositions(BufferList<Vector3>* verts, float left, float bottom, f
     for (int32_t n = 0; n < copies; ++n) {
         const float dx = bold ? PelkText::boldOffsets[2 * n] : 0.0f;
         const float dy = bold ? PelkText::boldOffsets[2 * n + 1] : 0.0f;
-        verts->Add(Vector3(left - slant + dx, bottom + dy, 0.0f));
-        verts->Add(Vector3(left + slant + dx, top + dy, 0.0f));
-        verts->Add(Vector3(right + slant + dx, top + dy, 0.0f));
-        verts->Add(Vector3(right - slant + dx, bottom + dy, 0.0f));
+        Vector3* slots = AppendSlots(verts, 4);
+        slots[0] = Vector3(left - slant + dx, bottom + dy, 0.0f);
+        slots[1] = Vector3(left + slant + dx, top + dy, 0.0f);
+        slots[2] = Vector3(right + slant + dx, top + dy, 0.0f);
+        slots[3] = Vector3(right - slant + dx, bottom + dy, 0.0f);
     }
 }
 
@@ -530,10 +547,11 @@ void AppendUVs(BufferList<Vector2>* uvs, Vector2 ll, Vector2 ul, Vector2 ur, Vec
     if (uvs == nullptr)
         return;
     for (int32_t n = 0; n < copies; ++n) {
-        uvs->Add(ll);
-        uvs->Add(ul);
-        uvs->Add(ur);
-        uvs->Add(lr);
+        Vector2* slots = AppendSlots(uvs, 4);
+        slots[0] = ll;
+        slots[1] = ul;
+        slots[2] = ur;
+        slots[3] = lr;
     }
 }
 
@@ -575,6 +593,18 @@ void PelkText::BuildQuads(ScriptString* text, BufferList<Vector3>* verts, Buffer
         invX = imageRect.width / static_cast<float>(bitmapFont->get_imageWidth());
         invY = imageRect.height / static_cast<float>(bitmapFont->get_imageHeight());
     }
+
+    // The glyph table is looked up once for the text.
+    BitmapFont* table = bitmapFont != nullptr ? bitmapFont->get_glyphTable() : nullptr;
+    const auto FetchPrinted = [table](int32_t ch, int32_t prev) -> GlyphQuad* {
+        if (bitmapFont == nullptr)
+            return FetchGlyph(ch, prev);
+        BitmapGlyph* g = BitmapGlyphIn(table, ch);
+        if (g == nullptr)
+            return nullptr;
+        FetchBitmapGlyph(*g, ch, prev);
+        return &glyph;
+    };
 
     const std::u16string_view view = text->View();
     const int32_t length = static_cast<int32_t>(view.size());
@@ -626,7 +656,7 @@ void PelkText::BuildQuads(ScriptString* text, BufferList<Vector3>* verts, Buffer
                 float right = left + static_cast<float>(symbol->get_width()) * fontScale;
                 float top = -(y + static_cast<float>(symbol->get_offsetY()) * fontScale);
                 float bottom = top - static_cast<float>(symbol->get_height()) * fontScale;
-                if (static_cast<float>(Mathf::RoundAsInt(x + advance)) > limit) {
+                if (PastLimit(x + advance, limit)) {
                     if (x == 0.0f)
                         break;
                     left -= x;
@@ -651,10 +681,10 @@ void PelkText::BuildQuads(ScriptString* text, BufferList<Vector3>* verts, Buffer
                 continue;
             }
         }
-        if (FetchGlyph(ch, prev) == nullptr)
+        if (FetchPrinted(ch, prev) == nullptr)
             continue;
         prev = ch;
-        GlyphQuad g = glyph;
+        GlyphQuad& g = glyph;
         if (sub != 0) {
             const float shift = sub == 1 ? -fontScale * static_cast<float>(fontSize) * 0.4f
                                          : fontScale * static_cast<float>(fontSize) * 0.05f;
@@ -664,7 +694,7 @@ void PelkText::BuildQuads(ScriptString* text, BufferList<Vector3>* verts, Buffer
         float left = x + g.lowerLeft.x, right = x + g.upperRight.x;
         float bottom = g.lowerLeft.y - y, top = g.upperRight.y - y;
         const float w = charGap < 0.0f ? g.advance + charGap : g.advance;
-        if (static_cast<float>(Mathf::RoundAsInt(x + w)) > limit) {
+        if (PastLimit(x + w, limit)) {
             if (x == 0.0f)
                 break;
             left -= x;
@@ -686,7 +716,6 @@ void PelkText::BuildQuads(ScriptString* text, BufferList<Vector3>* verts, Buffer
             continue;
         }
         const int32_t copies = bold ? 4 : 1;
-        glyph = g;
         if (bitmapFont != nullptr)
             ConvertBitmapUVs(imageRect, invX, invY);
         AppendUVs(uvs, glyph.uvLowerLeft, glyph.uvUpperLeft, glyph.uvUpperRight, glyph.uvLowerRight, copies);
@@ -695,7 +724,7 @@ void PelkText::BuildQuads(ScriptString* text, BufferList<Vector3>* verts, Buffer
                                    : 0.0f;
         AppendQuadPositions(verts, left, bottom, right, top, slant, bold);
 
-        if ((underline || strike) && FetchGlyph(strike ? '-' : '_', ch) != nullptr) {
+        if ((underline || strike) && FetchPrinted(strike ? '-' : '_', ch) != nullptr) {
             if (bitmapFont != nullptr)
                 ConvertBitmapUVs(imageRect, invX, invY);
             const float cx = (glyph.uvLowerLeft.x + glyph.uvUpperRight.x) * 0.5f;
