@@ -60,15 +60,6 @@ constexpr int32_t kThinSpace = 8201;
 // The one character record of dynamic-font queries.
 CharacterInfo s_CharInfo;
 
-// round(right) > limit, rounding halves to even; the rounding is skipped for
-// the common case of a pen well inside the limit.
-bool PastLimit(float right, float limit)
-{
-    if (static_cast<double>(right) < static_cast<double>(limit) - 1.0)
-        return false;
-    return static_cast<float>(Mathf::RoundAsInt(right)) > limit;
-}
-
 // Room for count more elements at the list's end, which are counted in at
 // once: the caller writes them.
 template <class T>
@@ -163,30 +154,12 @@ void FetchDynamicGlyph()
     }
 }
 
-// Reads a tag at i with the short form; on success i is the tag's last index.
-bool SkipTag(std::u16string_view text, int32_t& i)
-{
-    int32_t next = i;
-    if (!PelkText::markupOn || text[static_cast<size_t>(i)] != u'[' || !PelkText::ReadTag(text, next))
-        return false;
-    i = next - 1;
-    return true;
-}
-
-// The width the walks count for the character or symbol at i (charGap
-// included); 0 for a character without a glyph. symbolLength is the
-// symbol's length, 0 for a glyph.
+// The width the wrap and measure count for the unit at i: its advance
+// plus charGap; 0 for a character without a glyph.
 float UnitWidth(ScriptString* text, int32_t i, int32_t prev, int32_t& symbolLength)
 {
-    symbolLength = 0;
-    if (PelkText::symbolsOn) {
-        if (BitmapSymbol* symbol = PelkText::SymbolAtOffset(text, i, text->Length())) {
-            symbolLength = symbol->get_length();
-            return PelkText::charGap + static_cast<float>(symbol->get_advance()) * PelkText::fontScale;
-        }
-    }
-    const float w = PelkText::GlyphAdvance(text->View()[static_cast<size_t>(i)], prev);
-    return w == 0.0f ? 0.0f : w + PelkText::charGap;
+    const float advance = PelkText::UnitAdvance(text, i, prev, symbolLength);
+    return advance == 0.0f && symbolLength == 0 ? 0.0f : advance + PelkText::charGap;
 }
 
 void CopyRange(std::u16string& out, std::u16string_view text, int32_t from, int32_t to)
@@ -196,6 +169,35 @@ void CopyRange(std::u16string& out, std::u16string_view text, int32_t from, int3
 }
 
 }  // namespace
+
+bool PelkText::SkipTagAt(std::u16string_view text, int32_t& i)
+{
+    int32_t next = i;
+    if (!markupOn || text[static_cast<size_t>(i)] != u'[' || !ReadTag(text, next))
+        return false;
+    i = next - 1;
+    return true;
+}
+
+float PelkText::UnitAdvance(ScriptString* text, int32_t i, int32_t prev, int32_t& symbolLength)
+{
+    symbolLength = 0;
+    if (symbolsOn) {
+        if (BitmapSymbol* symbol = SymbolAtOffset(text, i, text->Length())) {
+            symbolLength = symbol->get_length();
+            return static_cast<float>(symbol->get_advance()) * fontScale;
+        }
+    }
+    return GlyphAdvance(text->View()[static_cast<size_t>(i)], prev);
+}
+
+bool PelkText::PastWrapWidth(float right)
+{
+    // The rounding is skipped for the common case of a pen well inside.
+    if (static_cast<double>(right) < static_cast<double>(wrapWidth) - 1.0)
+        return false;
+    return Mathf::RoundAsInt(right) > wrapWidth;
+}
 
 void PelkText::RefreshDerived(bool request)
 {
@@ -347,7 +349,7 @@ Vector2 PelkText::MeasureText(ScriptString* text)
         const float w = UnitWidth(text, i, prev, symbolLength);
         if (w == 0.0f && symbolLength == 0)
             continue;
-        if (PastLimit(x + w, static_cast<float>(wrapWidth))) {
+        if (PastWrapWidth(x + w)) {
             if (x > maxX)
                 maxX = x - charGap;
             x = w;
@@ -418,7 +420,7 @@ bool PelkText::WrapToRegion(ScriptString* text, ScriptString*& finalText, bool k
             prev = 0;
             continue;
         }
-        if (SkipTag(view, offset))
+        if (SkipTagAt(view, offset))
             continue;
         int32_t symbolLength = 0;
         const float width = UnitWidth(text, offset, prev, symbolLength);
@@ -609,7 +611,6 @@ void PelkText::BuildQuads(ScriptString* text, BufferList<Vector3>* verts, Buffer
     const std::u16string_view view = text->View();
     const int32_t length = static_cast<int32_t>(view.size());
     const bool aligning = alignment != Alignment::Left;
-    const float limit = static_cast<float>(wrapWidth);
     float x = 0.0f, y = 0.0f;
     int32_t prev = 0, sub = 0;
     bool bold = false, italic = false, underline = false, strike = false, ignoreColor = false;
@@ -619,6 +620,24 @@ void PelkText::BuildQuads(ScriptString* text, BufferList<Vector3>* verts, Buffer
         indexOffset = verts->size;
         x = 0.0f;
         y += lineStep;
+    };
+    // A unit whose right end would pass the wrap width moves to a new line
+    // with its corners; false when it already starts its line (printing
+    // stops there).
+    struct Corners {
+        float left, right, bottom, top;
+    };
+    const auto fitOrWrap = [&](float end, Corners& c) {
+        if (!PastWrapWidth(end))
+            return true;
+        if (x == 0.0f)
+            return false;
+        c.left -= x;
+        c.right -= x;
+        c.bottom -= lineStep;
+        c.top -= lineStep;
+        newLine();
+        return true;
     };
 
     for (int32_t i = 0; i < length; ++i) {
@@ -652,20 +671,14 @@ void PelkText::BuildQuads(ScriptString* text, BufferList<Vector3>* verts, Buffer
         if (symbolsOn) {
             if (BitmapSymbol* symbol = SymbolAtOffset(text, i, length)) {
                 const float advance = static_cast<float>(symbol->get_advance()) * fontScale;
-                float left = x + static_cast<float>(symbol->get_offsetX()) * fontScale;
-                float right = left + static_cast<float>(symbol->get_width()) * fontScale;
-                float top = -(y + static_cast<float>(symbol->get_offsetY()) * fontScale);
-                float bottom = top - static_cast<float>(symbol->get_height()) * fontScale;
-                if (PastLimit(x + advance, limit)) {
-                    if (x == 0.0f)
-                        break;
-                    left -= x;
-                    right -= x;
-                    top -= lineStep;
-                    bottom -= lineStep;
-                    newLine();
-                }
-                AppendQuadPositions(verts, left, bottom, right, top, 0.0f, false);
+                Corners c;
+                c.left = x + static_cast<float>(symbol->get_offsetX()) * fontScale;
+                c.right = c.left + static_cast<float>(symbol->get_width()) * fontScale;
+                c.top = -(y + static_cast<float>(symbol->get_offsetY()) * fontScale);
+                c.bottom = c.top - static_cast<float>(symbol->get_height()) * fontScale;
+                if (!fitOrWrap(x + advance, c))
+                    break;
+                AppendQuadPositions(verts, c.left, c.bottom, c.right, c.top, 0.0f, false);
                 x += charGap + advance;
                 const Rect r = symbol->get_imageRect();
                 AppendUVs(uvs, {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height},
@@ -691,18 +704,9 @@ void PelkText::BuildQuads(ScriptString* text, BufferList<Vector3>* verts, Buffer
             g.lowerLeft = {g.lowerLeft.x * 0.75f, g.lowerLeft.y * 0.75f + shift};
             g.upperRight = {g.upperRight.x * 0.75f, g.upperRight.y * 0.75f + shift};
         }
-        float left = x + g.lowerLeft.x, right = x + g.upperRight.x;
-        float bottom = g.lowerLeft.y - y, top = g.upperRight.y - y;
-        const float w = charGap < 0.0f ? g.advance + charGap : g.advance;
-        if (PastLimit(x + w, limit)) {
-            if (x == 0.0f)
-                break;
-            left -= x;
-            right -= x;
-            bottom -= lineStep;
-            top -= lineStep;
-            newLine();
-        }
+        Corners c{x + g.lowerLeft.x, x + g.upperRight.x, g.lowerLeft.y - y, g.upperRight.y - y};
+        if (!fitOrWrap(x + (charGap < 0.0f ? g.advance + charGap : g.advance), c))
+            break;
         if (IsBreakSpace(ch)) {
             if (underline)
                 ch = '_';
@@ -720,9 +724,9 @@ void PelkText::BuildQuads(ScriptString* text, BufferList<Vector3>* verts, Buffer
             ConvertBitmapUVs(imageRect, invX, invY);
         AppendUVs(uvs, glyph.uvLowerLeft, glyph.uvUpperLeft, glyph.uvUpperRight, glyph.uvLowerRight, copies);
         AppendQuadColors(cols, colors, g.channel, g.lowerLeft.y, g.upperRight.y, copies);
-        const float slant = italic ? static_cast<float>(fontSize) * 0.1f * ((top - bottom) / static_cast<float>(fontSize))
-                                   : 0.0f;
-        AppendQuadPositions(verts, left, bottom, right, top, slant, bold);
+        const float slant =
+            italic ? static_cast<float>(fontSize) * 0.1f * ((c.top - c.bottom) / static_cast<float>(fontSize)) : 0.0f;
+        AppendQuadPositions(verts, c.left, c.bottom, c.right, c.top, slant, bold);
 
         if ((underline || strike) && FetchPrinted(strike ? '-' : '_', ch) != nullptr) {
             if (bitmapFont != nullptr)
