@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "MallocCounter.h"
+#include "PelkGeometryLists.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/devices/GfxDeviceNull.h"
 #include "Runtime/devices/GraphicsCaps.h"
@@ -31,18 +32,7 @@ namespace OE = OrvaneEngine;
 
 constexpr int kCharacters = 10000;
 
-struct Lists {
-    Pelk::BufferList<OE::Vector3>* positions = Pelk::BufferList<OE::Vector3>::New();
-    Pelk::BufferList<OE::Vector2>* texCoords = Pelk::BufferList<OE::Vector2>::New();
-    Pelk::BufferList<OE::Color32>* colors = Pelk::BufferList<OE::Color32>::New();
-
-    void Clear()
-    {
-        positions->Clear();
-        texCoords->Clear();
-        colors->Clear();
-    }
-};
+using Lists = PelkGeometryLists;
 
 // "Lap [ff8000]12[-] of [b]30[/b], best 1:23.456 " repeated to the length.
 ScriptString* MarkedText()
