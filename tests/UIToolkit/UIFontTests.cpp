@@ -31,7 +31,7 @@ size_t ErrorsContaining(const std::string& text)
     return errors;
 }
 
-class FontScene : public PelkTestScene::DeviceScene {
+class UIFontScene : public PelkTestScene::DeviceScene {
 protected:
     UIFont* Font(const char* name) { return Root(name)->AddComponent<UIFont>(); }
     // An engine font whose first name is given.
@@ -48,7 +48,7 @@ protected:
     }
 };
 
-TEST_F(FontScene, ANewFontStartsFromItsDefaults)
+TEST_F(UIFontScene, ANewFontStartsFromItsDefaults)
 {
     UIFont* font = Font("Font");
     ASSERT_NE(font->glyphTable, nullptr);
@@ -67,14 +67,14 @@ TEST_F(FontScene, ANewFontStartsFromItsDefaults)
     EXPECT_EQ(font->get_spriteName(), nullptr);
 }
 
-TEST_F(FontScene, AReplacementOfItselfIsNone)
+TEST_F(UIFontScene, AReplacementOfItselfIsNone)
 {
     UIFont* a = Font("A");
     a->set_replacement(a);
     EXPECT_EQ(a->get_replacement(), nullptr);
 }
 
-TEST_F(FontScene, ATwoFontLoopIsBrokenByClearingTheOtherLinkFirst)
+TEST_F(UIFontScene, ATwoFontLoopIsBrokenByClearingTheOtherLinkFirst)
 {
     UIFont* a = Font("A");
     UIFont* b = Font("B");
@@ -84,7 +84,7 @@ TEST_F(FontScene, ATwoFontLoopIsBrokenByClearingTheOtherLinkFirst)
     EXPECT_EQ(b->get_replacement(), nullptr);
 }
 
-TEST_F(FontScene, AReplacementDropsTheOwnMaterialTableAndDynamicFont)
+TEST_F(UIFontScene, AReplacementDropsTheOwnMaterialTableAndDynamicFont)
 {
     UIFont* a = Font("A");
     UIFont* b = AtlasFont("B");
@@ -105,7 +105,7 @@ TEST_F(FontScene, AReplacementDropsTheOwnMaterialTableAndDynamicFont)
     EXPECT_FALSE(UIFont::AreRelated(a, nullptr));
 }
 
-TEST_F(FontScene, AReplacementWhoseChainLeadsBackIsRefusedWithAnError)
+TEST_F(UIFontScene, AReplacementWhoseChainLeadsBackIsRefusedWithAnError)
 {
     LogRecorder log;
     UIFont* a = Font("A");
@@ -119,7 +119,7 @@ TEST_F(FontScene, AReplacementWhoseChainLeadsBackIsRefusedWithAnError)
     EXPECT_EQ(a->ChainEnd(), c);
 }
 
-TEST_F(FontScene, ALoopInStoredDataIsWalkedBoundedAndReportedOnce)
+TEST_F(UIFontScene, ALoopInStoredDataIsWalkedBoundedAndReportedOnce)
 {
     LogRecorder log;
     UIFont* a = Font("A");
@@ -140,7 +140,7 @@ TEST_F(FontScene, ALoopInStoredDataIsWalkedBoundedAndReportedOnce)
     EXPECT_EQ(ErrorsContaining("loops or is too long"), reported) << "each font reports once";
 }
 
-TEST_F(FontScene, ADynamicWrapperAnswersItsSizeAndStyle)
+TEST_F(UIFontScene, ADynamicWrapperAnswersItsSizeAndStyle)
 {
     UIFont* font = Font("Dynamic");
     font->set_dynamicFont(EngineFont("Race Sans"));
@@ -153,7 +153,32 @@ TEST_F(FontScene, ADynamicWrapperAnswersItsSizeAndStyle)
     EXPECT_EQ(font->get_dynamicFontStyle(), OE::FontStyle::Bold);
 }
 
-TEST_F(FontScene, TwoDynamicFontsOfOneFirstNameAreRelated)
+TEST_F(UIFontScene, ADynamicFontLendsItsTextureToTheOwnMaterial)
+{
+    auto* nativeFont = CreateSceneObject<::Font>(ClassIDs::Font);
+    nativeFont->Reset();
+    auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
+    shader->SetScriptText(R"(Shader "Glyphs" { Properties { _MainTex ("t", 2D) = "white" {} } SubShader { Pass { } } })");
+    ::Material* nativeMaterial = ::Material::NewFromShader(shader, 0);
+    nativeFont->SetMaterial(nativeMaterial);
+    OE::Material* glyphs = Script<OE::Material>(nativeMaterial);
+    glyphs->set_mainTex(OE::Texture2D::New(32, 32));
+    OE::Font* engineFont = Script<OE::Font>(nativeFont);
+    UIFont* wrapper = Font("Dynamic");
+    wrapper->set_dynamicFont(engineFont);
+    EXPECT_EQ(wrapper->get_material(), glyphs) << "the dynamic font's own";
+    EXPECT_EQ(wrapper->get_dynamicFontTexture(), glyphs->get_mainTex());
+
+    OE::Material* own = NewTexturedMaterial(8, 8);
+    wrapper->set_material(own);
+    EXPECT_EQ(wrapper->get_material(), own);
+    EXPECT_EQ(own->get_mainTex(), glyphs->get_mainTex()) << "the glyph texture is drawn through the own material";
+
+    wrapper->set_dynamicFont(EngineFont("Other Sans"));
+    EXPECT_EQ(wrapper->material, nullptr) << "a new dynamic font drops the material first";
+}
+
+TEST_F(UIFontScene, TwoDynamicFontsOfOneFirstNameAreRelated)
 {
     UIFont* a = Font("A");
     UIFont* b = Font("B");
@@ -166,7 +191,7 @@ TEST_F(FontScene, TwoDynamicFontsOfOneFirstNameAreRelated)
     EXPECT_TRUE(UIFont::AreRelated(a, a));
 }
 
-TEST_F(FontScene, AnAtlasFontResolvesItsSpriteAndImageRectangle)
+TEST_F(UIFontScene, AnAtlasFontResolvesItsSpriteAndImageRectangle)
 {
     UIFont* font = AtlasFont();
     ASSERT_NE(font->get_sprite(), nullptr);
@@ -184,7 +209,7 @@ TEST_F(FontScene, AnAtlasFontResolvesItsSpriteAndImageRectangle)
     EXPECT_NEAR(font->get_imageRect().width, 120.0f / 128.0f, 1e-6f) << "the sprite decides";
 }
 
-TEST_F(FontScene, AWrongSpriteNameFallsBackToTheObjectName)
+TEST_F(UIFontScene, AWrongSpriteNameFallsBackToTheObjectName)
 {
     UIFont* found = AtlasFont(PelkTestFont::kFontSprite);
     found->set_spriteName(S("wrong"));
@@ -198,7 +223,7 @@ TEST_F(FontScene, AWrongSpriteNameFallsBackToTheObjectName)
     EXPECT_EQ(lost->get_imageRect(), OE::Rect(0.0f, 0.0f, 1.0f, 1.0f));
 }
 
-TEST_F(FontScene, ImageRectWithoutAtlasIsTheWholeTexture)
+TEST_F(UIFontScene, ImageRectWithoutAtlasIsTheWholeTexture)
 {
     UIFont* font = PelkTestFont::MaterialFont(Root("Own"));
     font->set_imageRect(OE::Rect(0.25f, 0.25f, 0.5f, 0.5f));
@@ -208,7 +233,7 @@ TEST_F(FontScene, ImageRectWithoutAtlasIsTheWholeTexture)
     EXPECT_EQ(font->get_imageWidth(), PelkTestFont::kTextureWidth);
 }
 
-TEST_F(FontScene, ATrimmedAtlasSpriteClipsTheGlyphsToItsOwnRectangle)
+TEST_F(UIFontScene, ATrimmedAtlasSpriteClipsTheGlyphsToItsOwnRectangle)
 {
     UIFont* font = AtlasFont();
     Pelk::PelkSpriteData* record = font->get_atlas()->FindRecord(S(PelkTestFont::kFontSprite));
@@ -230,7 +255,7 @@ TEST_F(FontScene, ATrimmedAtlasSpriteClipsTheGlyphsToItsOwnRectangle)
     EXPECT_EQ(far->x + far->width <= 105, true);
 }
 
-TEST_F(FontScene, ShaderMarkersDecidePremultipliedAndPacked)
+TEST_F(UIFontScene, ShaderMarkersDecidePremultipliedAndPacked)
 {
     const struct {
         const char* shader;
@@ -254,7 +279,7 @@ TEST_F(FontScene, ShaderMarkersDecidePremultipliedAndPacked)
     EXPECT_FALSE(AtlasFont()->get_usesPackedShader());
 }
 
-TEST_F(FontScene, SymbolsMatchInListOrderAndOnlyWhenTheyValidate)
+TEST_F(UIFontScene, SymbolsMatchInListOrderAndOnlyWhenTheyValidate)
 {
     UIFont* font = AtlasFont();
     EXPECT_TRUE(font->get_hasSymbols());
@@ -278,7 +303,7 @@ TEST_F(FontScene, SymbolsMatchInListOrderAndOnlyWhenTheyValidate)
     EXPECT_EQ(font->SymbolAt(S("x"), 0, 1), nullptr) << "an unresolved sprite never matches";
 }
 
-TEST_F(FontScene, RenamedSymbolsAndSpriteUse)
+TEST_F(UIFontScene, RenamedSymbolsAndSpriteUse)
 {
     UIFont* font = AtlasFont();
     font->RenameSymbol(S(PelkTestFont::kHeartSequence), S("<33"));
@@ -296,7 +321,7 @@ TEST_F(FontScene, RenamedSymbolsAndSpriteUse)
     EXPECT_EQ(font->get_symbols()->get_Count(), count + 1);
 }
 
-TEST_F(FontScene, ASymbolOfAnAtlasThatLosesItsTextureStopsMatchingAfterAChange)
+TEST_F(UIFontScene, ASymbolOfAnAtlasThatLosesItsTextureStopsMatchingAfterAChange)
 {
     UIFont* font = AtlasFont();
     ScriptString* text = S(":)");
@@ -310,11 +335,11 @@ TEST_F(FontScene, ASymbolOfAnAtlasThatLosesItsTextureStopsMatchingAfterAChange)
 
 namespace UIFontTests {
 
-class FontLabels : public FontScene {
+class UIFontLabels : public UIFontScene {
 protected:
     void TearDown() override
     {
-        FontScene::TearDown();
+        UIFontScene::TearDown();
         SetManagerSlot(kScriptMapperSlot, nullptr);
     }
     Pelk::UILabel* Label(UIFont* font)
@@ -327,7 +352,7 @@ protected:
     }
 };
 
-TEST_F(FontLabels, AChangeRebuildsEveryEnabledLabelOfARelatedFont)
+TEST_F(UIFontLabels, AChangeRebuildsEveryEnabledLabelOfARelatedFont)
 {
     UIFont* font = PelkTestFont::MaterialFont(Root("Font"));
     UIFont* other = PelkTestFont::MaterialFont(Root("Other"));

@@ -60,12 +60,18 @@ T* EndOrOwner(T* owner, T* T::*link, int32_t maxSteps, bool& reported, const cha
     return owner;
 }
 
-// Whether owner may link to value (none always may). A value linking back
-// to owner has that link cleared first, through set; a value whose chain
-// reaches owner further on, or is too long to walk, is refused with an error.
+// Whether owner's link is to change to value. Owner itself and a destroyed
+// value mean none (value is set to none); the current link changes nothing.
+// A value linking back to owner has that link cleared first, through set; a
+// value whose chain reaches owner further on, or is too long to walk, is
+// refused with an error.
 template <class T>
-bool MayLink(T* owner, T* value, T* T::*link, void (T::*set)(T*), int32_t maxSteps, const char* kind)
+bool TakesLink(T* owner, T*& value, T* T::*link, void (T::*set)(T*), int32_t maxSteps, const char* kind)
 {
+    if (value == owner || !OrvaneEngine::Object::op_Implicit(value))
+        value = nullptr;
+    if (value == owner->*link)
+        return false;
     if (value == nullptr)
         return true;
     if (value->*link == owner)

@@ -340,12 +340,8 @@ BufferList<ScriptString*>* PelkAtlas::ListNames(ScriptString* filter)
 
 void PelkAtlas::set_redirect(PelkAtlas* value)
 {
-    if (value == this || !Present(value))
-        value = nullptr;
-    if (value == redirect)
-        return;
-    if (!PelkReplacementChain::MayLink(this, value, &PelkAtlas::redirect, &PelkAtlas::set_redirect, kMaxChainLength,
-                                       "Pelk atlas"))
+    if (!PelkReplacementChain::TakesLink(this, value, &PelkAtlas::redirect, &PelkAtlas::set_redirect, kMaxChainLength,
+                                         "Pelk atlas"))
         return;
     if (Present(redirect))
         RefreshUsers();

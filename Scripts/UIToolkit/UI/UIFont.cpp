@@ -58,12 +58,8 @@ void UIFont::ReportChainLoop() { PelkReplacementChain::ReportLoop(this, chainLoo
 
 void UIFont::set_replacement(UIFont* value)
 {
-    if (value == this || !Present(value))
-        value = nullptr;
-    if (value == replacement)
-        return;
-    if (!PelkReplacementChain::MayLink(this, value, &UIFont::replacement, &UIFont::set_replacement, kMaxChainLength,
-                                       "Pelk font"))
+    if (!PelkReplacementChain::TakesLink(this, value, &UIFont::replacement, &UIFont::set_replacement, kMaxChainLength,
+                                         "Pelk font"))
         return;
     if (Present(replacement))
         MarkAsChanged();
