@@ -19,6 +19,7 @@
 #include "Scripts/UIToolkit/Controls/UIPopupList.h"
 #include "Scripts/UIToolkit/Internal/PelkShaderNames.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
+#include "Scripts/UIToolkit/Internal/WidgetGeometry.h"
 #include "Scripts/UIToolkit/UI/UIFont.h"
 #include "Scripts/UIToolkit/UI/UILabel.h"
 #include "UIToolkit/PelkFilledQuads.h"
@@ -216,6 +217,41 @@ TEST_F(LabelScene, CaretKeysFallBackToTheTextEnds)
     };
     for (const auto& row : rows)
         EXPECT_EQ(label->MoveCaret(row.from, row.key), row.to) << row.from << " key " << row.key;
+}
+
+TEST_F(LabelScene, HitTestsAndTheCaretOverlayAreInTheLabelsSpace)
+{
+    // Top-left pivot: the text starts at the widget's origin, y downwards.
+    UILabel* label = NewLabel(TestFont(), "AB");
+    const struct {
+        float x, y;
+        bool precise;
+        int32_t index;
+    } rows[] = {
+        {3.0f, -6.0f, true, 0},    // inside A's box
+        {11.0f, -6.0f, true, 1},   // inside B's box
+        {500.0f, -6.0f, true, 0},  // outside every box
+        {15.0f, -6.0f, false, 2},  // nearest caret stop: after B
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(label->GetCharacterAtPosition(Vector2(row.x, row.y), row.precise), row.index) << row.x;
+    EXPECT_EQ(UILabel::hitVerts->size, 0);
+
+    Pelk::WidgetGeometry* caret = Pelk::WidgetGeometry::New();
+    Pelk::WidgetGeometry* highlight = Pelk::WidgetGeometry::New();
+    label->effectiveAlpha = 0.5f;
+    label->BuildCaretOverlay(0, 2, caret, highlight, Color(1.0f, 0.0f, 0.0f, 1.0f), Color(0.0f, 0.0f, 1.0f, 1.0f));
+    ASSERT_GT(caret->positions->size, 0);
+    ASSERT_GT(highlight->positions->size, 0);
+    EXPECT_EQ(caret->texCoords->size, caret->positions->size);
+    EXPECT_EQ((*caret->texCoords)[0], Vector2(0.5f, 0.5f));
+    EXPECT_EQ((*caret->colors)[0].r, 255);
+    EXPECT_EQ((*caret->colors)[0].a, Color32::op_Implicit(Color(0, 0, 0, 0.5f)).a);
+    EXPECT_EQ((*highlight->colors)[0].b, 255);
+    // A caret alone clears the highlight.
+    label->BuildCaretOverlay(1, 1, caret, highlight, Color(1.0f, 0.0f, 0.0f, 1.0f), Color(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_GT(caret->positions->size, 0);
+    EXPECT_EQ(highlight->positions->size, 0);
 }
 
 TEST_F(LabelScene, ProgressAndSelectionTargetsShowTheNotifyingControl)
