@@ -108,6 +108,16 @@ TEST_F(LabelScene, ShrinkContentOfTextThatNeverFitsEndsAtTheSmallestSizeWithItsW
     EXPECT_EQ(Utf8(wrapped), Utf8(again));
 }
 
+TEST_F(LabelScene, AHugeSizeFromOldDataShrinksThroughABoundedNumberOfTries)
+{
+    UILabel* label = NewLabel(TestFont(), "WWWW WWWW WWWW", 40, 1);
+    label->GetTransformCached()->set_localScale(Vector3(1.0e9f, 1.0e9f, 1.0f));
+    label->Relayout(true, true);
+    // 128 sizes down from 10^9 in steps of 2, then the last wrap stays.
+    EXPECT_FLOAT_EQ(label->shrinkScale, (1.0e9f - 254.0f) / 1.0e9f);
+    EXPECT_NE(label->layoutText, nullptr);
+}
+
 TEST_F(LabelScene, GrowBothSizesAreEvenAndAtLeastTheMinimum)
 {
     const struct {

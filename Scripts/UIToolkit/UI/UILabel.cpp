@@ -33,6 +33,9 @@ BufferList<int32_t>* UILabel::hitIndices = nullptr;
 namespace {
 
 constexpr int32_t kUnbounded = 1000000;
+// As many sizes as there are from the largest font size down: a size read
+// from the scale of old data (or a huge font) never tries millions.
+constexpr int32_t kMaxShrinkTries = UILabel::kMaxFontSize / 2;
 
 float RoundHalfEven(float v) { return static_cast<float>(Mathf::RoundAsInt(v)); }
 float Lerp(float a, float b, float t) { return a + (b - a) * Mathf::ClampBetween(t, 0.0f, 1.0f); }
@@ -459,7 +462,7 @@ void UILabel::ShrinkToFit(bool legacyMode, bool dynamic, float regionX, float re
 {
     const bool crisp = get_staysCrisp();
     const int32_t startSize = layoutFontSize;
-    for (int32_t ps = startSize;;)
+    for (int32_t ps = startSize, tries = 1;; ++tries)
     {
         if (crisp)
         {
@@ -477,7 +480,7 @@ void UILabel::ShrinkToFit(bool legacyMode, bool dynamic, float regionX, float re
         layoutText = wrapped;
         if (overflowMethod == Overflow::ShrinkContent && !fits)
         {
-            if (ps < 3)
+            if (ps < 3 || tries >= kMaxShrinkTries)
                 return;
             ps -= 2;
             continue;
