@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "MallocCounter.h"
+#include "PelkGeometryLists.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/player/ScreenManager.h"
@@ -32,18 +33,7 @@ constexpr float kBorder = 8.0f;
 constexpr float kWidth = kColumns * kTile + 2 * kBorder;
 constexpr float kHeight = kRows * kTile + 2 * kBorder;
 
-struct Lists {
-    Pelk::BufferList<OE::Vector3>* positions = Pelk::BufferList<OE::Vector3>::New();
-    Pelk::BufferList<OE::Vector2>* texCoords = Pelk::BufferList<OE::Vector2>::New();
-    Pelk::BufferList<OE::Color32>* colors = Pelk::BufferList<OE::Color32>::New();
-
-    void Clear()
-    {
-        positions->Clear();
-        texCoords->Clear();
-        colors->Clear();
-    }
-};
+using Lists = PelkGeometryLists;
 
 PelkTests::PelkTestSprite* SpriteOnce()
 {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/rendering/Camera.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/Transform.h"
@@ -12,6 +13,7 @@
 #include "Runtime/scripthost/ScriptWrappers.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/shading/ShaderPropertyID.h"
+#include "Runtime/text/Font.h"
 #include "Runtime/textures/Texture2D.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptString.h"
@@ -20,6 +22,7 @@
 #include "Scripts/UIToolkit/Internal/PelkShaderNames.h"
 #include "Scripts/UIToolkit/UI/PelkAtlas.h"
 #include "Scripts/UIToolkit/UI/PelkSprite.h"
+#include "Scripts/UIToolkit/UI/UILabel.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/PelkShaders.h"
 #include "Tools/DataBuilder/RaceHudFont.h"
@@ -159,9 +162,49 @@ public:
             ring->fillDirection = Pelk::FillSweep::Arc360;
             ring->fillAmount = layer == 0 ? 1.0f : kGaugeFill;
         }
+        BuildLabels(frameObject);
     }
 
 private:
+    // Right of the gauge: the lap count in the built-in dynamic font with a
+    // drop shadow, and below it the game's name in the HUD's bitmap font.
+    void BuildLabels(GameObject* frameObject)
+    {
+        auto* builtin = static_cast<::Font*>(m_Scene.builder.Find(BuiltinResourceTable::kDefaultResourcesPath, ClassIDs::Font));
+        if (builtin != nullptr)
+            if (Pelk::UILabel* lap = Label(frameObject, "Lap label", kLapText, kLapLabelY, kLapColor))
+            {
+                lap->vectorFont = Wrapper<OE::Font>(builtin);
+                lap->effect = Pelk::UILabel::Effect::DropShadow;
+                lap->effectColor = ToColor(kLapShadowColor);
+                lap->effectOffset = OE::Vector2(kLabelShadowOffset, kLabelShadowOffset);
+            }
+        if (m_BitmapFont != nullptr)
+            if (Pelk::UILabel* name = Label(frameObject, "Name label", kNameText, kNameLabelY, kNameColor))
+                name->bitmapFont = m_BitmapFont;
+    }
+
+    Pelk::UILabel* Label(GameObject* parent, const char* objectName, const char* text, int y, ColorRGBA32 colour)
+    {
+        GameObject* go = Node(objectName, parent);
+        go->GetTransform()->SetLocalPosition({static_cast<float>(kLabelX), static_cast<float>(y), 0});
+        auto* label = ScriptOf<Pelk::UILabel>(m_Scene.script(go, "UILabel", kToolkit));
+        if (label == nullptr)
+            return nullptr;
+        label->text = ScriptString::NewUtf8(text);
+        label->fontSize = kLabelFontSize;
+        label->width = kLabelWidth;
+        label->height = kLabelHeight;
+        label->color = ToColor(colour);
+        label->depth = 3;
+        return label;
+    }
+
+    static OE::Color ToColor(ColorRGBA32 c)
+    {
+        return OE::Color(c.Red() / 255.0f, c.Green() / 255.0f, c.Blue() / 255.0f, c.Alpha() / 255.0f);
+    }
+
     GameObject* Node(const char* name, GameObject* parent)
     {
         GameObject* go = m_Scene.node(name, parent);

@@ -21,7 +21,7 @@ class PelkAtlas;
 // (which stops seeing that layer). Under the root's panel, the HUD frame: a
 // nine-sliced panel in the screen's lower left corner, anchored to the
 // camera's view, holding a radial gauge (a dim whole ring under a bright
-// partial one).
+// partial one) and two labels.
 namespace RaceHudData {
 
 // The layer of the interface root and everything under it.
@@ -36,6 +36,23 @@ constexpr int kFrameWidth = 200;
 constexpr int kFrameHeight = 72;
 // The share of the gauge ring drawn.
 constexpr float kGaugeFill = 0.7f;
+// Right of the gauge, two labels of kLabelWidth x kLabelHeight pixels whose
+// centres lie kLabelX right of the frame's centre and kLapLabelY above it,
+// kNameLabelY below it: the lap count in the built-in dynamic font (white,
+// its drop shadow red, kLabelShadowOffset pixels right and down) and the
+// game's name in the HUD's bitmap font (light blue).
+constexpr const char* kLapText = "LAP 1/1";
+constexpr const char* kNameText = "ORVANE";
+constexpr ColorRGBA32 kLapColor{255, 255, 255, 255};
+constexpr ColorRGBA32 kLapShadowColor{230, 40, 40, 255};
+constexpr ColorRGBA32 kNameColor{90, 200, 255, 255};
+constexpr int kLabelX = 32;
+constexpr int kLapLabelY = 15;
+constexpr int kNameLabelY = -17;
+constexpr int kLabelWidth = 112;
+constexpr int kLabelHeight = 26;
+constexpr int kLabelFontSize = 20;
+constexpr float kLabelShadowOffset = 2.0f;
 
 // What the race scene's writer lends: its file, its race camera, its look,
 // and its makers of game objects (which it activates with the rest) and of

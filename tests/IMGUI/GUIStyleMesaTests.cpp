@@ -85,18 +85,7 @@ protected:
         AddBuiltinShader(9001, GUIClipTextShaderText());
 
         // DejaVu Sans at 16 pixels.
-        auto* glyphs = CreateSceneObject<Texture2D>(ClassIDs::Texture2D);
-        glyphs->Reset();
-        font = CreateSceneObject<Font>(ClassIDs::Font);
-        font->Reset();
-        font->SetConvertCase(Font::kDynamicConvertCase);
-        font->SetFontSize(16);
-        font->SetAscent(15.0f);
-        font->SetLineSpacing(19.0f);
-        font->GetFontNames().emplace_back("DejaVu Sans");
-        font->GetFontData() = ReadPackagedFont("DejaVuSans.ttf");
-        font->SetTexture(glyphs);
-        font->OnAwake(0);
+        font = MakeDejaVuSans16();
 
         red = CreateSceneObject<Texture2D>(ClassIDs::Texture2D);
         red->Reset();

@@ -326,6 +326,38 @@ TEST_F(PelkTextPrinter, TextureCoordinatesAreWithinTheImage)
     EXPECT_NEAR((*quads.uvs)[1].y, a.y, 1e-5f) << "top-left corner";
 }
 
+TEST_F(PelkTextPrinter, SymbolsReplaceTheirSequences)
+{
+    PelkText::markupOn = true;
+    PelkText::symbolMode = PelkText::SymbolMode::Plain;
+    PelkText::tint = OE::Color(1, 0, 0, 1);
+    PelkText::RefreshDerived();
+    ASSERT_TRUE(PelkText::symbolsOn);
+    const float advance = PelkTestFont::kSymbolAdvance;
+    const Quads quads = Print("A:)B");
+    ASSERT_EQ(quads.count(), 3);
+    EXPECT_EQ(quads.Left(1), kAdvance + 2) << "the smile's trim places it";
+    EXPECT_EQ(quads.Right(1) - quads.Left(1), 8.0f);
+    EXPECT_EQ(quads.Left(2), kAdvance + advance + kOffsetX);
+    const OE::Color32 plain = (*quads.cols)[4];
+    EXPECT_EQ(plain.g, 255) << "plain symbols are white";
+    EXPECT_EQ(PelkText::MeasureText(Text("A:)")).x, kAdvance + advance);
+    PelkText::wrapWidth = 20;
+    const Wrapped w = Wrap(Text("A:)<3"));
+    EXPECT_EQ(w.text, "A:)\n<3");
+    EXPECT_FALSE(w.fits) << "the break falls inside no space";
+
+    PelkText::symbolMode = PelkText::SymbolMode::Tinted;
+    PelkText::wrapWidth = 1000000;
+    const Quads tinted = Print("<3");
+    ASSERT_EQ(tinted.count(), 1);
+    EXPECT_EQ((*tinted.cols)[0].g, 0) << "tinted symbols take the colour";
+
+    PelkText::symbolMode = PelkText::SymbolMode::None;
+    PelkText::RefreshDerived();
+    EXPECT_EQ(Print("<3").count(), 2) << "without symbols the characters print";
+}
+
 TEST_F(PelkTextPrinter, BreakHelpers)
 {
     std::u16string s = u"AB ";

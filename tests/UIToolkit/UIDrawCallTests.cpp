@@ -344,6 +344,16 @@ TEST_F(DrawCallScene, ALevelFormAsSourceIsFirstReducedToItsBase)
     }
 }
 
+TEST_F(DrawCallScene, AHiddenShaderOfAnotherKindDrawsAsItIsUnclipped)
+{
+    auto* glyphShader = CreateSceneObject<Shader>(ClassIDs::Shader);
+    ASSERT_TRUE(glyphShader->SetScriptText(R"(Shader "Hidden/Glyph Cover" { SubShader { Pass { } } })"));
+    UIDrawCall* dc = Rendered(nullptr, Script<OE::Shader>(glyphShader));
+    EXPECT_EQ(ShaderName(dc), "Hidden/Glyph Cover");
+    // Clipped it has no form: the default shader as before.
+    EXPECT_EQ(ShaderName(Rendered(Panel(Pelk::ClipMode::SoftEdge), Script<OE::Shader>(glyphShader))), kBase);
+}
+
 TEST_F(DrawCallScene, AMaskWritesLevelZeroAndTheClipTexture)
 {
     UIPanel* clip = Panel(Pelk::ClipMode::TextureMask);

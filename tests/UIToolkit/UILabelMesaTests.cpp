@@ -46,20 +46,9 @@ protected:
         GetGraphicsCaps().glyphTexturesInMainMemory = true;
         auto* fontShader = CreateSceneObject<Shader>(ClassIDs::Shader);
         ASSERT_TRUE(fontShader->SetScriptText(FontShaderText().c_str())) << console.Text();
-        auto* glyphs = CreateSceneObject<Texture2D>(ClassIDs::Texture2D);
-        glyphs->Reset();
-        font = CreateSceneObject<Font>(ClassIDs::Font);
-        font->Reset();
-        font->SetConvertCase(Font::kDynamicConvertCase);
-        font->SetFontSize(16);
-        font->SetAscent(15.0f);
-        font->SetLineSpacing(19.0f);
-        font->GetFontNames().emplace_back("DejaVu Sans");
-        font->GetFontData() = ReadPackagedFont("DejaVuSans.ttf");
-        font->SetTexture(glyphs);
-        font->OnAwake(0);
+        font = MakeDejaVuSans16();
         Material* material = Material::NewFromShader(fontShader, 0);
-        material->SetTextureProperty(ShaderPropertyID::FromName("_MainTex"), glyphs);
+        material->SetTextureProperty(ShaderPropertyID::FromName("_MainTex"), font->GetTexture());
         font->SetMaterial(material);
     }
     void TearDown() override

@@ -19,6 +19,7 @@
 #include "Scripts/UIToolkit/Controls/UIPopupList.h"
 #include "Scripts/UIToolkit/Internal/PelkShaderNames.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
+#include "Scripts/UIToolkit/Internal/WidgetGeometry.h"
 #include "Scripts/UIToolkit/UI/UIFont.h"
 #include "Scripts/UIToolkit/UI/UILabel.h"
 #include "UIToolkit/PelkFilledQuads.h"
@@ -105,6 +106,16 @@ TEST_F(LabelScene, ShrinkContentOfTextThatNeverFitsEndsAtTheSmallestSizeWithItsW
     Pelk::PelkText::WrapToRegion(label->text, again);
     Pelk::PelkText::bitmapFont = nullptr;
     EXPECT_EQ(Utf8(wrapped), Utf8(again));
+}
+
+TEST_F(LabelScene, AHugeSizeFromOldDataShrinksThroughABoundedNumberOfTries)
+{
+    UILabel* label = NewLabel(TestFont(), "WWWW WWWW WWWW", 40, 1);
+    label->GetTransformCached()->set_localScale(Vector3(1.0e9f, 1.0e9f, 1.0f));
+    label->Relayout(true, true);
+    // 128 sizes down from 10^9 in steps of 2, then the last wrap stays.
+    EXPECT_FLOAT_EQ(label->shrinkScale, (1.0e9f - 254.0f) / 1.0e9f);
+    EXPECT_NE(label->layoutText, nullptr);
 }
 
 TEST_F(LabelScene, GrowBothSizesAreEvenAndAtLeastTheMinimum)
@@ -218,6 +229,41 @@ TEST_F(LabelScene, CaretKeysFallBackToTheTextEnds)
         EXPECT_EQ(label->MoveCaret(row.from, row.key), row.to) << row.from << " key " << row.key;
 }
 
+TEST_F(LabelScene, HitTestsAndTheCaretOverlayAreInTheLabelsSpace)
+{
+    // Top-left pivot: the text starts at the widget's origin, y downwards.
+    UILabel* label = NewLabel(TestFont(), "AB");
+    const struct {
+        float x, y;
+        bool precise;
+        int32_t index;
+    } rows[] = {
+        {3.0f, -6.0f, true, 0},    // inside A's box
+        {11.0f, -6.0f, true, 1},   // inside B's box
+        {500.0f, -6.0f, true, 0},  // outside every box
+        {15.0f, -6.0f, false, 2},  // nearest caret stop: after B
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(label->GetCharacterAtPosition(Vector2(row.x, row.y), row.precise), row.index) << row.x;
+    EXPECT_EQ(UILabel::hitVerts->size, 0);
+
+    Pelk::WidgetGeometry* caret = Pelk::WidgetGeometry::New();
+    Pelk::WidgetGeometry* highlight = Pelk::WidgetGeometry::New();
+    label->effectiveAlpha = 0.5f;
+    label->BuildCaretOverlay(0, 2, caret, highlight, Color(1.0f, 0.0f, 0.0f, 1.0f), Color(0.0f, 0.0f, 1.0f, 1.0f));
+    ASSERT_GT(caret->positions->size, 0);
+    ASSERT_GT(highlight->positions->size, 0);
+    EXPECT_EQ(caret->texCoords->size, caret->positions->size);
+    EXPECT_EQ((*caret->texCoords)[0], Vector2(0.5f, 0.5f));
+    EXPECT_EQ((*caret->colors)[0].r, 255);
+    EXPECT_EQ((*caret->colors)[0].a, Color32::op_Implicit(Color(0, 0, 0, 0.5f)).a);
+    EXPECT_EQ((*highlight->colors)[0].b, 255);
+    // A caret alone clears the highlight.
+    label->BuildCaretOverlay(1, 1, caret, highlight, Color(1.0f, 0.0f, 0.0f, 1.0f), Color(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_GT(caret->positions->size, 0);
+    EXPECT_EQ(highlight->positions->size, 0);
+}
+
 TEST_F(LabelScene, ProgressAndSelectionTargetsShowTheNotifyingControl)
 {
     UILabel* label = NewLabel(TestFont(), "x");
@@ -250,6 +296,34 @@ TEST_F(LabelScene, WordsAndLinksAroundAnIndex)
     EXPECT_EQ(Utf8(label->LinkAround(13)), "pit");
     EXPECT_EQ(Utf8(label->LinkAround(3)), "pit");
     EXPECT_EQ(label->LinkAround(1), nullptr);
+}
+
+TEST_F(LabelScene, PixelSnappingSizesToTheTextButNeverBelowTheWidget)
+{
+    const struct {
+        UILabel::Overflow overflow;
+        int32_t width, height;
+        int32_t snappedWidth, snappedHeight;
+    } rows[] = {
+        {UILabel::Overflow::ShrinkContent, 4, 4, 16, 16},      // grows to the text
+        {UILabel::Overflow::ShrinkContent, 40, 30, 40, 30},    // keeps a larger size
+        {UILabel::Overflow::GrowHeight, 40, 4, 40, 16},
+        {UILabel::Overflow::GrowBoth, 40, 30, 16, 16},         // fits the text exactly
+    };
+    UIFont* font = TestFont();
+    for (const auto& row : rows)
+    {
+        UILabel* label = NewLabel(font, "AB", row.width, row.height);
+        label->set_overflowMethod(row.overflow);
+        label->GetTransformCached()->set_localPosition(Vector3(2.5f, 3.5f, 0.0f));
+        Pelk::PelkWidget::CallSnapToPixels(label);
+        EXPECT_EQ(label->width, row.snappedWidth) << static_cast<int>(row.overflow);
+        EXPECT_EQ(label->height, row.snappedHeight) << static_cast<int>(row.overflow);
+        EXPECT_EQ(label->overflowMethod, row.overflow);
+        // Halves round to even.
+        EXPECT_EQ(label->GetTransformCached()->get_localPosition().x, 2.0f);
+        EXPECT_EQ(label->GetTransformCached()->get_localPosition().y, 4.0f);
+    }
 }
 
 // ---- Missing or destroyed fonts, atlases and materials ----
@@ -304,23 +378,14 @@ protected:
     }
     OE::Font* DynamicFont()
     {
-        auto* font = CreateSceneObject<::Font>(ClassIDs::Font);
-        font->Reset();
-        font->SetConvertCase(::Font::kDynamicConvertCase);
-        font->GetFontData() = ReadPackagedFont("DejaVuSans.ttf");
-        font->GetFontNames().emplace_back("DejaVu Sans");
-        font->SetFontSize(16);
-        auto* glyphs = CreateSceneObject<Texture2D>(ClassIDs::Texture2D);
-        glyphs->Reset();
-        font->SetTexture(glyphs);
+        GetGraphicsCaps().glyphTexturesInMainMemory = true;
+        ::Font* font = MakeDejaVuSans16();
         auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
         shader->SetScriptText(
             R"(Shader "Glyphs" { Properties { _MainTex ("t", 2D) = "white" {} } SubShader { Pass { } } })");
         ::Material* material = ::Material::NewFromShader(shader, 0);
-        material->SetTextureProperty(ShaderPropertyID::FromName("_MainTex"), glyphs);
+        material->SetTextureProperty(ShaderPropertyID::FromName("_MainTex"), font->GetTexture());
         font->SetMaterial(material);
-        GetGraphicsCaps().glyphTexturesInMainMemory = true;
-        font->OnAwake(0);
         made.push_back(font);
         return Script<OE::Font>(font);
     }
@@ -364,6 +429,22 @@ TEST_F(DynamicLabels, ATextureRebuildMakesEveryDynamicFontLabelAskAgainAndRebuil
     EXPECT_EQ(UILabel::fontUsers[font], 1);
     second->set_vectorFont(nullptr);
     EXPECT_EQ(UILabel::fontUsers.count(font), 0u);
+}
+
+TEST_F(DynamicLabels, ALabelWhoseDynamicFontIsDestroyedDrawsNothingAndLogsOnce)
+{
+    OE::GameObject* panelObject = Root("Panel");
+    UILabel* label = NewDynamicLabel(DynamicFont(), "LAP", panelObject);
+    ASSERT_EQ(Filled::Of(label).Quads(), 3);
+    ::Font* font = made.back();
+    made.pop_back();
+    DestroyObjectAndFree(font);
+    ConsoleCapture console;
+    label->set_text(Text("LAP 2"));
+    EXPECT_EQ(Filled::Of(label).Quads(), 0);
+    EXPECT_EQ(Filled::Of(label).Quads(), 0);
+    EXPECT_EQ(label->MoveCaret(1, UILabel::kKeyEnd), 1);
+    EXPECT_EQ(ConsoleCapture::Count(UILabel::kNothingToDrawWith), 1u) << console.Text();
 }
 
 TEST_F(DynamicLabels, ADynamicFontLabelPrintsItsGlyphs)

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "Runtime/text/Font.h"
+#include "Runtime/textures/Texture2D.h"
 #include "tests/scene/GameObjectTestSupport.h"
 
 // The packaged fonts the font tests copy into their fixture folders.
@@ -24,6 +25,26 @@ inline std::vector<char> ReadPackagedFont(const char* file)
 {
     std::ifstream in(PackagedFontPath(file), std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// DejaVu Sans at 16 pixels as a dynamic font over a new glyph texture,
+// awakened, without a material. Its ascender (1901 of 2048 units) at 16
+// pixels: glyphs hang below the pen line, inside their line.
+inline Font* MakeDejaVuSans16()
+{
+    auto* glyphs = CreateSceneObject<Texture2D>(ClassIDs::Texture2D);
+    glyphs->Reset();
+    auto* font = CreateSceneObject<Font>(ClassIDs::Font);
+    font->Reset();
+    font->SetConvertCase(Font::kDynamicConvertCase);
+    font->SetFontSize(16);
+    font->SetAscent(15.0f);
+    font->SetLineSpacing(19.0f);
+    font->GetFontNames().emplace_back("DejaVu Sans");
+    font->GetFontData() = ReadPackagedFont("DejaVuSans.ttf");
+    font->SetTexture(glyphs);
+    font->OnAwake(0);
+    return font;
 }
 
 // A folder of packaged fonts under chosen names, made before the test

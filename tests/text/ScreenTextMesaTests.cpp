@@ -137,22 +137,9 @@ protected:
         // DejaVu Sans at 16 pixels with the font shader's material.
         auto* fontShader = CreateSceneObject<Shader>(ClassIDs::Shader);
         ASSERT_TRUE(fontShader->SetScriptText(FontShaderText().c_str())) << ConsoleCapture::Text();
-        auto* glyphs = CreateSceneObject<Texture2D>(ClassIDs::Texture2D);
-        glyphs->Reset();
-        font = CreateSceneObject<Font>(ClassIDs::Font);
-        font->Reset();
-        font->SetConvertCase(Font::kDynamicConvertCase);
-        font->SetFontSize(16);
-        // DejaVu Sans's ascender (1901 of 2048 units) at 16 pixels: glyphs
-        // then hang below the pen line, inside their line.
-        font->SetAscent(15.0f);
-        font->SetLineSpacing(19.0f);
-        font->GetFontNames().emplace_back("DejaVu Sans");
-        font->GetFontData() = ReadPackagedFont("DejaVuSans.ttf");
-        font->SetTexture(glyphs);
-        font->OnAwake(0);
+        font = MakeDejaVuSans16();
         fontMaterial = Material::NewFromShader(fontShader, 0);
-        fontMaterial->SetTextureProperty(ShaderPropertyID::FromName("_MainTex"), glyphs);
+        fontMaterial->SetTextureProperty(ShaderPropertyID::FromName("_MainTex"), font->GetTexture());
         font->SetMaterial(fontMaterial);
 
         GameObject* eye = MakeGameObject("camera", false);

@@ -200,6 +200,15 @@ public:
     // The index of the stop nearest pos: the closest row first, then the
     // closest column; the first index when there are no stops.
     static int32_t NearestCaretStop(BufferList<Vector3>* verts, BufferList<int32_t>* indices, Vector2 pos);
+
+    // ---- Layout steps shared by the printer and the caret walks ----
+    // With markup on, a tag at i is stepped over: i becomes its last index.
+    static bool SkipTagAt(std::u16string_view text, int32_t& i);
+    // The advance of the symbol (symbolLength its length) or glyph (0, and
+    // symbolLength 0, without one) at i, charGap not included.
+    static float UnitAdvance(ScriptString* text, int32_t i, int32_t prev, int32_t& symbolLength);
+    // round(right) > wrapWidth, rounding halves to even.
+    static bool PastWrapWidth(float right);
 };
 
 }  // namespace Pelk

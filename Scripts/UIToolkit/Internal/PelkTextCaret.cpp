@@ -26,32 +26,6 @@ ScriptString* LaidOutText(ScriptString* text)
     return ScriptString::NewUtf16(standIn.data(), static_cast<int32_t>(standIn.size()));
 }
 
-// The tag at i (markup on) is stepped over: i becomes its last index.
-bool SkipCaretTag(std::u16string_view text, int32_t& i)
-{
-    int32_t next = i;
-    if (!PelkText::markupOn || text[static_cast<size_t>(i)] != u'[' || !PelkText::ReadTag(text, next))
-        return false;
-    i = next - 1;
-    return true;
-}
-
-// Width of the glyph or symbol at i without charGap (0: no glyph); a
-// symbol's length goes to symbolLength (0 for a glyph).
-float CaretUnitWidth(ScriptString* text, int32_t i, int32_t prev, int32_t& symbolLength)
-{
-    symbolLength = 0;
-    if (PelkText::symbolsOn) {
-        if (BitmapSymbol* symbol = PelkText::SymbolAtOffset(text, i, text->Length())) {
-            symbolLength = symbol->get_length();
-            return static_cast<float>(symbol->get_advance()) * PelkText::fontScale;
-        }
-    }
-    return PelkText::GlyphAdvance(text->View()[static_cast<size_t>(i)], prev);
-}
-
-bool WrapNeeded(float right) { return Mathf::RoundAsInt(right) > PelkText::wrapWidth; }
-
 void AlignUnlessLeft(BufferList<Vector3>* verts, int32_t& indexOffset, float x)
 {
     if (verts == nullptr)
@@ -99,10 +73,10 @@ public:
                 prev = 0;
                 continue;
             }
-            if (SkipCaretTag(view, index))
+            if (PelkText::SkipTagAt(view, index))
                 continue;
             int32_t symbolLength = 0;
-            const float w = CaretUnitWidth(text, index, prev, symbolLength);
+            const float w = PelkText::UnitAdvance(text, index, prev, symbolLength);
             if (w == 0.0f && symbolLength == 0)
                 continue;
             if (!Glyph(index, w))
@@ -154,7 +128,7 @@ private:
     bool Glyph(int32_t index, float w)
     {
         float x0 = m_X, x1 = m_X + w, y0 = -m_Y - m_FullSize, y1 = -m_Y;
-        if (WrapNeeded(x1 + PelkText::charGap)) {
+        if (PelkText::PastWrapWidth(x1 + PelkText::charGap)) {
             if (m_X == 0.0f)
                 return false;
             EndLine(index);
@@ -223,7 +197,7 @@ int32_t PelkText::FitTailStart(ScriptString* text)
     int32_t prev = 0;
     for (int32_t i = 0; i < length; ++i) {
         int32_t symbolLength = 0;
-        const float w = CaretUnitWidth(text, i, prev, symbolLength);
+        const float w = PelkText::UnitAdvance(text, i, prev, symbolLength);
         if (symbolLength > 0) {
             widths.Add(w + charGap);
             for (int32_t k = 1; k < symbolLength; ++k)
@@ -253,25 +227,33 @@ ScriptString* PelkText::FitTail(ScriptString* text)
     return ScriptString::NewUtf16(tail.data(), static_cast<int32_t>(tail.size()));
 }
 
-void PelkText::BuildCaretStops(ScriptString* text, BufferList<Vector3>* verts, BufferList<int32_t>* indices)
+namespace {
+
+// The walk of caret stops (two a glyph: before and after it, at mid-line)
+// or of glyph boxes (a box a glyph: its index and two corners; a glyph that
+// does not fit is laid out again on the next line).
+void LayOutPositions(ScriptString* text, BufferList<Vector3>* verts, BufferList<int32_t>* indices, bool boxes)
 {
     if (verts == nullptr || indices == nullptr)
         return;
     text = LaidOutText(text);
-    RequestGlyphs(text);
+    PelkText::RequestGlyphs(text);
     const std::u16string_view view = text->View();
     const int32_t length = static_cast<int32_t>(view.size());
-    const float half = static_cast<float>(fontSize) * fontScale * 0.5f;
+    const float fullSize = static_cast<float>(PelkText::fontSize) * PelkText::fontScale;
+    const float half = fullSize * 0.5f;
     float x = 0.0f, y = 0.0f;
     int32_t prev = 0, indexOffset = verts->size;
     for (int32_t i = 0; i < length; ++i) {
-        verts->Add(Vector3(x, -y - half, 0.0f));
-        indices->Add(i);
+        if (!boxes) {
+            verts->Add(Vector3(x, -y - half, 0.0f));
+            indices->Add(i);
+        }
         const int32_t ch = view[static_cast<size_t>(i)];
         if (ch == '\n') {
             AlignUnlessLeft(verts, indexOffset, x);
             x = 0.0f;
-            y += lineStep;
+            y += PelkText::lineStep;
             prev = 0;
             continue;
         }
@@ -279,24 +261,37 @@ void PelkText::BuildCaretStops(ScriptString* text, BufferList<Vector3>* verts, B
             prev = 0;
             continue;
         }
-        if (SkipCaretTag(view, i))
+        if (PelkText::SkipTagAt(view, i))
             continue;
         int32_t symbolLength = 0;
-        const float glyphWidth = CaretUnitWidth(text, i, prev, symbolLength);
+        const float glyphWidth = PelkText::UnitAdvance(text, i, prev, symbolLength);
         if (glyphWidth == 0.0f && symbolLength == 0)
             continue;
-        const float w = glyphWidth + charGap;
-        if (WrapNeeded(x + w)) {
+        const float w = glyphWidth + PelkText::charGap;
+        if (PelkText::PastWrapWidth(x + w)) {
             if (x == 0.0f)
                 return;
             AlignUnlessLeft(verts, indexOffset, x);
+            y += PelkText::lineStep;
+            if (boxes) {
+                x = 0.0f;
+                prev = 0;
+                --i;
+                continue;
+            }
             x = w;
-            y += lineStep;
-        } else {
+        } else if (!boxes) {
             x += w;
         }
-        verts->Add(Vector3(x, -y - half, 0.0f));
-        indices->Add(i + 1);
+        if (boxes) {
+            indices->Add(i);
+            verts->Add(Vector3(x, -y - fullSize, 0.0f));
+            verts->Add(Vector3(x + w, -y, 0.0f));
+            x += w;
+        } else {
+            verts->Add(Vector3(x, -y - half, 0.0f));
+            indices->Add(i + 1);
+        }
         prev = ch;
         if (symbolLength > 0) {
             i += symbolLength - 1;
@@ -306,59 +301,16 @@ void PelkText::BuildCaretStops(ScriptString* text, BufferList<Vector3>* verts, B
     AlignUnlessLeft(verts, indexOffset, x);
 }
 
+}  // namespace
+
+void PelkText::BuildCaretStops(ScriptString* text, BufferList<Vector3>* verts, BufferList<int32_t>* indices)
+{
+    LayOutPositions(text, verts, indices, false);
+}
+
 void PelkText::BuildGlyphBoxes(ScriptString* text, BufferList<Vector3>* verts, BufferList<int32_t>* indices)
 {
-    if (verts == nullptr || indices == nullptr)
-        return;
-    text = LaidOutText(text);
-    RequestGlyphs(text);
-    const std::u16string_view view = text->View();
-    const int32_t length = static_cast<int32_t>(view.size());
-    const float fullSize = static_cast<float>(fontSize) * fontScale;
-    float x = 0.0f, y = 0.0f;
-    int32_t prev = 0, indexOffset = verts->size;
-    for (int32_t i = 0; i < length; ++i) {
-        const int32_t ch = view[static_cast<size_t>(i)];
-        if (ch == '\n') {
-            AlignUnlessLeft(verts, indexOffset, x);
-            x = 0.0f;
-            y += lineStep;
-            prev = 0;
-            continue;
-        }
-        if (ch < ' ') {
-            prev = 0;
-            continue;
-        }
-        if (SkipCaretTag(view, i))
-            continue;
-        int32_t symbolLength = 0;
-        const float glyphWidth = CaretUnitWidth(text, i, prev, symbolLength);
-        if (glyphWidth == 0.0f && symbolLength == 0)
-            continue;
-        const float w = glyphWidth + charGap;
-        if (WrapNeeded(x + w)) {
-            if (x == 0.0f)
-                return;
-            // The glyph moves to a new line and is laid out again there.
-            AlignUnlessLeft(verts, indexOffset, x);
-            x = 0.0f;
-            y += lineStep;
-            prev = 0;
-            --i;
-            continue;
-        }
-        indices->Add(i);
-        verts->Add(Vector3(x, -y - fullSize, 0.0f));
-        verts->Add(Vector3(x + w, -y, 0.0f));
-        x += w;
-        prev = ch;
-        if (symbolLength > 0) {
-            i += symbolLength - 1;
-            prev = 0;
-        }
-    }
-    AlignUnlessLeft(verts, indexOffset, x);
+    LayOutPositions(text, verts, indices, true);
 }
 
 void PelkText::BuildCaretAndSelection(ScriptString* text, int32_t start, int32_t end, BufferList<Vector3>* caret,

@@ -60,9 +60,16 @@ constexpr int32_t kThinSpace = 8201;
 // The one character record of dynamic-font queries.
 CharacterInfo s_CharInfo;
 
-std::u16string_view TextView(ScriptString* text)
+// Room for count more elements at the list's end, which are counted in at
+// once: the caller writes them.
+template <class T>
+T* AppendSlots(BufferList<T>* list, int32_t count)
 {
-    return text == nullptr ? std::u16string_view() : text->View();
+    while (list->Capacity() < list->size + count)
+        list->Grow();
+    T* slots = list->Items() + list->size;
+    list->size += count;
+    return slots;
 }
 
 ScriptString* NewText(std::u16string_view text)
@@ -71,11 +78,12 @@ ScriptString* NewText(std::u16string_view text)
 }
 
 // The bitmap glyph printed for ch: the thin space prints the space glyph.
-BitmapGlyph* BitmapGlyphFor(int32_t ch)
+BitmapGlyph* BitmapGlyphIn(BitmapFont* table, int32_t ch)
 {
-    BitmapFont* table = PelkText::bitmapFont->get_glyphTable();
     return table == nullptr ? nullptr : table->LookupGlyph(ch == kThinSpace ? 32 : ch);
 }
+
+BitmapGlyph* BitmapGlyphFor(int32_t ch) { return BitmapGlyphIn(PelkText::bitmapFont->get_glyphTable(), ch); }
 
 int32_t HalvedForThinSpace(int32_t ch, int32_t advance) { return ch == kThinSpace ? advance >> 1 : advance; }
 
@@ -95,8 +103,8 @@ float Lerp(float a, float b, float t) { return a + (b - a) * Mathf::ClampUnit(t)
 
 void AppendFour(BufferList<Color32>* cols, Color32 c)
 {
-    for (int n = 0; n < 4; ++n)
-        cols->Add(c);
+    Color32* slots = AppendSlots(cols, 4);
+    slots[0] = slots[1] = slots[2] = slots[3] = c;
 }
 
 void FetchBitmapGlyph(BitmapGlyph& g, int32_t ch, int32_t prev)
@@ -146,30 +154,12 @@ void FetchDynamicGlyph()
     }
 }
 
-// Reads a tag at i with the short form; on success i is the tag's last index.
-bool SkipTag(std::u16string_view text, int32_t& i)
-{
-    int32_t next = i;
-    if (!PelkText::markupOn || text[static_cast<size_t>(i)] != u'[' || !PelkText::ReadTag(text, next))
-        return false;
-    i = next - 1;
-    return true;
-}
-
-// The width the walks count for the character or symbol at i (charGap
-// included); 0 for a character without a glyph. symbolLength is the
-// symbol's length, 0 for a glyph.
+// The width the wrap and measure count for the unit at i: its advance
+// plus charGap; 0 for a character without a glyph.
 float UnitWidth(ScriptString* text, int32_t i, int32_t prev, int32_t& symbolLength)
 {
-    symbolLength = 0;
-    if (PelkText::symbolsOn) {
-        if (BitmapSymbol* symbol = PelkText::SymbolAtOffset(text, i, text->Length())) {
-            symbolLength = symbol->get_length();
-            return PelkText::charGap + static_cast<float>(symbol->get_advance()) * PelkText::fontScale;
-        }
-    }
-    const float w = PelkText::GlyphAdvance(text->View()[static_cast<size_t>(i)], prev);
-    return w == 0.0f ? 0.0f : w + PelkText::charGap;
+    const float advance = PelkText::UnitAdvance(text, i, prev, symbolLength);
+    return advance == 0.0f && symbolLength == 0 ? 0.0f : advance + PelkText::charGap;
 }
 
 void CopyRange(std::u16string& out, std::u16string_view text, int32_t from, int32_t to)
@@ -179,6 +169,35 @@ void CopyRange(std::u16string& out, std::u16string_view text, int32_t from, int3
 }
 
 }  // namespace
+
+bool PelkText::SkipTagAt(std::u16string_view text, int32_t& i)
+{
+    int32_t next = i;
+    if (!markupOn || text[static_cast<size_t>(i)] != u'[' || !ReadTag(text, next))
+        return false;
+    i = next - 1;
+    return true;
+}
+
+float PelkText::UnitAdvance(ScriptString* text, int32_t i, int32_t prev, int32_t& symbolLength)
+{
+    symbolLength = 0;
+    if (symbolsOn) {
+        if (BitmapSymbol* symbol = SymbolAtOffset(text, i, text->Length())) {
+            symbolLength = symbol->get_length();
+            return static_cast<float>(symbol->get_advance()) * fontScale;
+        }
+    }
+    return GlyphAdvance(text->View()[static_cast<size_t>(i)], prev);
+}
+
+bool PelkText::PastWrapWidth(float right)
+{
+    // The rounding is skipped for the common case of a pen well inside.
+    if (static_cast<double>(right) < static_cast<double>(wrapWidth) - 1.0)
+        return false;
+    return Mathf::RoundAsInt(right) > wrapWidth;
+}
 
 void PelkText::RefreshDerived(bool request)
 {
@@ -330,7 +349,7 @@ Vector2 PelkText::MeasureText(ScriptString* text)
         const float w = UnitWidth(text, i, prev, symbolLength);
         if (w == 0.0f && symbolLength == 0)
             continue;
-        if (static_cast<float>(Mathf::RoundAsInt(x + w)) > static_cast<float>(wrapWidth)) {
+        if (PastWrapWidth(x + w)) {
             if (x > maxX)
                 maxX = x - charGap;
             x = w;
@@ -401,7 +420,7 @@ bool PelkText::WrapToRegion(ScriptString* text, ScriptString*& finalText, bool k
             prev = 0;
             continue;
         }
-        if (SkipTag(view, offset))
+        if (SkipTagAt(view, offset))
             continue;
         int32_t symbolLength = 0;
         const float width = UnitWidth(text, offset, prev, symbolLength);
@@ -415,7 +434,7 @@ bool PelkText::WrapToRegion(ScriptString* text, ScriptString*& finalText, bool k
             lineIsEmpty = false;
             start = offset + 1;
         }
-        if (Mathf::RoundAsInt(remaining) < 0) {
+        if (remaining < 0.0f && Mathf::RoundAsInt(remaining) < 0) {
             if (!lineIsEmpty && lineCount != allowedLines) {
                 // The word moves to a new line and is measured again there.
                 offset = start - 1;
@@ -486,10 +505,9 @@ void AppendQuadColors(BufferList<Color32>* cols, const QuadColors& colors, int32
             const Color32 c1 = Color32::op_Implicit(LerpColor(colors.gradBottom, colors.gradTop,
                                                               (colors.sizePD + highY / scale) / colors.sizePD));
             for (int32_t n = 0; n < copies; ++n) {
-                cols->Add(c0);
-                cols->Add(c1);
-                cols->Add(c1);
-                cols->Add(c0);
+                Color32* slots = AppendSlots(cols, 4);
+                slots[0] = slots[3] = c0;
+                slots[1] = slots[2] = c1;
             }
             return;
         }
@@ -518,10 +536,11 @@ void AppendQuadPositions(BufferList<Vector3>* verts, float left, float bottom, f
     for (int32_t n = 0; n < copies; ++n) {
         const float dx = bold ? PelkText::boldOffsets[2 * n] : 0.0f;
         const float dy = bold ? PelkText::boldOffsets[2 * n + 1] : 0.0f;
-        verts->Add(Vector3(left - slant + dx, bottom + dy, 0.0f));
-        verts->Add(Vector3(left + slant + dx, top + dy, 0.0f));
-        verts->Add(Vector3(right + slant + dx, top + dy, 0.0f));
-        verts->Add(Vector3(right - slant + dx, bottom + dy, 0.0f));
+        Vector3* slots = AppendSlots(verts, 4);
+        slots[0] = Vector3(left - slant + dx, bottom + dy, 0.0f);
+        slots[1] = Vector3(left + slant + dx, top + dy, 0.0f);
+        slots[2] = Vector3(right + slant + dx, top + dy, 0.0f);
+        slots[3] = Vector3(right - slant + dx, bottom + dy, 0.0f);
     }
 }
 
@@ -530,10 +549,11 @@ void AppendUVs(BufferList<Vector2>* uvs, Vector2 ll, Vector2 ul, Vector2 ur, Vec
     if (uvs == nullptr)
         return;
     for (int32_t n = 0; n < copies; ++n) {
-        uvs->Add(ll);
-        uvs->Add(ul);
-        uvs->Add(ur);
-        uvs->Add(lr);
+        Vector2* slots = AppendSlots(uvs, 4);
+        slots[0] = ll;
+        slots[1] = ul;
+        slots[2] = ur;
+        slots[3] = lr;
     }
 }
 
@@ -576,10 +596,21 @@ void PelkText::BuildQuads(ScriptString* text, BufferList<Vector3>* verts, Buffer
         invY = imageRect.height / static_cast<float>(bitmapFont->get_imageHeight());
     }
 
+    // The glyph table is looked up once for the text.
+    BitmapFont* table = bitmapFont != nullptr ? bitmapFont->get_glyphTable() : nullptr;
+    const auto FetchPrinted = [table](int32_t ch, int32_t prev) -> GlyphQuad* {
+        if (bitmapFont == nullptr)
+            return FetchGlyph(ch, prev);
+        BitmapGlyph* g = BitmapGlyphIn(table, ch);
+        if (g == nullptr)
+            return nullptr;
+        FetchBitmapGlyph(*g, ch, prev);
+        return &glyph;
+    };
+
     const std::u16string_view view = text->View();
     const int32_t length = static_cast<int32_t>(view.size());
     const bool aligning = alignment != Alignment::Left;
-    const float limit = static_cast<float>(wrapWidth);
     float x = 0.0f, y = 0.0f;
     int32_t prev = 0, sub = 0;
     bool bold = false, italic = false, underline = false, strike = false, ignoreColor = false;
@@ -589,6 +620,24 @@ void PelkText::BuildQuads(ScriptString* text, BufferList<Vector3>* verts, Buffer
         indexOffset = verts->size;
         x = 0.0f;
         y += lineStep;
+    };
+    // A unit whose right end would pass the wrap width moves to a new line
+    // with its corners; false when it already starts its line (printing
+    // stops there).
+    struct Corners {
+        float left, right, bottom, top;
+    };
+    const auto fitOrWrap = [&](float end, Corners& c) {
+        if (!PastWrapWidth(end))
+            return true;
+        if (x == 0.0f)
+            return false;
+        c.left -= x;
+        c.right -= x;
+        c.bottom -= lineStep;
+        c.top -= lineStep;
+        newLine();
+        return true;
     };
 
     for (int32_t i = 0; i < length; ++i) {
@@ -622,20 +671,14 @@ void PelkText::BuildQuads(ScriptString* text, BufferList<Vector3>* verts, Buffer
         if (symbolsOn) {
             if (BitmapSymbol* symbol = SymbolAtOffset(text, i, length)) {
                 const float advance = static_cast<float>(symbol->get_advance()) * fontScale;
-                float left = x + static_cast<float>(symbol->get_offsetX()) * fontScale;
-                float right = left + static_cast<float>(symbol->get_width()) * fontScale;
-                float top = -(y + static_cast<float>(symbol->get_offsetY()) * fontScale);
-                float bottom = top - static_cast<float>(symbol->get_height()) * fontScale;
-                if (static_cast<float>(Mathf::RoundAsInt(x + advance)) > limit) {
-                    if (x == 0.0f)
-                        break;
-                    left -= x;
-                    right -= x;
-                    top -= lineStep;
-                    bottom -= lineStep;
-                    newLine();
-                }
-                AppendQuadPositions(verts, left, bottom, right, top, 0.0f, false);
+                Corners c;
+                c.left = x + static_cast<float>(symbol->get_offsetX()) * fontScale;
+                c.right = c.left + static_cast<float>(symbol->get_width()) * fontScale;
+                c.top = -(y + static_cast<float>(symbol->get_offsetY()) * fontScale);
+                c.bottom = c.top - static_cast<float>(symbol->get_height()) * fontScale;
+                if (!fitOrWrap(x + advance, c))
+                    break;
+                AppendQuadPositions(verts, c.left, c.bottom, c.right, c.top, 0.0f, false);
                 x += charGap + advance;
                 const Rect r = symbol->get_imageRect();
                 AppendUVs(uvs, {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height},
@@ -651,28 +694,19 @@ void PelkText::BuildQuads(ScriptString* text, BufferList<Vector3>* verts, Buffer
                 continue;
             }
         }
-        if (FetchGlyph(ch, prev) == nullptr)
+        if (FetchPrinted(ch, prev) == nullptr)
             continue;
         prev = ch;
-        GlyphQuad g = glyph;
+        GlyphQuad& g = glyph;
         if (sub != 0) {
             const float shift = sub == 1 ? -fontScale * static_cast<float>(fontSize) * 0.4f
                                          : fontScale * static_cast<float>(fontSize) * 0.05f;
             g.lowerLeft = {g.lowerLeft.x * 0.75f, g.lowerLeft.y * 0.75f + shift};
             g.upperRight = {g.upperRight.x * 0.75f, g.upperRight.y * 0.75f + shift};
         }
-        float left = x + g.lowerLeft.x, right = x + g.upperRight.x;
-        float bottom = g.lowerLeft.y - y, top = g.upperRight.y - y;
-        const float w = charGap < 0.0f ? g.advance + charGap : g.advance;
-        if (static_cast<float>(Mathf::RoundAsInt(x + w)) > limit) {
-            if (x == 0.0f)
-                break;
-            left -= x;
-            right -= x;
-            bottom -= lineStep;
-            top -= lineStep;
-            newLine();
-        }
+        Corners c{x + g.lowerLeft.x, x + g.upperRight.x, g.lowerLeft.y - y, g.upperRight.y - y};
+        if (!fitOrWrap(x + (charGap < 0.0f ? g.advance + charGap : g.advance), c))
+            break;
         if (IsBreakSpace(ch)) {
             if (underline)
                 ch = '_';
@@ -686,16 +720,15 @@ void PelkText::BuildQuads(ScriptString* text, BufferList<Vector3>* verts, Buffer
             continue;
         }
         const int32_t copies = bold ? 4 : 1;
-        glyph = g;
         if (bitmapFont != nullptr)
             ConvertBitmapUVs(imageRect, invX, invY);
         AppendUVs(uvs, glyph.uvLowerLeft, glyph.uvUpperLeft, glyph.uvUpperRight, glyph.uvLowerRight, copies);
         AppendQuadColors(cols, colors, g.channel, g.lowerLeft.y, g.upperRight.y, copies);
-        const float slant = italic ? static_cast<float>(fontSize) * 0.1f * ((top - bottom) / static_cast<float>(fontSize))
-                                   : 0.0f;
-        AppendQuadPositions(verts, left, bottom, right, top, slant, bold);
+        const float slant =
+            italic ? static_cast<float>(fontSize) * 0.1f * ((c.top - c.bottom) / static_cast<float>(fontSize)) : 0.0f;
+        AppendQuadPositions(verts, c.left, c.bottom, c.right, c.top, slant, bold);
 
-        if ((underline || strike) && FetchGlyph(strike ? '-' : '_', ch) != nullptr) {
+        if ((underline || strike) && FetchPrinted(strike ? '-' : '_', ch) != nullptr) {
             if (bitmapFont != nullptr)
                 ConvertBitmapUVs(imageRect, invX, invY);
             const float cx = (glyph.uvLowerLeft.x + glyph.uvUpperRight.x) * 0.5f;

@@ -33,6 +33,9 @@ BufferList<int32_t>* UILabel::hitIndices = nullptr;
 namespace {
 
 constexpr int32_t kUnbounded = 1000000;
+// As many sizes as there are from the largest font size down: a size read
+// from the scale of old data (or a huge font) never tries millions.
+constexpr int32_t kMaxShrinkTries = UILabel::kMaxFontSize / 2;
 
 float RoundHalfEven(float v) { return static_cast<float>(Mathf::RoundAsInt(v)); }
 float Lerp(float a, float b, float t) { return a + (b - a) * Mathf::ClampBetween(t, 0.0f, 1.0f); }
@@ -47,9 +50,15 @@ bool SameText(ScriptString* a, ScriptString* b)
     return a->View() == b->View();
 }
 
-bool SameColor(OrvaneEngine::Color a, OrvaneEngine::Color b)
+// Stores value in field when it differs (colours compared as the lists
+// compare them); whether it did.
+template <class T>
+bool Changes(T& field, T value)
 {
-    return BufferListEquality<OrvaneEngine::Color>::Equal(a, b);
+    if (BufferListEquality<T>::Equal(field, value))
+        return false;
+    field = value;
+    return true;
 }
 
 bool IsEmpty(ScriptString* s) { return s == nullptr || s->Length() == 0; }
@@ -168,61 +177,50 @@ void UILabel::set_text(ScriptString* value)
 void UILabel::set_fontSize(int32_t value)
 {
     value = value < 0 ? 0 : (value > kMaxFontSize ? kMaxFontSize : value);
-    if (fontSize == value)
+    if (!Changes(fontSize, value))
         return;
-    fontSize = value;
     FlagLayout();
     RelayoutIfFont();
 }
 
 void UILabel::set_fontStyle(FontStyle value)
 {
-    if (fontStyle == value)
+    if (!Changes(fontStyle, value))
         return;
-    fontStyle = value;
     FlagLayout();
     RelayoutIfFont();
 }
 
 void UILabel::set_alignment(PelkText::Alignment value)
 {
-    if (alignment == value)
+    if (!Changes(alignment, value))
         return;
-    alignment = value;
     FlagLayout();
     RelayoutIfFont();
 }
 
 void UILabel::set_markupOn(bool value)
 {
-    if (markupOn == value)
-        return;
-    markupOn = value;
-    FlagLayout();
+    if (Changes(markupOn, value))
+        FlagLayout();
 }
 
 void UILabel::set_symbolMode(PelkText::SymbolMode value)
 {
-    if (symbolMode == value)
-        return;
-    symbolMode = value;
-    FlagLayout();
+    if (Changes(symbolMode, value))
+        FlagLayout();
 }
 
 void UILabel::set_overflowMethod(Overflow value)
 {
-    if (overflowMethod == value)
-        return;
-    overflowMethod = value;
-    FlagLayout();
+    if (Changes(overflowMethod, value))
+        FlagLayout();
 }
 
 void UILabel::set_fractionalSpacing(bool value)
 {
-    if (fractionalSpacing == value)
-        return;
-    fractionalSpacing = value;
-    FlagLayout();
+    if (Changes(fractionalSpacing, value))
+        FlagLayout();
 }
 
 void UILabel::set_manyLines(bool value)
@@ -235,26 +233,21 @@ void UILabel::set_manyLines(bool value)
 
 void UILabel::set_effect(Effect value)
 {
-    if (effect == value)
-        return;
-    effect = value;
-    FlagLayout();
+    if (Changes(effect, value))
+        FlagLayout();
 }
 
 void UILabel::set_effectOffset(Vector2 value)
 {
-    if (effectOffset == value)
-        return;
-    effectOffset = value;
-    FlagLayout();
+    if (Changes(effectOffset, value))
+        FlagLayout();
 }
 
 void UILabel::set_lineLimit(int32_t value)
 {
     value = value < 0 ? 0 : value;
-    if (lineLimit == value)
+    if (!Changes(lineLimit, value))
         return;
-    lineLimit = value;
     FlagLayout();
     if (overflowMethod == Overflow::ShrinkContent)
         CallSnapToPixels(this);
@@ -262,69 +255,56 @@ void UILabel::set_lineLimit(int32_t value)
 
 void UILabel::set_effectColor(Color value)
 {
-    if (SameColor(effectColor, value))
-        return;
-    effectColor = value;
-    if (effect != Effect::None)
+    if (Changes(effectColor, value) && effect != Effect::None)
         FlagLayout();
 }
 
 void UILabel::set_gradientOn(bool value)
 {
-    if (gradientOn == value)
-        return;
-    gradientOn = value;
-    MarkChanged();
+    if (Changes(gradientOn, value))
+        MarkChanged();
 }
 
 void UILabel::set_gradientTop(Color value)
 {
-    if (SameColor(gradientTop, value))
-        return;
-    gradientTop = value;
-    if (gradientOn)
+    if (Changes(gradientTop, value) && gradientOn)
         MarkChanged();
 }
 
 void UILabel::set_gradientBottom(Color value)
 {
-    if (SameColor(gradientBottom, value))
-        return;
-    gradientBottom = value;
-    if (gradientOn)
+    if (Changes(gradientBottom, value) && gradientOn)
         MarkChanged();
 }
 
 void UILabel::set_spacingX(int32_t value)
 {
-    if (spacingX == value)
-        return;
-    spacingX = value;
-    MarkChanged();
+    if (Changes(spacingX, value))
+        MarkChanged();
 }
 
 void UILabel::set_spacingY(int32_t value)
 {
-    if (spacingY == value)
-        return;
-    spacingY = value;
-    MarkChanged();
+    if (Changes(spacingY, value))
+        MarkChanged();
 }
 
 void UILabel::set_fractionalSpacingX(float value)
 {
-    if (Mathf::NearlyEqual(fractionalSpacingX, value))
-        return;
-    fractionalSpacingX = value;
-    MarkChanged();
+    if (!Mathf::NearlyEqual(fractionalSpacingX, value))
+    {
+        fractionalSpacingX = value;
+        MarkChanged();
+    }
 }
 
 void UILabel::set_fractionalSpacingY(float value)
 {
-    if (Mathf::NearlyEqual(fractionalSpacingY, value))
-        return;
-    fractionalSpacingY = value;
-    MarkChanged();
+    if (!Mathf::NearlyEqual(fractionalSpacingY, value))
+    {
+        fractionalSpacingY = value;
+        MarkChanged();
+    }
 }
 
 void UILabel::set_legacyShrinkAlias(bool value)
@@ -482,7 +462,7 @@ void UILabel::ShrinkToFit(bool legacyMode, bool dynamic, float regionX, float re
 {
     const bool crisp = get_staysCrisp();
     const int32_t startSize = layoutFontSize;
-    for (int32_t ps = startSize;;)
+    for (int32_t ps = startSize, tries = 1;; ++tries)
     {
         if (crisp)
         {
@@ -500,7 +480,7 @@ void UILabel::ShrinkToFit(bool legacyMode, bool dynamic, float regionX, float re
         layoutText = wrapped;
         if (overflowMethod == Overflow::ShrinkContent && !fits)
         {
-            if (ps < 3)
+            if (ps < 3 || tries >= kMaxShrinkTries)
                 return;
             ps -= 2;
             continue;
@@ -820,7 +800,7 @@ void UILabel::Initialize()
 {
     PelkWidget::Initialize();
     Ensure(liveLabels)->Add(this);
-    TrackFont(vectorFont);
+    TrackFont(get_vectorFont());
 }
 
 void UILabel::OnDisable()
@@ -966,14 +946,14 @@ void UILabel::OnFontTextureRebuilt()
     for (int32_t i = 0; i < liveLabels->size; ++i)
     {
         UILabel* label = (*liveLabels)[i];
-        Font* font = label->get_vectorFont();
+        Font* font = IsAlive(label) ? label->get_vectorFont() : nullptr;
         if (IsAlive(font) && !IsEmpty(label->text))
             font->RequestCharactersInTexture(label->text, label->layoutFontSize, label->fontStyle);
     }
     for (int32_t i = 0; i < liveLabels->size; ++i)
     {
         UILabel* label = (*liveLabels)[i];
-        if (IsAlive(label->get_vectorFont()))
+        if (IsAlive(label) && IsAlive(label->get_vectorFont()))
         {
             label->DetachFromPanel();
             label->AttachToPanel();

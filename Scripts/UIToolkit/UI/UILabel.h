@@ -25,6 +25,9 @@ class UIFont;
 // (fontUsers), and a rebuild re-requests every dynamic-font label's
 // characters and rebuilds its geometry.
 //
+// ShrinkContent tries at most kMaxFontSize / 2 sizes, so that a huge size
+// (old data's scale, a font's) ends in as many tries as the largest real one.
+//
 // Processing is lazy and happens once per change: setters flag needsLayout,
 // the first query of size, corners, processed text or geometry runs
 // Relayout. Without a font nothing is processed or printed. A font,
