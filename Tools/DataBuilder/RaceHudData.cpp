@@ -22,6 +22,7 @@
 #include "Scripts/UIToolkit/UI/PelkSprite.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/PelkShaders.h"
+#include "Tools/DataBuilder/RaceHudFont.h"
 #include "Tools/DataBuilder/RaceLook.h"
 #include "Tools/DataBuilder/RaceTextures.h"
 
@@ -130,6 +131,7 @@ public:
     void Build()
     {
         Pelk::PelkAtlas* atlas = BuildAtlas();
+        m_BitmapFont = RaceHudFont::Add(m_Scene);
         GameObject* root = Node("Pelk Root", nullptr);
         m_Scene.script(root, "PelkRoot", kToolkit);
         m_Scene.script(root, "UIPanel", kToolkit);
@@ -167,31 +169,16 @@ private:
         return go;
     }
 
-    // The atlas's texture and material (the toolkit's default shader), and
-    // its records.
+    // The atlas and its records.
     Pelk::PelkAtlas* BuildAtlas()
     {
         Painter painter;
         painter.Panel(0, 0);
         painter.Ring(kPanelSide, 0);
         painter.White(0, kPanelSide);
-        Texture2D* texture = m_Scene.look.Texture("HUD atlas", painter.image, false);
-        std::string shaderText;
-        for (const PelkShaderText& shader : PelkShaderSet())
-            if (shader.name == PelkShaderNames::kDefault)
-                shaderText = shader.text;
-        ::Material* material = m_Scene.look.NewMaterial("HUD atlas", m_Scene.look.NewShader("HUD.shader", shaderText));
-        if (texture == nullptr || material == nullptr)
-            return nullptr;
-        material->GetSavedProperties().GetTexEnv(ShaderPropertyID::FromName("_MainTex")).m_Texture =
-            PPtr<::Texture>(texture);
-
-        auto* atlas = ScriptOf<Pelk::PelkAtlas>(m_Scene.script(m_Scene.node("HUD atlas", nullptr), "PelkAtlas", kToolkit));
+        Pelk::PelkAtlas* atlas = AddAtlas(m_Scene, "HUD atlas", painter.image);
         if (atlas == nullptr)
             return nullptr;
-        atlas->material = Wrapper<OE::Material>(material);
-        if (atlas->sprites == nullptr)
-            atlas->sprites = NewScriptObject<Pelk::PelkAtlas::RecordList>();
         atlas->sprites->Add(Record(kPanelSprite, 0, 0, kPanelSide, kPanelSlice));
         atlas->sprites->Add(Record(kRingSprite, kPanelSide, 0, kRingSide, 0));
         atlas->sprites->Add(Record(kWhiteSprite, 0, kPanelSide, kWhiteSide, 0));
@@ -254,9 +241,31 @@ private:
     }
 
     const Scene& m_Scene;
+    Pelk::UIFont* m_BitmapFont = nullptr;
 };
 
 }  // namespace
+
+Pelk::PelkAtlas* AddAtlas(const Scene& scene, const char* name, const RaceTextures::Image& image)
+{
+    Texture2D* texture = scene.look.Texture(name, image, false);
+    std::string shaderText;
+    for (const PelkShaderText& shader : PelkShaderSet())
+        if (shader.name == PelkShaderNames::kDefault)
+            shaderText = shader.text;
+    ::Material* material = scene.look.NewMaterial(name, scene.look.NewShader((std::string(name) + ".shader").c_str(), shaderText));
+    if (texture == nullptr || material == nullptr)
+        return nullptr;
+    material->GetSavedProperties().GetTexEnv(ShaderPropertyID::FromName("_MainTex")).m_Texture =
+        PPtr<::Texture>(texture);
+    auto* atlas = ScriptOf<Pelk::PelkAtlas>(scene.script(scene.node(name, nullptr), "PelkAtlas", kToolkit));
+    if (atlas == nullptr)
+        return nullptr;
+    atlas->material = Wrapper<OE::Material>(material);
+    if (atlas->sprites == nullptr)
+        atlas->sprites = NewScriptObject<Pelk::PelkAtlas::RecordList>();
+    return atlas;
+}
 
 void Add(const Scene& scene) { Hud(scene).Build(); }
 

@@ -4,11 +4,15 @@
 #include <string>
 
 #include "Runtime/core/math/ColorRGBA32.h"
+#include "Tools/DataBuilder/RaceTextures.h"
 
 class DataBuilder;
 class GameObject;
 class RaceLook;
 class ScriptBehaviour;
+namespace Pelk {
+class PelkAtlas;
+}
 
 // The race's head-up display, added to the race scene as its writer
 // describes it: an atlas (its texture painted here: a bordered panel, a
@@ -46,5 +50,10 @@ struct Scene {
 };
 
 void Add(const Scene& scene);
+
+// An atlas on a node of that name, over a texture of the image and a
+// material of the toolkit's default shader, with an empty record list;
+// null when the texture, the material or the atlas class is missing.
+Pelk::PelkAtlas* AddAtlas(const Scene& scene, const char* name, const RaceTextures::Image& image);
 
 }  // namespace RaceHudData

@@ -2,6 +2,7 @@
 // Bitmap font data: kerning pairs, glyph trimming, the glyph lookup and its
 // index, and symbol validation against an atlas.
 
+#include <climits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,9 +30,9 @@ std::vector<int32_t> Pairs(BitmapGlyph* glyph)
     return out;
 }
 
-class BitmapFontData : public PelkTestScene::DeviceScene {};
+class BitmapFontTable : public PelkTestScene::DeviceScene {};
 
-TEST_F(BitmapFontData, KerningReadsTheFirstPairOfThePreviousCharacterAndChangesInPlace)
+TEST_F(BitmapFontTable, KerningReadsTheFirstPairOfThePreviousCharacterAndChangesInPlace)
 {
     BitmapGlyph* glyph = BitmapGlyph::New();
     EXPECT_EQ(glyph->GetKerning(65), 0) << "no list";
@@ -48,7 +49,7 @@ TEST_F(BitmapFontData, KerningReadsTheFirstPairOfThePreviousCharacterAndChangesI
     EXPECT_EQ(Pairs(glyph), (std::vector<int32_t>{65, -2, 86, 1, 87, 4}));
 }
 
-TEST_F(BitmapFontData, KerningOfAStrayOddElementNeverReadsPastTheList)
+TEST_F(BitmapFontTable, KerningOfAStrayOddElementNeverReadsPastTheList)
 {
     BitmapGlyph* glyph = BitmapGlyph::New();
     glyph->kerningPairs = NewScriptObject<BitmapGlyph::KerningList>();
@@ -59,7 +60,7 @@ TEST_F(BitmapFontData, KerningOfAStrayOddElementNeverReadsPastTheList)
     EXPECT_EQ(glyph->GetKerning(65), 0);
 }
 
-TEST_F(BitmapFontData, TrimClipsTheRectangleAndMovesThePlacement)
+TEST_F(BitmapFontTable, TrimClipsTheRectangleAndMovesThePlacement)
 {
     struct Case {
         int32_t x, y, width, height, offsetX, offsetY;
@@ -73,6 +74,9 @@ TEST_F(BitmapFontData, TrimClipsTheRectangleAndMovesThePlacement)
         {{3, 4, 5, 5, 1, 1}, 2, 2, 10, 10, {3, 4, 5, 5, 1, 1}},
         {{8, 8, 6, 6, 0, 0}, 0, 0, 10, 10, {8, 8, 2, 2, 0, 0}},
         {{0, 5, 4, 4, -1, 3}, 2, 0, 20, 20, {2, 5, 2, 4, 1, 3}},
+        // Numbers near the limits are worked without overflow, the offset clamped.
+        {{INT32_MAX - 1, 0, INT32_MAX, 1, 0, 0}, 0, 0, 10, 10, {INT32_MAX - 1, 0, INT32_MIN + 12, 1, 0, 0}},
+        {{INT32_MIN, 0, 4, 4, INT32_MAX, 0}, 0, 0, 10, 10, {0, 0, INT32_MIN + 4, 4, INT32_MAX, 0}},
     };
     for (const auto& c : cases)
     {
@@ -87,7 +91,7 @@ TEST_F(BitmapFontData, TrimClipsTheRectangleAndMovesThePlacement)
     }
 }
 
-TEST_F(BitmapFontData, LookupOfAnEmptyFontIsNoneAndCreatesOnRequest)
+TEST_F(BitmapFontTable, LookupOfAnEmptyFontIsNoneAndCreatesOnRequest)
 {
     BitmapFont* font = BitmapFont::New();
     EXPECT_EQ(font->nominalSize, 16);
@@ -106,7 +110,7 @@ TEST_F(BitmapFontData, LookupOfAnEmptyFontIsNoneAndCreatesOnRequest)
     EXPECT_EQ(font->get_glyphCount(), 0);
 }
 
-TEST_F(BitmapFontData, TheIndexIsBuiltFromStoredGlyphsAndFindsEveryCode)
+TEST_F(BitmapFontTable, TheIndexIsBuiltFromStoredGlyphsAndFindsEveryCode)
 {
     BitmapFont* font = BitmapFont::New();
     std::vector<BitmapGlyph*> stored;
@@ -126,7 +130,7 @@ TEST_F(BitmapFontData, TheIndexIsBuiltFromStoredGlyphsAndFindsEveryCode)
     EXPECT_EQ(font->LookupGlyph(stored[0]->code), nullptr) << "a new list is indexed afresh";
 }
 
-TEST_F(BitmapFontData, FontTrimReachesEveryGlyphOnlyWhenValid)
+TEST_F(BitmapFontTable, FontTrimReachesEveryGlyphOnlyWhenValid)
 {
     BitmapFont* font = BitmapFont::New();
     font->Trim(2, 2, 10, 10);

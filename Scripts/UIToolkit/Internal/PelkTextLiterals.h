@@ -48,3 +48,15 @@ inline constexpr std::string_view kDoubledQuote = "\"\"";
 inline constexpr std::string_view kDoubledQuotePlain = "\"";
 
 }  // namespace PelkTextLiterals
+
+namespace PelkTextLiterals {
+
+// ---- Labels ----
+// Where a word ends for the label's word lookups (besides the text's end).
+inline constexpr std::u16string_view kWordEnds = u" \n,.";
+// A progress value shown by a label: two decimals.
+inline constexpr int kProgressDecimals = 2;
+// Follows a percentage shown by a label.
+inline constexpr std::u16string_view kPercentSuffix = u"%";
+
+}  // namespace PelkTextLiterals

@@ -352,10 +352,13 @@ void UIDrawCall::MakeMaterial()
     clipLevels = ClippingPanelsOf(clipPanel);
 
     std::string name = PelkShaderNames::kDefault;
+    Shader* given = nullptr;
     if (IsLive(shader))
-        name = Utf8(shader->get_name());
+        given = shader;
     else if (IsLive(sourceMaterial) && IsLive(sourceMaterial->get_shader()))
-        name = Utf8(sourceMaterial->get_shader()->get_name());
+        given = sourceMaterial->get_shader();
+    if (given != nullptr)
+        name = Utf8(given->get_name());
     name = BaseShaderName(name);
 
     Shader* found = nullptr;
@@ -373,6 +376,10 @@ void UIDrawCall::MakeMaterial()
         }
     } else {
         found = FindShader(name);
+        // A hidden shader of another kind (the engine's font shader) has no
+        // visible form: it draws as it is.
+        if (!IsLive(found) && given != nullptr && Utf8(given->get_name()) != name)
+            found = given;
     }
     if (IsLive(found))
         set_shader(found);

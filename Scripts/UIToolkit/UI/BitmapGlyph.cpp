@@ -1,8 +1,21 @@
 #include "Scripts/UIToolkit/UI/BitmapGlyph.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "ScriptRuntime/ScriptReflection.h"
 
 namespace Pelk {
+
+namespace {
+
+int32_t Clamped(int64_t value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
 
 BitmapGlyph* BitmapGlyph::New() { return NewScriptObject<BitmapGlyph>(); }
 
@@ -35,28 +48,30 @@ void BitmapGlyph::SetKerning(int32_t previousChar, int32_t amount)
     kerningPairs->Add(amount);
 }
 
+// Worked in 64 bits, so that stored numbers near the int limits cannot
+// overflow; results are clamped back into range.
 void BitmapGlyph::Trim(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax)
 {
-    const int32_t right = x + width;
-    const int32_t bottom = y + height;
-    if (x < xMin)
+    TrimAxis(x, offsetX, width, xMin, xMax);
+    TrimAxis(y, offsetY, height, yMin, yMax);
+}
+
+void BitmapGlyph::TrimAxis(int32_t& start, int32_t& offset, int32_t& size, int32_t low, int32_t high)
+{
+    const int64_t end = int64_t{start} + size;
+    int64_t s = start, o = offset, n = size;
+    if (s < low)
     {
-        const int32_t d = xMin - x;
-        x += d;
-        offsetX += d;
-        width -= d;
+        const int64_t d = int64_t{low} - s;
+        s += d;
+        o += d;
+        n -= d;
     }
-    if (y < yMin)
-    {
-        const int32_t d = yMin - y;
-        y += d;
-        offsetY += d;
-        height -= d;
-    }
-    if (right > xMax)
-        width -= right - xMax;
-    if (bottom > yMax)
-        height -= bottom - yMax;
+    if (end > high)
+        n -= end - high;
+    start = Clamped(s);
+    offset = Clamped(o);
+    size = Clamped(n);
 }
 
 }  // namespace Pelk

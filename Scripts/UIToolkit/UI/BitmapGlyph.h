@@ -40,6 +40,9 @@ public:
     // Clips the rectangle to the box (image pixels), moving the placement
     // by what is cut off on the left and top.
     void Trim(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax);
+
+private:
+    static void TrimAxis(int32_t& start, int32_t& offset, int32_t& size, int32_t low, int32_t high);
 };
 
 }  // namespace Pelk

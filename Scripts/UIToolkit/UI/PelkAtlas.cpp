@@ -12,6 +12,7 @@
 #include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/EngineApi/Random.h"
 #include "Scripts/EngineApi/Shader.h"
+#include "Scripts/UIToolkit/Internal/PelkReplacementChain.h"
 #include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/UIToolkit/UI/PelkSprite.h"
 
@@ -102,8 +103,6 @@ Rect TexCoordsToPixels(Rect uv, float textureWidth, float textureHeight)
 
 int32_t Rounded(float value) { return OrvaneEngine::Mathf::RoundAsInt(value); }
 
-std::string NameOf(Object* object) { return ScriptString::ToUtf8(object->get_name()); }
-
 }  // namespace
 
 // ---- LegacySprite ----
@@ -132,28 +131,10 @@ PelkAtlas::PelkAtlas()
 
 PelkAtlas* PelkAtlas::ChainEnd()
 {
-    PelkAtlas* atlas = this;
-    for (int32_t step = 0; Present(atlas->redirect); ++step)
-    {
-        if (step == kMaxChainLength)
-        {
-            ReportChainLoop();
-            return this;
-        }
-        atlas = atlas->redirect;
-    }
-    return atlas;
+    return PelkReplacementChain::EndOrOwner(this, &PelkAtlas::redirect, kMaxChainLength, chainLoopReported, "Pelk atlas", "atlas");
 }
 
-void PelkAtlas::ReportChainLoop()
-{
-    if (chainLoopReported)
-        return;
-    chainLoopReported = true;
-    const std::string text = "Pelk atlas: the replacement chain of \"" + NameOf(this) +
-                             "\" loops or is too long; the atlas answers for itself";
-    OrvaneEngine::Debug::LogErrorMessage(ScriptString::NewUtf8(text.c_str()), this);
-}
+void PelkAtlas::ReportChainLoop() { PelkReplacementChain::ReportLoop(this, chainLoopReported, "Pelk atlas", "atlas"); }
 
 Material* PelkAtlas::get_atlasMaterial() { return ChainEnd()->material; }
 
@@ -359,22 +340,9 @@ BufferList<ScriptString*>* PelkAtlas::ListNames(ScriptString* filter)
 
 void PelkAtlas::set_redirect(PelkAtlas* value)
 {
-    if (value == this || !Present(value))
-        value = nullptr;
-    if (value == redirect)
+    if (!PelkReplacementChain::TakesLink(this, value, &PelkAtlas::redirect, &PelkAtlas::set_redirect, kMaxChainLength,
+                                         "Pelk atlas"))
         return;
-    if (value != nullptr)
-    {
-        if (value->redirect == this)
-            value->set_redirect(nullptr);
-        else if (ChainReaches(value, this))
-        {
-            const std::string text = "Pelk atlas: \"" + NameOf(value) + "\" leads back to \"" + NameOf(this) +
-                                     "\" through its replacements; the replacement is refused";
-            OrvaneEngine::Debug::LogErrorMessage(ScriptString::NewUtf8(text.c_str()), this);
-            return;
-        }
-    }
     if (Present(redirect))
         RefreshUsers();
     redirect = value;
@@ -383,32 +351,9 @@ void PelkAtlas::set_redirect(PelkAtlas* value)
     RefreshUsers();
 }
 
-// Whether target is start or on start's chain; a chain too long to walk
-// counts as reaching it.
-bool PelkAtlas::ChainReaches(PelkAtlas* start, PelkAtlas* target)
-{
-    PelkAtlas* atlas = start;
-    for (int32_t step = 0; step <= kMaxChainLength && Present(atlas); ++step)
-    {
-        if (atlas == target)
-            return true;
-        atlas = atlas->redirect;
-    }
-    return Present(atlas);
-}
-
 bool PelkAtlas::RedirectsTo(PelkAtlas* atlas)
 {
-    if (!Present(atlas))
-        return false;
-    PelkAtlas* current = this;
-    for (int32_t step = 0; step <= kMaxChainLength && Present(current); ++step)
-    {
-        if (current == atlas)
-            return true;
-        current = current->redirect;
-    }
-    return false;
+    return Present(atlas) && PelkReplacementChain::Holds(this, atlas, &PelkAtlas::redirect, kMaxChainLength);
 }
 
 bool PelkAtlas::AreLinked(PelkAtlas* a, PelkAtlas* b)

@@ -130,7 +130,6 @@ private:
     RecordList* RecordsHere();
     PelkSpriteData* FindRecordHere(ScriptString* name);
     PelkSpriteData* FindBySearch(ScriptString* name);
-    static bool ChainReaches(PelkAtlas* start, PelkAtlas* target);
     void ReportChainLoop();
     void RefreshUsersHere(int32_t depth);
     static PelkSpriteData* Converted(LegacySprite* old, float textureWidth, float textureHeight);

@@ -6,9 +6,13 @@
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/Debug.h"
+#include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/EngineApi/Shader.h"
 #include "Scripts/UIToolkit/Internal/PelkMathUtil.h"
+#include "Scripts/UIToolkit/Internal/PelkReplacementChain.h"
+#include "Scripts/UIToolkit/Internal/PelkTools.h"
+#include "Scripts/UIToolkit/UI/UILabel.h"
 
 namespace Pelk {
 
@@ -30,8 +34,6 @@ bool SameText(const ScriptString* a, const ScriptString* b)
     return a->View() == b->View();
 }
 
-std::string NameOf(Object* object) { return ScriptString::ToUtf8(object->get_name()); }
-
 int32_t Rounded(float value) { return OrvaneEngine::Mathf::RoundAsInt(value); }
 
 // The first name of the engine font; none without one.
@@ -49,61 +51,16 @@ UIFont::UIFont() : glyphTable(BitmapFont::New()), symbols(NewScriptObject<Symbol
 
 UIFont* UIFont::ChainEnd()
 {
-    UIFont* font = this;
-    for (int32_t step = 0; Present(font->replacement); ++step)
-    {
-        if (step == kMaxChainLength)
-        {
-            ReportChainLoop();
-            return this;
-        }
-        font = font->replacement;
-    }
-    return font;
+    return PelkReplacementChain::EndOrOwner(this, &UIFont::replacement, kMaxChainLength, chainLoopReported, "Pelk font", "font");
 }
 
-void UIFont::ReportChainLoop()
-{
-    if (chainLoopReported)
-        return;
-    chainLoopReported = true;
-    const std::string text = "Pelk font: the replacement chain of \"" + NameOf(this) +
-                             "\" loops or is too long; the font answers for itself";
-    OrvaneEngine::Debug::LogErrorMessage(ScriptString::NewUtf8(text.c_str()), this);
-}
-
-// Whether target is start or on start's chain; a chain too long to walk
-// counts as reaching it.
-bool UIFont::ChainReaches(UIFont* start, UIFont* target)
-{
-    UIFont* font = start;
-    for (int32_t step = 0; step <= kMaxChainLength && Present(font); ++step)
-    {
-        if (font == target)
-            return true;
-        font = font->replacement;
-    }
-    return Present(font);
-}
+void UIFont::ReportChainLoop() { PelkReplacementChain::ReportLoop(this, chainLoopReported, "Pelk font", "font"); }
 
 void UIFont::set_replacement(UIFont* value)
 {
-    if (value == this || !Present(value))
-        value = nullptr;
-    if (value == replacement)
+    if (!PelkReplacementChain::TakesLink(this, value, &UIFont::replacement, &UIFont::set_replacement, kMaxChainLength,
+                                         "Pelk font"))
         return;
-    if (value != nullptr)
-    {
-        if (value->replacement == this)
-            value->set_replacement(nullptr);
-        else if (ChainReaches(value, this))
-        {
-            const std::string text = "Pelk font: \"" + NameOf(value) + "\" leads back to \"" + NameOf(this) +
-                                     "\" through its replacements; the replacement is refused";
-            OrvaneEngine::Debug::LogErrorMessage(ScriptString::NewUtf8(text.c_str()), this);
-            return;
-        }
-    }
     if (Present(replacement))
         MarkAsChanged();
     replacement = value;
@@ -119,16 +76,7 @@ void UIFont::set_replacement(UIFont* value)
 
 bool UIFont::References(UIFont* font)
 {
-    if (!Present(font))
-        return false;
-    UIFont* current = this;
-    for (int32_t step = 0; step <= kMaxChainLength && Present(current); ++step)
-    {
-        if (current == font)
-            return true;
-        current = current->replacement;
-    }
-    return false;
+    return Present(font) && PelkReplacementChain::Holds(this, font, &UIFont::replacement, kMaxChainLength);
 }
 
 bool UIFont::AreRelated(UIFont* a, UIFont* b)
@@ -393,8 +341,25 @@ void UIFont::MarkAsChangedHere(int32_t depth)
     MarkSymbolsChanged();
 }
 
-// Labels are given their font afresh once the label class exists.
-void UIFont::RefreshLabels() {}
+// Every enabled label on an active object whose font is related to this one
+// is given its font afresh (none and back): it leaves its panel and rebuilds.
+void UIFont::RefreshLabels()
+{
+    Array<UILabel*>* labels = PelkTools::FindAllOfType<UILabel>();
+    if (labels == nullptr)
+        return;
+    for (int32_t i = 0, n = labels->Count(); i < n; ++i)
+    {
+        UILabel* label = (*labels)[static_cast<uintptr_t>(i)];
+        if (!Present(label) || !label->get_enabled() || !label->get_gameObject()->get_activeInHierarchy())
+            continue;
+        UIFont* used = label->get_bitmapFont();
+        if (!AreRelated(used, this))
+            continue;
+        label->set_bitmapFont(nullptr);
+        label->set_bitmapFont(used);
+    }
+}
 
 void UIFont::MarkSymbolsChanged()
 {

@@ -148,7 +148,6 @@ public:
     bool UsesSprite(ScriptString* name);
 
 private:
-    static bool ChainReaches(UIFont* start, UIFont* target);
     void ReportChainLoop();
     void MarkAsChangedHere(int32_t depth);
     void RefreshLabels();
