@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Scripts/UIToolkit/Internal/PelkText.h"
+#include "Scripts/UIToolkit/UI/BitmapFont.h"
+#include "Scripts/UIToolkit/UI/BitmapGlyph.h"
 #include "Scripts/UIToolkit/UI/UIFont.h"
 #include "UIToolkit/PelkTestFont.h"
 #include "UIToolkit/PelkTestScene.h"
@@ -316,6 +318,48 @@ TEST_F(PelkTextPrinter, BoldAndWrapInQuads)
     EXPECT_EQ(wrapped.Left(2), kOffsetX);
     PelkText::wrapWidth = 5;
     EXPECT_EQ(Print("ABC").count(), 0) << "a glyph wider than the region stops printing";
+}
+
+TEST_F(PelkTextPrinter, SubscriptSuperscriptAndItalic)
+{
+    PelkText::markupOn = true;
+    // The test glyph spans y -14 .. -2 below the line top.
+    const Quads sub = Print("[sub]A[/sub]B");
+    ASSERT_EQ(sub.count(), 2);
+    EXPECT_FLOAT_EQ((*sub.verts)[0].y, -14 * 0.75f - 16 * 0.4f);
+    EXPECT_FLOAT_EQ((*sub.verts)[1].y, -2 * 0.75f - 16 * 0.4f);
+    EXPECT_FLOAT_EQ(sub.Left(1), kAdvance * 0.75f + kOffsetX) << "the pen moves three quarters";
+    const Quads sup = Print("[sup]A");
+    EXPECT_FLOAT_EQ((*sup.verts)[1].y, -2 * 0.75f + 16 * 0.05f);
+    const Quads italic = Print("[i]A");
+    EXPECT_FLOAT_EQ((*italic.verts)[0].x, kOffsetX - 1.2f) << "slant of a tenth of the glyph's height";
+    EXPECT_FLOAT_EQ((*italic.verts)[1].x, kOffsetX + 1.2f);
+}
+
+TEST_F(PelkTextPrinter, PackedChannelsTakeTheirColour)
+{
+    const struct {
+        int32_t channel;
+        OE::Color expected;
+    } cases[] = {{0, {1, 1, 1, 1}},
+                 {15, {1, 1, 1, 1}},
+                 {1, {0.49f, 0.49f, 1.0f, 0.49f}},
+                 {2, {0.49f, 1.0f, 0.49f, 0.49f}},
+                 {4, {1.0f, 0.49f, 0.49f, 0.49f}},
+                 {8, {0.49f, 0.49f, 0.49f, 1.0f}},
+                 {3, {0.49f, 0.49f, 0.49f, 0.49f}}};
+    Pelk::BitmapGlyph* a = font->get_glyphTable()->LookupGlyph('A');
+    for (const auto& c : cases) {
+        a->channel = c.channel;
+        const Quads quads = Print("A");
+        ASSERT_EQ(quads.count(), 1);
+        const OE::Color32 want = OE::Color32::op_Implicit(c.expected);
+        const OE::Color32 got = (*quads.cols)[0];
+        EXPECT_EQ(got.r, want.r) << "channel " << c.channel;
+        EXPECT_EQ(got.g, want.g) << "channel " << c.channel;
+        EXPECT_EQ(got.b, want.b) << "channel " << c.channel;
+        EXPECT_EQ(got.a, want.a) << "channel " << c.channel;
+    }
 }
 
 TEST_F(PelkTextPrinter, TextureCoordinatesAreWithinTheImage)

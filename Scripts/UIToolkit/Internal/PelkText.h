@@ -162,7 +162,7 @@ public:
     // Justified alignment of one line printedWidth wide.
     static void AlignLine(BufferList<Vector3>* verts, int32_t indexOffset, float printedWidth);
     // ' ', 8201, 8202, 8203.
-    static bool IsBreakSpace(int32_t ch);
+    static bool IsBreakSpace(int32_t ch) { return ch == ' ' || (ch >= 8201 && ch <= 8203); }
     // A builder of two or more characters ending in a space gets that space
     // replaced by '\n'; otherwise BreakLine appends one and
     // TrailingSpaceToBreak does nothing.
@@ -207,8 +207,13 @@ public:
     // The advance of the symbol (symbolLength its length) or glyph (0, and
     // symbolLength 0, without one) at i, charGap not included.
     static float UnitAdvance(ScriptString* text, int32_t i, int32_t prev, int32_t& symbolLength);
-    // round(right) > wrapWidth, rounding halves to even.
-    static bool PastWrapWidth(float right);
+    // round(right) > wrapWidth, rounding halves to even (a pen well inside
+    // the width needs no rounding).
+    static bool PastWrapWidth(float right)
+    {
+        return static_cast<double>(right) >= static_cast<double>(wrapWidth) - 1.0 && RoundsPastWrapWidth(right);
+    }
+    static bool RoundsPastWrapWidth(float right);
 };
 
 }  // namespace Pelk

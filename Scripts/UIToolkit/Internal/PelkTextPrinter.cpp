@@ -191,13 +191,7 @@ float PelkText::UnitAdvance(ScriptString* text, int32_t i, int32_t prev, int32_t
     return GlyphAdvance(text->View()[static_cast<size_t>(i)], prev);
 }
 
-bool PelkText::PastWrapWidth(float right)
-{
-    // The rounding is skipped for the common case of a pen well inside.
-    if (static_cast<double>(right) < static_cast<double>(wrapWidth) - 1.0)
-        return false;
-    return Mathf::RoundAsInt(right) > wrapWidth;
-}
+bool PelkText::RoundsPastWrapWidth(float right) { return Mathf::RoundAsInt(right) > wrapWidth; }
 
 void PelkText::RefreshDerived(bool request)
 {
@@ -307,8 +301,6 @@ void PelkText::AlignLine(BufferList<Vector3>* verts, int32_t indexOffset, float 
         return;
     }
 }
-
-bool PelkText::IsBreakSpace(int32_t ch) { return ch == ' ' || ch == 8201 || ch == 8202 || ch == 8203; }
 
 void PelkText::BreakLine(std::u16string& text)
 {
