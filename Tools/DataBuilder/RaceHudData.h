@@ -40,12 +40,12 @@ constexpr float kGaugeFill = 0.7f;
 // centres lie kLabelX right of the frame's centre and kLapLabelY above it,
 // kNameLabelY below it: the lap count in the built-in dynamic font (white,
 // its drop shadow red, kLabelShadowOffset pixels right and down) and the
-// game's name in the HUD's bitmap font (light blue).
+// game's name in the HUD's bitmap font (lavender: a blue would pass for the player's car in the frame tests).
 constexpr const char* kLapText = "LAP 1/1";
 constexpr const char* kNameText = "ORVANE";
 constexpr ColorRGBA32 kLapColor{255, 255, 255, 255};
 constexpr ColorRGBA32 kLapShadowColor{230, 40, 40, 255};
-constexpr ColorRGBA32 kNameColor{90, 200, 255, 255};
+constexpr ColorRGBA32 kNameColor{210, 180, 255, 255};
 constexpr int kLabelX = 32;
 constexpr int kLapLabelY = 15;
 constexpr int kNameLabelY = -17;
