@@ -221,8 +221,7 @@ void AudioSource::OnAwake(int32_t mode)
     AudioBehaviour::OnAwake(mode);
     GameObject* gameObject = GetGameObjectPtr();
     const bool active = gameObject != nullptr && gameObject->IsActiveInHierarchy();
-    if (active)
-        SetupGroups();
+    // Sets the groups up (or finds them kept from before a deactivation).
     ApplyAll();
     if (active && (mode & kAwakeModesTakingPosition) != 0)
         m_LastPosition = WorldPosition();
@@ -233,7 +232,11 @@ void AudioSource::Deactivate(int32_t mode)
     if (mode == kDeactivateKeepGroups)
         return;
     AudioBehaviour::Deactivate(mode);
-    ReleaseGroups();
+    // A source switched off keeps its kit groups, routed as they were, for
+    // when it wakes again (a pooled object parked and reused makes none);
+    // they go with the source, or with the kit on a reload (TearDown).
+    if (mode != kNormalDeactivate)
+        ReleaseGroups();
 }
 
 void AudioSource::AddToManager()
