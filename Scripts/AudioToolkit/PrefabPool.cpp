@@ -208,9 +208,10 @@ void PrefabPool::SetAvailable(PoolableObject* poolable, bool available)
         poolable->inPool = true;
         if (poolable->replayLifecycleMessages)
             poolable->poolSentDestroy = true;
-        transform->SetParent(nullptr);
+        // Switched off where it stands, then parked keeping its place: the
+        // parking object stays at the origin.
         Deactivate(poolable->get_gameObject(), poolable, true);
-        transform->SetParent(GetParkingParent(), false);
+        transform->SetParent(GetParkingParent(), true);
         return;
     }
     poolable->inPool = false;
