@@ -707,7 +707,12 @@ void AudioSource::ApplyChannel(const SoundKit::Channel& channel, float volumeSca
 
 void AudioSource::ApplyAll()
 {
-    SetupGroups();
+    // Nothing playing, the filter units and reverb sends wait for the next
+    // play, which sets them up whole.
+    if (m_Channel.IsNull() && m_OneShots.empty())
+        RouteGroups();
+    else
+        SetupGroups();
     ApplyChannel(m_Channel, 1.0f, true);
     for (OneShot* shot : m_OneShots)
         ApplyChannel(shot->channel, shot->volumeScale, false);
@@ -718,9 +723,23 @@ void AudioSource::ApplyAll()
 
 void AudioSource::SetupGroups()
 {
+    if (!RouteGroups())
+        return;
+    for (SoundKit::DSP* unit : CollectFilterUnits())
+        CheckKit(unit->SetActive(!m_BypassEffects));
+    SoundKit::ReverbChannelProperties send;
+    send.direct = 0;
+    send.room = m_BypassReverbZones ? kNoReverbRoom : 0;
+    m_Channel.SetReverbProperties(&send);
+    for (OneShot* shot : m_OneShots)
+        shot->channel.SetReverbProperties(&send);
+}
+
+bool AudioSource::RouteGroups()
+{
     AudioManager* manager = Manager();
     if (manager == nullptr || manager->GetSystem() == nullptr)
-        return;
+        return false;
     SoundKit::System* system = manager->GetSystem();
     if (m_DryGroup == nullptr || m_WetGroup == nullptr)
         m_RoutedTarget = nullptr;
@@ -746,14 +765,7 @@ void AudioSource::SetupGroups()
             CheckKit(target->AddGroup(m_WetGroup));
         }
     }
-    for (SoundKit::DSP* unit : CollectFilterUnits())
-        CheckKit(unit->SetActive(!m_BypassEffects));
-    SoundKit::ReverbChannelProperties send;
-    send.direct = 0;
-    send.room = m_BypassReverbZones ? kNoReverbRoom : 0;
-    m_Channel.SetReverbProperties(&send);
-    for (OneShot* shot : m_OneShots)
-        shot->channel.SetReverbProperties(&send);
+    return true;
 }
 
 std::vector<SoundKit::DSP*> AudioSource::CollectFilterUnits()
@@ -773,6 +785,7 @@ void AudioSource::AttachFilters()
     if (m_WetGroup == nullptr)
         return;
     for (SoundKit::DSP* unit : CollectFilterUnits()) {
+        m_FilterUnitsAttached = true;
         if (unit == m_PlayedUnit && !m_Channel.IsNull())
             continue;
         CheckKit(unit->Remove());
@@ -783,8 +796,9 @@ void AudioSource::AttachFilters()
 void AudioSource::RemoveFilterUnits()
 {
     GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr)
+    if (gameObject == nullptr || !m_FilterUnitsAttached)
         return;
+    m_FilterUnitsAttached = false;
     for (int i = 0; i < gameObject->GetComponentCount(); ++i)
         if (SoundKit::DSP* unit = FilterUnitOf(*gameObject->GetComponentAtIndex(i), false))
             CheckKit(unit->Remove());
