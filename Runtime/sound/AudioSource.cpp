@@ -707,12 +707,13 @@ void AudioSource::ApplyChannel(const SoundKit::Channel& channel, float volumeSca
 
 void AudioSource::ApplyAll()
 {
-    // Nothing playing, the filter units and reverb sends wait for the next
-    // play, which sets them up whole.
-    if (m_Channel.IsNull() && m_OneShots.empty())
+    // Nothing playing, there is no channel to tell: the filter units and
+    // reverb sends wait for the next play, which sets them up whole.
+    if (m_Channel.IsNull() && m_OneShots.empty()) {
         RouteGroups();
-    else
-        SetupGroups();
+        return;
+    }
+    SetupGroups();
     ApplyChannel(m_Channel, 1.0f, true);
     for (OneShot* shot : m_OneShots)
         ApplyChannel(shot->channel, shot->volumeScale, false);
