@@ -211,10 +211,11 @@ void PrefabPool::SetAvailable(PoolableObject* poolable, bool available)
         poolable->inPool = true;
         if (poolable->replayLifecycleMessages)
             poolable->poolSentDestroy = true;
-        // Switched off where it stands, then parked keeping its place: the
-        // parking object stays at the origin.
+        // Out from under its parent first: the return messages reach an
+        // object that a switched-off parent holds.
+        transform->SetParent(nullptr);
         Deactivate(poolable->get_gameObject(), poolable, true);
-        transform->SetParent(GetParkingParent(), true);
+        transform->SetParent(GetParkingParent(), false);
         return;
     }
     poolable->inPool = false;
