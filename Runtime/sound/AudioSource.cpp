@@ -221,8 +221,7 @@ void AudioSource::OnAwake(int32_t mode)
     AudioBehaviour::OnAwake(mode);
     GameObject* gameObject = GetGameObjectPtr();
     const bool active = gameObject != nullptr && gameObject->IsActiveInHierarchy();
-    if (active)
-        SetupGroups();
+    // Sets the groups up (or finds them kept from before a deactivation).
     ApplyAll();
     if (active && (mode & kAwakeModesTakingPosition) != 0)
         m_LastPosition = WorldPosition();
@@ -233,7 +232,11 @@ void AudioSource::Deactivate(int32_t mode)
     if (mode == kDeactivateKeepGroups)
         return;
     AudioBehaviour::Deactivate(mode);
-    ReleaseGroups();
+    // A source switched off keeps its kit groups, routed as they were, for
+    // when it wakes again (a pooled object parked and reused makes none);
+    // they go with the source, or with the kit on a reload (TearDown).
+    if (mode != kNormalDeactivate)
+        ReleaseGroups();
 }
 
 void AudioSource::AddToManager()
@@ -704,6 +707,12 @@ void AudioSource::ApplyChannel(const SoundKit::Channel& channel, float volumeSca
 
 void AudioSource::ApplyAll()
 {
+    // Nothing playing, there is no channel to tell: the filter units and
+    // reverb sends wait for the next play, which sets them up whole.
+    if (m_Channel.IsNull() && m_OneShots.empty()) {
+        RouteGroups();
+        return;
+    }
     SetupGroups();
     ApplyChannel(m_Channel, 1.0f, true);
     for (OneShot* shot : m_OneShots)
@@ -715,9 +724,23 @@ void AudioSource::ApplyAll()
 
 void AudioSource::SetupGroups()
 {
+    if (!RouteGroups())
+        return;
+    for (SoundKit::DSP* unit : CollectFilterUnits())
+        CheckKit(unit->SetActive(!m_BypassEffects));
+    SoundKit::ReverbChannelProperties send;
+    send.direct = 0;
+    send.room = m_BypassReverbZones ? kNoReverbRoom : 0;
+    m_Channel.SetReverbProperties(&send);
+    for (OneShot* shot : m_OneShots)
+        shot->channel.SetReverbProperties(&send);
+}
+
+bool AudioSource::RouteGroups()
+{
     AudioManager* manager = Manager();
     if (manager == nullptr || manager->GetSystem() == nullptr)
-        return;
+        return false;
     SoundKit::System* system = manager->GetSystem();
     if (m_DryGroup == nullptr || m_WetGroup == nullptr)
         m_RoutedTarget = nullptr;
@@ -743,14 +766,7 @@ void AudioSource::SetupGroups()
             CheckKit(target->AddGroup(m_WetGroup));
         }
     }
-    for (SoundKit::DSP* unit : CollectFilterUnits())
-        CheckKit(unit->SetActive(!m_BypassEffects));
-    SoundKit::ReverbChannelProperties send;
-    send.direct = 0;
-    send.room = m_BypassReverbZones ? kNoReverbRoom : 0;
-    m_Channel.SetReverbProperties(&send);
-    for (OneShot* shot : m_OneShots)
-        shot->channel.SetReverbProperties(&send);
+    return true;
 }
 
 std::vector<SoundKit::DSP*> AudioSource::CollectFilterUnits()
@@ -770,6 +786,7 @@ void AudioSource::AttachFilters()
     if (m_WetGroup == nullptr)
         return;
     for (SoundKit::DSP* unit : CollectFilterUnits()) {
+        m_FilterUnitsAttached = true;
         if (unit == m_PlayedUnit && !m_Channel.IsNull())
             continue;
         CheckKit(unit->Remove());
@@ -780,8 +797,9 @@ void AudioSource::AttachFilters()
 void AudioSource::RemoveFilterUnits()
 {
     GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr)
+    if (gameObject == nullptr || !m_FilterUnitsAttached)
         return;
+    m_FilterUnitsAttached = false;
     for (int i = 0; i < gameObject->GetComponentCount(); ++i)
         if (SoundKit::DSP* unit = FilterUnitOf(*gameObject->GetComponentAtIndex(i), false))
             CheckKit(unit->Remove());

@@ -196,6 +196,10 @@ private:
     // The channel becomes the main channel and starts (scheduled or paused
     // as the source's state says).
     void StartMainChannel(SoundKit::Channel channel, double scheduleValue, AudioManager& manager);
+    // The two groups made when missing and routed (SetupGroups without the
+    // units and sends); false without a kit.
+    bool RouteGroups();
+    // Takes the filter units out of where they were attached, when some were.
     void RemoveFilterUnits();
     void ApplyDistanceLowPass(float x);
     bool IsActiveAndEnabled();
@@ -263,6 +267,9 @@ private:
     // and the effects bypass they were routed for.
     SoundKit::ChannelGroup* m_RoutedTarget = nullptr;
     bool m_RoutedBypassingEffects = false;
+    // Whether AttachFilters has put filter units in place since they were
+    // last removed: a stop of a source that attached none scans nothing.
+    bool m_FilterUnitsAttached = false;
     std::vector<OneShot*> m_OneShots;
     AudioListNode m_ListNode{this};
     AudioListNode m_PendingNode{this};

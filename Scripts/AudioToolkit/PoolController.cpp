@@ -40,21 +40,24 @@ System::Collections::Generic::List<PrefabPool*>* PoolController::s_Pools = nullp
 
 GameObject* PoolController::Instantiate(GameObject* prefab)
 {
-    if (PoolableOf(prefab) == nullptr)
+    PoolableObject* poolable = PoolableOf(prefab);
+    if (poolable == nullptr)
         return AsGameObject(OrvaneEngine::Object::Instantiate(prefab));
-    return FromPool(prefab, nullptr, nullptr);
+    return FromPool(prefab, poolable, nullptr, nullptr);
 }
 
 GameObject* PoolController::Instantiate(GameObject* prefab, Vector3 position, Quaternion rotation)
 {
-    if (PoolableOf(prefab) == nullptr)
+    PoolableObject* poolable = PoolableOf(prefab);
+    if (poolable == nullptr)
         return AsGameObject(OrvaneEngine::Object::Instantiate(prefab, position, rotation));
-    return FromPool(prefab, &position, &rotation);
+    return FromPool(prefab, poolable, &position, &rotation);
 }
 
-GameObject* PoolController::FromPool(GameObject* prefab, const Vector3* position, const Quaternion* rotation)
+GameObject* PoolController::FromPool(GameObject* prefab, PoolableObject* poolable, const Vector3* position,
+                                     const Quaternion* rotation)
 {
-    if (GameObject* taken = PoolOf(PoolableOf(prefab))->Take(position, rotation))
+    if (GameObject* taken = PoolOf(poolable)->Take(position, rotation))
         return taken;
     return position != nullptr ? InstantiateWithoutPool(prefab, *position, *rotation) : InstantiateWithoutPool(prefab);
 }

@@ -42,7 +42,9 @@ public:
 private:
     ORVANE_SCRIPT_ACCESS;
 
-    static OrvaneEngine::GameObject* FromPool(OrvaneEngine::GameObject* prefab, const OrvaneEngine::Vector3* position,
+    // An instance of the prefab, whose PoolableObject is given, from its pool.
+    static OrvaneEngine::GameObject* FromPool(OrvaneEngine::GameObject* prefab, PoolableObject* poolable,
+                                              const OrvaneEngine::Vector3* position,
                                               const OrvaneEngine::Quaternion* rotation);
     static OrvaneEngine::GameObject* Unpooled(OrvaneEngine::GameObject* clone);
 

@@ -1,7 +1,6 @@
 #include "Scripts/AudioToolkit/PrefabPool.h"
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "Runtime/scripthost/ScriptApi.h"
@@ -34,17 +33,21 @@ std::vector<Transform*> ChildrenOf(GameObject* go)
 }
 
 // The message names as script texts, made once and kept: returning and
-// reusing an instance allocates no text.
+// reusing an instance allocates no text. The names are PoolableObject's
+// constants, told apart by address (a handful: a short scan).
 ScriptString* PoolMessage(const char* name)
 {
-    static std::unordered_map<const char*, ScriptString*>* const texts =
-        new std::unordered_map<const char*, ScriptString*>();
-    auto found = texts->find(name);
-    if (found != texts->end())
-        return found->second;
+    struct Known {
+        const char* name;
+        ScriptString* text;
+    };
+    static std::vector<Known>* const texts = new std::vector<Known>();
+    for (const Known& known : *texts)
+        if (known.name == name)
+            return known.text;
     ScriptString* text = Text(name);
     ScriptApi::NewStrongHandle(text);
-    texts->emplace(name, text);
+    texts->push_back({name, text});
     return text;
 }
 
@@ -208,6 +211,8 @@ void PrefabPool::SetAvailable(PoolableObject* poolable, bool available)
         poolable->inPool = true;
         if (poolable->replayLifecycleMessages)
             poolable->poolSentDestroy = true;
+        // Out from under its parent first: the return messages reach an
+        // object that a switched-off parent holds.
         transform->SetParent(nullptr);
         Deactivate(poolable->get_gameObject(), poolable, true);
         transform->SetParent(GetParkingParent(), false);

@@ -146,6 +146,40 @@ TEST_F(ObjectPool, ReturnedInstancesAreReusedWithTheirLifecycleMessages)
     EXPECT_EQ(Poolable(first)->pool->Count(), 1);
 }
 
+// An instance returned from under a parent is parked where it stood in the
+// world; one under a switched-off parent still gets its return message (its
+// component leaves the registry) and is not awoken again.
+TEST_F(ObjectPool, AnInstanceReturnedFromUnderAParentGetsItsReturnMessage)
+{
+    OE::GameObject* prefab = Template("Child voice");
+    OE::GameObject* holder = NewObject("Holder");
+    holder->get_transform()->set_position(OE::Vector3(10, 0, 0));
+    OE::GameObject* voice = Take(prefab);
+    voice->get_transform()->set_parent(holder->get_transform());
+    voice->get_transform()->set_localPosition(OE::Vector3(0, 5, 0));
+    Listener* listener = ListenerOf(voice);
+    PoolController::Destroy(voice);
+    OE::Transform* parking = voice->get_transform()->get_parent();
+    ASSERT_NE(parking, nullptr);
+    EXPECT_EQ(ScriptString::ToUtf8(parking->get_gameObject()->get_name()), "Pool: Child voice");
+    EXPECT_FLOAT_EQ(voice->get_transform()->get_position().x, 10.0f);
+    EXPECT_FLOAT_EQ(voice->get_transform()->get_position().y, 5.0f);
+
+    OE::GameObject* again = PoolController::Instantiate(prefab);
+    ASSERT_EQ(again, voice);
+    voice->get_transform()->set_parent(holder->get_transform());
+    holder->SetActive(false);
+    const int32_t awakes = listener->awakes;
+    const int32_t destroys = listener->destroys;
+    PoolController::Destroy(voice);
+    EXPECT_EQ(listener->awakes, awakes) << "the return woke the object";
+    EXPECT_EQ(listener->destroys, destroys + 1);
+    EXPECT_FALSE(listener->registered);
+    EXPECT_TRUE(Poolable(voice)->get_IsInPool());
+    EXPECT_FALSE(voice->get_activeSelf());
+    EXPECT_EQ(voice->get_transform()->get_parent(), parking);
+}
+
 TEST_F(ObjectPool, BeyondTheLimitClonesAreUnpooledOrdinaryObjects)
 {
     OE::GameObject* prefab = Template("Limited", 10);

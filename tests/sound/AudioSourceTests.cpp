@@ -500,6 +500,40 @@ TEST_F(AudioSourceTest, GroupsRouteByTheBypassAndIgnoreSettings)
     EXPECT_EQ(parentOf(source->GetDryGroup()), manager->GetChannelGroupNoFXUseVolume());
 }
 
+// A source switched off and on again (an object parked in a pool and reused)
+// keeps its two groups and their routing, and a routing change made while it
+// was off is applied when it wakes.
+TEST_F(AudioSourceTest, ASourceSwitchedOffKeepsItsGroupsForWhenItWakes)
+{
+    AudioClip* clip = MakeToneClip();
+    AudioSource* source = MakeSource();
+    source->SetClip(clip);
+    source->Play();
+    SoundKit::ChannelGroup* dry = source->GetDryGroup();
+    SoundKit::ChannelGroup* wet = source->GetWetGroup();
+    ASSERT_NE(dry, nullptr);
+    ASSERT_NE(wet, nullptr);
+    GameObject& gameObject = source->GetGameObject();
+    gameObject.SetActive(false);
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_EQ(source->GetDryGroup(), dry);
+    EXPECT_EQ(source->GetWetGroup(), wet);
+    source->SetBypassListenerEffects(true);
+    gameObject.SetActive(true);
+    EXPECT_EQ(source->GetDryGroup(), dry);
+    EXPECT_EQ(source->GetWetGroup(), wet);
+    SoundKit::ChannelGroup* parent = nullptr;
+    wet->GetParentGroup(&parent);
+    EXPECT_EQ(parent, manager->GetChannelGroupNoFXUseVolume());
+    source->Play();
+    ASSERT_TRUE(source->IsPlaying());
+    SoundKit::ChannelGroup* channelGroup = nullptr;
+    source->GetMainChannel().GetChannelGroup(&channelGroup);
+    EXPECT_EQ(channelGroup, dry);
+    source->Stop(true);
+    Destroy(clip);
+}
+
 TEST_F(AudioSourceTest, BypassingReverbZonesSendsNothingToTheReverb)
 {
     AudioClip* clip = MakeToneClip();
