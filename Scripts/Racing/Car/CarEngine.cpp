@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "ScriptRuntime/ScriptCasts.h"
 #include "ScriptRuntime/ScriptReflection.h"
@@ -259,9 +260,12 @@ void CarEngine::HandOverWheelInputs()
 
 namespace {
 
+// The units compared as they are: the names' UTF-8 forms are equal exactly
+// when they are.
 bool SameName(ScriptString* a, ScriptString* b)
 {
-    return ScriptString::ToUtf8(Required(a)) == (b == nullptr ? std::string() : ScriptString::ToUtf8(b));
+    const std::u16string_view name = Required(a)->View();
+    return b == nullptr ? name.empty() : name == b->View();
 }
 
 // A clip the ground reports is handed on only once a step before reported
@@ -271,7 +275,9 @@ bool Settled(OrvaneEngine::AudioClip* clip, ScriptString*& lastName, bool& renam
 {
     if (!Exists(clip))
     {
-        lastName = ScriptString::NewUtf8("");
+        // Kept when already empty: a wheel off every surface asks each step.
+        if (lastName == nullptr || lastName->Length() != 0)
+            lastName = ScriptString::NewUtf8("");
         return true;
     }
     ScriptString* name = clip->get_name();
