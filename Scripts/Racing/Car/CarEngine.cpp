@@ -271,13 +271,11 @@ bool SameName(ScriptString* a, ScriptString* b)
 // A clip the ground reports is handed on only once a step before reported
 // the same name; a new name waits for the next step, whatever the other
 // wheels report in this one. No clip is handed on (as none) at once.
-bool Settled(OrvaneEngine::AudioClip* clip, ScriptString*& lastName, bool& renamed)
+bool Settled(OrvaneEngine::AudioClip* clip, ScriptString*& lastName, ScriptString* noName, bool& renamed)
 {
     if (!Exists(clip))
     {
-        // Kept when already empty: a wheel off every surface asks each step.
-        if (lastName == nullptr || lastName->Length() != 0)
-            lastName = ScriptString::NewUtf8("");
+        lastName = noName;
         return true;
     }
     ScriptString* name = clip->get_name();
@@ -291,12 +289,19 @@ bool Settled(OrvaneEngine::AudioClip* clip, ScriptString*& lastName, bool& renam
 
 }  // namespace
 
+ScriptString* CarEngine::NoClipName()
+{
+    if (m_NoClipName == nullptr)
+        m_NoClipName = ScriptString::NewUtf8("");
+    return m_NoClipName;
+}
+
 void CarEngine::HandOverSurface(CarWheel* wheel, bool (&renamed)[2])
 {
     const bool hasAudio = Exists(audio);
-    if (Settled(wheel->surfaceRollClip, rollClipName, renamed[0]) && hasAudio)
+    if (Settled(wheel->surfaceRollClip, rollClipName, NoClipName(), renamed[0]) && hasAudio)
         audio->roadClip = Exists(wheel->surfaceRollClip) ? wheel->surfaceRollClip : nullptr;
-    if (Settled(wheel->surfaceSkidClip, skidClipName, renamed[1]) && hasAudio)
+    if (Settled(wheel->surfaceSkidClip, skidClipName, NoClipName(), renamed[1]) && hasAudio)
     {
         audio->skidClip = Exists(wheel->surfaceSkidClip) ? wheel->surfaceSkidClip : nullptr;
         audio->RefreshSkidSound();
@@ -411,6 +416,7 @@ ORVANE_SCRIPT_CLASS(Racing::CarEngine, OrvaneEngine::ScriptBehaviour, FIELD(setu
                     FIELD(audio, System::NonSerializedAttribute), FIELD(engineOrientation),
                     FIELD(gearText, System::NonSerializedAttribute),
                     FIELD(rollClipName, System::NonSerializedAttribute),
-                    FIELD(skidClipName, System::NonSerializedAttribute), METHOD(Start), METHOD(FixedUpdate),
+                    FIELD(skidClipName, System::NonSerializedAttribute),
+                    PRIVATE_FIELD(m_NoClipName, System::NonSerializedAttribute), METHOD(Start), METHOD(FixedUpdate),
                     METHOD(Update), METHOD(ShiftUp), METHOD(ShiftDown), METHOD(CalcEngineMaxTorque),
                     METHOD(GetAverageSlipVelocity));
