@@ -19,6 +19,16 @@ constexpr size_t kEmptyBlockReserve = 16;
 // of it (here half), so that small arrays do not pin big blocks.
 constexpr size_t kLargeReuseWasteFactor = 2;
 
+// A new large block has an eighth more room than its object needs (at most
+// 64 KiB more), in whole pages: an array made again a little longer (a mesh
+// with a few more quads) then still fits the block the last one left.
+size_t LargeBlockBytes(size_t bytes)
+{
+    constexpr size_t kPage = 4096;
+    constexpr size_t kMostSlack = 64 * 1024;
+    return (bytes + std::min(bytes / 8, kMostSlack) + kPage - 1) & ~(kPage - 1);
+}
+
 constexpr size_t RoundUp16(size_t size) { return (size + 15) & ~size_t(15); }
 
 bool TestAndSetBit(uint64_t* map, uint32_t slot)
@@ -99,7 +109,7 @@ ScriptHeap::~ScriptHeap()
 {
     for (Block* block : m_Blocks)
         ORVANE_FREE(MemoryLabel::GarbageCollector, block);
-    for (Block* block : m_ReservedLarge)
+    for (const auto& [bytes, block] : m_ReservedLarge)
         ORVANE_FREE(MemoryLabel::GarbageCollector, block);
 }
 
@@ -154,19 +164,12 @@ ScriptHeap::Cell* ScriptHeap::TakeSmallSlot(size_t slotSize)
 ScriptHeap::Block* ScriptHeap::TakeReservedLargeBlock(size_t blockBytes)
 {
     // The tightest fit, so that a big block stays for a big object.
-    auto best = m_ReservedLarge.end();
-    for (auto it = m_ReservedLarge.begin(); it != m_ReservedLarge.end(); ++it)
-    {
-        const size_t bytes = (*it)->bytes;
-        if (bytes >= blockBytes && bytes <= kLargeReuseWasteFactor * blockBytes &&
-            (best == m_ReservedLarge.end() || bytes < (*best)->bytes))
-            best = it;
-    }
-    if (best == m_ReservedLarge.end())
+    const auto fit = std::lower_bound(m_ReservedLarge.begin(), m_ReservedLarge.end(),
+                                      std::pair<size_t, Block*>(blockBytes, nullptr));
+    if (fit == m_ReservedLarge.end() || fit->first > kLargeReuseWasteFactor * blockBytes)
         return nullptr;
-    Block* block = *best;
-    *best = m_ReservedLarge.back();
-    m_ReservedLarge.pop_back();
+    Block* block = fit->second;
+    m_ReservedLarge.erase(fit);
     m_ReservedLargeBytes -= block->bytes;
     return block;
 }
@@ -178,7 +181,8 @@ void ScriptHeap::ReserveOrFreeLargeBlock(Block* block)
         ORVANE_FREE(MemoryLabel::GarbageCollector, block);
         return;
     }
-    m_ReservedLarge.push_back(block);
+    const std::pair<size_t, Block*> entry(block->bytes, block);
+    m_ReservedLarge.insert(std::upper_bound(m_ReservedLarge.begin(), m_ReservedLarge.end(), entry), entry);
     m_ReservedLargeBytes += block->bytes;
 }
 
@@ -197,7 +201,7 @@ ScriptHeap::Cell* ScriptHeap::TakeLargeSlot(size_t slotSize)
         m_Blocks.push_back(block);
     }
     else
-        block = NewBlock(slotSize, 1, blockBytes);
+        block = NewBlock(slotSize, 1, LargeBlockBytes(blockBytes));
     if (block == nullptr)
         return nullptr;
     m_LargeBytesSinceSweep += slotSize;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Runtime/core/threads/RecursiveMutex.h"
@@ -20,9 +21,9 @@ class ScriptObject;
 // declares (ScriptClass::ReferenceOffsets, array elements).
 //
 // Large blocks that a collection empties are kept, up to kLargeReserveBytes
-// in all (and kLargeReserveBlocks), and handed to later large objects that fit them: code that makes a
-// new large array every frame then reuses the same memory rather than
-// touching fresh pages each time.
+// in all (and kLargeReserveBlocks), and handed to later large objects that
+// fit them: code that makes a new large array every frame then reuses the
+// same memory rather than touching fresh pages each time.
 //
 // The world lock serialises allocation, collection and liveness walks; it is
 // recursive so a finalizer or a liveness report may allocate.
@@ -48,7 +49,7 @@ public:
 
     // The most bytes, and blocks, of empty large blocks kept for reuse.
     static constexpr size_t kLargeReserveBytes = 32u << 20;
-    static constexpr size_t kLargeReserveBlocks = 256;
+    static constexpr size_t kLargeReserveBlocks = 4096;
 
     // Collection, in three steps under the world lock: clear, mark from each
     // root, then sweep (finalizers run, unmarked objects are freed). Returns
@@ -99,8 +100,9 @@ private:
     Block* m_Open[kSizeClasses] = {};
     size_t m_ObjectCount = 0;
     size_t m_LargeBytesSinceSweep = 0;
-    // Empty large blocks, out of m_Blocks, with their bytes added up.
-    std::vector<Block*> m_ReservedLarge;
+    // Empty large blocks, out of m_Blocks, by their bytes (the smallest
+    // first), with the bytes added up.
+    std::vector<std::pair<size_t, Block*>> m_ReservedLarge;
     size_t m_ReservedLargeBytes = 0;
     int m_SweepDepth = 0;
     std::vector<ScriptObject*> m_MarkStack;

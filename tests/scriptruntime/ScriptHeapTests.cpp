@@ -306,8 +306,9 @@ TEST(ScriptHeap, FinalizersThatAllocateOrCollectSeeTheObjectsStillWaitingWhole)
 }
 
 // Large arrays made anew after a collection take the blocks it emptied when
-// they fit them (zeroed, whatever the old array held), not a block of more
-// than twice their size; the kept blocks stay within the reserve.
+// they fit them (zeroed, whatever the old array held), a little longer ones
+// too, but not a block of more than twice their size; the kept blocks stay
+// within the reserve.
 TEST(ScriptHeap, EmptiedLargeBlocksAreHandedToLargeArraysThatFitThem)
 {
     constexpr intptr_t kLength = 50000;
@@ -328,7 +329,7 @@ TEST(ScriptHeap, EmptiedLargeBlocksAreHandedToLargeArraysThatFitThem)
     EXPECT_FALSE(freed.count(Array<int32_t>::New(kLength / 3)));
     bool zeroed = true;
     int reused = 0;
-    for (intptr_t length : {kLength, kLength - 100, kLength / 2 + 100, kLength})
+    for (intptr_t length : {kLength, kLength + 100, kLength - kLength / 4, kLength})
     {
         auto* array = Array<int32_t>::New(length);
         reused += freed.count(array) != 0 ? 1 : 0;
