@@ -175,7 +175,7 @@ bool NamesEveryVertex(const uint16_t* indices, uint32_t count, uint32_t vertexCo
     std::vector<uint8_t> named(size_t(vertexCount) + 1, 0);
     for (uint32_t i = 0; i < count; ++i)
         named[std::min<uint32_t>(indices[i], vertexCount)] = 1;
-    return named[vertexCount] == 0 && std::find(named.begin(), named.end() - 1, 0) == named.end() - 1;
+    return named[vertexCount] == 0 && std::memchr(named.data(), 0, vertexCount) == nullptr;
 }
 
 AABB BoxOf(const Vector3f& min, const Vector3f& max)
