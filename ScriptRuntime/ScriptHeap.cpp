@@ -15,6 +15,19 @@ namespace {
 constexpr size_t kSmallBlockBytes = 64 * 1024;
 // Empty small blocks kept for reuse after a collection; the rest are freed.
 constexpr size_t kEmptyBlockReserve = 16;
+// A kept large block is handed to an object that needs at least this share
+// of it (here half), so that small arrays do not pin big blocks.
+constexpr size_t kLargeReuseWasteFactor = 2;
+
+// A new large block has an eighth more room than its object needs (at most
+// 64 KiB more), in whole pages: an array made again a little longer (a mesh
+// with a few more quads) then still fits the block the last one left.
+size_t LargeBlockBytes(size_t bytes)
+{
+    constexpr size_t kPage = 4096;
+    constexpr size_t kMostSlack = 64 * 1024;
+    return (bytes + std::min(bytes / 8, kMostSlack) + kPage - 1) & ~(kPage - 1);
+}
 
 constexpr size_t RoundUp16(size_t size) { return (size + 15) & ~size_t(15); }
 
@@ -46,6 +59,7 @@ struct ScriptHeap::Block {
     uint32_t occupied;    // slots allocated or set aside
     uint32_t searchFrom;  // no free slot lies in an earlier word
     bool large;
+    size_t bytes;         // the whole allocation, header included
     Block* nextOpen;
     char* slots;
 
@@ -95,6 +109,8 @@ ScriptHeap::~ScriptHeap()
 {
     for (Block* block : m_Blocks)
         ORVANE_FREE(MemoryLabel::GarbageCollector, block);
+    for (const auto& [bytes, block] : m_ReservedLarge)
+        ORVANE_FREE(MemoryLabel::GarbageCollector, block);
 }
 
 ScriptHeap::Block* ScriptHeap::NewBlock(size_t slotSize, uint32_t slotCount, size_t blockBytes)
@@ -110,6 +126,7 @@ ScriptHeap::Block* ScriptHeap::NewBlock(size_t slotSize, uint32_t slotCount, siz
     block->occupied = 0;
     block->searchFrom = 0;
     block->large = slotSize > kMaxSmallSlot;
+    block->bytes = blockBytes;
     block->nextOpen = nullptr;
     const size_t headerBytes = Block::HeaderBytes(slotCount);
     block->slots = static_cast<char*>(memory) + headerBytes;
@@ -144,11 +161,50 @@ ScriptHeap::Cell* ScriptHeap::TakeSmallSlot(size_t slotSize)
     return cell;
 }
 
+ScriptHeap::Block* ScriptHeap::TakeReservedLargeBlock(size_t blockBytes)
+{
+    // The tightest fit, so that a big block stays for a big object.
+    const auto fit = std::lower_bound(m_ReservedLarge.begin(), m_ReservedLarge.end(),
+                                      std::pair<size_t, Block*>(blockBytes, nullptr));
+    if (fit == m_ReservedLarge.end() || fit->first > kLargeReuseWasteFactor * blockBytes)
+        return nullptr;
+    Block* block = fit->second;
+    m_ReservedLarge.erase(fit);
+    m_ReservedLargeBytes -= block->bytes;
+    return block;
+}
+
+void ScriptHeap::ReserveOrFreeLargeBlock(Block* block)
+{
+    if (m_ReservedLargeBytes + block->bytes > kLargeReserveBytes || m_ReservedLarge.size() >= kLargeReserveBlocks)
+    {
+        ORVANE_FREE(MemoryLabel::GarbageCollector, block);
+        return;
+    }
+    const std::pair<size_t, Block*> entry(block->bytes, block);
+    m_ReservedLarge.insert(std::upper_bound(m_ReservedLarge.begin(), m_ReservedLarge.end(), entry), entry);
+    m_ReservedLargeBytes += block->bytes;
+}
+
 ScriptHeap::Cell* ScriptHeap::TakeLargeSlot(size_t slotSize)
 {
-    Block* block = NewBlock(slotSize, 1, Block::HeaderBytes(1) + slotSize);
+    const size_t blockBytes = Block::HeaderBytes(1) + slotSize;
+    Block* block = TakeReservedLargeBlock(blockBytes);
+    if (block != nullptr)
+    {
+        // A kept block holds one slot whatever its size: only the slot size
+        // and the bitmaps start anew.
+        block->slotSize = static_cast<uint32_t>(slotSize);
+        block->searchFrom = 0;
+        block->nextOpen = nullptr;
+        std::memset(block->Bits(Block::kAllocated), 0, Block::HeaderBytes(1) - sizeof(Block));
+        m_Blocks.push_back(block);
+    }
+    else
+        block = NewBlock(slotSize, 1, LargeBlockBytes(blockBytes));
     if (block == nullptr)
         return nullptr;
+    m_LargeBytesSinceSweep += slotSize;
     block->Bits(Block::kAllocated)[0] = 1;
     block->occupied = 1;
     Cell* cell = block->CellAt(0);
@@ -262,7 +318,12 @@ void ScriptHeap::ReleaseSetAside()
         block->occupied = occupied;
         block->searchFrom = 0;
         block->nextOpen = nullptr;
-        if (occupied == 0 && (block->large || emptyKept++ >= kEmptyBlockReserve))
+        if (occupied == 0 && block->large)
+        {
+            ReserveOrFreeLargeBlock(block);
+            continue;
+        }
+        if (occupied == 0 && emptyKept++ >= kEmptyBlockReserve)
         {
             ORVANE_FREE(MemoryLabel::GarbageCollector, block);
             continue;
@@ -276,6 +337,7 @@ void ScriptHeap::ReleaseSetAside()
         }
     }
     m_Blocks.erase(kept, m_Blocks.end());
+    m_LargeBytesSinceSweep = 0;
 }
 
 bool ScriptHeap::TestAndSetWalkMark(ScriptObject* object)

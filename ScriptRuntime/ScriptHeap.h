@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Runtime/core/threads/RecursiveMutex.h"
@@ -19,6 +20,11 @@ class ScriptObject;
 // supplies the roots and the heap traces the references that each class
 // declares (ScriptClass::ReferenceOffsets, array elements).
 //
+// Large blocks that a collection empties are kept, up to kLargeReserveBytes
+// in all (and kLargeReserveBlocks), and handed to later large objects that
+// fit them: code that makes a new large array every frame then reuses the
+// same memory rather than touching fresh pages each time.
+//
 // The world lock serialises allocation, collection and liveness walks; it is
 // recursive so a finalizer or a liveness report may allocate.
 class ScriptHeap {
@@ -35,6 +41,15 @@ public:
 
     RecursiveMutex& WorldLock() { return m_WorldLock; }
     size_t ObjectCount() const { return m_ObjectCount; }
+    // Bytes of the large objects allocated since the last sweep: few objects
+    // may still hold much memory.
+    size_t LargeBytesSinceSweep() const { return m_LargeBytesSinceSweep; }
+    // Bytes of the empty large blocks kept for reuse.
+    size_t ReservedLargeBytes() const { return m_ReservedLargeBytes; }
+
+    // The most bytes, and blocks, of empty large blocks kept for reuse.
+    static constexpr size_t kLargeReserveBytes = 32u << 20;
+    static constexpr size_t kLargeReserveBlocks = 4096;
 
     // Collection, in three steps under the world lock: clear, mark from each
     // root, then sweep (finalizers run, unmarked objects are freed). Returns
@@ -68,6 +83,11 @@ private:
     Block* NewBlock(size_t slotSize, uint32_t slotCount, size_t blockBytes);
     Cell* TakeSmallSlot(size_t slotSize);
     Cell* TakeLargeSlot(size_t slotSize);
+    // A kept large block of at least that many bytes and not much more, taken
+    // out of the reserve; null when none fits.
+    Block* TakeReservedLargeBlock(size_t blockBytes);
+    // Keeps an empty large block for reuse, or frees it when the reserve is full.
+    void ReserveOrFreeLargeBlock(Block* block);
     // Moves the unmarked objects to the awaiting-release state; returns how many.
     size_t SetAsideUnmarked();
     // Releases what the passes set aside, frees empty blocks beyond a reserve
@@ -79,6 +99,11 @@ private:
     // Per size class, the blocks that have a free slot (linked through the block).
     Block* m_Open[kSizeClasses] = {};
     size_t m_ObjectCount = 0;
+    size_t m_LargeBytesSinceSweep = 0;
+    // Empty large blocks, out of m_Blocks, by their bytes (the smallest
+    // first), with the bytes added up.
+    std::vector<std::pair<size_t, Block*>> m_ReservedLarge;
+    size_t m_ReservedLargeBytes = 0;
     int m_SweepDepth = 0;
     std::vector<ScriptObject*> m_MarkStack;
     // Unreachable objects whose class has a finalizer, for the passes in progress.

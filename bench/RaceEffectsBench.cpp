@@ -8,6 +8,7 @@
 #include "Racing/RaceFixture.h"
 #include "Runtime/geometry/legacyparticles/EllipsoidParticleEmitter.h"
 #include "Runtime/geometry/mesh/MeshFilter.h"
+#include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/sound/AudioClip.h"
 #include "Runtime/sound/AudioManager.h"
 #include "Scripts/EngineApi/AnimationCurve.h"
@@ -24,7 +25,8 @@
 // with skid marks and dust, used by every car, and every car's audio with
 // its engine layer and effect clips, mixed into a WAV file each frame),
 // beside the same race without them (the table and the audio absent, the
-// mixer still running on no source).
+// mixer still running on no source). Each frame ends as a player frame
+// does, with the collection that runs when the script heap has grown.
 
 namespace {
 
@@ -124,6 +126,7 @@ void RunRace(benchmark::State& state, bool effects)
         {
             race.Frame();
             services.audio->Update();
+            ScriptApi::CollectGarbageWhenGrown();
         }
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - begin;
         state.SetIterationTime(wall.count() / kSimulatedSeconds);

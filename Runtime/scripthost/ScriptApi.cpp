@@ -383,12 +383,14 @@ namespace {
 // Objects the last collection left alive (any thread may collect).
 std::atomic<size_t> s_LiveAfterCollection{0};
 
-// The heap's object count, read under the world lock that allocation holds.
-size_t HeapObjectCount()
+// Whether the heap has grown enough since the last collection, read under
+// the world lock that allocation holds.
+bool HeapGrown(size_t floor, size_t live)
 {
     ScriptHeap& heap = Runtime().Heap();
     std::lock_guard<RecursiveMutex> world(heap.WorldLock());
-    return heap.ObjectCount();
+    return heap.ObjectCount() >= std::max(floor, 2 * live) ||
+           heap.LargeBytesSinceSweep() >= ScriptApi::kCollectionLargeBytes;
 }
 }  // namespace
 
@@ -402,8 +404,7 @@ void ScriptApi::CollectGarbage(int)
 
 void ScriptApi::CollectGarbageWhenGrown(size_t floor)
 {
-    const size_t live = s_LiveAfterCollection.load(std::memory_order_relaxed);
-    if (HeapObjectCount() >= std::max(floor, 2 * live))
+    if (HeapGrown(floor, s_LiveAfterCollection.load(std::memory_order_relaxed)))
         CollectGarbage(MaxGCGeneration());
 }
 

@@ -187,10 +187,13 @@ ScriptObject* HandleTarget(uint32_t handle);    // null for 0 and dead handles
 int MaxGCGeneration();
 void CollectGarbage(int generation);
 // Collects when the heap holds at least twice the objects the last
-// collection left, and at least kCollectionFloor: called where no native
-// code holds a script object it has not rooted (the end of a player frame),
-// so that garbage made every frame (GUI layout items, texts) never piles up.
+// collection left, and at least kCollectionFloor, or when large objects of
+// kCollectionLargeBytes or more came since: called where no native code
+// holds a script object it has not rooted (the end of a player frame), so
+// that garbage made every frame (GUI layout items, texts, mesh arrays) never
+// piles up.
 inline constexpr size_t kCollectionFloor = 100000;
+inline constexpr size_t kCollectionLargeBytes = 16u << 20;
 void CollectGarbageWhenGrown(size_t floor = kCollectionFloor);
 
 using LivenessReport = void (*)(ScriptObject** objects, int count, void* userData);

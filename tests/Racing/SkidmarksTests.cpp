@@ -3,9 +3,11 @@
 // intensity limits, a ring size below 1, and the mesh rebuilt once a frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Racing/CarTestSupport.h"
+#include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/geometry/mesh/MeshFilter.h"
 #include "Scripts/EngineApi/MeshFilter.h"
 #include "Scripts/Racing/Car/Skidmarks.h"
@@ -160,6 +162,49 @@ TEST_F(SkidmarkStrips, TheMeshIsRebuiltOnceAFrameHoweverManyMarksCame)
     Drawn()->Clear();
     marks->LateUpdate();
     EXPECT_EQ(Drawn()->get_vertexCount(), 0) << "nothing new: no rebuild";
+}
+
+// A wrapping strip keeps its number of quads: the mesh gets the new
+// positions, colours and bounds, and keeps triangles and texture coordinates
+// that are those a full rebuild gives; a mesh emptied meanwhile is rebuilt whole.
+TEST_F(SkidmarkStrips, AnUnchangedQuadCountRedrawsTheMarksAndTheirBounds)
+{
+    Skidmarks* marks = Marks(4);
+    int32_t last = -1;
+    for (int i = 0; i < 4; ++i)
+        last = marks->AddSkidMark({0, 0, float(i)}, kUp, 0.5f, last);
+    marks->LateUpdate();
+    OE::Mesh* mesh = Drawn();
+    const std::vector<int32_t> triangles = Triangles(mesh);
+    ASSERT_EQ(triangles.size(), 18u);
+    const ::Mesh* drawn = filter->GetSharedMesh();
+    for (float z : {4.0f, 5.0f})
+    {
+        last = marks->AddSkidMark({0, 0, z}, kUp, 1.0f, last);
+        marks->LateUpdate();
+        ASSERT_EQ(mesh->get_vertexCount(), 12) << z;
+        EXPECT_EQ(Triangles(mesh), triangles) << z;
+        Array<OE::Vector3>* v = mesh->get_vertices();
+        float farthest = 0.0f;
+        for (uintptr_t i = 0; i < 12; ++i)
+            farthest = std::max(farthest, (*v)[i].z);
+        EXPECT_NEAR(farthest, z, 1e-6f) << "the newest mark is drawn";
+        Array<OE::Vector2>* uv = mesh->get_uv();
+        ASSERT_EQ(uv->Count(), 12);
+        EXPECT_EQ((*uv)[11].x, 1.0f);
+        EXPECT_EQ((*uv)[11].y, 1.0f);
+        const AABB& bounds = drawn->GetBounds();
+        EXPECT_NEAR(bounds.m_Center.z + bounds.m_Extent.z, z, 1e-5f);
+        EXPECT_NEAR(bounds.m_Center.z - bounds.m_Extent.z, z - 3.0f, 1e-5f) << "the oldest quad's first mark is gone";
+        const AABB& sub = drawn->GetSubMesh(0).localAABB;
+        EXPECT_NEAR(sub.m_Center.z + sub.m_Extent.z, z, 1e-5f);
+    }
+    mesh->Clear(false);
+    last = marks->AddSkidMark({0, 0, 6}, kUp, 1.0f, last);
+    marks->LateUpdate();
+    ASSERT_EQ(mesh->get_vertexCount(), 12);
+    EXPECT_EQ(Triangles(mesh), triangles);
+    EXPECT_EQ(mesh->get_uv()->Count(), 12);
 }
 
 TEST_F(SkidmarkStrips, BadInputRaisesInsteadOfTouchingMemory)

@@ -530,6 +530,24 @@ TEST(ScriptApiHandles, GrownHeapsAreCollectedAtTheFloorAndAtTwiceTheSurvivors)
     ScriptApi::FreeHandle(handle);
 }
 
+// A few large arrays hold much memory: their bytes alone start a collection.
+TEST(ScriptApiHandles, LargeArraysOfTheLargeByteCountAreCollectedWhateverTheirNumber)
+{
+    ScriptHeap& heap = ScriptRuntime::Get().Heap();
+    ScriptApi::CollectGarbage(0);
+    const size_t survivors = heap.ObjectCount();
+    constexpr size_t kArrayBytes = 1u << 20;
+    constexpr size_t kArrays = ScriptApi::kCollectionLargeBytes / kArrayBytes;
+    for (size_t i = 0; i + 1 < kArrays; ++i)
+        Array<uint8_t>::New(kArrayBytes);
+    ScriptApi::CollectGarbageWhenGrown();
+    EXPECT_EQ(heap.ObjectCount(), survivors + kArrays - 1);
+    Array<uint8_t>::New(kArrayBytes);
+    ScriptApi::CollectGarbageWhenGrown();
+    EXPECT_EQ(heap.ObjectCount(), survivors);
+    EXPECT_EQ(heap.LargeBytesSinceSweep(), 0u);
+}
+
 TEST(ScriptApiRaising, MessagesAreCutAt5119Bytes)
 {
     const std::string text(6000, 'm');

@@ -304,3 +304,46 @@ TEST(ScriptHeap, FinalizersThatAllocateOrCollectSeeTheObjectsStillWaitingWhole)
     EXPECT_EQ(Live(), baseline);
     EXPECT_EQ(Echo::Intact(), kEchoes);
 }
+
+// Large arrays made anew after a collection take the blocks it emptied when
+// they fit them (zeroed, whatever the old array held), a little longer ones
+// too, but not a block of more than twice their size; the kept blocks stay
+// within the reserve.
+TEST(ScriptHeap, EmptiedLargeBlocksAreHandedToLargeArraysThatFitThem)
+{
+    constexpr intptr_t kLength = 50000;
+    constexpr int kCount = 4;
+    ScriptRuntime& runtime = ScriptRuntime::Get();
+    ScriptHeap& heap = runtime.Heap();
+    runtime.Collect();
+    std::set<ScriptObject*> freed;
+    for (int i = 0; i < kCount; ++i)
+    {
+        auto* array = Array<int32_t>::New(kLength);
+        std::fill(array->Elements(), array->Elements() + kLength, 7);
+        freed.insert(array);
+    }
+    runtime.Collect();
+    EXPECT_GE(heap.ReservedLargeBytes(), kCount * kLength * sizeof(int32_t));
+    // Under half the size: a fresh block.
+    EXPECT_FALSE(freed.count(Array<int32_t>::New(kLength / 3)));
+    bool zeroed = true;
+    int reused = 0;
+    for (intptr_t length : {kLength, kLength + 100, kLength - kLength / 4, kLength})
+    {
+        auto* array = Array<int32_t>::New(length);
+        reused += freed.count(array) != 0 ? 1 : 0;
+        zeroed &= std::all_of(array->Elements(), array->Elements() + length, [](int32_t e) { return e == 0; });
+        EXPECT_EQ(static_cast<intptr_t>(array->Length()), length);
+    }
+    EXPECT_EQ(reused, kCount);
+    EXPECT_TRUE(zeroed);
+    EXPECT_EQ(heap.ReservedLargeBytes(), 0u);
+    // Far more garbage than the reserve holds: the rest goes back.
+    for (int i = 0; i < 64; ++i)
+        Array<uint8_t>::New(1 << 20);
+    runtime.Collect();
+    EXPECT_LE(heap.ReservedLargeBytes(), ScriptHeap::kLargeReserveBytes);
+    EXPECT_GE(heap.ReservedLargeBytes(), ScriptHeap::kLargeReserveBytes / 2);
+    runtime.Collect();
+}

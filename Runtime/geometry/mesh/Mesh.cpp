@@ -163,6 +163,21 @@ void CopyElementsStrided(uint8_t* destination, size_t stride, const T* values, u
         std::memcpy(destination + i * stride, values + i, sizeof(T));
 }
 
+// Whether the indices name every vertex below count, and none beyond: one
+// store an index into a map of the vertices, with one more entry for all
+// those beyond, then one look along the map, cost less than gathering the
+// positions the indices name (each vertex of a mesh of quads is named one
+// and a half times, its position lying a vertex stride from the last).
+bool NamesEveryVertex(const uint16_t* indices, uint32_t count, uint32_t vertexCount)
+{
+    if (count < vertexCount || vertexCount == 0)
+        return false;
+    std::vector<uint8_t> named(size_t(vertexCount) + 1, 0);
+    for (uint32_t i = 0; i < count; ++i)
+        named[std::min<uint32_t>(indices[i], vertexCount)] = 1;
+    return named[vertexCount] == 0 && std::memchr(named.data(), 0, vertexCount) == nullptr;
+}
+
 AABB BoxOf(const Vector3f& min, const Vector3f& max)
 {
     return AABB((max + min) * 0.5f, (max - min) * 0.5f);
@@ -696,6 +711,7 @@ void Mesh::ComputeBounds()
 
 void Mesh::SetBoundsFromRange(Vector3f min, Vector3f max)
 {
+    const Vector3f positionsRange[2] = {min, max};
     const uint32_t count = GetVertexCount();
     StrideIterator<Vector3f> positions = m_VertexData.Vector3Channel(kChannelVertex);
     if (count == 0 || positions.GetPointer() == nullptr) {
@@ -707,7 +723,7 @@ void Mesh::SetBoundsFromRange(Vector3f min, Vector3f max)
         m_LocalAABB = BoxOf(min, max);
     }
     for (uint32_t i = 0; i < SubMeshCount(); ++i)
-        ComputeSubMeshBounds(i);
+        ComputeSubMeshBounds(i, false, positionsRange);
 }
 
 void Mesh::ComputeSubMeshBounds(uint32_t subMesh)
@@ -715,7 +731,7 @@ void Mesh::ComputeSubMeshBounds(uint32_t subMesh)
     ComputeSubMeshBounds(subMesh, false);
 }
 
-void Mesh::ComputeSubMeshBounds(uint32_t subMesh, bool indicesChecked)
+void Mesh::ComputeSubMeshBounds(uint32_t subMesh, bool indicesChecked, const Vector3f* positionsRange)
 {
     SubMesh& sub = m_SubMeshes[subMesh];
     const uint16_t* indices = SubMeshIndices(subMesh);
@@ -732,6 +748,10 @@ void Mesh::ComputeSubMeshBounds(uint32_t subMesh, bool indicesChecked)
     Vector3f max(-kInfinity, -kInfinity, -kInfinity);
     if (used == 0) {
         sub.localAABB = AABB();
+        return;
+    }
+    if (positionsRange != nullptr && NamesEveryVertex(indices, used, count)) {
+        sub.localAABB = BoxOf(positionsRange[0], positionsRange[1]);
         return;
     }
     // Indices SetTriangles has just checked all name vertices; one beyond

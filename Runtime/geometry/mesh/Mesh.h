@@ -259,8 +259,9 @@ private:
     // shapes), then every sub-mesh's.
     void SetBoundsFromRange(Vector3f min, Vector3f max);
     // indicesChecked: every index of the sub-mesh is known to be below the
-    // vertex count.
-    void ComputeSubMeshBounds(uint32_t subMesh, bool indicesChecked);
+    // vertex count. positionsRange, when given, holds the min and max of all
+    // the positions: a sub-mesh that names every vertex takes it as it is.
+    void ComputeSubMeshBounds(uint32_t subMesh, bool indicesChecked, const Vector3f* positionsRange = nullptr);
     void FreeSkinCaches();
     void ComputeBoneBounds(std::vector<BoneBounds>& bounds);
     bool IndicesBelow(uint32_t count) const;

@@ -34,9 +34,11 @@ float Evaluate(OrvaneEngine::AnimationCurve* curve, float t, float fallback)
     return curve == nullptr ? fallback : curve->Evaluate(t);
 }
 
+// Set only when it changes: every frame sets each source's mute, and a set
+// source applies all of its state to its channels again.
 void SetMute(AudioSource* source, bool mute)
 {
-    if (Exists(source))
+    if (Exists(source) && source->get_mute() != mute)
         source->set_mute(mute);
 }
 

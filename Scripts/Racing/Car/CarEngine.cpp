@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "ScriptRuntime/ScriptCasts.h"
 #include "ScriptRuntime/ScriptReflection.h"
@@ -259,19 +260,22 @@ void CarEngine::HandOverWheelInputs()
 
 namespace {
 
+// The units compared as they are: the names' UTF-8 forms are equal exactly
+// when they are.
 bool SameName(ScriptString* a, ScriptString* b)
 {
-    return ScriptString::ToUtf8(Required(a)) == (b == nullptr ? std::string() : ScriptString::ToUtf8(b));
+    const std::u16string_view name = Required(a)->View();
+    return b == nullptr ? name.empty() : name == b->View();
 }
 
 // A clip the ground reports is handed on only once a step before reported
 // the same name; a new name waits for the next step, whatever the other
 // wheels report in this one. No clip is handed on (as none) at once.
-bool Settled(OrvaneEngine::AudioClip* clip, ScriptString*& lastName, bool& renamed)
+bool Settled(OrvaneEngine::AudioClip* clip, ScriptString*& lastName, ScriptString* noName, bool& renamed)
 {
     if (!Exists(clip))
     {
-        lastName = ScriptString::NewUtf8("");
+        lastName = noName;
         return true;
     }
     ScriptString* name = clip->get_name();
@@ -285,12 +289,19 @@ bool Settled(OrvaneEngine::AudioClip* clip, ScriptString*& lastName, bool& renam
 
 }  // namespace
 
+ScriptString* CarEngine::NoClipName()
+{
+    if (m_NoClipName == nullptr)
+        m_NoClipName = ScriptString::NewUtf8("");
+    return m_NoClipName;
+}
+
 void CarEngine::HandOverSurface(CarWheel* wheel, bool (&renamed)[2])
 {
     const bool hasAudio = Exists(audio);
-    if (Settled(wheel->surfaceRollClip, rollClipName, renamed[0]) && hasAudio)
+    if (Settled(wheel->surfaceRollClip, rollClipName, NoClipName(), renamed[0]) && hasAudio)
         audio->roadClip = Exists(wheel->surfaceRollClip) ? wheel->surfaceRollClip : nullptr;
-    if (Settled(wheel->surfaceSkidClip, skidClipName, renamed[1]) && hasAudio)
+    if (Settled(wheel->surfaceSkidClip, skidClipName, NoClipName(), renamed[1]) && hasAudio)
     {
         audio->skidClip = Exists(wheel->surfaceSkidClip) ? wheel->surfaceSkidClip : nullptr;
         audio->RefreshSkidSound();
@@ -405,6 +416,7 @@ ORVANE_SCRIPT_CLASS(Racing::CarEngine, OrvaneEngine::ScriptBehaviour, FIELD(setu
                     FIELD(audio, System::NonSerializedAttribute), FIELD(engineOrientation),
                     FIELD(gearText, System::NonSerializedAttribute),
                     FIELD(rollClipName, System::NonSerializedAttribute),
-                    FIELD(skidClipName, System::NonSerializedAttribute), METHOD(Start), METHOD(FixedUpdate),
+                    FIELD(skidClipName, System::NonSerializedAttribute),
+                    PRIVATE_FIELD(m_NoClipName, System::NonSerializedAttribute), METHOD(Start), METHOD(FixedUpdate),
                     METHOD(Update), METHOD(ShiftUp), METHOD(ShiftDown), METHOD(CalcEngineMaxTorque),
                     METHOD(GetAverageSlipVelocity));

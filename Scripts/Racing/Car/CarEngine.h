@@ -112,6 +112,11 @@ private:
     void SetFlameActive(bool active);
     // Whether the backfire under way lasts longer than the set-up's bigBackfireTime.
     bool IsBigBackfire();
+    // The empty name, made once: wheels of one engine on and off the ground
+    // would otherwise make one each step.
+    ScriptString* NoClipName();
+
+    ScriptString* m_NoClipName = nullptr;
 };
 
 }  // namespace Racing

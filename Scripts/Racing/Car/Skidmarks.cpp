@@ -165,10 +165,35 @@ void Skidmarks::FillQuadPattern(int32_t segments)
 void Skidmarks::RebuildMesh()
 {
     OrvaneEngine::Mesh* mesh = Required(Required(GetComponent<OrvaneEngine::MeshFilter>())->get_mesh());
-    mesh->Clear();
     const int32_t segments = CountSegments();
-    if (SizeMeshArrays(segments))
+    const bool newArrays = SizeMeshArrays(segments);
+    if (newArrays)
         FillQuadPattern(segments);
+    // The same number of quads drawn into the same mesh: its triangles and
+    // texture coordinates, which depend on nothing but the quad's place, are
+    // already the ones it would be given.
+    const bool sameQuads = !newArrays && mesh == m_DrawnMesh && mesh->get_vertexCount() == 4 * segments;
+    if (!sameQuads)
+        mesh->Clear();
+    WriteQuads();
+    mesh->set_vertices(m_Vertices);
+    mesh->set_normals(m_Normals);
+    mesh->set_tangents(m_Tangents);
+    if (sameQuads)
+    {
+        mesh->set_colors32(m_Colors);
+        // Vertices of an unchanged count leave the bounds as they were.
+        mesh->RecalculateBounds();
+        return;
+    }
+    mesh->set_triangles(m_Triangles);
+    mesh->set_colors32(m_Colors);
+    mesh->set_uv(m_Uvs);
+    m_DrawnMesh = mesh;
+}
+
+void Skidmarks::WriteQuads()
+{
     Vector3* vertices = m_Vertices->Elements();
     Vector3* normals = m_Normals->Elements();
     Vector4* tangents = m_Tangents->Elements();
@@ -209,12 +234,6 @@ void Skidmarks::RebuildMesh()
         colors[b + 3] = currShade;
         b += 4;
     }
-    mesh->set_vertices(m_Vertices);
-    mesh->set_normals(m_Normals);
-    mesh->set_tangents(m_Tangents);
-    mesh->set_triangles(m_Triangles);
-    mesh->set_colors32(m_Colors);
-    mesh->set_uv(m_Uvs);
 }
 
 }  // namespace Racing
@@ -229,4 +248,5 @@ ORVANE_SCRIPT_CLASS(Racing::Skidmarks, OrvaneEngine::ScriptBehaviour, FIELD(maxM
                     PRIVATE_FIELD(m_Tangents, System::NonSerializedAttribute),
                     PRIVATE_FIELD(m_Colors, System::NonSerializedAttribute),
                     PRIVATE_FIELD(m_Uvs, System::NonSerializedAttribute),
-                    PRIVATE_FIELD(m_Triangles, System::NonSerializedAttribute), METHOD(Start), METHOD(LateUpdate), METHOD(AddSkidMark));
+                    PRIVATE_FIELD(m_Triangles, System::NonSerializedAttribute),
+                    PRIVATE_FIELD(m_DrawnMesh, System::NonSerializedAttribute), METHOD(Start), METHOD(LateUpdate), METHOD(AddSkidMark));

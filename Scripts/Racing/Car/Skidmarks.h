@@ -4,6 +4,7 @@
 
 #include "ScriptRuntime/ScriptArray.h"
 #include "Scripts/EngineApi/Color32.h"
+#include "Scripts/EngineApi/Mesh.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
 #include "Scripts/EngineApi/Vector2.h"
 #include "Scripts/EngineApi/Vector3.h"
@@ -34,7 +35,9 @@ struct MarkSection {
 // in LateUpdate, at most once a frame, however many marks came in; the mesh
 // copies what it is given, so the arrays handed to it are kept and filled
 // again while the number of quads stays the same (the texture coordinates and
-// triangles, the same for every quad in its place, are then left as written).
+// triangles, the same for every quad in its place, are then left as written,
+// in the arrays and in the mesh, which is then given only the positions,
+// normals, tangents and colours again, and its bounds recalculated).
 //
 // The game object must carry a mesh filter: without one Start stops with a
 // null-reference error.
@@ -84,6 +87,9 @@ private:
     // The texture coordinates and triangles of that many quads, which depend
     // on nothing but the quad's place: written when the arrays are made.
     void FillQuadPattern(int32_t segments);
+    // The positions, normals, tangents and colours of the quads now in the
+    // ring, into the mesh arrays sized for them.
+    void WriteQuads();
 
     Array<OrvaneEngine::Vector3>* m_Vertices = nullptr;
     Array<OrvaneEngine::Vector3>* m_Normals = nullptr;
@@ -92,6 +98,8 @@ private:
     Array<OrvaneEngine::Color32>* m_Colors = nullptr;
     Array<OrvaneEngine::Vector2>* m_Uvs = nullptr;
     Array<int32_t>* m_Triangles = nullptr;
+    // The mesh the last full rebuild wrote all of the arrays into.
+    OrvaneEngine::Mesh* m_DrawnMesh = nullptr;
 };
 
 }  // namespace Racing

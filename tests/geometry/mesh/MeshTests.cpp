@@ -457,3 +457,25 @@ TEST_F(MeshTest, BoundsAndIndexChecksMatchAPlainLoopAtEveryCount)
         ExpectRefused(before, "Failed setting triangles. Some indices are referencing out of bounds vertices.");
     }
 }
+
+// Bounds recalculated after the positions moved under unchanged triangles:
+// a sub-mesh that names every vertex, and one that leaves out the vertex
+// that moved farthest, get the boxes of the vertices they name.
+TEST_F(MeshTest, RecalculatedSubMeshBoundsCoverTheVerticesItsIndicesName)
+{
+    const std::vector<int32_t> every = {0, 2, 1, 2, 3, 1, 4, 6, 5, 6, 7, 5};
+    const std::vector<int32_t> allButLast = {0, 2, 1, 2, 3, 1, 4, 6, 5, 6, 4, 5};
+    const std::vector<int32_t> all = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (const std::vector<int32_t>& triangles : {every, allButLast}) {
+        std::vector<Vector3f> points = Points(8);
+        mesh->Clear(false);
+        mesh->SetVertices(points.data(), 8);
+        ASSERT_TRUE(mesh->SetTrianglesFromScript(triangles.data(), static_cast<uint32_t>(triangles.size())));
+        points[7] = Vector3f(90, -80, 70);
+        points[2].y = NAN;
+        mesh->SetVertices(points.data(), 8);
+        mesh->RecomputeBounds();
+        EXPECT_EQ(mesh->GetBounds(), mesh_tests::ReferenceBox(points, all));
+        EXPECT_EQ(mesh->GetSubMesh(0).localAABB, mesh_tests::ReferenceBox(points, triangles));
+    }
+}
