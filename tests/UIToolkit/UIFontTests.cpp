@@ -378,4 +378,24 @@ TEST_F(UIFontLabels, AChangeRebuildsEveryEnabledLabelOfARelatedFont)
     EXPECT_EQ(throughReplacement->get_bitmapFont(), forwarding);
 }
 
+// A change of an atlas's art reaches the bitmap fonts drawn from it, and
+// through them their labels; a font of its own material is left alone.
+TEST_F(UIFontLabels, AnAtlasChangeReachesItsFontsAndTheirLabels)
+{
+    UIFont* font = AtlasFont();
+    Pelk::PelkAtlas* atlas = font->get_atlas();
+    ASSERT_NE(atlas, nullptr);
+    Pelk::UILabel* overAtlas = Label(font);
+    Pelk::UILabel* overMaterial = Label(PelkTestFont::MaterialFont(Root("Other")));
+    ASSERT_FALSE(overAtlas->needsLayout);
+    ASSERT_FALSE(overMaterial->needsLayout);
+
+    atlas->set_pixelSize(2.0f);
+    EXPECT_TRUE(overAtlas->needsLayout);
+    EXPECT_FALSE(overMaterial->needsLayout);
+    EXPECT_EQ(font->get_atlas(), atlas) << "given back";
+    EXPECT_EQ(overAtlas->get_bitmapFont(), font) << "given back";
+    EXPECT_NE(font->get_sprite(), nullptr);
+}
+
 }  // namespace UIFontTests

@@ -15,6 +15,8 @@
 #include "Scripts/UIToolkit/Internal/PelkReplacementChain.h"
 #include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/UIToolkit/UI/PelkSprite.h"
+#include "Scripts/UIToolkit/UI/UIFont.h"
+#include "Scripts/UIToolkit/UI/UILabel.h"
 
 namespace Pelk {
 
@@ -374,6 +376,12 @@ void PelkAtlas::RefreshUsersHere(int32_t depth)
         else
             ReportChainLoop();
     }
+    RefreshSprites();
+    RefreshFontsAndLabels();
+}
+
+void PelkAtlas::RefreshSprites()
+{
     // Every loaded sprite of a linked atlas looks its record up afresh.
     Array<PelkSprite*>* users = PelkTools::FindAllOfType<PelkSprite>();
     if (users == nullptr)
@@ -387,6 +395,32 @@ void PelkAtlas::RefreshUsersHere(int32_t depth)
         sprite->SetAtlas(nullptr);
         sprite->SetAtlas(used);
     }
+}
+
+void PelkAtlas::RefreshFontsAndLabels()
+{
+    // Bitmap fonts drawn from a linked atlas take it again, then the labels
+    // over such fonts take their font again.
+    if (Array<UIFont*>* fonts = PelkTools::FindAllOfType<UIFont>())
+        for (int32_t i = 0, n = fonts->Count(); i < n; ++i)
+        {
+            UIFont* font = (*fonts)[static_cast<uintptr_t>(i)];
+            if (!Present(font) || !AreLinked(font->get_atlas(), this))
+                continue;
+            PelkAtlas* used = font->get_atlas();
+            font->set_atlas(nullptr);
+            font->set_atlas(used);
+        }
+    if (Array<UILabel*>* labels = PelkTools::FindAllOfType<UILabel>())
+        for (int32_t i = 0, n = labels->Count(); i < n; ++i)
+        {
+            UILabel* label = (*labels)[static_cast<uintptr_t>(i)];
+            UIFont* font = Present(label) ? label->get_bitmapFont() : nullptr;
+            if (!Present(font) || !AreLinked(font->get_atlas(), this))
+                continue;
+            label->set_bitmapFont(nullptr);
+            label->set_bitmapFont(font);
+        }
 }
 
 bool PelkAtlas::ConvertLegacy()

@@ -116,8 +116,9 @@ public:
     // Both present, and the same or either replaced by the other.
     static bool AreLinked(PelkAtlas* a, PelkAtlas* b);
     // The art or size changed: the replacement first, then every loaded
-    // sprite of a linked atlas is given its atlas afresh (set to none and
-    // back), so it finds its record again and rebuilds.
+    // sprite and bitmap font of a linked atlas is given its atlas afresh
+    // (set to none and back), so it finds its records again and rebuilds,
+    // and every label over such a font its font.
     void RefreshUsers();
     // Old records to pixel records, once; whether it converted.
     bool ConvertLegacy();
@@ -132,6 +133,8 @@ private:
     PelkSpriteData* FindBySearch(ScriptString* name);
     void ReportChainLoop();
     void RefreshUsersHere(int32_t depth);
+    void RefreshSprites();
+    void RefreshFontsAndLabels();
     static PelkSpriteData* Converted(LegacySprite* old, float textureWidth, float textureHeight);
 };
 
