@@ -63,17 +63,7 @@ protected:
         CreateScreenManager();
         device = new GfxDeviceGLES30();
         SetCurrentGfxDevice(device);
-        GLESSurfaceParams params;
-        params.width = kWidth;
-        params.height = kHeight;
-        params.highPrecision = true;
-        params.isBackBuffer = true;
-        params.renderbufferName = screen.renderbuffers[0];
-        color = device->CreateColorSurfaceGLES(GLESDeviceLayer{}, nullptr, params);
-        params.renderbufferName = screen.renderbuffers[1];
-        depth = device->CreateDepthSurfaceGLES(GLESDeviceLayer{}, nullptr, params);
-        device->SetRenderSurfaceGLES(GLESDeviceLayer{}, color, depth, screen.framebuffer);
-        device->SetBackBufferGLES(GLESDeviceLayer{}, color, depth);
+        screen.AttachTo(*device, color, depth);
         CurrentCameraRegistry()->SetWindowRect(Rectf(0, 0, kWidth, kHeight));
         quality = CreateSceneObject<QualitySettings>(ClassIDs::QualitySettings);
         QualitySettings::QualitySettingList levels{LabelAllocator<QualitySetting>(MemoryLabel::DynamicArray)};

@@ -104,16 +104,7 @@ protected:
         BuiltinResourcesInstance().Fill();
         m_Device = new GfxDeviceGLES30();
         SetCurrentGfxDevice(m_Device);
-        GLESSurfaceParams params;
-        params.width = params.height = kSize;
-        params.highPrecision = true;
-        params.isBackBuffer = true;
-        params.renderbufferName = screen.renderbuffers[0];
-        m_ScreenColor = m_Device->CreateColorSurfaceGLES(GLESDeviceLayer{}, nullptr, params);
-        params.renderbufferName = screen.renderbuffers[1];
-        m_ScreenDepth = m_Device->CreateDepthSurfaceGLES(GLESDeviceLayer{}, nullptr, params);
-        m_Device->SetRenderSurfaceGLES(GLESDeviceLayer{}, m_ScreenColor, m_ScreenDepth, screen.framebuffer);
-        m_Device->SetBackBufferGLES(GLESDeviceLayer{}, m_ScreenColor, m_ScreenDepth);
+        screen.AttachTo(*m_Device, m_ScreenColor, m_ScreenDepth);
         CurrentCameraRegistry()->SetWindowRect(Rectf(0, 0, kSize, kSize));
         GetGraphicsCaps().glyphTexturesInMainMemory = true;
 

@@ -2,11 +2,12 @@
 
 #include "Runtime/devices/GLESExtensions.h"
 #include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/devices/GfxDevice.h"
 #include "Runtime/devices/gles/GraphicsCapsGLES30.h"
 
 MesaScreen::MesaScreen(int size, Attachments attachments) : MesaScreen(size, size, attachments) {}
 
-MesaScreen::MesaScreen(int width, int height, Attachments attachments) : mesa(3)
+MesaScreen::MesaScreen(int width, int height, Attachments attachments) : mesa(3), width(width), height(height)
 {
     if (!mesa.started)
         return;
@@ -33,4 +34,19 @@ MesaScreen::~MesaScreen()
         return;
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteRenderbuffers(renderbuffers[1] != 0 ? 2 : 1, renderbuffers);
+}
+
+void MesaScreen::AttachTo(GfxDevice& device, RenderSurfaceHandle& color, RenderSurfaceHandle& depth) const
+{
+    GLESSurfaceParams params;
+    params.width = width;
+    params.height = height;
+    params.highPrecision = true;
+    params.isBackBuffer = true;
+    params.renderbufferName = renderbuffers[0];
+    color = device.CreateColorSurfaceGLES(GLESDeviceLayer{}, nullptr, params);
+    params.renderbufferName = renderbuffers[1];
+    depth = device.CreateDepthSurfaceGLES(GLESDeviceLayer{}, nullptr, params);
+    device.SetRenderSurfaceGLES(GLESDeviceLayer{}, color, depth, framebuffer);
+    device.SetBackBufferGLES(GLESDeviceLayer{}, color, depth);
 }
