@@ -27,7 +27,6 @@ int32_t SaturatingInt(double value)
     return static_cast<int32_t>(value);
 }
 
-bool IsEven(double integral) { return std::fmod(integral, 2.0) == 0.0; }
 
 // The first value, replaced by each later one that `replaces` it.
 template <class Replaces>
@@ -97,18 +96,12 @@ float Mathf::FloorOf(float f) { return std::floor(f); }
 
 float Mathf::RoundToNearest(float f)
 {
-    const double value = f;
-    double integral;
-    const double fraction = std::modf(value, &integral);
-    if (value >= 0.0)
-    {
-        if (fraction == 0.5)
-            return static_cast<float>(IsEven(integral) ? integral : integral + 1.0);
-        return static_cast<float>(std::floor(value + 0.5));
-    }
-    if (fraction == -0.5)
-        return static_cast<float>(IsEven(integral) ? integral : integral - 1.0);
-    return static_cast<float>(std::ceil(value - 0.5));
+    // Halves go to the even neighbour: the processor's own rounding (the
+    // engine never changes the rounding mode). A zero, either sign, gives
+    // plus zero.
+    if (f == 0.0f)
+        return 0.0f;
+    return std::rint(f);
 }
 
 int32_t Mathf::CeilingAsInt(float f) { return SaturatingInt(std::ceil(static_cast<double>(f))); }

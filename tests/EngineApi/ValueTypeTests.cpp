@@ -596,6 +596,24 @@ TEST_F(ValueTypes, MathfRoundingAndIntConversions)
         EXPECT_EQ(Mathf::FloorAsInt(c.value), c.floor) << c.value;
     }
     EXPECT_EQ(Mathf::RoundToNearest(0.5f), 0.0f);
+    // Nearest whole number, halves to the even one, a zero result keeping
+    // the sign of a negative value (a zero itself gives plus zero), over
+    // halves, near-halves and large values of both signs.
+    for (const float v : {0.5f, 1.5f, 2.5f, -0.5f, -1.5f, -2.5f, 0.49999997f, -0.49999997f, 1.50000012f, 8388607.5f,
+                          -8388607.5f, 16777215.0f, 1e30f, -1e30f, 0.0f, -0.0f, -0.3f, 3.7f, -3.7f})
+    {
+        const double below = std::floor(static_cast<double>(v));
+        const double gap = static_cast<double>(v) - below;
+        const double odd = std::fmod(below, 2.0) != 0.0 ? 1.0 : 0.0;
+        double expected = gap < 0.5 ? below : gap > 0.5 ? below + 1.0 : below + odd;
+        if (expected == 0.0)
+            expected = v < 0.0f ? -0.0 : 0.0;
+        const float rounded = Mathf::RoundToNearest(v);
+        EXPECT_EQ(rounded, static_cast<float>(expected)) << v;
+        EXPECT_EQ(std::signbit(rounded), std::signbit(static_cast<float>(expected))) << v;
+    }
+    EXPECT_TRUE(std::isnan(Mathf::RoundToNearest(kNaN)));
+    EXPECT_EQ(Mathf::RoundToNearest(-std::numeric_limits<float>::infinity()), -std::numeric_limits<float>::infinity());
     EXPECT_EQ(Mathf::Abs(INT_MIN), INT_MIN);
     EXPECT_EQ(Mathf::Abs(-7), 7);
     EXPECT_EQ(Mathf::SignNonZero(kNaN), 1.0f);

@@ -252,11 +252,16 @@ ScriptString* PelkText::StripSymbols(ScriptString* text)
     if (text == nullptr)
         return nullptr;
     const std::u16string_view view = text->View();
-    std::u16string kept;
+    // A text without a bracket holds no tag: nothing to copy.
+    const size_t firstBracket = view.find(u'[');
+    if (firstBracket == std::u16string_view::npos)
+        return text;
+    std::u16string kept(view.substr(0, firstBracket));
+    kept.reserve(view.size());
     bool removed = false;
     // Removing a tag and resuming at the same index reads what followed it:
     // the same as copying the text around each tag.
-    for (int32_t i = 0; i < static_cast<int32_t>(view.size());) {
+    for (int32_t i = static_cast<int32_t>(firstBracket); i < static_cast<int32_t>(view.size());) {
         int32_t next = i;
         if (view[static_cast<size_t>(i)] == u'[' && ReadTag(view, next)) {
             removed = true;
