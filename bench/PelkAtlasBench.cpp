@@ -34,7 +34,7 @@ const AtlasData& AtlasOnce()
     if (data.atlas != nullptr)
         return data;
     GetGraphicsCaps() = GraphicsCaps();
-    StartScriptBindings(true, &StartMeshSceneRuntime);
+    StartScriptBindings(true, true);
     OE::GameObject* go = OE::GameObject::New(ScriptString::NewUtf8("Atlas"));
     data.atlas = static_cast<Pelk::PelkAtlas*>(go->AddComponent(TypeOf<Pelk::PelkAtlas>()));
     for (int i = 0; i < kSprites; ++i)

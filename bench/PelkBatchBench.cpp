@@ -43,7 +43,7 @@ Pelk::UIPanel* PanelOnce()
     if (panel != nullptr)
         return panel;
     GetGraphicsCaps() = GraphicsCaps();
-    StartScriptBindings(true, &StartMeshSceneRuntime);
+    StartScriptBindings(true, true);
     Tintscript::InitShaderGlobals();
     CreateScreenManager();
     auto& time = static_cast<TimeManager&>(*ManagerFromSlot(kTimeManagerSlot));

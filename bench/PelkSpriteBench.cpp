@@ -41,7 +41,7 @@ PelkTests::PelkTestSprite* SpriteOnce()
     if (sprite != nullptr)
         return sprite;
     GetGraphicsCaps() = GraphicsCaps();
-    StartScriptBindings(true, &StartMeshSceneRuntime);
+    StartScriptBindings(true, true);
     CreateScreenManager();
     static_cast<TimeManager&>(*ManagerFromSlot(kTimeManagerSlot)).ResetTime();
     OE::GameObject* go = OE::GameObject::New(ScriptString::NewUtf8("Sliced"));

@@ -55,7 +55,7 @@ void StartOnce()
         return;
     started = true;
     GetGraphicsCaps() = GraphicsCaps();
-    StartScriptBindings(true, &StartMeshSceneRuntime);
+    StartScriptBindings(true, true);
     CreateScreenManager();
     static GfxDeviceNull device(GfxRenderer::None);
     SetCurrentGfxDevice(&device);

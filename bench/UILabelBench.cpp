@@ -47,7 +47,7 @@ Pelk::UILabel* LabelOnce()
     if (label != nullptr)
         return label;
     GetGraphicsCaps() = GraphicsCaps();
-    StartScriptBindings(true, &StartMeshSceneRuntime);
+    StartScriptBindings(true, true);
     CreateScreenManager();
     static_cast<TimeManager&>(*ManagerFromSlot(kTimeManagerSlot)).ResetTime();
     SetCurrentGfxDevice(&device);

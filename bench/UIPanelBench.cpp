@@ -65,7 +65,7 @@ Scene& SceneOnce()
     if (scene != nullptr)
         return *scene;
     scene = new Scene;
-    StartScriptBindings(true, &StartMeshSceneRuntime);
+    StartScriptBindings(true, true);
     CreateScreenManager();
     SetCurrentGfxDevice(&scene->device);
     PelkShaderSetSupport::LoadPelkShaders();

@@ -57,7 +57,7 @@ protected:
     {
         if (!screen.mesa.started || !screen.complete)
             GTEST_SKIP() << "no OpenGL ES 3.0 context";
-        StartScriptBindings(true, &StartMeshSceneRuntime);
+        StartScriptBindings(true, true);
         SetPersistentManagerInstance(&persistentManager);
         BuiltinResourcesInstance().Fill();
         CreateScreenManager();

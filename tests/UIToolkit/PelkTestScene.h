@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         GetGraphicsCaps() = GraphicsCaps();
-        StartScriptBindings(true, &StartMeshSceneRuntime);
+        StartScriptBindings(true, true);
         CreateScreenManager();
         Tintscript::InitShaderGlobals();
         time = &static_cast<TimeManager&>(*ManagerFromSlot(kTimeManagerSlot));

@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         // The engine's own mesh filter, which the draw calls fill.
-        StartScriptBindings(true, &StartMeshSceneRuntime);
+        StartScriptBindings(true, true);
         SetCurrentGfxDevice(&device);
         const PelkShaderSetSupport::LoadedShaders shaders = PelkShaderSetSupport::LoadPelkShaders();
         ASSERT_EQ(shaders.failed, "");

@@ -470,6 +470,25 @@ TEST_F(PanelClipping, AClipOffsetChangeBelowAThousandthIsIgnored)
     EXPECT_EQ(outer->GetClipOffset().x, 0.002f);
 }
 
+// Broken scene data: two panels each naming the other its parent. Marking
+// a clip change reaches both and ends.
+TEST_F(PanelClipping, AClipChangeOverALoopOfParentPanelsEnds)
+{
+    UIPanel* a = NewPanel("A");
+    UIPanel* b = NewPanel("B");
+    a->set_clipMode(ClipMode::SoftEdge);
+    b->set_clipMode(ClipMode::SoftEdge);
+    Frame();
+    a->parentPanel = b;
+    b->parentPanel = a;
+    a->clipChanged = b->clipChanged = false;
+
+    a->SetClipOffset(5.0f, 0.0f);
+    EXPECT_TRUE(a->clipChanged);
+    EXPECT_TRUE(b->clipChanged);
+    EXPECT_EQ(a->CountClippingPanels(), UIPanel::kMaxParentSteps);
+}
+
 TEST_F(PanelClipping, PointsOnTheEdgeAreVisibleAndAnAlmostTransparentPanelShowsNone)
 {
     UIPanel* panel = NewPanel("Panel");

@@ -116,6 +116,17 @@ Array<int32_t>* PropertyIds(const char* const (&names)[4])
     return ids;
 }
 
+// The id of a clip property named once per process (ids never change).
+int32_t ClipPropertyId(const char* name, int32_t& id)
+{
+    if (id < 0)
+        id = Shader::PropertyToID(ScriptString::NewUtf8(name));
+    return id;
+}
+
+int32_t s_ClipSharpnessId = -1;
+int32_t s_ClipTextureId = -1;
+
 Array<Material*>* Holding(Material* material)
 {
     Array<Material*>* materials = Array<Material*>::New(1);
@@ -449,7 +460,8 @@ void UIDrawCall::ApplyClipLevel(int32_t level, Vector4 range, Vector2 softness, 
 void UIDrawCall::WriteClipLevels()
 {
     int32_t level = 0;
-    for (UIPanel* p = clipPanel; IsLive(p); p = p->parentPanel) {
+    int32_t steps = 0;
+    for (UIPanel* p = clipPanel; IsLive(p) && steps < UIPanel::kMaxParentSteps; p = p->parentPanel, ++steps) {
         if (!Clips(p))
             continue;
         Vector4 r = p->drawCallClip;
@@ -480,7 +492,8 @@ void UIDrawCall::WriteFallbackClip()
     const Vector4 window = ClipWindow(r);
     liveMaterial->set_mainTexOffset({window.x, window.y});
     liveMaterial->set_mainTexScale({window.z, window.w});
-    liveMaterial->SetVector4(Text(PelkShaderNames::kClipSharpness), Vector4(sharpness.x, sharpness.y, 0.0f, 0.0f));
+    liveMaterial->SetVector4(ClipPropertyId(PelkShaderNames::kClipSharpness, s_ClipSharpnessId),
+                             Vector4(sharpness.x, sharpness.y, 0.0f, 0.0f));
 }
 
 // ---- Creation and pools ----
@@ -647,7 +660,7 @@ void UIDrawCall::OnWillRenderObject()
         return;
     if (maskClip) {
         liveMaterial->SetVector4((*clipWindowIds)[0], ClipWindow(clipPanel->drawCallClip));
-        liveMaterial->SetTexture(Text(PelkShaderNames::kClipTexture), clipMask);
+        liveMaterial->SetTexture(ClipPropertyId(PelkShaderNames::kClipTexture, s_ClipTextureId), clipMask);
     } else if (!softClipFallback) {
         WriteClipLevels();
     } else {

@@ -714,10 +714,8 @@ bool UIPanel::get_hasClipping() { return UIPanelSupport::Clips(clipMode); }
 int32_t UIPanel::CountClippingPanels()
 {
     int32_t count = 0;
-    // The chain is walked a bounded number of steps: a loop of parent panels
-    // in broken scene data must not hang.
     UIPanel* p = this;
-    for (int32_t steps = 0; UIPanelSupport::Alive(p) && steps < 1024; ++steps, p = p->parentPanel)
+    for (int32_t steps = 0; UIPanelSupport::Alive(p) && steps < kMaxParentSteps; ++steps, p = p->parentPanel)
         if (UIPanelSupport::Clips(p->clipMode))
             ++count;
     return count;
@@ -806,8 +804,12 @@ OrvaneEngine::Vector3 UIPanel::GetBatchShift()
     return Vector3(-f, f, 0.0f);
 }
 
-void UIPanel::MarkClipChanged()
+void UIPanel::MarkClipChanged() { MarkClipChangedBelow(0); }
+
+void UIPanel::MarkClipChangedBelow(int32_t depth)
 {
+    if (depth >= kMaxParentSteps)
+        return;
     clipChanged = true;
     boundsFrame = -1;
     cullUntil = cullUntil != 0.0f ? OrvaneEngine::Time::get_unscaledTime() + UIPanelSupport::kCullPause
@@ -817,7 +819,7 @@ void UIPanel::MarkClipChanged()
     {
         UIPanel* p = (*panels)[i];
         if (p != this && p->parentPanel == this)
-            p->MarkClipChanged();
+            p->MarkClipChangedBelow(depth + 1);
     }
 }
 
@@ -869,7 +871,7 @@ bool UIPanel::IsWidgetVisible(PelkWidget* w)
     Vector3 corners[4];
     bool haveCorners = false;
     UIPanel* p = this;
-    for (int32_t steps = 0; UIPanelSupport::Alive(p) && steps < 1024; ++steps, p = p->parentPanel)
+    for (int32_t steps = 0; UIPanelSupport::Alive(p) && steps < kMaxParentSteps; ++steps, p = p->parentPanel)
     {
         if (!UIPanelSupport::Clips(p->clipMode) && !w->hideWhenOutside)
             continue;
@@ -891,7 +893,7 @@ bool UIPanel::ClipsWidget(PelkWidget* w)
     if (!UIPanelSupport::Alive(w) || !UIPanelSupport::Alive(w->panel))
         return false;
     UIPanel* p = this;
-    for (int32_t steps = 0; UIPanelSupport::Alive(p) && steps < 1024; ++steps)
+    for (int32_t steps = 0; UIPanelSupport::Alive(p) && steps < kMaxParentSteps; ++steps)
     {
         if (p == w->panel)
             return true;

@@ -181,6 +181,9 @@ public:
     bool UsesHalfPixelShift() { return halfPixel; }
     OrvaneEngine::Vector3 GetBatchShift();
     void MarkClipChanged();
+    // Walks up parent panels stop after this many steps: a loop of parent
+    // panels in broken scene data must not hang.
+    static constexpr int32_t kMaxParentSteps = 1024;
     void UpdateClipBounds();
     bool IsPointVisible(OrvaneEngine::Vector3 worldPoint);
     bool AreCornersVisible(OrvaneEngine::Vector3 a, OrvaneEngine::Vector3 b, OrvaneEngine::Vector3 c,
@@ -208,6 +211,7 @@ public:
     void OnDisable();
 
 private:
+    void MarkClipChangedBelow(int32_t depth);
     // The widget's geometry appended to dc's lists; counted and its render
     // hook gathered.
     void WriteInto(UIDrawCall* dc, PelkWidget* w, int32_t& count);

@@ -708,12 +708,11 @@ void UILabel::FillGeometry(BufferList<Vector3>* positions, BufferList<Vector2>* 
     const int32_t offset = positions->size;
     const Color tint = PrintedTint();
     ScriptString* printed = get_layoutText();
-    const int32_t start = positions->size;
     ApplyToPrinter();
     PelkText::tint = tint;
     PelkText::BuildQuads(printed, positions, texCoords, colors);
     ClearPrinterFonts();
-    OffsetToPivot(positions, start);
+    OffsetToPivot(positions, offset);
     if (UsesPackedShader())
         return;
     int32_t lastBlock = offset;
