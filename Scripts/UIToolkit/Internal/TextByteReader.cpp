@@ -49,8 +49,29 @@ size_t FindEitherByte(std::string_view text, size_t from, char a, char b)
     return i;
 }
 
-// A string of the UTF-8 bytes.
-ScriptString* NewFieldString(std::string_view utf8) { return ScriptString::NewUtf8(utf8.data(), utf8.size()); }
+bool IsAsciiText(std::string_view text)
+{
+    size_t i = 0;
+    uint64_t high = 0;
+    for (; i + 8 <= text.size(); i += 8)
+        high |= LoadReaderWord(text.data() + i);
+    for (; i < text.size(); ++i)
+        high |= static_cast<uint8_t>(text[i]);
+    return (high & kReaderHighBits) == 0;
+}
+
+// A string of the UTF-8 bytes; ASCII (known to be, or found to be) is
+// widened straight into the new string, without counting the units first.
+ScriptString* NewFieldString(std::string_view utf8, bool ascii = false)
+{
+    if (!ascii && !IsAsciiText(utf8))
+        return ScriptString::NewUtf8(utf8.data(), utf8.size());
+    ScriptString* string = ScriptRuntime::Get().NewString(nullptr, static_cast<int32_t>(utf8.size()));
+    char16_t* units = string->Chars();
+    for (size_t i = 0; i < utf8.size(); ++i)
+        units[i] = static_cast<uint8_t>(utf8[i]);
+    return string;
+}
 
 // Appends text to out with every `from` replaced by `to` (bytes of lines,
 // units of decoded dictionary lines).
@@ -73,13 +94,13 @@ void AppendUnescapedLine(std::string_view line, std::string& out)
 }
 
 // A quoted field's text, its doubled quotes made single.
-ScriptString* NewQuotedField(std::string_view text, std::string& scratch)
+ScriptString* NewQuotedField(std::string_view text, bool ascii, std::string& scratch)
 {
     if (text.find(PelkTextLiterals::kDoubledQuote) == std::string_view::npos)
-        return NewFieldString(text);
+        return NewFieldString(text, ascii);
     scratch.clear();
     AppendReplacedText(text, PelkTextLiterals::kDoubledQuote, PelkTextLiterals::kDoubledQuotePlain, scratch);
-    return NewFieldString(scratch);
+    return NewFieldString(scratch, ascii);
 }
 
 bool IsTrimmedUnit(char16_t ch) { return ch == u' ' || (ch >= u'\t' && ch <= u'\r') || ch == u'\u00A0'; }
@@ -211,6 +232,8 @@ BufferList<ScriptString*>* TextByteReader::ReadCsvRow()
     // line once an escape was replaced or a quoted field went on.
     std::string_view text;
     bool inScratch = false;
+    // The row's text is all ASCII: its fields need no decoding.
+    bool ascii = true;
     bool insideQuotes = false;
     size_t wordStart = 0;
     // Where the scan goes on: a quoted field continued on the next line is
@@ -224,6 +247,7 @@ BufferList<ScriptString*>* TextByteReader::ReadCsvRow()
         if (!NextLine(!insideQuotes, begin, end))
             return nullptr;
         const std::string_view read(Bytes() + begin, static_cast<size_t>(end - begin));
+        ascii = (insideQuotes ? ascii : true) && IsAsciiText(read);
         if (insideQuotes) {
             if (!inScratch)
                 scratch.line.assign(text);
@@ -248,18 +272,18 @@ BufferList<ScriptString*>* TextByteReader::ReadCsvRow()
             if (text[i] == ',') {
                 if (insideQuotes)
                     continue;
-                row.Add(NewFieldString(text.substr(wordStart, i - wordStart)));
+                row.Add(NewFieldString(text.substr(wordStart, i - wordStart), ascii));
                 wordStart = i + 1;
             } else if (!insideQuotes) {
                 wordStart = i + 1;
                 insideQuotes = true;
             } else if (i + 1 >= text.size()) {
-                row.Add(NewQuotedField(text.substr(wordStart, i - wordStart), scratch.field));
+                row.Add(NewQuotedField(text.substr(wordStart, i - wordStart), ascii, scratch.field));
                 return rowScratch;
             } else if (text[i + 1] == '"') {
                 ++i;
             } else {
-                row.Add(NewQuotedField(text.substr(wordStart, i - wordStart), scratch.field));
+                row.Add(NewQuotedField(text.substr(wordStart, i - wordStart), ascii, scratch.field));
                 insideQuotes = false;
                 if (text[i + 1] == ',') {
                     ++i;
@@ -270,7 +294,7 @@ BufferList<ScriptString*>* TextByteReader::ReadCsvRow()
         if (wordStart < text.size()) {
             if (insideQuotes)
                 continue;
-            row.Add(NewFieldString(text.substr(wordStart)));
+            row.Add(NewFieldString(text.substr(wordStart), ascii));
         }
         return rowScratch;
     }
