@@ -12,12 +12,16 @@
 
 #include "LogRecorder.h"
 #include "Platform/System/ApplicationFolders.h"
+#include "Platform/System/MonotonicClock.h"
 #include "Platform/UIKit/Application.h"
 #include "Platform/UIKit/KeyboardDelegate.h"
 #include "Platform/UIKit/SystemKeyboard.h"
 #include "Racing/RaceTestSupport.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/player/InputManager.h"
+#include "Runtime/player/PlayerBridges.h"
+#include "Runtime/player/ScreenManager.h"
+#include "Scripts/EngineApi/Camera.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/PlayerPrefs.h"
 #include "Scripts/UIToolkit/Controls/PelkKeyNavigation.h"
@@ -48,6 +52,10 @@ using Pelk::UILabel;
 using Filter = UIInput::CharFilter;
 
 const Color kRed(1.0f, 0.0f, 0.0f, 1.0f);
+
+// The monotonic clock a test moves itself.
+double s_Now = 100.0;
+double Now() { return s_Now; }
 
 std::string Utf8(ScriptString* s) { return s == nullptr ? "<null>" : ScriptString::ToUtf8(s); }
 ScriptString* Text(const char* s) { return ScriptString::NewUtf8(s); }
@@ -589,6 +597,88 @@ TEST_F(InputFieldScene, CaretAndHighlightWidgetsFollowEditing)
     field->Unfocus();
     EXPECT_FALSE(caret->get_enabled());
     EXPECT_EQ(field->whiteTexture, nullptr);
+}
+
+TEST_F(InputFieldScene, EditingWaitsForTheKeyboardAndTheCaretBlinks)
+{
+    UIInput* field = NewField(Filter::AnyChar, 1);
+    field->hideSystemField = true;
+    field->set_isSelected(true);
+    Frame();
+    ASSERT_NE(UIInput::keyboard, nullptr);
+    EXPECT_TRUE(UIInput::waitingForKeyboard);
+    Turns();
+    Frame();
+    EXPECT_FALSE(UIInput::waitingForKeyboard);
+
+    Pelk::PelkTexture* caret = field->get_caretWidget();
+    ASSERT_NE(caret, nullptr);
+    // Every other frame passes a half second.
+    SetMonotonicClockSource(&Now);
+    std::vector<bool> shown;
+    for (int i = 0; i < 8; ++i) {
+        s_Now += 0.3;
+        Frame();
+        shown.push_back(caret->get_enabled());
+    }
+    SetMonotonicClockSource(nullptr);
+    // The caret flips on every second frame: once per half second.
+    for (size_t i = 0; i + 2 < shown.size(); ++i)
+        EXPECT_NE(shown[i], shown[i + 2]) << i;
+}
+
+// ---- Pointer ----
+
+TEST_F(InputFieldScene, PressAndDragPlaceTheSelectionUnderThePointer)
+{
+    PlayerApi::SurfaceSizeChanged(1024, 768, ScreenManager::kLandscapeLeft);
+    OE::GameObject* eye = Root("Camera");
+    eye->get_transform()->set_position(OE::Vector3(0.0f, 0.0f, -10.0f));
+    auto* camera = eye->AddComponent<OE::Camera>();
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(384);
+
+    UIInput* field = NewField(Filter::AnyChar, 1);
+    field->hideSystemField = true;
+    field->set_value(Text("abcdef"));
+    StartEditing(field);
+    auto* pointer = NewScriptObject<UICamera::PointerState>();
+    UICamera::hitCamera = camera;
+    UICamera::currentPointer = pointer;
+    UICamera::activeScheme = UICamera::InputScheme::TouchInput;
+    // x pixels right of the label's left edge (the label sits under whatever
+    // root its panel found).
+    auto at = [&](float x) {
+        const OE::Vector3 world = field->textLabel->get_transform()->TransformPoint(OE::Vector3(x, 0.0f, 0.0f));
+        const OE::Vector3 screen = camera->WorldToScreenPoint(world);
+        pointer->screenPos = OE::Vector2(screen.x, screen.y);
+    };
+
+    // Letters are 8 pixels wide from the label's left edge.
+    at(17.0f);
+    field->OnPress(true);
+    EXPECT_EQ(field->selStart, 2);
+    EXPECT_EQ(field->selEnd, 2);
+    at(31.0f);
+    field->OnDrag(OE::Vector2(14.0f, 0.0f));
+    EXPECT_EQ(Utf8(field->SelectedText()), "cd");
+    // With Shift held a press moves only the end.
+    input->SetKeyState(static_cast<int32_t>(KeyCode::LeftShift), true);
+    at(9.0f);
+    field->OnPress(true);
+    EXPECT_EQ(Utf8(field->SelectedText()), "b");
+    input->SetKeyState(static_cast<int32_t>(KeyCode::LeftShift), false);
+
+    // The controller, or a press elsewhere than on the plane, leaves it.
+    UICamera::activeScheme = UICamera::InputScheme::ControllerInput;
+    at(40.0f);
+    field->OnPress(true);
+    EXPECT_EQ(Utf8(field->SelectedText()), "b");
+    UICamera::activeScheme = UICamera::InputScheme::TouchInput;
+    UICamera::hitCamera = nullptr;
+    field->OnPress(true);
+    EXPECT_EQ(field->selEnd, 0) << "no ray: the first character";
+    UICamera::currentPointer = nullptr;
 }
 
 // ---- Bad typed text ----
