@@ -402,6 +402,8 @@ TEST_F(InputFieldScene, AnEmptyFieldShowsThePlaceholderUnlessEdited)
 
     StartEditing(field);
     EXPECT_TRUE(field->get_isSelected());
+    EXPECT_TRUE(UICamera::inputFieldFocused);
+    EXPECT_EQ(UICamera::selectedObject, field->get_gameObject());
     EXPECT_EQ(Shown(field), "");
     EXPECT_FALSE(label->get_color() != field->typingColor);
 

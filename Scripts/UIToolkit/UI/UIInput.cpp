@@ -37,25 +37,25 @@ ScriptString* UIInput::lastComposition = nullptr;
 TouchScreenKeyboard* UIInput::keyboard = nullptr;
 bool UIInput::waitingForKeyboard = false;
 
-namespace UIInputText {
+namespace {
 
-using Text16 = std::u16string;
-using View16 = std::u16string_view;
+using Units16 = std::u16string;
+using UnitsView = std::u16string_view;
 
-View16 ViewOf(ScriptString* s) { return s != nullptr ? s->View() : View16(); }
-bool IsEmpty(ScriptString* s) { return s == nullptr || s->Length() == 0; }
-int32_t LengthOf(ScriptString* s) { return s != nullptr ? s->Length() : 0; }
-ScriptString* NewText(View16 v) { return ScriptString::NewUtf16(v.data(), static_cast<int32_t>(v.size())); }
-ScriptString* EmptyText() { return ScriptString::NewUtf8(""); }
+UnitsView CharsOf(ScriptString* s) { return s != nullptr ? s->View() : UnitsView(); }
+bool NoChars(ScriptString* s) { return s == nullptr || s->Length() == 0; }
+int32_t CharCount(ScriptString* s) { return s != nullptr ? s->Length() : 0; }
+ScriptString* UnitsString(UnitsView v) { return ScriptString::NewUtf16(v.data(), static_cast<int32_t>(v.size())); }
+ScriptString* BlankString() { return ScriptString::NewUtf8(""); }
 
 // ASCII literals as UTF-16.
-Text16 Ascii(const char* text) { return Text16(text, text + std::char_traits<char>::length(text)); }
+Units16 AsciiUnits(const char* text) { return Units16(text, text + std::char_traits<char>::length(text)); }
 
-Text16 ReplaceAll(View16 text, View16 from, View16 to)
+Units16 ReplaceEvery(UnitsView text, UnitsView from, UnitsView to)
 {
-    Text16 result;
+    Units16 result;
     size_t start = 0;
-    for (size_t at = text.find(from); !from.empty() && at != View16::npos; at = text.find(from, start)) {
+    for (size_t at = text.find(from); !from.empty() && at != UnitsView::npos; at = text.find(from, start)) {
         result.append(text.substr(start, at - start)).append(to);
         start = at + from.size();
     }
@@ -63,27 +63,27 @@ Text16 ReplaceAll(View16 text, View16 from, View16 to)
 }
 
 // The stored form's escapes turned into line breaks.
-Text16 UnescapeLineBreaks(ScriptString* stored)
+Units16 UnescapeLineBreaks(ScriptString* stored)
 {
-    return ReplaceAll(ViewOf(stored), Ascii(UIInput::kLineBreakEscape), Ascii(UIInput::kLineBreak));
+    return ReplaceEvery(CharsOf(stored), AsciiUnits(UIInput::kLineBreakEscape), AsciiUnits(UIInput::kLineBreak));
 }
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool IsLower(char16_t c) { return c >= u'a' && c <= u'z'; }
-bool IsUpper(char16_t c) { return c >= u'A' && c <= u'Z'; }
-char16_t ToUpper(char16_t c) { return static_cast<char16_t>(c - u'a' + u'A'); }
-char16_t ToLower(char16_t c) { return static_cast<char16_t>(c - u'A' + u'a'); }
+bool IsDigitChar(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsLowerLetter(char16_t c) { return c >= u'a' && c <= u'z'; }
+bool IsUpperLetter(char16_t c) { return c >= u'A' && c <= u'Z'; }
+char16_t UpperOf(char16_t c) { return static_cast<char16_t>(c - u'a' + u'A'); }
+char16_t LowerOf(char16_t c) { return static_cast<char16_t>(c - u'A' + u'a'); }
 
 // The text a filter run has built so far, with what the rules ask of it
 // kept up to date as characters are appended (a scan per character would
 // make long texts quadratic).
 struct FilteredText {
-    Text16 chars;
+    Units16 chars;
     int32_t minusSigns = 0;
     int32_t decimalPoints = 0;
     int32_t apostrophes = 0;
 
-    explicit FilteredText(View16 start)
+    explicit FilteredText(UnitsView start)
     {
         for (char16_t c : start)
             Append(c);
@@ -113,7 +113,7 @@ struct FilteredText {
 };
 
 // The character of text at index clamped into it; `whenEmpty` for an empty text.
-char16_t ClampedAt(View16 text, int32_t index, char16_t whenEmpty)
+char16_t CharClampedAt(UnitsView text, int32_t index, char16_t whenEmpty)
 {
     if (text.empty())
         return whenEmpty;
@@ -121,15 +121,15 @@ char16_t ClampedAt(View16 text, int32_t index, char16_t whenEmpty)
     return text[static_cast<size_t>(std::clamp(index, 0, last))];
 }
 
-char16_t PersonNameRule(View16 text, int32_t index, char16_t c, bool hasApostrophe)
+char16_t PersonNameRule(UnitsView text, int32_t index, char16_t c, bool hasApostrophe)
 {
-    const char16_t prev = ClampedAt(text, index, u' ');
-    const char16_t next = ClampedAt(text, index + 1, u'\n');
+    const char16_t prev = CharClampedAt(text, index, u' ');
+    const char16_t next = CharClampedAt(text, index + 1, u'\n');
     const char16_t apostrophe = UIInput::kApostrophe;
-    if (IsLower(c))
-        return prev == u' ' ? ToUpper(c) : c;
-    if (IsUpper(c))
-        return prev != u' ' && prev != apostrophe ? ToLower(c) : c;
+    if (IsLowerLetter(c))
+        return prev == u' ' ? UpperOf(c) : c;
+    if (IsUpperLetter(c))
+        return prev != u' ' && prev != apostrophe ? LowerOf(c) : c;
     if (c == u' ')
         return prev != u' ' && prev != apostrophe && next != apostrophe && next != u' ' ? c : 0;
     if (c == apostrophe)
@@ -138,14 +138,14 @@ char16_t PersonNameRule(View16 text, int32_t index, char16_t c, bool hasApostrop
 }
 
 // The built-in rule of the filter for c at index of the text.
-char16_t ApplyRule(UIInput::CharFilter filter, View16 text, int32_t index, char16_t c, bool hasMinus, bool hasPoint,
-                   bool hasApostrophe)
+char16_t ApplyCharRule(UIInput::CharFilter filter, UnitsView text, int32_t index, char16_t c, bool hasMinus,
+                       bool hasPoint, bool hasApostrophe)
 {
     using Filter = UIInput::CharFilter;
     switch (filter) {
     case Filter::IntegerChars:
     case Filter::DecimalChars:
-        if (IsDigit(c))
+        if (IsDigitChar(c))
             return c;
         if (c == UIInput::kMinus)
             return index == 0 && !hasMinus ? c : 0;
@@ -153,11 +153,11 @@ char16_t ApplyRule(UIInput::CharFilter filter, View16 text, int32_t index, char1
             return hasPoint ? 0 : c;
         return 0;
     case Filter::LettersAndDigits:
-        return IsDigit(c) || IsLower(c) || IsUpper(c) ? c : 0;
+        return IsDigitChar(c) || IsLowerLetter(c) || IsUpperLetter(c) ? c : 0;
     case Filter::LowerCaseId:
-        if (IsUpper(c))
-            return ToLower(c);
-        return IsDigit(c) || IsLower(c) ? c : 0;
+        if (IsUpperLetter(c))
+            return LowerOf(c);
+        return IsDigitChar(c) || IsLowerLetter(c) ? c : 0;
     case Filter::PersonName:
         return PersonNameRule(text, index, c, hasApostrophe);
     case Filter::AnyChar:
@@ -169,12 +169,12 @@ char16_t ApplyRule(UIInput::CharFilter filter, View16 text, int32_t index, char1
 // Restores a process-wide value when the scope ends, also when a callback
 // raised an error through it.
 template <class T>
-class Restore {
+class RestoreOnExit {
 public:
-    Restore(T& slot, T value) : slot(slot), saved(value) {}
-    ~Restore() { slot = saved; }
-    Restore(const Restore&) = delete;
-    Restore& operator=(const Restore&) = delete;
+    RestoreOnExit(T& slot, T value) : slot(slot), saved(value) {}
+    ~RestoreOnExit() { slot = saved; }
+    RestoreOnExit(const RestoreOnExit&) = delete;
+    RestoreOnExit& operator=(const RestoreOnExit&) = delete;
 
 private:
     T& slot;
@@ -191,17 +191,15 @@ bool IsKeyboardPlatform(int32_t platform)
 
 bool EitherKeyHeld(KeyCode a, KeyCode b) { return Input::GetKey(a) || Input::GetKey(b); }
 
-}  // namespace UIInputText
-
-namespace InputText = UIInputText;
+}  // namespace
 
 UIInput::UIInput()
-    : prefsKey(InputText::EmptyText()),
+    : prefsKey(BlankString()),
       submitCallbacks(NewScriptObject<EventDelegate::List>()),
       changeCallbacks(NewScriptObject<EventDelegate::List>()),
-      storedText(InputText::EmptyText()),
-      placeholderText(InputText::EmptyText()),
-      keyboardTextCache(InputText::EmptyText())
+      storedText(BlankString()),
+      placeholderText(BlankString()),
+      keyboardTextCache(BlankString())
 {
 }
 
@@ -216,7 +214,7 @@ void UIInput::InitIfNeeded()
 void UIInput::Init()
 {
     needsInit = false;
-    placeholderText = textLabel->get_text() != nullptr ? textLabel->get_text() : InputText::EmptyText();
+    placeholderText = textLabel->get_text() != nullptr ? textLabel->get_text() : BlankString();
     placeholderColor = textLabel->get_color();
     textLabel->set_markupOn(false);
     if (textLabel->get_alignment() == PelkText::Alignment::Justified) {
@@ -240,15 +238,15 @@ void UIInput::set_value(ScriptString* value)
 {
     InitIfNeeded();
     ResetDrawOffset();
-    InputText::Text16 text(InputText::ViewOf(value));
+    Units16 text(CharsOf(value));
     if (Application::get_platform() == kReplacingPlatform)
-        text = InputText::ReplaceAll(text, InputText::Ascii(kPlatformSequence), InputText::Ascii(kPlatformReplacement));
-    ScriptString* filtered = FilterText(InputText::NewText(text));
-    if (focused == this && keyboard != nullptr && InputText::ViewOf(keyboardTextCache) != InputText::ViewOf(filtered)) {
+        text = ReplaceEvery(text, AsciiUnits(kPlatformSequence), AsciiUnits(kPlatformReplacement));
+    ScriptString* filtered = FilterText(UnitsString(text));
+    if (focused == this && keyboard != nullptr && CharsOf(keyboardTextCache) != CharsOf(filtered)) {
         keyboard->set_text(filtered);
         keyboardTextCache = filtered;
     }
-    if (InputText::ViewOf(filtered) == InputText::ViewOf(storedText))
+    if (CharsOf(filtered) == CharsOf(storedText))
         return;
     storedText = filtered;
     loadFromPrefs = false;
@@ -285,7 +283,7 @@ ScriptString* UIInput::get_placeholderText()
 void UIInput::set_placeholderText(ScriptString* value)
 {
     InitIfNeeded();
-    placeholderText = value != nullptr ? value : InputText::EmptyText();
+    placeholderText = value != nullptr ? value : BlankString();
     RefreshLabel();
 }
 
@@ -293,7 +291,7 @@ bool UIInput::KeyboardShowsSystemField() { return keyboard != nullptr && !HidesS
 
 int32_t UIInput::get_caretIndex()
 {
-    return focused == this && !KeyboardShowsSystemField() ? selEnd : InputText::LengthOf(storedText);
+    return focused == this && !KeyboardShowsSystemField() ? selEnd : CharCount(storedText);
 }
 
 void UIInput::set_caretIndex(int32_t value)
@@ -308,7 +306,7 @@ int32_t UIInput::get_selectionStartIndex()
 {
     if (KeyboardShowsSystemField())
         return 0;
-    return focused == this ? selStart : InputText::LengthOf(storedText);
+    return focused == this ? selStart : CharCount(storedText);
 }
 
 void UIInput::set_selectionStartIndex(int32_t value)
@@ -331,21 +329,21 @@ char16_t UIInput::FilterChar(ScriptString* text, int32_t index, char16_t c)
 {
     if (charFilter == CharFilter::AnyChar || !get_enabled())
         return c;
-    const InputText::View16 v = InputText::ViewOf(text);
-    return InputText::ApplyRule(charFilter, v, index, c, v.find(kMinus) != InputText::View16::npos, v.find(kDecimalPoint) != InputText::View16::npos,
-                     v.find(kApostrophe) != InputText::View16::npos);
+    const UnitsView v = CharsOf(text);
+    const auto holds = [v](char16_t mark) { return v.find(mark) != UnitsView::npos; };
+    return ApplyCharRule(charFilter, v, index, c, holds(kMinus), holds(kDecimalPoint), holds(kApostrophe));
 }
 
-namespace UIInputText {
+namespace {
 
 // One filter run: the callback when set, else the rules (read once per run).
 class CharFilterRun {
 public:
-    CharFilterRun(UIInput* field)
-        : callback(field->charCallback),
-          filter(field->charFilter != UIInput::CharFilter::AnyChar && field->get_enabled() ? field->charFilter
-                                                                                           : UIInput::CharFilter::AnyChar)
+    explicit CharFilterRun(UIInput* field) : callback(field->charCallback), filter(UIInput::CharFilter::AnyChar)
     {
+        // The rules apply only while the component is enabled.
+        if (field->charFilter != UIInput::CharFilter::AnyChar && field->get_enabled())
+            filter = field->charFilter;
     }
     char16_t operator()(const FilteredText& built, char16_t c)
     {
@@ -353,7 +351,7 @@ public:
             return AskCallback(built, c);
         if (filter == UIInput::CharFilter::AnyChar)
             return c;
-        return ApplyRule(filter, built.chars, built.Length(), c, built.minusSigns > 0, built.decimalPoints > 0,
+        return ApplyCharRule(filter, built.chars, built.Length(), c, built.minusSigns > 0, built.decimalPoints > 0,
                          built.apostrophes > 0);
     }
 
@@ -362,7 +360,7 @@ private:
     {
         if (query == nullptr)
             query = NewScriptObject<UIInput::CharQuery>();
-        query->text = NewText(built.chars);
+        query->text = UnitsString(built.chars);
         query->index = built.Length();
         query->added = c;
         query->answer = 0;
@@ -375,15 +373,15 @@ private:
     UIInput::CharQuery* query = nullptr;
 };
 
-}  // namespace UIInputText
+}  // namespace
 
 ScriptString* UIInput::FilterText(ScriptString* text)
 {
-    if (InputText::IsEmpty(text))
-        return InputText::EmptyText();
-    InputText::CharFilterRun filterOne(this);
-    InputText::FilteredText built{InputText::View16()};
-    for (char16_t c : InputText::ViewOf(text)) {
+    if (NoChars(text))
+        return BlankString();
+    CharFilterRun filterOne(this);
+    FilteredText built{UnitsView()};
+    for (char16_t c : CharsOf(text)) {
         // Whatever would follow a full text is cut anyway.
         if (maxChars > 0 && built.Length() >= maxChars)
             break;
@@ -391,59 +389,59 @@ ScriptString* UIInput::FilterText(ScriptString* text)
         if (kept != 0)
             built.Append(kept);
     }
-    return InputText::NewText(built.chars);
+    return UnitsString(built.chars);
 }
 
-namespace UIInputText {
+namespace {
 
 // The selection's ends clamped into the text, lower first.
-std::pair<int32_t, int32_t> SelectionRange(int32_t a, int32_t b, int32_t length)
+std::pair<int32_t, int32_t> ClampedSelection(int32_t a, int32_t b, int32_t length)
 {
     const int32_t lo = std::clamp(std::min(a, b), 0, length);
     const int32_t hi = std::clamp(std::max(a, b), 0, length);
     return {lo, hi};
 }
 
-}  // namespace UIInputText
+}  // namespace
 
 ScriptString* UIInput::TextBeforeSelection()
 {
-    const InputText::View16 text = InputText::ViewOf(storedText);
+    const UnitsView text = CharsOf(storedText);
     const int32_t at = std::min(selStart, selEnd);
     if (text.empty() || at < 0)
-        return InputText::EmptyText();
-    return InputText::NewText(text.substr(0, static_cast<size_t>(std::min<int32_t>(at, static_cast<int32_t>(text.size())))));
+        return BlankString();
+    return UnitsString(text.substr(0, static_cast<size_t>(std::min<int32_t>(at, static_cast<int32_t>(text.size())))));
 }
 
 ScriptString* UIInput::TextAfterSelection()
 {
-    const InputText::View16 text = InputText::ViewOf(storedText);
+    const UnitsView text = CharsOf(storedText);
     const int32_t at = std::max(selStart, selEnd);
     if (text.empty() || at >= static_cast<int32_t>(text.size()))
-        return InputText::EmptyText();
-    return InputText::NewText(text.substr(static_cast<size_t>(std::max(at, 0))));
+        return BlankString();
+    return UnitsString(text.substr(static_cast<size_t>(std::max(at, 0))));
 }
 
 ScriptString* UIInput::SelectedText()
 {
-    const InputText::View16 text = InputText::ViewOf(storedText);
+    const UnitsView text = CharsOf(storedText);
     if (selStart == selEnd || text.empty())
-        return InputText::EmptyText();
-    const auto [lo, hi] = InputText::SelectionRange(selStart, selEnd, static_cast<int32_t>(text.size()));
-    return InputText::NewText(text.substr(static_cast<size_t>(lo), static_cast<size_t>(hi - lo)));
+        return BlankString();
+    const auto [lo, hi] = ClampedSelection(selStart, selEnd, static_cast<int32_t>(text.size()));
+    return UnitsString(text.substr(static_cast<size_t>(lo), static_cast<size_t>(hi - lo)));
 }
 
 void UIInput::InsertText(ScriptString* text)
 {
-    const InputText::View16 stored = InputText::ViewOf(storedText);
-    const InputText::View16 left = InputText::ViewOf(TextBeforeSelection());
-    const InputText::Text16 right(InputText::ViewOf(TextAfterSelection()));
+    const UnitsView stored = CharsOf(storedText);
+    const UnitsView left = CharsOf(TextBeforeSelection());
+    const Units16 right(CharsOf(TextAfterSelection()));
     // A backspace first deletes a selection, then the character before the caret.
     bool selectionPending = !stored.empty() && left.size() + right.size() < stored.size();
-    InputText::CharFilterRun filterOne(this);
-    InputText::FilteredText built(left);
+    CharFilterRun filterOne(this);
+    FilteredText built(left);
     const size_t rightLength = right.size();
-    for (char16_t c : InputText::ViewOf(text)) {
+    for (char16_t c : CharsOf(text)) {
         if (c == u'\b') {
             if (selectionPending)
                 selectionPending = false;
@@ -468,7 +466,7 @@ void UIInput::InsertText(ScriptString* text)
     if (maxChars > 0)
         built.CutTo(static_cast<size_t>(maxChars));
     selStart = selEnd = std::min(selEnd, built.Length());
-    StoreInserted(InputText::NewText(built.chars));
+    StoreInserted(UnitsString(built.chars));
 }
 
 void UIInput::StoreInserted(ScriptString* text)
@@ -480,14 +478,14 @@ void UIInput::StoreInserted(ScriptString* text)
 
 void UIInput::Backspace()
 {
-    if (InputText::IsEmpty(storedText))
+    if (NoChars(storedText))
         return;
     if (selStart == selEnd) {
         if (selStart <= 0)
             return;
         --selEnd;
     }
-    InsertText(InputText::EmptyText());
+    InsertText(BlankString());
 }
 
 // ---- Notifications, submit and preferences ----
@@ -497,7 +495,7 @@ void UIInput::NotifyChange()
     if (submitting != nullptr || !EventDelegate::IsValid(changeCallbacks))
         return;
     submitting = this;
-    InputText::Restore<UIInput*> afterwards(submitting, nullptr);
+    RestoreOnExit<UIInput*> afterwards(submitting, nullptr);
     EventDelegate::Execute(changeCallbacks);
 }
 
@@ -508,7 +506,7 @@ void UIInput::SubmitText()
     InitIfNeeded();
     if (submitting == nullptr) {
         submitting = this;
-        InputText::Restore<UIInput*> afterwards(submitting, nullptr);
+        RestoreOnExit<UIInput*> afterwards(submitting, nullptr);
         EventDelegate::Execute(submitCallbacks);
     }
     StoreToPrefs(storedText);
@@ -518,9 +516,9 @@ void UIInput::StoreValue() { StoreToPrefs(storedText); }
 
 void UIInput::StoreToPrefs(ScriptString* text)
 {
-    if (InputText::IsEmpty(prefsKey) || contentKind == ContentKind::Secret)
+    if (NoChars(prefsKey) || contentKind == ContentKind::Secret)
         return;
-    if (InputText::IsEmpty(text))
+    if (NoChars(text))
         PlayerPrefs::DeleteKey(prefsKey);
     else
         PlayerPrefs::SetString(prefsKey, text);
@@ -528,10 +526,10 @@ void UIInput::StoreToPrefs(ScriptString* text)
 
 void UIInput::LoadFromPrefs()
 {
-    if (InputText::IsEmpty(prefsKey) || contentKind == ContentKind::Secret)
+    if (NoChars(prefsKey) || contentKind == ContentKind::Secret)
         return;
-    ScriptString* fallback = InputText::NewText(InputText::UnescapeLineBreaks(storedText));
-    storedText = InputText::EmptyText();
+    ScriptString* fallback = UnitsString(UnescapeLineBreaks(storedText));
+    storedText = BlankString();
     set_value(PlayerPrefs::HasKey(prefsKey) ? PlayerPrefs::GetString(prefsKey) : fallback);
 }
 
@@ -544,10 +542,10 @@ void UIInput::Start()
             get_gameObject()->AddComponent<PelkKeyNavigation>()->onDown = tabTarget;
         tabTarget = nullptr;
     }
-    if (loadFromPrefs && !InputText::IsEmpty(prefsKey) && contentKind != ContentKind::Secret)
+    if (loadFromPrefs && !NoChars(prefsKey) && contentKind != ContentKind::Secret)
         LoadFromPrefs();
     else
-        set_value(InputText::NewText(InputText::UnescapeLineBreaks(storedText)));
+        set_value(UnitsString(UnescapeLineBreaks(storedText)));
 }
 
 void UIInput::OnSelect(bool selected)
@@ -598,7 +596,7 @@ void UIInput::Update()
     }
     if (selectFrame != -1 && selectFrame != Time::get_frameCount()) {
         StartEditingNow();
-        if (InputText::IsEmpty(Input::get_inputString()))
+        if (NoChars(Input::get_inputString()))
             return;
     }
     if (keyboard != nullptr) {
@@ -616,12 +614,12 @@ void UIInput::Update()
 void UIInput::StartEditingNow()
 {
     selectFrame = -1;
-    selEnd = InputText::LengthOf(storedText);
+    selEnd = CharCount(storedText);
     drawOffset = 0;
     selStart = selectAllOnFocus ? 0 : selEnd;
     if (IsAlive(textLabel))
         textLabel->set_color(typingColor);
-    if (InputText::IsKeyboardPlatform(Application::get_platform()))
+    if (IsKeyboardPlatform(Application::get_platform()))
         OpenKeyboard();
     else
         StartComposition();
@@ -668,17 +666,17 @@ bool UIInput::ReadKeyboard()
 {
     ScriptString* text = keyboard->get_text();
     if (HidesSystemField()) {
-        const InputText::Text16 marker = InputText::Ascii(kHiddenFieldMarker);
-        if (InputText::ViewOf(text) != InputText::View16(marker)) {
-            if (InputText::IsEmpty(text))
+        const Units16 marker = AsciiUnits(kHiddenFieldMarker);
+        if (CharsOf(text) != UnitsView(marker)) {
+            if (NoChars(text))
                 Backspace();
             else
-                InsertText(InputText::NewText(InputText::ViewOf(text).substr(1)));
+                InsertText(UnitsString(CharsOf(text).substr(1)));
             // The callbacks may have closed the keyboard.
             if (keyboard != nullptr)
-                keyboard->set_text(InputText::NewText(marker));
+                keyboard->set_text(UnitsString(marker));
         }
-    } else if (InputText::ViewOf(text) != InputText::ViewOf(keyboardTextCache)) {
+    } else if (CharsOf(text) != CharsOf(keyboardTextCache)) {
         keyboardTextCache = text;
         set_value(text);
     }
@@ -690,7 +688,7 @@ bool UIInput::ReadKeyboard()
         SubmitText();
     keyboard = nullptr;
     set_isSelected(false);
-    keyboardTextCache = InputText::EmptyText();
+    keyboardTextCache = BlankString();
     return true;
 }
 
@@ -698,18 +696,18 @@ void UIInput::ReadComposition()
 {
     ScriptString* composition = Input::get_compositionString();
     ScriptString* typed = Input::get_inputString();
-    if (InputText::IsEmpty(composition) && !InputText::IsEmpty(typed)) {
+    if (NoChars(composition) && !NoChars(typed)) {
         // The frame's typed characters enter as one insert (one change).
-        InputText::Text16 accepted;
-        for (char16_t c : InputText::ViewOf(typed))
+        Units16 accepted;
+        for (char16_t c : CharsOf(typed))
             if (c > 31 && (c < 0xF700 || c > 0xF703))
                 accepted.push_back(c);
         if (!accepted.empty())
-            InsertText(InputText::NewText(accepted));
+            InsertText(UnitsString(accepted));
     }
-    if (InputText::ViewOf(composition) == InputText::ViewOf(lastComposition))
+    if (CharsOf(composition) == CharsOf(lastComposition))
         return;
-    selEnd = InputText::IsEmpty(composition) ? selStart : InputText::LengthOf(storedText) + InputText::LengthOf(composition);
+    selEnd = NoChars(composition) ? selStart : CharCount(storedText) + CharCount(composition);
     lastComposition = composition;
     RefreshLabel();
     NotifyChange();
@@ -731,7 +729,7 @@ void UIInput::HandleReturn()
     const bool newLine =
         returnKeyAction == ReturnAction::AlwaysNewLine ||
         (returnKeyAction == ReturnAction::ReturnAuto && IsAlive(textLabel) && textLabel->get_lineLimit() != 1 &&
-         !InputText::EitherKeyHeld(KeyCode::LeftControl, KeyCode::RightControl) &&
+         !EitherKeyHeld(KeyCode::LeftControl, KeyCode::RightControl) &&
          textLabel->get_overflowMethod() != UILabel::Overflow::ClipContent && charFilter == CharFilter::AnyChar);
     if (newLine) {
         InsertText(ScriptString::NewUtf8(kLineBreak));
@@ -739,7 +737,7 @@ void UIInput::HandleReturn()
     }
     UICamera::activeScheme = UICamera::InputScheme::ControllerInput;
     UICamera::activeKey = KeyCode::Return;
-    InputText::Restore<KeyCode> afterwards(UICamera::activeKey, KeyCode::None);
+    RestoreOnExit<KeyCode> afterwards(UICamera::activeKey, KeyCode::None);
     SubmitText();
 }
 
@@ -769,7 +767,7 @@ void UIInput::OnPress(bool pressed)
     if (!pressed || !PointerEditing())
         return;
     selEnd = CharacterUnderPointer();
-    if (!InputText::EitherKeyHeld(KeyCode::LeftShift, KeyCode::RightShift))
+    if (!EitherKeyHeld(KeyCode::LeftShift, KeyCode::RightShift))
         selStart = selEnd;
     RefreshLabel();
 }
@@ -808,14 +806,14 @@ char16_t UIInput::MaskCharacter()
 
 ScriptString* UIInput::ShownText(ScriptString* composition, int32_t& k)
 {
-    const InputText::View16 stored = InputText::ViewOf(storedText);
-    InputText::Text16 shown = contentKind == ContentKind::Secret ? InputText::Text16(stored.size(), MaskCharacter()) : InputText::Text16(stored);
+    const UnitsView stored = CharsOf(storedText);
+    Units16 shown = contentKind == ContentKind::Secret ? Units16(stored.size(), MaskCharacter()) : Units16(stored);
     k = 0;
     if (focused != this)
-        return InputText::NewText(shown);
+        return UnitsString(shown);
     k = std::clamp(get_caretIndex(), 0, static_cast<int32_t>(shown.size()));
-    shown.insert(static_cast<size_t>(k), InputText::ViewOf(composition));
-    return InputText::NewText(shown);
+    shown.insert(static_cast<size_t>(k), CharsOf(composition));
+    return UnitsString(shown);
 }
 
 ScriptString* UIInput::ScrollClamped(ScriptString* shown, int32_t k)
@@ -831,16 +829,16 @@ ScriptString* UIInput::ScrollClamped(ScriptString* shown, int32_t k)
         drawOffset = o;
         AlignLabel(0.0f);
     } else {
-        const int32_t o2 = textLabel->FitTailStart(InputText::NewText(InputText::ViewOf(shown).substr(0, static_cast<size_t>(k))));
+        const int32_t o2 = textLabel->FitTailStart(UnitsString(CharsOf(shown).substr(0, static_cast<size_t>(k))));
         if (o2 > drawOffset) {
             drawOffset = o2;
             AlignLabel(1.0f);
         }
     }
-    const InputText::View16 v = InputText::ViewOf(shown);
+    const UnitsView v = CharsOf(shown);
     if (drawOffset <= 0)
         return shown;
-    return InputText::NewText(v.substr(std::min(static_cast<size_t>(drawOffset), v.size())));
+    return UnitsString(v.substr(std::min(static_cast<size_t>(drawOffset), v.size())));
 }
 
 void UIInput::AlignLabel(float x)
@@ -861,13 +859,15 @@ void UIInput::RefreshLabel()
         return;
     InitIfNeeded();
     const bool editing = focused == this;
-    ScriptString* composition = Input::get_compositionString();
-    const bool empty = InputText::IsEmpty(storedText) && InputText::IsEmpty(composition);
+    // The composition belongs to the field being edited: it neither hides
+    // another field's placeholder nor is read without one.
+    ScriptString* composition = editing ? Input::get_compositionString() : nullptr;
+    const bool empty = NoChars(storedText) && NoChars(composition);
     textLabel->set_color(empty && !editing ? placeholderColor : typingColor);
     int32_t k = 0;
     ScriptString* shown = nullptr;
     if (empty)
-        shown = editing ? InputText::EmptyText() : placeholderText;
+        shown = editing ? BlankString() : placeholderText;
     else
         shown = ShownText(composition, k);
     if (editing && textLabel->get_overflowMethod() == UILabel::Overflow::ClipContent &&
