@@ -294,13 +294,15 @@ int32_t UIInput::get_caretIndex()
     return focused == this && !KeyboardShowsSystemField() ? selEnd : CharCount(storedText);
 }
 
-void UIInput::set_caretIndex(int32_t value)
+void UIInput::PlaceSelectionEnd(int32_t& end, int32_t value)
 {
     if (focused != this || KeyboardShowsSystemField())
         return;
-    selEnd = value;
+    end = value;
     RefreshLabel();
 }
+
+void UIInput::set_caretIndex(int32_t value) { PlaceSelectionEnd(selEnd, value); }
 
 int32_t UIInput::get_selectionStartIndex()
 {
@@ -309,13 +311,7 @@ int32_t UIInput::get_selectionStartIndex()
     return focused == this ? selStart : CharCount(storedText);
 }
 
-void UIInput::set_selectionStartIndex(int32_t value)
-{
-    if (focused != this || KeyboardShowsSystemField())
-        return;
-    selStart = value;
-    RefreshLabel();
-}
+void UIInput::set_selectionStartIndex(int32_t value) { PlaceSelectionEnd(selStart, value); }
 
 // ---- Filtering and inserting ----
 
@@ -653,7 +649,11 @@ void UIInput::OpenKeyboard()
 void UIInput::StartComposition()
 {
     Input::set_imeCompositionMode(IMECompositionMode::On);
+    // Update runs outside the event camera's processing: without a
+    // processing camera, the one that draws the field's layer.
     UICamera* events = UICamera::processingCamera;
+    if (!IsAlive(events))
+        events = UICamera::FindByLayer(get_gameObject()->get_layer());
     Camera* camera = IsAlive(events) ? events->ownCamera() : nullptr;
     if (!IsAlive(textLabel) || !IsAlive(camera))
         return;

@@ -222,6 +222,9 @@ private:
     void BlinkCaret();
     void HandleReturn();
     bool KeyboardShowsSystemField();
+    // One end of the selection (selStart or selEnd) set while editing
+    // without a visible system field, then the label refreshed.
+    void PlaceSelectionEnd(int32_t& end, int32_t value);
 
     // ---- Label refresh ----
     void RefreshLabel();
