@@ -383,9 +383,11 @@ void UICamera::ProcessPointer(bool pressed, bool released)
     if (currentPointer == nullptr)
         return;
     if (currentPointer->pressedObject != nullptr) {
+        // A press on the frame of the release is a new one: the old press
+        // ends first.
         if (released)
             ProcessRelease(isMouse, drag2);
-        ProcessPress(true, click2, drag2);
+        ProcessPress(pressed, click2, drag2);
     } else if (isMouse || pressed || released) {
         ProcessPress(pressed, click2, drag2);
         if (released)
