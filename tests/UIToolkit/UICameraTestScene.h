@@ -18,10 +18,10 @@
 #include "Runtime/physics/BoxCollider.h"
 #include "Runtime/physics/PhysicsManager.h"
 #include "Runtime/player/HeadlessInputSource.h"
-#include "Runtime/rendering/CameraRegistry.h"
 #include "Runtime/player/HostInput.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/ScreenManager.h"
+#include "Runtime/player/ScreenManagerIPhone.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "scene/GameObjectTestSupport.h"
@@ -99,9 +99,7 @@ protected:
         ClockNow() = 0.0;
         SetMonotonicClockSource(&ReadClock);
         PelkTestScene::Scene::SetUp();
-        ScreenManagerInstance().SetSize(kWidth, kHeight);
-        if (CameraRegistry* registry = CurrentCameraRegistry())
-            registry->SetWindowRect(Rectf(0.0f, 0.0f, kWidth, kHeight));
+        SetScreenSize(static_cast<int>(kWidth), static_cast<int>(kHeight));
         physics = CreateSceneObject<PhysicsManager>(ClassIDs::PhysicsManager);
         SetManagerSlot(kPhysicsManagerSlot, physics);
         physics->OnAwake(0);
@@ -137,6 +135,13 @@ protected:
         ClearTouchTables();
         PelkTestScene::Scene::TearDown();
         SetMonotonicClockSource(nullptr);
+    }
+
+    // The screen scripts see and the cameras' window, in pixels.
+    static void SetScreenSize(int width, int height)
+    {
+        auto& screen = dynamic_cast<ScreenManagerIPhone&>(ScreenManagerInstance());
+        screen.SetCurrentScreenSize(width, height);
     }
 
     // The process-wide state back at its start values between tests.
@@ -180,13 +185,17 @@ protected:
 
     // A button: a box collider of w × h pixels centred on the screen point,
     // with a recorder.
-    OE::GameObject* Button(const char* name, float x, float y, float w = 100, float h = 40, float z = 0)
+    OE::GameObject* Button(const char* name, float x, float y, float w = 100, float h = 40, float z = 0,
+                           OE::GameObject* parent = nullptr)
     {
         ::GameObject* native = CreateGameObjectWithTransform(name);
         auto* box = dynamic_cast<BoxCollider*>(AddComponentByName(*native, "BoxCollider"));
         box->SetSize(Vector3f(w, h, 1));
         OE::GameObject* go = Script<OE::GameObject>(native);
-        roots.push_back(go);
+        if (parent != nullptr)
+            go->get_transform()->SetParent(parent->get_transform(), false);
+        else
+            roots.push_back(go);
         go->get_transform()->set_position(OE::Vector3(x - kWidth / 2, y - kHeight / 2, z));
         go->AddComponent(TypeOf<EventRecorder>());
         return go;
