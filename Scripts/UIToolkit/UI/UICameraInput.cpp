@@ -383,8 +383,6 @@ void UICamera::ProcessPointer(bool pressed, bool released)
     if (currentPointer == nullptr)
         return;
     if (currentPointer->pressedObject != nullptr) {
-        // A press on the frame of the release is a new one: the old press
-        // ends first.
         if (released)
             ProcessRelease(isMouse, drag2);
         ProcessPress(pressed, click2, drag2);
