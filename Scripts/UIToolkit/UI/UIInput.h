@@ -37,6 +37,12 @@ class UILabel;
 // callbacks. A Secret field is never loaded from or stored to the
 // preferences; an empty text deletes the key instead of storing "".
 //
+// Only the field being edited reads the composition, ends its own focus and
+// resets drawOffset: a refresh or deselection of another field leaves the
+// edited one as it is. The characters typed in one frame enter as one
+// insert (long texts stay linear). Selection ends outside the text are
+// clamped into it.
+//
 // A missing label makes initialisation, refresh and pointer handling do
 // nothing. Main thread only: focused, submitting, keyboard and drawOffset
 // are process-wide and assume one field edited at a time.
