@@ -378,12 +378,17 @@ TEST_F(InputFieldScene, ASecretIsMaskedAndNeverStored)
         UIInput* field = NewField(Filter::AnyChar, 0, 400, c.font);
         field->contentKind = UIInput::ContentKind::Secret;
         field->prefsKey = Text("secret");
+        PlayerPrefs::SetString(field->prefsKey, Text("old"));
         Frame();
+        EXPECT_EQ(Utf8(field->get_value()), "") << "not loaded at start";
+        field->LoadFromPrefs();
+        EXPECT_EQ(Utf8(field->get_value()), "");
         field->set_value(Text("pass"));
         EXPECT_EQ(Shown(field), c.shown);
         field->SubmitText();
         field->StoreValue();
-        EXPECT_FALSE(PlayerPrefs::HasKey(Text("secret")));
+        field->set_value(Text(""));
+        EXPECT_EQ(Utf8(PlayerPrefs::GetString(Text("secret"))), "old") << "neither stored nor deleted";
     }
 }
 
