@@ -8,9 +8,6 @@
 
 #include <string>
 
-#include "Platform/System/ApplicationFolders.h"
-#include "Platform/UIKit/Application.h"
-#include "Platform/UIKit/KeyboardDelegate.h"
 #include "Platform/UIKit/SystemKeyboard.h"
 #include "Runtime/devices/GfxDeviceNull.h"
 #include "ScriptRuntime/ScriptString.h"
@@ -21,8 +18,8 @@
 #include "Scripts/UIToolkit/UI/UICamera.h"
 #include "Scripts/UIToolkit/UI/UIInput.h"
 #include "Scripts/UIToolkit/UI/UILabel.h"
-#include "TemporaryFolder.h"
 #include "UIToolkit/PelkTestFont.h"
+#include "UIToolkit/UIInputTestSupport.h"
 #include "UIToolkit/UICameraTestScene.h"
 
 namespace UIInputTapTests {
@@ -49,30 +46,17 @@ protected:
     {
         Scene::SetUp();
         SetCurrentGfxDevice(&device);
-        SetDocumentsFolder(CoreString(prefsFolder.Path().c_str()));
-        KeyboardDelegate::SetMainView(&keyboardView);
+        world.Begin();
         Submits() = 0;
         font = PelkTestFont::MaterialFont(Root("Font"));
     }
     void TearDown() override
     {
-        UICamera::SetSelectedObject(nullptr);
-        KeyboardHide();
-        Turns();
-        KeyboardDelegate::SetMainView(nullptr);
-        UIInput::focused = nullptr;
-        UIInput::keyboard = nullptr;
-        UIInput::waitingForKeyboard = false;
-        UIInput::drawOffset = 0;
-        OE::PlayerPrefs::DeleteAll();
+        world.End();
         Scene::TearDown();
         SetCurrentGfxDevice(nullptr);
     }
-    static void Turns()
-    {
-        MainApplication().RunTurn();
-        MainApplication().RunTurn();
-    }
+    static void Turns() { UIInputTestSupport::KeyboardTurns(); }
 
     // A field on a 100 × 40 button at the screen point: its label starts at
     // the button's middle (pivot left) and is 100 pixels wide.
@@ -121,8 +105,7 @@ protected:
     }
 
     GfxDeviceNull device{GfxRenderer::None};
-    TemporaryFolder prefsFolder;
-    PlainView keyboardView{{{0, 0}, {320, 480}}};
+    UIInputTestSupport::FieldWorld world;
     Pelk::UIFont* font = nullptr;
     OE::GameObject* panel = nullptr;
 };

@@ -11,10 +11,7 @@
 #include <vector>
 
 #include "LogRecorder.h"
-#include "Platform/System/ApplicationFolders.h"
 #include "Platform/System/MonotonicClock.h"
-#include "Platform/UIKit/Application.h"
-#include "Platform/UIKit/KeyboardDelegate.h"
 #include "Platform/UIKit/SystemKeyboard.h"
 #include "Racing/RaceTestSupport.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
@@ -32,8 +29,8 @@
 #include "Scripts/UIToolkit/UI/UIFont.h"
 #include "Scripts/UIToolkit/UI/UIInput.h"
 #include "Scripts/UIToolkit/UI/UILabel.h"
-#include "TemporaryFolder.h"
 #include "UIToolkit/PelkTestFont.h"
+#include "UIToolkit/UIInputTestSupport.h"
 #include "UIToolkit/PelkTestScene.h"
 
 namespace UIInputTests {
@@ -96,34 +93,19 @@ protected:
     void SetUp() override
     {
         DeviceScene::SetUp();
-        SetDocumentsFolder(CoreString(prefsFolder.Path().c_str()));
+        world.Begin();
         input = CreateSceneObject<InputManager>(ClassIDs::InputManager);
         SetManagerSlot(kInputManagerSlot, input);
-        KeyboardDelegate::SetMainView(&mainView);
         Seen() = Calls{};
     }
     void TearDown() override
     {
-        UICamera::SetSelectedObject(nullptr);
-        KeyboardHide();
-        Turns();
-        KeyboardDelegate::SetMainView(nullptr);
-        UIInput::focused = nullptr;
-        UIInput::submitting = nullptr;
-        UIInput::keyboard = nullptr;
-        UIInput::waitingForKeyboard = false;
-        UIInput::drawOffset = 0;
-        PlayerPrefs::DeleteAll();
+        world.End();
         DeviceScene::TearDown();
         SetManagerSlot(kScriptMapperSlot, nullptr);
     }
 
-    // The platform shows the keyboard on its main queue.
-    static void Turns()
-    {
-        MainApplication().RunTurn();
-        MainApplication().RunTurn();
-    }
+    static void Turns() { UIInputTestSupport::KeyboardTurns(); }
 
     Pelk::UIFont* TestFont() { return PelkTestFont::MaterialFont(Root("Font")); }
 
@@ -177,9 +159,8 @@ protected:
     }
     static std::string Shown(UIInput* field) { return Utf8(field->textLabel->get_text()); }
 
-    TemporaryFolder prefsFolder;
+    UIInputTestSupport::FieldWorld world;
     InputManager* input = nullptr;
-    PlainView mainView{{{0, 0}, {320, 480}}};
 };
 
 // ---- Character rules and the limit ----
