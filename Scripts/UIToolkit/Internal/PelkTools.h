@@ -166,8 +166,8 @@ public:
     static void CreateDrawCallsNow(OrvaneEngine::GameObject* root);
     // OnParentChanged on every rect of go's active subtree.
     static void NotifyParentChanged(OrvaneEngine::GameObject* go);
-    // Widgets snap to pixels; objects without a root round their local
-    // position and scale; then the children, depth first.
+    // Widgets snap to pixels; objects with neither an anchor nor a root
+    // round their local position and scale; then the children, depth first.
     static void SnapToPixelGrid(OrvaneEngine::Transform* t);
     // Each component rounded to the nearest integer, halves to even.
     static OrvaneEngine::Vector3 RoundVector(OrvaneEngine::Vector3 v);
