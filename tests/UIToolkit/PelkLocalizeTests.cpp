@@ -15,6 +15,7 @@
 #include "Scripts/UIToolkit/UI/PelkLocalize.h"
 #include "Scripts/UIToolkit/UI/PelkRoot.h"
 #include "Scripts/UIToolkit/UI/PelkSprite.h"
+#include "Scripts/UIToolkit/UI/UIInput.h"
 #include "Scripts/UIToolkit/UI/UILabel.h"
 #include "UIToolkit/PelkTestFont.h"
 #include "UIToolkit/PelkTestScene.h"
@@ -86,6 +87,28 @@ TEST_F(LocalizeScene, ALabelsSceneTextIsItsKeyForGood)
     label->set_text(Text("typed over"));
     Localization::set_language(Text("Deutsch"));
     EXPECT_EQ(Utf8(label->get_text()), "typed over") << "the same language announces nothing";
+}
+
+TEST_F(LocalizeScene, AnInputFieldsTextLabelGetsThePlaceholderNotTheText)
+{
+    OE::GameObject* field = NewObject("Field", top);
+    auto* input = Add<Pelk::UIInput>(field);
+    UILabel* label = NewLabel("", field);
+    input->textLabel = label;
+    input->set_value(Text("typed"));
+    auto* localize = Add<PelkLocalize>(label->get_gameObject());
+    localize->textKey = Text("form.name");
+    Frame();
+    EXPECT_EQ(Utf8(input->get_placeholderText()), "form.name");
+    EXPECT_EQ(Utf8(input->get_value()), "typed");
+
+    // A label under the field that is not its text label gets the text.
+    UILabel* caption = NewLabel("form.caption", field);
+    Add<PelkLocalize>(caption->get_gameObject());
+    caption->set_text(Text("form.caption"));
+    Frame();
+    EXPECT_EQ(Utf8(caption->get_text()), "form.caption");
+    EXPECT_EQ(Utf8(input->get_placeholderText()), "form.name");
 }
 
 TEST_F(LocalizeScene, OnlyEnablesAfterStartRefresh)

@@ -8,6 +8,7 @@
 #include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
 #include "Scripts/UIToolkit/UI/PelkSprite.h"
+#include "Scripts/UIToolkit/UI/UIInput.h"
 #include "Scripts/UIToolkit/UI/UILabel.h"
 
 using namespace OrvaneEngine;
@@ -27,7 +28,11 @@ void PelkLocalize::SetLocalizedValue(ScriptString* text)
     GameObject* go = get_gameObject();
     auto* w = go->GetComponent<PelkWidget>();
     if (auto* label = ScriptCasts::TestCast<UILabel>(w); IsAlive(label)) {
-        label->set_text(text);
+        auto* input = PelkTools::FindUpward<UIInput>(go);
+        if (IsAlive(input) && input->textLabel == label)
+            input->set_placeholderText(text);
+        else
+            label->set_text(text);
         return;
     }
     if (auto* sprite = ScriptCasts::TestCast<PelkSprite>(w); IsAlive(sprite)) {
