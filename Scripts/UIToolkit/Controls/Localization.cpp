@@ -1,6 +1,7 @@
 #include "Scripts/UIToolkit/Controls/Localization.h"
 
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/UIToolkit/UI/PelkRoot.h"
 
 namespace Pelk {
@@ -9,9 +10,7 @@ ScriptString* Localization::languageName = nullptr;
 
 void Localization::set_language(ScriptString* value)
 {
-    const bool same = value == languageName ||
-                      (value != nullptr && languageName != nullptr && value->View() == languageName->View());
-    if (same)
+    if (PelkTools::SameText(value, languageName))
         return;
     languageName = value;
     PelkRoot::BroadcastToRoots(ScriptString::NewUtf8(kLanguageChangedMessage));

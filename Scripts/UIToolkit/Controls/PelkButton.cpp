@@ -11,19 +11,6 @@ using namespace OrvaneEngine;
 
 namespace Pelk {
 
-namespace {
-
-bool ButtonIsEmpty(ScriptString* s) { return s == nullptr || s->Length() == 0; }
-
-bool ButtonSameText(ScriptString* a, ScriptString* b)
-{
-    if (a == nullptr || b == nullptr)
-        return a == b;
-    return a->View() == b->View();
-}
-
-}  // namespace
-
 PelkButton* PelkButton::current = nullptr;
 
 PelkButton::PelkButton() : onClick(NewScriptObject<EventDelegate::List>()) {}
@@ -50,8 +37,8 @@ void PelkButton::SetNormalSprite(ScriptString* name)
 {
     if (!initialized)
         OnInit();
-    if (Object::op_Implicit(targetSprite) && !ButtonIsEmpty(normalSprite) &&
-        ButtonSameText(normalSprite, targetSprite->GetSpriteName())) {
+    if (Object::op_Implicit(targetSprite) && !PelkTools::IsEmptyText(normalSprite) &&
+        PelkTools::SameText(normalSprite, targetSprite->GetSpriteName())) {
         normalSprite = name;
         SetSprite(name);
         PelkTools::MarkDirty(targetSprite);
@@ -64,7 +51,7 @@ void PelkButton::SetNormalSprite(ScriptString* name)
 
 void PelkButton::SetSprite(ScriptString* name)
 {
-    if (!Object::op_Implicit(targetSprite) || ButtonIsEmpty(name) || ButtonSameText(name, targetSprite->GetSpriteName()))
+    if (!Object::op_Implicit(targetSprite) || PelkTools::IsEmptyText(name) || PelkTools::SameText(name, targetSprite->GetSpriteName()))
         return;
     targetSprite->SetSpriteByName(name);
     if (pixelPerfectOnChange)

@@ -11,7 +11,7 @@ PelkProgressBar::PelkProgressBar() : onChange(NewScriptObject<EventDelegate::Lis
 
 void PelkProgressBar::set_value(float value)
 {
-    const float v = value >= 1.0f ? 1.0f : (value > 0.0f ? value : 0.0f);
+    const float v = ClampToUnit(value);
     if (v == rawValue)
         return;
     rawValue = v;

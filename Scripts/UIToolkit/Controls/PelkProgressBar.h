@@ -26,6 +26,8 @@ public:
     void set_value(float value);
 
 protected:
+    // value clamped to 0..1; NaN gives 0.
+    static float ClampToUnit(float value) { return value >= 1.0f ? 1.0f : (value > 0.0f ? value : 0.0f); }
     // Runs onChange with current = this when no bar is notifying, the bar is
     // active and enabled and the list holds a valid callback.
     void NotifyChange();

@@ -7,7 +7,7 @@ namespace Pelk {
 
 void PelkScrollBar::set_barSize(float value)
 {
-    const float s = value >= 1.0f ? 1.0f : (value > 0.0f ? value : 0.0f);
+    const float s = ClampToUnit(value);
     if (s == barSize)
         return;
     barSize = s;

@@ -160,6 +160,13 @@ public:
     // Editor hooks: nothing in the player.
     static void RecordUndo(OrvaneEngine::Object*) {}
     static void MarkDirty(OrvaneEngine::Object*) {}
+    // Null or without characters.
+    static bool IsEmptyText(ScriptString* s) { return s == nullptr || s->Length() == 0; }
+    // The same characters (ordinal); null equals only null.
+    static bool SameText(ScriptString* a, ScriptString* b)
+    {
+        return a == nullptr || b == nullptr ? a == b : a->View() == b->View();
+    }
     // min when min equals max, else a random integer in [min, max].
     static int32_t RandomInt(int32_t min, int32_t max);
     // Builds the draw calls of the widgets and panels below root now.

@@ -17,17 +17,14 @@ namespace Pelk {
 
 namespace {
 
-bool ClipIsEmpty(ScriptString* s) { return s == nullptr || s->Length() == 0; }
-
+// Null and the empty name name no clip alike.
 bool ClipSameName(ScriptString* a, ScriptString* b)
 {
-    if (a == nullptr || b == nullptr)
-        return ClipIsEmpty(a) && ClipIsEmpty(b);
-    return a->View() == b->View();
+    return PelkTools::SameText(a, b) || (PelkTools::IsEmptyText(a) && PelkTools::IsEmptyText(b));
 }
 
 // The state applies to a play of name (every state for no name).
-bool Matches(AnimationState* state, ScriptString* name) { return ClipIsEmpty(name) || ClipSameName(state->get_name(), name); }
+bool Matches(AnimationState* state, ScriptString* name) { return PelkTools::IsEmptyText(name) || ClipSameName(state->get_name(), name); }
 
 void ClearList(EventDelegate::List* list)
 {
@@ -96,7 +93,7 @@ void PelkActiveAnimation::PlayLegacy(ScriptString* name, Direction direction)
     // Driven from here on the real-time clock, not by the engine.
     set_enabled(true);
     animation->set_enabled(false);
-    if (ClipIsEmpty(name)) {
+    if (PelkTools::IsEmptyText(name)) {
         if (!animation->get_isPlaying())
             animation->Play();
     } else if (!animation->IsPlaying(name)) {
@@ -189,7 +186,7 @@ void PelkActiveAnimation::Finish()
         } reset;
         finishing = this;
         EventDelegate::Execute(onDone);
-        if (IsAlive(legacyReceiver) && !ClipIsEmpty(legacyMessage))
+        if (IsAlive(legacyReceiver) && !PelkTools::IsEmptyText(legacyMessage))
             legacyReceiver->SendMessage(legacyMessage, nullptr, SendMessageOptions::DontRequireReceiver);
     }
     if (deactivateOn != Direction::Toggle && deactivateOn == playDirection)
@@ -218,8 +215,14 @@ bool PelkActiveAnimation::MakeActive(GameObject* go, EnableCondition enableCondi
     return true;
 }
 
-PelkActiveAnimation* PelkActiveAnimation::Attach(GameObject* go, DisableCondition disableCondition)
+PelkActiveAnimation* PelkActiveAnimation::Begin(Behaviour* anim, bool mayStayInactive,
+                                                EnableCondition enableCondition, DisableCondition disableCondition)
 {
+    if (!IsAlive(anim))
+        return nullptr;
+    GameObject* go = anim->get_gameObject();
+    if (!mayStayInactive && !MakeActive(go, enableCondition))
+        return nullptr;
     auto* active = PelkTools::GetOrAddComponent<PelkActiveAnimation>(go);
     if (!IsAlive(active))
         return nullptr;
@@ -231,36 +234,30 @@ PelkActiveAnimation* PelkActiveAnimation::Attach(GameObject* go, DisableConditio
 PelkActiveAnimation* PelkActiveAnimation::Play(Animation* anim, ScriptString* name, Direction direction,
                                                EnableCondition enableCondition, DisableCondition disableCondition)
 {
-    if (!IsAlive(anim) || !MakeActive(anim->get_gameObject(), enableCondition))
-        return nullptr;
-    PelkActiveAnimation* active = Attach(anim->get_gameObject(), disableCondition);
-    if (active == nullptr)
-        return nullptr;
-    active->animation = anim;
-    active->Play(name, direction);
-    active->SampleOnce();
+    PelkActiveAnimation* active = Begin(anim, false, enableCondition, disableCondition);
+    if (active != nullptr) {
+        active->animation = anim;
+        active->PlayAndSample(name, direction);
+    }
     return active;
 }
 
 PelkActiveAnimation* PelkActiveAnimation::Play(Animator* anim, ScriptString* name, Direction direction,
                                                EnableCondition enableCondition, DisableCondition disableCondition)
 {
-    if (!IsAlive(anim))
-        return nullptr;
     // Unlike a legacy animation, an animator may play on an inactive object.
-    if (enableCondition != EnableCondition::IgnoreDisabledState && !MakeActive(anim->get_gameObject(), enableCondition))
-        return nullptr;
-    PelkActiveAnimation* active = Attach(anim->get_gameObject(), disableCondition);
-    if (active == nullptr)
-        return nullptr;
-    active->animator = anim;
-    active->Play(name, direction);
-    active->SampleOnce();
+    const bool mayStayInactive = enableCondition == EnableCondition::IgnoreDisabledState;
+    PelkActiveAnimation* active = Begin(anim, mayStayInactive, enableCondition, disableCondition);
+    if (active != nullptr) {
+        active->animator = anim;
+        active->PlayAndSample(name, direction);
+    }
     return active;
 }
 
-void PelkActiveAnimation::SampleOnce()
+void PelkActiveAnimation::PlayAndSample(ScriptString* name, Direction direction)
 {
+    Play(name, direction);
     if (IsAlive(animation))
         animation->Sample();
     else if (IsAlive(animator))

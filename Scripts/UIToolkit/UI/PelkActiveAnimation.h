@@ -92,11 +92,14 @@ private:
     // The object is active, or activated with EnableThenPlay (its panels
     // refreshed); false when it stays inactive.
     static bool MakeActive(OrvaneEngine::GameObject* go, EnableCondition enableCondition);
-    // The object's active animation (added when missing), deactivating as
-    // disableCondition says, without finish callbacks; null when none can be added.
-    static PelkActiveAnimation* Attach(OrvaneEngine::GameObject* go, DisableCondition disableCondition);
-    // The legacy animation sampled, else the animator updated by 0.
-    void SampleOnce();
+    // The active animation of anim's object (added when missing), the
+    // object made active first unless mayStayInactive, deactivating as
+    // disableCondition says, without finish callbacks; null when anim is
+    // absent, the object stays inactive or none can be added.
+    static PelkActiveAnimation* Begin(OrvaneEngine::Behaviour* anim, bool mayStayInactive,
+                                      EnableCondition enableCondition, DisableCondition disableCondition);
+    // Play, then the legacy animation sampled, else the animator updated by 0.
+    void PlayAndSample(ScriptString* name, Direction direction);
 };
 
 }  // namespace Pelk

@@ -42,13 +42,8 @@ void PelkAnchor::OnScreenResized()
 
 void PelkAnchor::Start()
 {
-    if (!IsAlive(container) && IsAlive(legacyContainer)) {
-        container = legacyContainer->get_gameObject();
-        legacyContainer = nullptr;
-    }
+    PelkLayoutArea::AdoptSources(get_gameObject(), container, legacyContainer, viewCamera);
     root = PelkTools::FindUpward<PelkRoot>(get_gameObject());
-    if (!IsAlive(viewCamera))
-        viewCamera = PelkTools::CameraForLayer(get_gameObject()->get_layer());
     Update();
     hasStarted = true;
 }

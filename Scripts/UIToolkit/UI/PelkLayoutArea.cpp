@@ -4,6 +4,7 @@
 #include "Scripts/EngineApi/Bounds.h"
 #include "Scripts/EngineApi/Screen.h"
 #include "Scripts/UIToolkit/Internal/PelkMathUtil.h"
+#include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
 #include "Scripts/UIToolkit/UI/PelkRoot.h"
@@ -65,6 +66,17 @@ PelkLayoutArea PelkLayoutArea::Find(GameObject* container, Camera* viewCamera, P
         area.rect = viewCamera->get_pixelRect();
     }
     return area;
+}
+
+void PelkLayoutArea::AdoptSources(GameObject* self, GameObject*& container, PelkWidget*& legacyContainer,
+                                  Camera*& viewCamera)
+{
+    if (!IsAlive(container) && IsAlive(legacyContainer)) {
+        container = legacyContainer->get_gameObject();
+        legacyContainer = nullptr;
+    }
+    if (!IsAlive(viewCamera))
+        viewCamera = PelkTools::CameraForLayer(self->get_layer());
 }
 
 void PelkLayoutArea::ListenToScreenSize(ScriptBehaviour* target, const char* method, bool listen)

@@ -9,6 +9,7 @@
 namespace Pelk {
 
 class PelkRoot;
+class PelkWidget;
 class UIPanel;
 
 // The area that an anchor places its object in and a stretch sizes its
@@ -31,6 +32,12 @@ struct PelkLayoutArea {
     // screen on either side without one).
     static PelkLayoutArea Find(OrvaneEngine::GameObject* container, OrvaneEngine::Camera* viewCamera, PelkRoot* root,
                                OrvaneEngine::Transform* boundsSpace);
+
+    // At Start: an old-data container moved into an empty `container` (and
+    // cleared); an empty `viewCamera` becomes the camera that draws the
+    // object's layer.
+    static void AdoptSources(OrvaneEngine::GameObject* self, OrvaneEngine::GameObject*& container,
+                             PelkWidget*& legacyContainer, OrvaneEngine::Camera*& viewCamera);
 
     // Adds (listen) or removes the target's parameterless method to the
     // event cameras' screen-size hook.

@@ -15,15 +15,9 @@ using namespace OrvaneEngine;
 
 namespace Pelk {
 
-namespace {
-
-bool LocalizedIsEmpty(ScriptString* s) { return s == nullptr || s->Length() == 0; }
-
-}  // namespace
-
 void PelkLocalize::SetLocalizedValue(ScriptString* text)
 {
-    if (LocalizedIsEmpty(text))
+    if (PelkTools::IsEmptyText(text))
         return;
     GameObject* go = get_gameObject();
     auto* w = go->GetComponent<PelkWidget>();
@@ -46,12 +40,12 @@ void PelkLocalize::SetLocalizedValue(ScriptString* text)
 
 void PelkLocalize::Refresh()
 {
-    if (LocalizedIsEmpty(textKey)) {
+    if (PelkTools::IsEmptyText(textKey)) {
         auto* label = get_gameObject()->GetComponent<UILabel>();
         if (IsAlive(label))
             textKey = label->get_text();
     }
-    if (LocalizedIsEmpty(textKey))
+    if (PelkTools::IsEmptyText(textKey))
         return;
     SetLocalizedValue(Localization::Get(textKey));
 }

@@ -43,12 +43,7 @@ void PelkStretch::OnScreenResized()
 
 void PelkStretch::Start()
 {
-    if (!IsAlive(container) && IsAlive(legacyContainer)) {
-        container = legacyContainer->get_gameObject();
-        legacyContainer = nullptr;
-    }
-    if (!IsAlive(viewCamera))
-        viewCamera = PelkTools::CameraForLayer(get_gameObject()->get_layer());
+    PelkLayoutArea::AdoptSources(get_gameObject(), container, legacyContainer, viewCamera);
     root = PelkTools::FindUpward<PelkRoot>(get_gameObject());
     Update();
     hasStarted = true;
