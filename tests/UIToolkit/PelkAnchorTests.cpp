@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "Racing/RaceTestSupport.h"
+#include "Runtime/player/PlayerBridges.h"
+#include "Runtime/player/ScreenManager.h"
 #include "Scripts/EngineApi/Application.h"
 #include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
@@ -129,6 +131,23 @@ TEST_F(LayoutScene, AClippingPanelGivesItsClipRegionInItsOwnSpace)
     EXPECT_FLOAT_EQ(anchor->area.x, -100.0f);
     EXPECT_FLOAT_EQ(anchor->area.y, -50.0f);
     ExpectNear(At(anchor), {-95.0f, -50.0f, 3.0f});
+}
+
+TEST_F(LayoutScene, WithoutContainerTheCamerasScreenCornerIsTheTarget)
+{
+    PlayerApi::SurfaceSizeChanged(1024, 768, ScreenManager::kLandscapeLeft);
+    auto* camera = NewObject("Camera", nullptr, {0, 0, -10})->AddComponent<OE::Camera>();
+    roots.push_back(camera->get_gameObject());
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(384);
+    PelkAnchor* anchor = NewAnchor(nullptr, Side::AtTopRight);
+    anchor->viewCamera = camera;
+    anchor->pixelShift = {-24.4f, -8.5f};
+    Frame();
+    EXPECT_FLOAT_EQ(anchor->area.width, 1024.0f);
+    EXPECT_FLOAT_EQ(anchor->area.height, 768.0f);
+    // (1000, 760) on screen, at the anchor's depth in the camera.
+    ExpectNear(At(anchor), {1000.0f - 512.0f, 760.0f - 384.0f, 3.0f}, 1e-2f);
 }
 
 TEST_F(LayoutScene, NothingMovesWithoutContainerOrCamera)

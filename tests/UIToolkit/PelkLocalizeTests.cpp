@@ -111,13 +111,14 @@ TEST_F(LocalizeScene, AnInputFieldsTextLabelGetsThePlaceholderNotTheText)
     EXPECT_EQ(Utf8(input->get_placeholderText()), "form.name");
 }
 
-TEST_F(LocalizeScene, OnlyEnablesAfterStartRefresh)
+TEST_F(LocalizeScene, OnlyEnablesAndLanguageChangesAfterStartRefresh)
 {
     UILabel* label = NewLabel("menu.quit");
     auto* localize = Add<PelkLocalize>(label->get_gameObject());
     localize->textKey = Text("menu.back");
     localize->set_enabled(false);
     localize->set_enabled(true);
+    localize->OnLanguageChanged();
     EXPECT_EQ(Utf8(label->get_text()), "menu.quit") << "not started yet";
     Frame();
     EXPECT_EQ(Utf8(label->get_text()), "menu.back");

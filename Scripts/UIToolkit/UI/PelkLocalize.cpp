@@ -62,7 +62,11 @@ void PelkLocalize::OnEnable()
         Refresh();
 }
 
-void PelkLocalize::OnLanguageChanged() { Refresh(); }
+void PelkLocalize::OnLanguageChanged()
+{
+    if (hasStarted)
+        Refresh();
+}
 
 }  // namespace Pelk
 

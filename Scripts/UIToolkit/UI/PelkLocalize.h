@@ -8,8 +8,8 @@ namespace Pelk {
 // Puts the localised text of a key into the widget on its object: a label's
 // text (or the placeholder of the input field whose text label it is), or a
 // sprite's name (and its button's normal sprite when the sprite is the
-// button's tint target). Refreshes at Start, at every later enable and on
-// every language change. Main thread only.
+// button's tint target). Refreshes at Start, and once started at every
+// enable and every language change. Main thread only.
 class PelkLocalize : public OrvaneEngine::ScriptBehaviour {
 public:
     static constexpr const char* kComponentMenu = "Pelk/UI/Localize";
