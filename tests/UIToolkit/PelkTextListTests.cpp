@@ -1,9 +1,11 @@
 // orvane-test: game-scripts
 // The text list: the paragraph limit, wrapping into lines, the window of
 // lines a scroll position shows, scrolling with and without a scroll bar,
-// and rows under a pixel high showing nothing.
+// rows under a pixel high showing nothing, and the change notification of
+// the progress and scroll bars it follows.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "Racing/RaceTestSupport.h"
@@ -191,6 +193,72 @@ TEST_F(TextListScene, ATallerLabelRewrapsAtTheNextUpdate)
     Frame();
     EXPECT_EQ(list->get_hiddenRows(), 10);
     EXPECT_EQ(Shown(), Lines(10, 20));
+}
+
+}  // namespace PelkTextListTests
+
+namespace PelkTextListTests {
+
+// ---- The bars' change notification ----
+
+int s_Notified = 0;
+Pelk::PelkProgressBar* s_SeenCurrent = nullptr;
+void CountNotification()
+{
+    ++s_Notified;
+    s_SeenCurrent = Pelk::PelkProgressBar::current;
+}
+
+class BarNotification : public PelkTestScene::Scene {
+protected:
+    Pelk::PelkScrollBar* NewBar()
+    {
+        auto* bar = Add<Pelk::PelkScrollBar>(Root("Bar"));
+        Pelk::EventDelegate::Add(bar->onChange, Pelk::EventDelegate::Handler::New(&CountNotification));
+        s_Notified = 0;
+        s_SeenCurrent = nullptr;
+        return bar;
+    }
+};
+
+TEST_F(BarNotification, AChangeNotifiesOnceWithTheBarAsCurrent)
+{
+    Pelk::PelkScrollBar* bar = NewBar();
+    struct Row {
+        float value;
+        float stored;
+        int notified;
+    };
+    const Row rows[] = {{0.25f, 0.25f, 1}, {0.25f, 0.25f, 1}, {7.0f, 1.0f, 2}, {-3.0f, 0.0f, 3},
+                        {std::nanf(""), 0.0f, 3}, {0.5f, 0.5f, 4}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.value);
+        bar->set_value(row.value);
+        EXPECT_EQ(bar->get_value(), row.stored);
+        EXPECT_EQ(s_Notified, row.notified);
+    }
+    EXPECT_EQ(s_SeenCurrent, bar);
+    EXPECT_EQ(Pelk::PelkProgressBar::current, nullptr);
+    bar->set_barSize(0.5f);
+    bar->set_barSize(0.5f);
+    bar->set_barSize(-1.0f);
+    EXPECT_EQ(bar->get_barSize(), 0.0f);
+    EXPECT_EQ(s_Notified, 6);
+}
+
+TEST_F(BarNotification, NeitherAnInactiveBarNorOneDuringAnothersNotificationNotifies)
+{
+    Pelk::PelkScrollBar* bar = NewBar();
+    bar->set_enabled(false);
+    bar->set_value(0.5f);
+    EXPECT_EQ(bar->get_value(), 0.5f);
+    bar->set_enabled(true);
+    auto* other = Add<Pelk::PelkProgressBar>(Root("Other"));
+    Pelk::PelkProgressBar::current = other;
+    bar->set_value(0.75f);
+    Pelk::PelkProgressBar::current = nullptr;
+    EXPECT_EQ(bar->get_value(), 0.75f);
+    EXPECT_EQ(s_Notified, 0);
 }
 
 }  // namespace PelkTextListTests
