@@ -34,6 +34,7 @@
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
 #include "Scripts/UIToolkit/UI/PelkAtlas.h"
+#include "Scripts/UIToolkit/UI/PelkAnchor.h"
 #include "Scripts/UIToolkit/UI/PelkRoot.h"
 #include "Scripts/UIToolkit/UI/PelkSprite.h"
 #include "Scripts/UIToolkit/UI/PelkSpriteData.h"
@@ -732,7 +733,7 @@ void PelkTools::SnapToPixelGrid(Transform* t)
     if (Exists(w))
         w->SnapToPixels();
     // Anchored objects are placed by their anchors; roots scale by themselves.
-    if (!Exists(go->GetComponent<PelkRoot>())) {
+    if (!Exists(go->GetComponent<PelkAnchor>()) && !Exists(go->GetComponent<PelkRoot>())) {
         t->set_localPosition(RoundVector(t->get_localPosition()));
         t->set_localScale(RoundVector(t->get_localScale()));
     }

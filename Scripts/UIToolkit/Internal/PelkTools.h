@@ -160,14 +160,21 @@ public:
     // Editor hooks: nothing in the player.
     static void RecordUndo(OrvaneEngine::Object*) {}
     static void MarkDirty(OrvaneEngine::Object*) {}
+    // Null or without characters.
+    static bool IsEmptyText(ScriptString* s) { return s == nullptr || s->Length() == 0; }
+    // The same characters (ordinal); null equals only null.
+    static bool SameText(ScriptString* a, ScriptString* b)
+    {
+        return a == nullptr || b == nullptr ? a == b : a->View() == b->View();
+    }
     // min when min equals max, else a random integer in [min, max].
     static int32_t RandomInt(int32_t min, int32_t max);
     // Builds the draw calls of the widgets and panels below root now.
     static void CreateDrawCallsNow(OrvaneEngine::GameObject* root);
     // OnParentChanged on every rect of go's active subtree.
     static void NotifyParentChanged(OrvaneEngine::GameObject* go);
-    // Widgets snap to pixels; objects without a root round their local
-    // position and scale; then the children, depth first.
+    // Widgets snap to pixels; objects with neither an anchor nor a root
+    // round their local position and scale; then the children, depth first.
     static void SnapToPixelGrid(OrvaneEngine::Transform* t);
     // Each component rounded to the nearest integer, halves to even.
     static OrvaneEngine::Vector3 RoundVector(OrvaneEngine::Vector3 v);
