@@ -5,6 +5,8 @@
 // SendUIEvent, and the screen-size watch.
 #include <gtest/gtest.h>
 
+#include "Runtime/physics/2d/BoxCollider2D.h"
+#include "Runtime/physics/2d/Physics2DSettings.h"
 #include "ScriptRuntime/ScriptException.h"
 #include "Scripts/EngineApi/Physics.h"
 #include "Scripts/EngineApi/Rect.h"
@@ -39,6 +41,12 @@ struct PingBack : OE::ScriptBehaviour {
         UICamera::SendUIEvent(get_gameObject(), "OnPing", nullptr);
     }
 };
+
+// The class name of a raised script exception.
+inline std::string ExceptionClassName(const ScriptException& error)
+{
+    return error.Object()->GetClass()->FullName();
+}
 
 class UICameraCasts : public UICameraTestScene::Scene {
 protected:
@@ -179,6 +187,109 @@ TEST_F(UICameraCasts, AHandlerThatRaisesDeepDownLeavesTheNestingDepthAtZero)
     PingBack::RaiseAt() = 0;
     UICamera::SendUIEvent(go, "OnPing", nullptr);
     EXPECT_EQ(PingBack::Levels(), 11) << "later events are not dropped";
+}
+
+
+class UICameraCasts2D : public UICameraCasts {
+protected:
+    void SetUp() override
+    {
+        UICameraCasts::SetUp();
+        auto* settings = CreateSceneObject<Physics2DSettings>(ClassIDs::Physics2DSettings);
+        SetManagerSlot(kPhysics2DSettingsSlot, settings);
+        settings->OnAwake(0);
+    }
+    // A w × h box of 2D physics centred on the screen point, on the plane z = 0.
+    OE::GameObject* Box2D(const char* name, float x, float y, float w, float h, OE::GameObject* parent = nullptr)
+    {
+        ::GameObject* native = CreateGameObjectWithTransform(name);
+        auto* box = static_cast<BoxCollider2D*>(AddComponentByName(*native, "BoxCollider2D"));
+        box->SetSize(Vector2f(w, h));
+        OE::GameObject* go = Script<OE::GameObject>(native);
+        if (parent != nullptr)
+            go->get_transform()->SetParent(parent->get_transform(), false);
+        else
+            roots.push_back(go);
+        go->get_transform()->set_position(OE::Vector3(x - kWidth / 2, y - kHeight / 2, 0));
+        return go;
+    }
+};
+
+TEST_F(UICameraCasts2D, TheWidgetKindOfTheFlatWorldTakesTheDeeperCollider)
+{
+    events->eventKind = UICamera::EventKind::Widgets2D;
+    OE::GameObject* low = Box2D("Low", 200, 150, 100, 40);
+    OE::GameObject* high = Box2D("High", 200, 150, 60, 40);
+    Face(low, 2);
+    Face(high, 8);
+    ASSERT_TRUE(HitAt(200, 150));
+    EXPECT_EQ(UICamera::rayHitObject, high);
+    EXPECT_NEAR(UICamera::lastHitPoint.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(UICamera::lastHitPoint.z, 0.0f, 1e-3f);
+    ASSERT_TRUE(HitAt(160, 150)) << "only the low one lies there";
+    EXPECT_EQ(UICamera::rayHitObject, low);
+    EXPECT_FALSE(HitAt(20, 20));
+}
+
+TEST_F(UICameraCasts2D, TheSceneKindOfTheFlatWorldWalksUpToTheBody)
+{
+    events->eventKind = UICamera::EventKind::Scene2D;
+    OE::GameObject* body = Root("Body");
+    body->AddComponent(RaceTests::Text("Rigidbody2D"));
+    OE::GameObject* part = Box2D("Part", 200, 150, 100, 40, body);
+    ASSERT_TRUE(HitAt(200, 150));
+    EXPECT_EQ(UICamera::rayHitObject, body);
+    events->targetColliderObject = true;
+    ASSERT_TRUE(HitAt(200, 150));
+    EXPECT_EQ(UICamera::rayHitObject, part);
+}
+
+TEST_F(UICameraCasts, TheQueriesAnswerFromTheListAndTheLastCast)
+{
+    EXPECT_EQ(UICamera::ActiveHandler(), events);
+    EXPECT_EQ(UICamera::HandlerCamera(), camera);
+    EXPECT_TRUE(events->IsActiveHandler());
+    camera->set_cullingMask(1 << 5);
+    EXPECT_EQ(UICamera::FindByLayer(5), events);
+    EXPECT_EQ(UICamera::FindByLayer(37), events) << "layers are taken mod 32";
+    EXPECT_EQ(UICamera::FindByLayer(6), nullptr);
+    camera->set_cullingMask(-1);
+
+    OE::GameObject* root = Root("Root");
+    RaceTests::Add<Pelk::PelkRoot>(root);
+    OE::GameObject* widget = Button("Widget", 200, 150, 100, 40, 0, root);
+    OE::GameObject* plain = Button("Plain", 50, 50, 20, 20);
+    ASSERT_TRUE(HitAt(200, 150));
+    EXPECT_TRUE(UICamera::IsOverWidgets());
+    UICamera::activeScheme = UICamera::InputScheme::MouseInput;
+    EXPECT_TRUE(UICamera::IsPointedOrFocused(widget));
+    UICamera::activeScheme = UICamera::InputScheme::TouchInput;
+    EXPECT_FALSE(UICamera::IsPointedOrFocused(widget));
+    ASSERT_TRUE(HitAt(50, 50));
+    EXPECT_FALSE(UICamera::IsOverWidgets()) << "no interface root above it";
+    UICamera::SetSelectedObject(plain);
+    UICamera::activeScheme = UICamera::InputScheme::ControllerInput;
+    EXPECT_TRUE(UICamera::IsPointedOrFocused(plain));
+
+    const OE::Ray none = UICamera::PointerRay();
+    EXPECT_EQ(none.get_heading().x, 0.0f);
+    EXPECT_EQ(none.get_heading().z, 0.0f);
+    EXPECT_EQ(none.get_startPoint().z, 0.0f);
+}
+
+TEST_F(UICameraCasts, AMouseButtonOutside0To2RaisesAnIndexError)
+{
+    for (int32_t button : {0, 1, 2})
+        EXPECT_NE(UICamera::GetMousePointer(button), nullptr);
+    EXPECT_EQ(UICamera::GetTouchPointer(-2), UICamera::GetMousePointer(1));
+    for (int32_t button : {-1, 3, 1000}) {
+        try {
+            UICamera::GetMousePointer(button);
+            ADD_FAILURE() << button << " did not raise";
+        } catch (const ScriptException& error) {
+            EXPECT_NE(ExceptionClassName(error).find("IndexOutOfRangeException"), std::string::npos) << button;
+        }
+    }
 }
 
 namespace {

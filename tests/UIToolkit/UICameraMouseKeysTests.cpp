@@ -149,6 +149,19 @@ TEST_F(UICameraMouse, ATooltipShowsAfterTheHoverDelayAndHidesWhenTheMouseLeaves)
     UICamera::tooltipsEnabled = true;
 }
 
+
+TEST_F(UICameraMouse, TheLeftButtonCanActAsFingerOne)
+{
+    Button("Button", 200, 150);
+    events->mouseInput = false;
+    UICamera::onExtraInput = UICamera::ExtraInputHandler::New(&UICamera::ProcessMouseAsTouch);
+    Mouse(200, 150, true);
+    EXPECT_EQ(HeardText(), "OnPress(true) Button\nOnSelect(true) Button\n");
+    Mouse(200, 150, false);
+    EXPECT_EQ(HeardText(), "OnPress(true) Button\nOnSelect(true) Button\nOnPress(false) Button\nOnClick() Button\n");
+    EXPECT_EQ(UICamera::CountTouchPointers(), 0);
+}
+
 namespace {
 
 float s_AxisValue = 0.0f;

@@ -187,6 +187,31 @@ TEST_F(UICameraTouch, HeldPointersAreCountedWhilePressed)
     EXPECT_EQ(UICamera::CountHeldPointers(), 0);
 }
 
+
+TEST_F(UICameraTouch, ASelectionThatBecomesInactiveIsClearedWithoutEvents)
+{
+    OE::GameObject* button = Button("Button", 200, 150);
+    UICamera::SetSelectedObject(button);
+    Heard().clear();
+    button->SetActive(false);
+    Frame();
+    EXPECT_EQ(UICamera::selectedObject, nullptr);
+    EXPECT_EQ(HeardText(), "");
+}
+
+TEST_F(UICameraTouch, APauseReleasesTheHeldSubmitKeyWithoutAClick)
+{
+    OE::GameObject* button = Button("Button", 200, 150);
+    UICamera::SetSelectedObject(button);
+    Key(OE::KeyCode::Return, true);
+    Frame();
+    Heard().clear();
+    events->OnApplicationPause(true);
+    EXPECT_EQ(HeardText(), "OnPress(false) Button\n");
+    EXPECT_EQ(UICamera::CountHeldPointers(), 0);
+    ExpectOutsideProcessing();
+}
+
 // ---- Bad touches ----
 
 TEST_F(UICameraTouch, TouchesAtPointsNoCameraSeesReachNothing)
