@@ -8,6 +8,7 @@
 #include "Runtime/physics/2d/BoxCollider2D.h"
 #include "Runtime/physics/2d/Physics2DSettings.h"
 #include "ScriptRuntime/ScriptException.h"
+#include "Scripts/EngineApi/Application.h"
 #include "Scripts/EngineApi/Physics.h"
 #include "Scripts/EngineApi/Rect.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
@@ -275,6 +276,14 @@ TEST_F(UICameraCasts, TheQueriesAnswerFromTheListAndTheLastCast)
     EXPECT_EQ(none.get_heading().x, 0.0f);
     EXPECT_EQ(none.get_heading().z, 0.0f);
     EXPECT_EQ(none.get_startPoint().z, 0.0f);
+}
+
+TEST_F(UICameraCasts, OnThePhonePlatformAnEventCameraReadsOnlyTouches)
+{
+    ASSERT_EQ(OE::Application::get_platform(), 8);
+    UICamera* fresh = EventCamera("Fresh", 3);
+    EXPECT_TRUE(fresh->touchInput);
+    EXPECT_FALSE(fresh->mouseInput || fresh->keyboardInput || fresh->controllerInput);
 }
 
 TEST_F(UICameraCasts, AMouseButtonOutside0To2RaisesAnIndexError)

@@ -641,6 +641,11 @@ void UICamera::Awake()
         keyboardInput = false;
         controllerInput = true;
     }
+    // The mouse pointers start where the mouse is. A handler that never
+    // reads the mouse (the phone platforms) leaves them at the origin, so
+    // that it runs where no input manager is loaded.
+    if (!mouseInput)
+        return;
     const Vector3 mouse = Input::get_mousePosition();
     PointerState* left = GetMousePointer(0);
     left->screenPos = Vector2(mouse.x, mouse.y);
