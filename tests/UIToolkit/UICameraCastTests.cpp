@@ -71,6 +71,16 @@ protected:
         quad->depth = depth;
     }
     static bool HitAt(float x, float y) { return UICamera::Raycast(OE::Vector3(x, y, 0)); }
+    // The centre hits the body of the collider's part, or the part itself
+    // once the event camera asks for colliders.
+    void ExpectBodyThenCollider(OE::GameObject* body, OE::GameObject* part)
+    {
+        ASSERT_TRUE(HitAt(200, 150));
+        EXPECT_EQ(UICamera::rayHitObject, body);
+        events->targetColliderObject = true;
+        ASSERT_TRUE(HitAt(200, 150));
+        EXPECT_EQ(UICamera::rayHitObject, part);
+    }
 };
 
 TEST_F(UICameraCasts, TheDeeperCameraIsAskedFirstWhateverTheEnableOrder)
@@ -154,12 +164,7 @@ TEST_F(UICameraCasts, TheSceneKindDeliversToTheRigidBodyUnlessTheColliderIsAsked
     events->eventKind = UICamera::EventKind::Scene3D;
     OE::GameObject* body = Root("Body");
     body->AddComponent(RaceTests::Text("Rigidbody"));
-    OE::GameObject* part = Button("Part", 200, 150, 100, 40, 0, body);
-    ASSERT_TRUE(HitAt(200, 150));
-    EXPECT_EQ(UICamera::rayHitObject, body);
-    events->targetColliderObject = true;
-    ASSERT_TRUE(HitAt(200, 150));
-    EXPECT_EQ(UICamera::rayHitObject, part);
+    ExpectBodyThenCollider(body, Button("Part", 200, 150, 100, 40, 0, body));
 }
 
 TEST_F(UICameraCasts, AHandlerSendingToItselfIsCutAtElevenLevels)
@@ -237,12 +242,7 @@ TEST_F(UICameraCasts2D, TheSceneKindOfTheFlatWorldWalksUpToTheBody)
     events->eventKind = UICamera::EventKind::Scene2D;
     OE::GameObject* body = Root("Body");
     body->AddComponent(RaceTests::Text("Rigidbody2D"));
-    OE::GameObject* part = Box2D("Part", 200, 150, 100, 40, body);
-    ASSERT_TRUE(HitAt(200, 150));
-    EXPECT_EQ(UICamera::rayHitObject, body);
-    events->targetColliderObject = true;
-    ASSERT_TRUE(HitAt(200, 150));
-    EXPECT_EQ(UICamera::rayHitObject, part);
+    ExpectBodyThenCollider(body, Box2D("Part", 200, 150, 100, 40, body));
 }
 
 TEST_F(UICameraCasts, TheQueriesAnswerFromTheListAndTheLastCast)

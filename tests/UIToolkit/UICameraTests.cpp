@@ -52,18 +52,34 @@ std::vector<UICamera::Touch>& QueriedTouches()
 int32_t QueriedCount() { return static_cast<int32_t>(QueriedTouches().size()); }
 UICamera::Touch QueriedTouch(int32_t i) { return QueriedTouches()[static_cast<size_t>(i)]; }
 
+// The frames' touches from the touch hooks from now on.
+void QueryTouches(std::vector<UICamera::Touch> touches)
+{
+    UICamera::touchCountQuery = &QueriedCount;
+    UICamera::touchQuery = &QueriedTouch;
+    QueriedTouches() = std::move(touches);
+}
+
 }  // namespace
+
+struct FirstSeenEndedCase {
+    int32_t taps;
+    std::string heard;
+};
 
 TEST_F(UICameraTouch, AFingerFirstSeenAlreadyEndedStillTaps)
 {
+    // A second tap of the device marks a double click.
+    const FirstSeenEndedCase cases[] = {{1, kTap}, {2, std::string(kTap) + "OnDoubleClick() Button\n"}};
     Button("Button", 200, 150);
-    UICamera::touchCountQuery = &QueriedCount;
-    UICamera::touchQuery = &QueriedTouch;
-    QueriedTouches() = {{5, 3, OE::Vector2(200, 150), 1}};
-    Frame();
-    EXPECT_EQ(HeardText(), kTap);
-    EXPECT_EQ(UICamera::CountTouchPointers(), 0);
-    QueriedTouches().clear();
+    for (const FirstSeenEndedCase& c : cases) {
+        Heard().clear();
+        UICamera::selectedObject = nullptr;
+        QueryTouches({{5, 3, OE::Vector2(200, 150), c.taps}});
+        Frame();
+        EXPECT_EQ(HeardText(), c.heard) << c.taps << " taps";
+        EXPECT_EQ(UICamera::CountTouchPointers(), 0);
+    }
 }
 
 TEST_F(UICameraTouch, AFingerTouchedAndLiftedBetweenTwoFramesTaps)
@@ -74,17 +90,6 @@ TEST_F(UICameraTouch, AFingerTouchedAndLiftedBetweenTwoFramesTaps)
     Frame();
     EXPECT_EQ(HeardText(), kTap);
     EXPECT_EQ(UICamera::CountTouchPointers(), 0);
-}
-
-TEST_F(UICameraTouch, ASecondTapOfTheDeviceIsADoubleClick)
-{
-    Button("Button", 200, 150);
-    UICamera::touchCountQuery = &QueriedCount;
-    UICamera::touchQuery = &QueriedTouch;
-    QueriedTouches() = {{5, 3, OE::Vector2(200, 150), 2}};
-    Frame();
-    EXPECT_EQ(HeardText(), std::string(kTap) + "OnDoubleClick() Button\n");
-    QueriedTouches().clear();
 }
 
 TEST_F(UICameraTouch, TheEventObserverGetsACopyOfEveryEvent)
@@ -262,10 +267,7 @@ TEST_F(UICameraTouch, AFingerIdReusedInOneFrameSharesOneStateAndPressesOnlyItsOb
 {
     Button("Button", 200, 150);
     Button("Other", 50, 50, 40, 40);
-    UICamera::touchCountQuery = &QueriedCount;
-    UICamera::touchQuery = &QueriedTouch;
-    QueriedTouches() = {{3, 0, OE::Vector2(200, 150), 1}, {3, 3, OE::Vector2(200, 150), 1},
-                        {3, 0, OE::Vector2(-1, -1), 1}};
+    QueryTouches({{3, 0, OE::Vector2(200, 150), 1}, {3, 3, OE::Vector2(200, 150), 1}, {3, 0, OE::Vector2(-1, -1), 1}});
     Frame();
     QueriedTouches() = {{3, 3, OE::Vector2(-1, -1), 1}};
     Frame();

@@ -294,24 +294,29 @@ bool UICamera::IsHeldDown(GameObject* go)
     return AnyPointer([go](PointerState* p) { return Alive(p->pressedObject) && p->pressedObject == go; });
 }
 
-int32_t UICamera::CountHeldPointers()
+namespace {
+
+// The pointers whose object in the field is alive.
+int32_t CountPointersWith(GameObject* UICamera::PointerState::*field)
 {
     int32_t count = 0;
-    AnyPointer([&count](PointerState* p) {
-        count += Alive(p->pressedObject) ? 1 : 0;
+    AnyPointer([&count, field](UICamera::PointerState* p) {
+        count += Alive(p->*field) ? 1 : 0;
         return false;
     });
     return count;
 }
 
+}  // namespace
+
+int32_t UICamera::CountHeldPointers()
+{
+    return CountPointersWith(&PointerState::pressedObject);
+}
+
 int32_t UICamera::CountDraggedPointers()
 {
-    int32_t count = 0;
-    AnyPointer([&count](PointerState* p) {
-        count += Alive(p->draggedObject) ? 1 : 0;
-        return false;
-    });
-    return count;
+    return CountPointersWith(&PointerState::draggedObject);
 }
 
 bool UICamera::IsPointedOrFocused(GameObject* go)
@@ -873,7 +878,8 @@ ORVANE_SCRIPT_CLASS(Pelk::UICamera, OrvaneEngine::ScriptBehaviour,
                     STATIC_FIELD(nextAxisTime), STATIC_FIELD(touchIds), STATIC_FIELD(touchPointers),
                     STATIC_FIELD(lastScreenWidth), STATIC_FIELD(lastScreenHeight),
                     STATIC_FIELD(inDragNotification), STATIC_FIELD(rayHitObject), STATIC_FIELD(hitList),
-                    STATIC_FIELD(plane2D), STATIC_FIELD(notifyDepth), STATIC_FIELD(touchesSeenLastFrame), STATIC_FIELD(debugRaycastRequested), STATIC_FIELD(messageNames),
+                    STATIC_FIELD(plane2D), STATIC_FIELD(notifyDepth), STATIC_FIELD(touchesSeenLastFrame),
+                    STATIC_FIELD(debugRaycastRequested), STATIC_FIELD(messageNames),
                     METHOD(ownCamera), METHOD(IsActiveHandler), METHOD(get_stickyPress),
                     METHOD(GetSelectedObject), METHOD(SetSelectedObject), METHOD(Raycast), METHOD(IsHeldDown),
                     METHOD(CountHeldPointers), METHOD(CountDraggedPointers), METHOD(IsPointedOrFocused),
@@ -881,6 +887,6 @@ ORVANE_SCRIPT_CLASS(Pelk::UICamera, OrvaneEngine::ScriptBehaviour,
                     METHOD(FindByLayer), METHOD(GetMousePointer), METHOD(GetTouchPointer),
                     METHOD(RemoveTouchPointer), METHOD(GetAxisDirection), METHOD(ProcessPointer),
                     METHOD(ProcessMouseAsTouch), METHOD(CompareByDepth),
-                    STATIC_METHOD_SIG(SendUIEvent, Pelk::UICameraSupport::SendUIEventSignature), METHOD(Awake), METHOD(OnEnable),
-                    METHOD(OnDisable), METHOD(Start), METHOD(Update), METHOD(LateUpdate),
+                    STATIC_METHOD_SIG(SendUIEvent, Pelk::UICameraSupport::SendUIEventSignature), METHOD(Awake),
+                    METHOD(OnEnable), METHOD(OnDisable), METHOD(Start), METHOD(Update), METHOD(LateUpdate),
                     METHOD(OnApplicationPause));
