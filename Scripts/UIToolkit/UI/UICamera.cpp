@@ -1,7 +1,6 @@
 #include "Scripts/UIToolkit/UI/UICamera.h"
 
 #include <climits>
-#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -26,6 +25,7 @@
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
 #include "Scripts/UIToolkit/UI/PelkRoot.h"
 #include "Scripts/UIToolkit/UI/UICameraSupport.h"
+#include "Scripts/UIToolkit/UI/UIInput.h"
 
 using namespace OrvaneEngine;
 
@@ -723,10 +723,6 @@ constexpr const char* kMessageNames[kMessageCount] = {
     "OnDragOver",  "OnDragOut", "OnDragEnd", "OnDrop",  "OnScroll",      "OnKey",       "OnTooltip",
     "OnScreenSizeChanged"};
 
-// The input field's class, by its script name: the field lives in the
-// controls, above this file.
-constexpr const char* kInputFieldClass = "UIInput";
-
 }  // namespace
 
 ScriptString* MessageName(Message message)
@@ -756,15 +752,7 @@ bool IsEmpty(ScriptString* text)
 
 bool HasInputField(GameObject* go)
 {
-    Array<ScriptBehaviour*>* behaviours = go->GetComponents<ScriptBehaviour>();
-    const int32_t count = behaviours != nullptr ? behaviours->Count() : 0;
-    for (int32_t i = 0; i < count; ++i) {
-        ScriptBehaviour* b = (*behaviours)[static_cast<uintptr_t>(i)];
-        for (ScriptClass* k = Alive(b) ? b->GetClass() : nullptr; k != nullptr; k = k->Parent())
-            if (std::strcmp(k->Name(), kInputFieldClass) == 0)
-                return true;
-    }
-    return false;
+    return Alive(go->GetComponent<UIInput>());
 }
 
 void RaiseIndexOutOfRange()
