@@ -324,6 +324,8 @@ private:
 
     void UpdateStep();
     void ProcessTouch(const Touch& touch);
+    void UpdateMouseTooltip(bool isPressed, bool moved, bool highlightChanged);
+    static void ProcessMouseButtons();
     void ShowTooltip(bool show);
     void HideShownTooltip();
     static void ProcessPress(bool pressed, float click2, float drag2);

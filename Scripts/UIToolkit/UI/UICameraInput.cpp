@@ -206,33 +206,54 @@ void UICamera::ProcessTouch(const Touch& touch)
 
 // ---- Mouse ----
 
+namespace {
+
+// Whether a mouse button went down this frame, and whether any is down.
+struct MouseButtons {
+    bool justPressed = false;
+    bool isPressed = false;
+};
+
+MouseButtons ReadMouseButtons()
+{
+    MouseButtons buttons;
+    for (int32_t b = 0; b < 3; ++b) {
+        if (Input::GetMouseButtonDown(b)) {
+            UICamera::activeScheme = UICamera::InputScheme::MouseInput;
+            buttons.justPressed = buttons.isPressed = true;
+        } else if (Input::GetMouseButton(b)) {
+            UICamera::activeScheme = UICamera::InputScheme::MouseInput;
+            buttons.isPressed = true;
+        }
+    }
+    return buttons;
+}
+
+// The left pointer follows the mouse; the other two copy its position and movement.
+void FollowMouse(Vector2 position)
+{
+    UICamera::lastPointerPosition = position;
+    UICamera::PointerState* left = UICamera::GetMousePointer(0);
+    left->delta = position - left->screenPos;
+    left->screenPos = position;
+    for (int32_t b = 1; b < 3; ++b) {
+        UICamera::GetMousePointer(b)->screenPos = left->screenPos;
+        UICamera::GetMousePointer(b)->delta = left->delta;
+    }
+}
+
+}  // namespace
+
 void UICamera::ProcessMouse()
 {
     const Vector3 mouse = Input::get_mousePosition();
     const Vector2 position(mouse.x, mouse.y);
-    lastPointerPosition = position;
+    FollowMouse(position);
     PointerState* left = GetMousePointer(0);
-    left->delta = position - left->screenPos;
-    left->screenPos = position;
     const bool moved = SquaredLength(left->delta) > 0.001f;
-    for (int32_t b = 1; b < 3; ++b) {
-        GetMousePointer(b)->screenPos = left->screenPos;
-        GetMousePointer(b)->delta = left->delta;
-    }
-    bool justPressed = false;
-    bool isPressed = false;
-    for (int32_t b = 0; b < 3; ++b) {
-        if (Input::GetMouseButtonDown(b)) {
-            activeScheme = InputScheme::MouseInput;
-            justPressed = true;
-            isPressed = true;
-        } else if (Input::GetMouseButton(b)) {
-            activeScheme = InputScheme::MouseInput;
-            isPressed = true;
-        }
-    }
+    const MouseButtons buttons = ReadMouseButtons();
     const float now = Now();
-    if (isPressed || moved || nextMouseRaycast < now) {
+    if (buttons.isPressed || moved || nextMouseRaycast < now) {
         nextMouseRaycast = now + kIdleMouseRaycastSeconds;
         CastWithFallbacks(position);
         for (int32_t b = 0; b < 3; ++b)
@@ -243,38 +264,20 @@ void UICamera::ProcessMouse()
         activeScheme = InputScheme::MouseInput;
     currentPointer = left;
     currentPointerId = -1;
-    if (isPressed) {
-        tooltipTime = 0.0f;
-    } else if (moved && (highlightChanged || !keepTooltipWhileMoving)) {
-        if (tooltipTime != 0.0f)
-            tooltipTime = now + hoverTooltipDelay;
-        else if (tooltipTarget != nullptr)
-            ShowTooltip(false);
-    }
+    UpdateMouseTooltip(buttons.isPressed, moved, highlightChanged);
     if (moved && onMouseMove != nullptr) {
         onMouseMove->Invoke(left->delta);
         currentPointer = nullptr;
     }
-    if ((justPressed || !isPressed) && highlightChanged && hoverTarget != nullptr) {
+    if ((buttons.justPressed || !buttons.isPressed) && highlightChanged && hoverTarget != nullptr) {
         activeScheme = InputScheme::MouseInput;
         HideShownTooltip();
         Notify(onHover, hoverTarget, false);
         SendUIEvent(hoverTarget, Msg::MessageName(Msg::kOnHover), Boxed(false));
         hoverTarget = nullptr;
     }
-    for (int32_t b = 0; b < 3; ++b) {
-        const bool down = Input::GetMouseButtonDown(b);
-        const bool up = Input::GetMouseButtonUp(b);
-        if (down || up)
-            activeScheme = InputScheme::MouseInput;
-        currentPointer = GetMousePointer(b);
-        currentPointerId = -1 - b;
-        activeKey = static_cast<KeyCode>(static_cast<int32_t>(KeyCode::Mouse0) + b);
-        KeepPressCamera(currentPointer, down);
-        ProcessPointer(down, up);
-        activeKey = KeyCode::None;
-    }
-    if (!isPressed && highlightChanged) {
+    ProcessMouseButtons();
+    if (!buttons.isPressed && highlightChanged) {
         activeScheme = InputScheme::MouseInput;
         tooltipTime = now + hoverTooltipDelay;
         hoverTarget = left->overObject;
@@ -287,6 +290,35 @@ void UICamera::ProcessMouse()
     left->prevOverObject = left->overObject;
     for (int32_t b = 1; b < 3; ++b)
         GetMousePointer(b)->prevOverObject = left->prevOverObject;
+}
+
+void UICamera::UpdateMouseTooltip(bool isPressed, bool moved, bool highlightChanged)
+{
+    if (isPressed) {
+        tooltipTime = 0.0f;
+    } else if (moved && (highlightChanged || !keepTooltipWhileMoving)) {
+        if (tooltipTime != 0.0f)
+            tooltipTime = Now() + hoverTooltipDelay;
+        else if (tooltipTarget != nullptr)
+            ShowTooltip(false);
+    }
+}
+
+// Every button every frame, so that held buttons keep dragging.
+void UICamera::ProcessMouseButtons()
+{
+    for (int32_t b = 0; b < 3; ++b) {
+        const bool down = Input::GetMouseButtonDown(b);
+        const bool up = Input::GetMouseButtonUp(b);
+        if (down || up)
+            activeScheme = InputScheme::MouseInput;
+        currentPointer = GetMousePointer(b);
+        currentPointerId = -1 - b;
+        activeKey = static_cast<KeyCode>(static_cast<int32_t>(KeyCode::Mouse0) + b);
+        KeepPressCamera(currentPointer, down);
+        ProcessPointer(down, up);
+        activeKey = KeyCode::None;
+    }
 }
 
 void UICamera::ProcessMouseAsTouch()
