@@ -326,6 +326,8 @@ private:
     void ProcessTouch(const Touch& touch);
     void UpdateMouseTooltip(bool isPressed, bool moved, bool highlightChanged);
     static void ProcessMouseButtons();
+    void ProcessSubmitKeys();
+    static void SendKeyToSelection(KeyCode key);
     void ShowTooltip(bool show);
     void HideShownTooltip();
     static void ProcessPress(bool pressed, float click2, float drag2);

@@ -357,27 +357,7 @@ void UICamera::ProcessKeysAndAxes()
     if (controllerPointer == nullptr)
         controllerPointer = PointerState::New();
     currentPointer = controllerPointer;
-    bool submitDown = false;
-    bool submitUp = false;
-    for (KeyCode key : {submitKey, altSubmitKey}) {
-        if (key == KeyCode::None)
-            continue;
-        if (keyDownQuery(key)) {
-            activeKey = key;
-            submitDown = true;
-        }
-        if (keyUpQuery(key)) {
-            activeKey = key;
-            submitUp = true;
-        }
-    }
-    if (submitDown || submitUp) {
-        activeScheme = InputScheme::ControllerInput;
-        currentPointer->prevOverObject = currentPointer->overObject;
-        currentPointer->overObject = selectedObject;
-        ProcessPointer(submitDown, submitUp);
-        currentPointer->prevOverObject = nullptr;
-    }
+    ProcessSubmitKeys();
     int32_t vertical = 0;
     int32_t horizontal = 0;
     if (keyboardInput) {
@@ -395,32 +375,56 @@ void UICamera::ProcessKeysAndAxes()
         if (!UICameraSupport::IsEmpty(horizontalAxis))
             horizontal += GetAxisDirection(horizontalAxis);
     }
-    const auto sendKey = [](KeyCode key) {
-        Notify(onKey, selectedObject, key);
-        SendUIEvent(selectedObject, Msg::MessageName(Msg::kOnKey), Boxed(key));
-    };
-    if (vertical != 0) {
-        activeScheme = InputScheme::ControllerInput;
-        sendKey(vertical > 0 ? KeyCode::UpArrow : KeyCode::DownArrow);
-    }
-    if (horizontal != 0) {
-        activeScheme = InputScheme::ControllerInput;
-        sendKey(horizontal > 0 ? KeyCode::RightArrow : KeyCode::LeftArrow);
-    }
+    if (vertical != 0)
+        SendKeyToSelection(vertical > 0 ? KeyCode::UpArrow : KeyCode::DownArrow);
+    if (horizontal != 0)
+        SendKeyToSelection(horizontal > 0 ? KeyCode::RightArrow : KeyCode::LeftArrow);
     if (keyboardInput && keyDownQuery(KeyCode::Tab)) {
         activeKey = KeyCode::Tab;
-        activeScheme = InputScheme::ControllerInput;
-        sendKey(KeyCode::Tab);
+        SendKeyToSelection(KeyCode::Tab);
     }
+    // Both cancel keys can fire in one frame; the key sent is always Escape.
     for (KeyCode key : {cancelKey, altCancelKey}) {
         if (key != KeyCode::None && keyDownQuery(key)) {
             activeKey = key;
-            activeScheme = InputScheme::ControllerInput;
-            sendKey(KeyCode::Escape);
+            SendKeyToSelection(KeyCode::Escape);
         }
     }
     currentPointer = nullptr;
     activeKey = KeyCode::None;
+}
+
+// The submit keys press and release the selection through the controller pointer.
+void UICamera::ProcessSubmitKeys()
+{
+    bool submitDown = false;
+    bool submitUp = false;
+    for (KeyCode key : {submitKey, altSubmitKey}) {
+        if (key == KeyCode::None)
+            continue;
+        if (keyDownQuery(key)) {
+            activeKey = key;
+            submitDown = true;
+        }
+        if (keyUpQuery(key)) {
+            activeKey = key;
+            submitUp = true;
+        }
+    }
+    if (!submitDown && !submitUp)
+        return;
+    activeScheme = InputScheme::ControllerInput;
+    currentPointer->prevOverObject = currentPointer->overObject;
+    currentPointer->overObject = selectedObject;
+    ProcessPointer(submitDown, submitUp);
+    currentPointer->prevOverObject = nullptr;
+}
+
+void UICamera::SendKeyToSelection(KeyCode key)
+{
+    activeScheme = InputScheme::ControllerInput;
+    Notify(onKey, selectedObject, key);
+    SendUIEvent(selectedObject, Msg::MessageName(Msg::kOnKey), Boxed(key));
 }
 
 // ---- Pointer processing ----
