@@ -575,42 +575,50 @@ bool UICamera::RaycastCamera(UICamera* events, Vector3 screenPosition)
     const float length =
         events->rayLength > 0.0f ? events->rayLength : camera->get_farClipPlane() - camera->get_nearClipPlane();
     switch (events->eventKind) {
-    case EventKind::Scene3D: {
-        if (!Physics::Raycast(ray, lastPhysicsHit, length, mask))
-            return false;
-        lastHitPoint = lastPhysicsHit.m_Point;
-        rayHitObject = UICameraSupport::ColliderObject(lastPhysicsHit.m_Collider);
-        UICamera* first = (*GetCameras())[0];
-        if (rayHitObject != nullptr && !first->targetColliderObject)
-            rayHitObject = BodyObject<Rigidbody>(rayHitObject);
-        return true;
-    }
+    case EventKind::Scene3D:
+        return RaycastScene3D(ray, length, mask);
     case EventKind::Widgets3D:
         return RaycastWidgets3D(events, ray, length, mask);
-    case EventKind::Scene2D: {
-        float enter = 0.0f;
-        if (!plane2D.Raycast(ray, enter))
-            return false;
-        const Vector3 point = ray.GetPoint(enter);
-        Collider2D* collider = Physics2D::OverlapPoint(Vector2(point.x, point.y), mask);
-        if (!Object::op_Implicit(collider))
-            return false;
-        lastHitPoint = point;
-        rayHitObject = collider->get_gameObject();
-        if (!events->targetColliderObject)
-            rayHitObject = BodyObject<Rigidbody2D>(rayHitObject);
-        return true;
-    }
+    case EventKind::Scene2D:
+        return RaycastScene2D(events, ray, mask);
     case EventKind::Widgets2D: {
         float enter = 0.0f;
         if (!plane2D.Raycast(ray, enter))
             return false;
-        const Vector3 point = ray.GetPoint(enter);
-        lastHitPoint = point;
-        return RaycastWidgets2D(events, point, mask);
+        lastHitPoint = ray.GetPoint(enter);
+        return RaycastWidgets2D(events, lastHitPoint, mask);
     }
     }
     return false;
+}
+
+bool UICamera::RaycastScene3D(Ray ray, float length, int32_t mask)
+{
+    if (!Physics::Raycast(ray, lastPhysicsHit, length, mask))
+        return false;
+    lastHitPoint = lastPhysicsHit.m_Point;
+    rayHitObject = UICameraSupport::ColliderObject(lastPhysicsHit.m_Collider);
+    // The first listed camera's setting decides, whichever camera cast.
+    UICamera* first = (*GetCameras())[0];
+    if (rayHitObject != nullptr && !first->targetColliderObject)
+        rayHitObject = BodyObject<Rigidbody>(rayHitObject);
+    return true;
+}
+
+bool UICamera::RaycastScene2D(UICamera* events, Ray ray, int32_t mask)
+{
+    float enter = 0.0f;
+    if (!plane2D.Raycast(ray, enter))
+        return false;
+    const Vector3 point = ray.GetPoint(enter);
+    Collider2D* collider = Physics2D::OverlapPoint(Vector2(point.x, point.y), mask);
+    if (!Object::op_Implicit(collider))
+        return false;
+    lastHitPoint = point;
+    rayHitObject = collider->get_gameObject();
+    if (!events->targetColliderObject)
+        rayHitObject = BodyObject<Rigidbody2D>(rayHitObject);
+    return true;
 }
 
 bool UICamera::Raycast(Vector3 screenPosition)

@@ -333,6 +333,8 @@ private:
     static void ProcessPress(bool pressed, float click2, float drag2);
     static void ProcessRelease(bool isMouse, float drag2);
     static bool RaycastCamera(UICamera* events, Vector3 screenPosition);
+    static bool RaycastScene3D(OrvaneEngine::Ray ray, float length, int32_t mask);
+    static bool RaycastScene2D(UICamera* events, OrvaneEngine::Ray ray, int32_t mask);
     static bool RaycastWidgets3D(UICamera* events, OrvaneEngine::Ray ray, float length, int32_t mask);
     static bool RaycastWidgets2D(UICamera* events, Vector3 point, int32_t mask);
     static bool PickBestCandidate();
