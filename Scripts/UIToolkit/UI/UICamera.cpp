@@ -508,7 +508,7 @@ bool UICamera::PickBestCandidate()
     return found;
 }
 
-bool UICamera::RaycastWidgets3D(UICamera*, Ray ray, float length, int32_t mask)
+bool UICamera::RaycastWidgets3D(Ray ray, float length, int32_t mask)
 {
     Array<RaycastHit>* hits = Physics::RaycastAll(ray, length, mask);
     const int32_t count = hits != nullptr ? hits->Count() : 0;
@@ -537,7 +537,7 @@ bool UICamera::RaycastWidgets3D(UICamera*, Ray ray, float length, int32_t mask)
     return PickBestCandidate();
 }
 
-bool UICamera::RaycastWidgets2D(UICamera*, Vector3 point, int32_t mask)
+bool UICamera::RaycastWidgets2D(Vector3 point, int32_t mask)
 {
     Array<Collider2D*>* colliders = Physics2D::OverlapPointAll(Vector2(point.x, point.y), mask);
     const int32_t count = colliders != nullptr ? colliders->Count() : 0;
@@ -578,7 +578,7 @@ bool UICamera::RaycastCamera(UICamera* events, Vector3 screenPosition)
     case EventKind::Scene3D:
         return RaycastScene3D(ray, length, mask);
     case EventKind::Widgets3D:
-        return RaycastWidgets3D(events, ray, length, mask);
+        return RaycastWidgets3D(ray, length, mask);
     case EventKind::Scene2D:
         return RaycastScene2D(events, ray, mask);
     case EventKind::Widgets2D: {
@@ -586,7 +586,7 @@ bool UICamera::RaycastCamera(UICamera* events, Vector3 screenPosition)
         if (!plane2D.Raycast(ray, enter))
             return false;
         lastHitPoint = ray.GetPoint(enter);
-        return RaycastWidgets2D(events, lastHitPoint, mask);
+        return RaycastWidgets2D(lastHitPoint, mask);
     }
     }
     return false;

@@ -335,10 +335,9 @@ private:
     static bool RaycastCamera(UICamera* events, Vector3 screenPosition);
     static bool RaycastScene3D(OrvaneEngine::Ray ray, float length, int32_t mask);
     static bool RaycastScene2D(UICamera* events, OrvaneEngine::Ray ray, int32_t mask);
-    static bool RaycastWidgets3D(UICamera* events, OrvaneEngine::Ray ray, float length, int32_t mask);
-    static bool RaycastWidgets2D(UICamera* events, Vector3 point, int32_t mask);
+    static bool RaycastWidgets3D(OrvaneEngine::Ray ray, float length, int32_t mask);
+    static bool RaycastWidgets2D(Vector3 point, int32_t mask);
     static bool PickBestCandidate();
-    static void HitOrFallback(Vector3 screenPosition);
 };
 
 template <>
