@@ -49,6 +49,11 @@ inline std::string ExceptionClassName(const ScriptException& error)
     return error.Object()->GetClass()->FullName();
 }
 
+// A widget's extra hit test: accepts the points right of x = 0.
+struct RightHalfOnly : OE::ScriptBehaviour {
+    bool Accepts(OE::Vector3 point) { return point.x > 0.0f; }
+};
+
 class UICameraCasts : public UICameraTestScene::Scene {
 protected:
     // Another camera object like the fixture's, of the depth, with an event camera.
@@ -131,6 +136,25 @@ TEST_F(UICameraCasts, AWidgetThatIsNotDrawnIsSkipped)
     quad->set_enabled(false);
     ASSERT_TRUE(HitAt(200, 150));
     EXPECT_EQ(UICamera::rayHitObject, back);
+}
+
+TEST_F(UICameraCasts, AWidgetsHitTestCanRejectAPoint)
+{
+    OE::GameObject* back = Button("Back", 200, 150, 100, 40, 5);
+    Face(back, 1);
+    OE::GameObject* front = Button("Front", 200, 150, 100, 40, 0);
+    auto* quad = RaceTests::Add<PelkTests::PelkTestQuad>(front);
+    quad->depth = 9;
+    auto* gate = static_cast<RightHalfOnly*>(front->AddComponent(TypeOf<RightHalfOnly>()));
+    ScriptMethod* accepts = ScriptClassOf<RightHalfOnly*>()->FindMethod("Accepts", 1, 0);
+    ASSERT_NE(accepts, nullptr);
+    quad->hitTest = static_cast<System::MulticastDelegate*>(
+        ScriptDelegate::NewForMethod(ScriptClassOf<UICamera::MoveHandler*>(), gate, accepts));
+    ASSERT_TRUE(quad->IsDrawn());
+    ASSERT_TRUE(HitAt(210, 150));
+    EXPECT_EQ(UICamera::rayHitObject, front) << "right of the middle";
+    ASSERT_TRUE(HitAt(190, 150));
+    EXPECT_EQ(UICamera::rayHitObject, back) << "left of the middle: the test rejects it";
 }
 
 TEST_F(UICameraCasts, EqualDepthsKeepThePhysicsOrder)
@@ -347,3 +371,4 @@ TEST_F(UICameraCasts, OneScreenSizeChangeBroadcastsOnceFromLateUpdate)
 }  // namespace UICameraCastTests
 
 ORVANE_SCRIPT_CLASS(UICameraCastTests::PingBack, OrvaneEngine::ScriptBehaviour, METHOD(OnPing));
+ORVANE_SCRIPT_CLASS(UICameraCastTests::RightHalfOnly, OrvaneEngine::ScriptBehaviour, METHOD(Accepts));
