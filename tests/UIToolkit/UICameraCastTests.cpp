@@ -5,7 +5,10 @@
 // SendUIEvent, and the screen-size watch.
 #include <gtest/gtest.h>
 
+#include "Runtime/physics/2d/BoxCollider2D.h"
+#include "Runtime/physics/2d/Physics2DSettings.h"
 #include "ScriptRuntime/ScriptException.h"
+#include "Scripts/EngineApi/Application.h"
 #include "Scripts/EngineApi/Physics.h"
 #include "Scripts/EngineApi/Rect.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
@@ -40,6 +43,17 @@ struct PingBack : OE::ScriptBehaviour {
     }
 };
 
+// The class name of a raised script exception.
+inline std::string ExceptionClassName(const ScriptException& error)
+{
+    return error.Object()->GetClass()->FullName();
+}
+
+// A widget's extra hit test: accepts the points right of x = 0.
+struct RightHalfOnly : OE::ScriptBehaviour {
+    bool Accepts(OE::Vector3 point) { return point.x > 0.0f; }
+};
+
 class UICameraCasts : public UICameraTestScene::Scene {
 protected:
     // Another camera object like the fixture's, of the depth, with an event camera.
@@ -62,6 +76,16 @@ protected:
         quad->depth = depth;
     }
     static bool HitAt(float x, float y) { return UICamera::Raycast(OE::Vector3(x, y, 0)); }
+    // The centre hits the body of the collider's part, or the part itself
+    // once the event camera asks for colliders.
+    void ExpectBodyThenCollider(OE::GameObject* body, OE::GameObject* part)
+    {
+        ASSERT_TRUE(HitAt(200, 150));
+        EXPECT_EQ(UICamera::rayHitObject, body);
+        events->targetColliderObject = true;
+        ASSERT_TRUE(HitAt(200, 150));
+        EXPECT_EQ(UICamera::rayHitObject, part);
+    }
 };
 
 TEST_F(UICameraCasts, TheDeeperCameraIsAskedFirstWhateverTheEnableOrder)
@@ -100,6 +124,37 @@ TEST_F(UICameraCasts, TheHigherRayCastDepthWins)
     ASSERT_TRUE(HitAt(200, 150));
     EXPECT_EQ(UICamera::rayHitObject, back) << "depth 7 over depth 3, though further away";
     EXPECT_EQ(UICamera::hitList->size, 0) << "the scratch list is cleared after each cast";
+}
+
+TEST_F(UICameraCasts, AWidgetThatIsNotDrawnIsSkipped)
+{
+    OE::GameObject* back = Button("Back", 200, 150, 100, 40, 5);
+    Face(back, 1);
+    OE::GameObject* front = Button("Front", 200, 150, 100, 40, 0);
+    auto* quad = RaceTests::Add<PelkTests::PelkTestQuad>(front);
+    quad->depth = 9;
+    quad->set_enabled(false);
+    ASSERT_TRUE(HitAt(200, 150));
+    EXPECT_EQ(UICamera::rayHitObject, back);
+}
+
+TEST_F(UICameraCasts, AWidgetsHitTestCanRejectAPoint)
+{
+    OE::GameObject* back = Button("Back", 200, 150, 100, 40, 5);
+    Face(back, 1);
+    OE::GameObject* front = Button("Front", 200, 150, 100, 40, 0);
+    auto* quad = RaceTests::Add<PelkTests::PelkTestQuad>(front);
+    quad->depth = 9;
+    auto* gate = static_cast<RightHalfOnly*>(front->AddComponent(TypeOf<RightHalfOnly>()));
+    ScriptMethod* accepts = ScriptClassOf<RightHalfOnly*>()->FindMethod("Accepts", 1, 0);
+    ASSERT_NE(accepts, nullptr);
+    quad->hitTest = static_cast<System::MulticastDelegate*>(
+        ScriptDelegate::NewForMethod(ScriptClassOf<UICamera::MoveHandler*>(), gate, accepts));
+    ASSERT_TRUE(quad->IsDrawn());
+    ASSERT_TRUE(HitAt(210, 150));
+    EXPECT_EQ(UICamera::rayHitObject, front) << "right of the middle";
+    ASSERT_TRUE(HitAt(190, 150));
+    EXPECT_EQ(UICamera::rayHitObject, back) << "left of the middle: the test rejects it";
 }
 
 TEST_F(UICameraCasts, EqualDepthsKeepThePhysicsOrder)
@@ -145,12 +200,7 @@ TEST_F(UICameraCasts, TheSceneKindDeliversToTheRigidBodyUnlessTheColliderIsAsked
     events->eventKind = UICamera::EventKind::Scene3D;
     OE::GameObject* body = Root("Body");
     body->AddComponent(RaceTests::Text("Rigidbody"));
-    OE::GameObject* part = Button("Part", 200, 150, 100, 40, 0, body);
-    ASSERT_TRUE(HitAt(200, 150));
-    EXPECT_EQ(UICamera::rayHitObject, body);
-    events->targetColliderObject = true;
-    ASSERT_TRUE(HitAt(200, 150));
-    EXPECT_EQ(UICamera::rayHitObject, part);
+    ExpectBodyThenCollider(body, Button("Part", 200, 150, 100, 40, 0, body));
 }
 
 TEST_F(UICameraCasts, AHandlerSendingToItselfIsCutAtElevenLevels)
@@ -179,6 +229,112 @@ TEST_F(UICameraCasts, AHandlerThatRaisesDeepDownLeavesTheNestingDepthAtZero)
     PingBack::RaiseAt() = 0;
     UICamera::SendUIEvent(go, "OnPing", nullptr);
     EXPECT_EQ(PingBack::Levels(), 11) << "later events are not dropped";
+}
+
+
+class UICameraCasts2D : public UICameraCasts {
+protected:
+    void SetUp() override
+    {
+        UICameraCasts::SetUp();
+        auto* settings = CreateSceneObject<Physics2DSettings>(ClassIDs::Physics2DSettings);
+        SetManagerSlot(kPhysics2DSettingsSlot, settings);
+        settings->OnAwake(0);
+    }
+    // A w × h box of 2D physics centred on the screen point, on the plane z = 0.
+    OE::GameObject* Box2D(const char* name, float x, float y, float w, float h, OE::GameObject* parent = nullptr)
+    {
+        ::GameObject* native = CreateGameObjectWithTransform(name);
+        auto* box = static_cast<BoxCollider2D*>(AddComponentByName(*native, "BoxCollider2D"));
+        box->SetSize(Vector2f(w, h));
+        OE::GameObject* go = Script<OE::GameObject>(native);
+        if (parent != nullptr)
+            go->get_transform()->SetParent(parent->get_transform(), false);
+        else
+            roots.push_back(go);
+        go->get_transform()->set_position(OE::Vector3(x - kWidth / 2, y - kHeight / 2, 0));
+        return go;
+    }
+};
+
+TEST_F(UICameraCasts2D, TheWidgetKindOfTheFlatWorldTakesTheDeeperCollider)
+{
+    events->eventKind = UICamera::EventKind::Widgets2D;
+    OE::GameObject* low = Box2D("Low", 200, 150, 100, 40);
+    OE::GameObject* high = Box2D("High", 200, 150, 60, 40);
+    Face(low, 2);
+    Face(high, 8);
+    ASSERT_TRUE(HitAt(200, 150));
+    EXPECT_EQ(UICamera::rayHitObject, high);
+    EXPECT_NEAR(UICamera::lastHitPoint.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(UICamera::lastHitPoint.z, 0.0f, 1e-3f);
+    ASSERT_TRUE(HitAt(160, 150)) << "only the low one lies there";
+    EXPECT_EQ(UICamera::rayHitObject, low);
+    EXPECT_FALSE(HitAt(20, 20));
+}
+
+TEST_F(UICameraCasts2D, TheSceneKindOfTheFlatWorldWalksUpToTheBody)
+{
+    events->eventKind = UICamera::EventKind::Scene2D;
+    OE::GameObject* body = Root("Body");
+    body->AddComponent(RaceTests::Text("Rigidbody2D"));
+    ExpectBodyThenCollider(body, Box2D("Part", 200, 150, 100, 40, body));
+}
+
+TEST_F(UICameraCasts, TheQueriesAnswerFromTheListAndTheLastCast)
+{
+    EXPECT_EQ(UICamera::ActiveHandler(), events);
+    EXPECT_EQ(UICamera::HandlerCamera(), camera);
+    EXPECT_TRUE(events->IsActiveHandler());
+    camera->set_cullingMask(1 << 5);
+    EXPECT_EQ(UICamera::FindByLayer(5), events);
+    EXPECT_EQ(UICamera::FindByLayer(37), events) << "layers are taken mod 32";
+    EXPECT_EQ(UICamera::FindByLayer(6), nullptr);
+    camera->set_cullingMask(-1);
+
+    OE::GameObject* root = Root("Root");
+    RaceTests::Add<Pelk::PelkRoot>(root);
+    OE::GameObject* widget = Button("Widget", 200, 150, 100, 40, 0, root);
+    OE::GameObject* plain = Button("Plain", 50, 50, 20, 20);
+    ASSERT_TRUE(HitAt(200, 150));
+    EXPECT_TRUE(UICamera::IsOverWidgets());
+    UICamera::activeScheme = UICamera::InputScheme::MouseInput;
+    EXPECT_TRUE(UICamera::IsPointedOrFocused(widget));
+    UICamera::activeScheme = UICamera::InputScheme::TouchInput;
+    EXPECT_FALSE(UICamera::IsPointedOrFocused(widget));
+    ASSERT_TRUE(HitAt(50, 50));
+    EXPECT_FALSE(UICamera::IsOverWidgets()) << "no interface root above it";
+    UICamera::SetSelectedObject(plain);
+    UICamera::activeScheme = UICamera::InputScheme::ControllerInput;
+    EXPECT_TRUE(UICamera::IsPointedOrFocused(plain));
+
+    const OE::Ray none = UICamera::PointerRay();
+    EXPECT_EQ(none.get_heading().x, 0.0f);
+    EXPECT_EQ(none.get_heading().z, 0.0f);
+    EXPECT_EQ(none.get_startPoint().z, 0.0f);
+}
+
+TEST_F(UICameraCasts, OnThePhonePlatformAnEventCameraReadsOnlyTouches)
+{
+    ASSERT_EQ(OE::Application::get_platform(), 8);
+    UICamera* fresh = EventCamera("Fresh", 3);
+    EXPECT_TRUE(fresh->touchInput);
+    EXPECT_FALSE(fresh->mouseInput || fresh->keyboardInput || fresh->controllerInput);
+}
+
+TEST_F(UICameraCasts, AMouseButtonOutside0To2RaisesAnIndexError)
+{
+    for (int32_t button : {0, 1, 2})
+        EXPECT_NE(UICamera::GetMousePointer(button), nullptr);
+    EXPECT_EQ(UICamera::GetTouchPointer(-2), UICamera::GetMousePointer(1));
+    for (int32_t button : {-1, 3, 1000}) {
+        try {
+            UICamera::GetMousePointer(button);
+            ADD_FAILURE() << button << " did not raise";
+        } catch (const ScriptException& error) {
+            EXPECT_NE(ExceptionClassName(error).find("IndexOutOfRangeException"), std::string::npos) << button;
+        }
+    }
 }
 
 namespace {
@@ -215,3 +371,4 @@ TEST_F(UICameraCasts, OneScreenSizeChangeBroadcastsOnceFromLateUpdate)
 }  // namespace UICameraCastTests
 
 ORVANE_SCRIPT_CLASS(UICameraCastTests::PingBack, OrvaneEngine::ScriptBehaviour, METHOD(OnPing));
+ORVANE_SCRIPT_CLASS(UICameraCastTests::RightHalfOnly, OrvaneEngine::ScriptBehaviour, METHOD(Accepts));

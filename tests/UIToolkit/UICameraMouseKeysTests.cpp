@@ -5,6 +5,7 @@
 // the repeating axis step.
 #include <gtest/gtest.h>
 
+#include "Scripts/UIToolkit/UI/UIInput.h"
 #include "UICameraTestScene.h"
 
 namespace UICameraMouseKeysTests {
@@ -13,21 +14,22 @@ using Pelk::UICamera;
 using UICameraTestScene::Heard;
 namespace OE = OrvaneEngine;
 
+// The lines heard that contain the word.
+std::string HeardWith(const char* word)
+{
+    std::string text;
+    for (const std::string& line : Heard())
+        if (line.find(word) != std::string::npos)
+            text += line + "\n";
+    return text;
+}
+
 class UICameraMouse : public UICameraTestScene::Scene {
 protected:
     void SetUp() override
     {
         UICameraTestScene::Scene::SetUp();
         MouseOnly();
-    }
-    // The lines heard that contain the word.
-    static std::string HeardWith(const char* word)
-    {
-        std::string text;
-        for (const std::string& line : Heard())
-            if (line.find(word) != std::string::npos)
-                text += line + "\n";
-        return text;
     }
 };
 
@@ -149,6 +151,33 @@ TEST_F(UICameraMouse, ATooltipShowsAfterTheHoverDelayAndHidesWhenTheMouseLeaves)
     UICamera::tooltipsEnabled = true;
 }
 
+
+TEST_F(UICameraMouse, APauseReleasesAHeldButtonWithoutAClick)
+{
+    Button("Button", 200, 150);
+    Mouse(200, 150, false);
+    Mouse(200, 150, true);
+    Heard().clear();
+    events->OnApplicationPause(true);
+    EXPECT_EQ(HeardText(), "OnPress(false) Button\nOnHover(true) Button\n");
+    EXPECT_EQ(UICamera::CountHeldPointers(), 0);
+    EXPECT_EQ(UICamera::currentPointer, nullptr);
+    EXPECT_EQ(UICamera::currentPointerId, -100);
+    EXPECT_EQ(UICamera::activeKey, OE::KeyCode::None);
+}
+
+TEST_F(UICameraMouse, TheLeftButtonCanActAsFingerOne)
+{
+    Button("Button", 200, 150);
+    events->mouseInput = false;
+    UICamera::onExtraInput = UICamera::ExtraInputHandler::New(&UICamera::ProcessMouseAsTouch);
+    Mouse(200, 150, true);
+    EXPECT_EQ(HeardText(), "OnPress(true) Button\nOnSelect(true) Button\n");
+    Mouse(200, 150, false);
+    EXPECT_EQ(HeardText(), "OnPress(true) Button\nOnSelect(true) Button\nOnPress(false) Button\nOnClick() Button\n");
+    EXPECT_EQ(UICamera::CountTouchPointers(), 0);
+}
+
 namespace {
 
 float s_AxisValue = 0.0f;
@@ -224,6 +253,24 @@ TEST_F(UICameraKeys, CancelWithTheMouseOnClearsTheSelection)
     Frame();
     EXPECT_EQ(HeardText(), "OnSelect(false) Button\n");
     EXPECT_EQ(UICamera::GetSelectedObject(), nullptr);
+}
+
+TEST_F(UICameraKeys, ASelectedInputFieldNavigatesWithTheArrowsOnly)
+{
+    OE::GameObject* field = Button("Field", 200, 50);
+    field->AddComponent(TypeOf<Pelk::UIInput>());
+    UICamera::SetSelectedObject(field);
+    EXPECT_TRUE(UICamera::inputFieldFocused);
+    Heard().clear();
+    for (OE::KeyCode key : {OE::KeyCode::W, OE::KeyCode::UpArrow}) {
+        Key(key, true);
+        Frame();
+        Key(key, false);
+        Frame();
+    }
+    EXPECT_EQ(HeardWith("OnKey"), "OnKey(273) Field\n") << "letters are typing there";
+    UICamera::SetSelectedObject(button);
+    EXPECT_FALSE(UICamera::inputFieldFocused);
 }
 
 struct AxisCase {

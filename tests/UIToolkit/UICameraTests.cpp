@@ -52,18 +52,34 @@ std::vector<UICamera::Touch>& QueriedTouches()
 int32_t QueriedCount() { return static_cast<int32_t>(QueriedTouches().size()); }
 UICamera::Touch QueriedTouch(int32_t i) { return QueriedTouches()[static_cast<size_t>(i)]; }
 
+// The frames' touches from the touch hooks from now on.
+void QueryTouches(std::vector<UICamera::Touch> touches)
+{
+    UICamera::touchCountQuery = &QueriedCount;
+    UICamera::touchQuery = &QueriedTouch;
+    QueriedTouches() = std::move(touches);
+}
+
 }  // namespace
+
+struct FirstSeenEndedCase {
+    int32_t taps;
+    std::string heard;
+};
 
 TEST_F(UICameraTouch, AFingerFirstSeenAlreadyEndedStillTaps)
 {
+    // A second tap of the device marks a double click.
+    const FirstSeenEndedCase cases[] = {{1, kTap}, {2, std::string(kTap) + "OnDoubleClick() Button\n"}};
     Button("Button", 200, 150);
-    UICamera::touchCountQuery = &QueriedCount;
-    UICamera::touchQuery = &QueriedTouch;
-    QueriedTouches() = {{5, 3, OE::Vector2(200, 150), 1}};
-    Frame();
-    EXPECT_EQ(HeardText(), kTap);
-    EXPECT_EQ(UICamera::CountTouchPointers(), 0);
-    QueriedTouches().clear();
+    for (const FirstSeenEndedCase& c : cases) {
+        Heard().clear();
+        UICamera::selectedObject = nullptr;
+        QueryTouches({{5, 3, OE::Vector2(200, 150), c.taps}});
+        Frame();
+        EXPECT_EQ(HeardText(), c.heard) << c.taps << " taps";
+        EXPECT_EQ(UICamera::CountTouchPointers(), 0);
+    }
 }
 
 TEST_F(UICameraTouch, AFingerTouchedAndLiftedBetweenTwoFramesTaps)
@@ -74,17 +90,6 @@ TEST_F(UICameraTouch, AFingerTouchedAndLiftedBetweenTwoFramesTaps)
     Frame();
     EXPECT_EQ(HeardText(), kTap);
     EXPECT_EQ(UICamera::CountTouchPointers(), 0);
-}
-
-TEST_F(UICameraTouch, ASecondTapOfTheDeviceIsADoubleClick)
-{
-    Button("Button", 200, 150);
-    UICamera::touchCountQuery = &QueriedCount;
-    UICamera::touchQuery = &QueriedTouch;
-    QueriedTouches() = {{5, 3, OE::Vector2(200, 150), 2}};
-    Frame();
-    EXPECT_EQ(HeardText(), std::string(kTap) + "OnDoubleClick() Button\n");
-    QueriedTouches().clear();
 }
 
 TEST_F(UICameraTouch, TheEventObserverGetsACopyOfEveryEvent)
@@ -187,6 +192,31 @@ TEST_F(UICameraTouch, HeldPointersAreCountedWhilePressed)
     EXPECT_EQ(UICamera::CountHeldPointers(), 0);
 }
 
+
+TEST_F(UICameraTouch, ASelectionThatBecomesInactiveIsClearedWithoutEvents)
+{
+    OE::GameObject* button = Button("Button", 200, 150);
+    UICamera::SetSelectedObject(button);
+    Heard().clear();
+    button->SetActive(false);
+    Frame();
+    EXPECT_EQ(UICamera::selectedObject, nullptr);
+    EXPECT_EQ(HeardText(), "");
+}
+
+TEST_F(UICameraTouch, APauseReleasesTheHeldSubmitKeyWithoutAClick)
+{
+    OE::GameObject* button = Button("Button", 200, 150);
+    UICamera::SetSelectedObject(button);
+    Key(OE::KeyCode::Return, true);
+    Frame();
+    Heard().clear();
+    events->OnApplicationPause(true);
+    EXPECT_EQ(HeardText(), "OnPress(false) Button\n");
+    EXPECT_EQ(UICamera::CountHeldPointers(), 0);
+    ExpectOutsideProcessing();
+}
+
 // ---- Bad touches ----
 
 TEST_F(UICameraTouch, TouchesAtPointsNoCameraSeesReachNothing)
@@ -237,10 +267,7 @@ TEST_F(UICameraTouch, AFingerIdReusedInOneFrameSharesOneStateAndPressesOnlyItsOb
 {
     Button("Button", 200, 150);
     Button("Other", 50, 50, 40, 40);
-    UICamera::touchCountQuery = &QueriedCount;
-    UICamera::touchQuery = &QueriedTouch;
-    QueriedTouches() = {{3, 0, OE::Vector2(200, 150), 1}, {3, 3, OE::Vector2(200, 150), 1},
-                        {3, 0, OE::Vector2(-1, -1), 1}};
+    QueryTouches({{3, 0, OE::Vector2(200, 150), 1}, {3, 3, OE::Vector2(200, 150), 1}, {3, 0, OE::Vector2(-1, -1), 1}});
     Frame();
     QueriedTouches() = {{3, 3, OE::Vector2(-1, -1), 1}};
     Frame();
@@ -271,6 +298,12 @@ void RaisingPress(OE::GameObject*, bool)
     RaiseScriptException(nullptr);
 }
 
+void RaisingRelease(OE::GameObject*, bool pressed)
+{
+    if (!pressed)
+        RaiseScriptException(nullptr);
+}
+
 }  // namespace
 
 TEST_F(UICameraTouch, AHookThatRaisesEndsTheStepAndLeavesNoStateBehind)
@@ -290,6 +323,26 @@ TEST_F(UICameraTouch, AHookThatRaisesEndsTheStepAndLeavesNoStateBehind)
     Heard().clear();
     Tap(200, 150);
     EXPECT_EQ(HeardText(), kTap) << "later frames run as before";
+}
+
+TEST_F(UICameraTouch, AFingerWhoseReleaseRaisesIsForgottenAndHoldsNothing)
+{
+    OE::GameObject* button = Button("Button", 200, 150);
+    Touch(200, 150, true);
+    UICamera::onPress = UICamera::BoolHandler::New(&RaisingRelease);
+    {
+        ConsoleCapture console;
+        (void)console;
+        Touch(200, 150, false);
+    }
+    UICamera::onPress = nullptr;
+    EXPECT_EQ(UICamera::CountTouchPointers(), 0);
+    ExpectOutsideProcessing();
+    Heard().clear();
+    Tap(200, 150);
+    EXPECT_EQ(HeardText(), "OnPress(true) Button\nOnPress(false) Button\nOnClick() Button\n")
+        << "a new finger taps as usual (the button stays selected)";
+    EXPECT_FALSE(UICamera::IsHeldDown(button));
 }
 
 }  // namespace UICameraTests

@@ -1,7 +1,6 @@
 #include "Scripts/UIToolkit/UI/UICamera.h"
 
 #include <climits>
-#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -26,6 +25,7 @@
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
 #include "Scripts/UIToolkit/UI/PelkRoot.h"
 #include "Scripts/UIToolkit/UI/UICameraSupport.h"
+#include "Scripts/UIToolkit/UI/UIInput.h"
 
 using namespace OrvaneEngine;
 
@@ -294,24 +294,29 @@ bool UICamera::IsHeldDown(GameObject* go)
     return AnyPointer([go](PointerState* p) { return Alive(p->pressedObject) && p->pressedObject == go; });
 }
 
-int32_t UICamera::CountHeldPointers()
+namespace {
+
+// The pointers whose object in the field is alive.
+int32_t CountPointersWith(GameObject* UICamera::PointerState::*field)
 {
     int32_t count = 0;
-    AnyPointer([&count](PointerState* p) {
-        count += Alive(p->pressedObject) ? 1 : 0;
+    AnyPointer([&count, field](UICamera::PointerState* p) {
+        count += Alive(p->*field) ? 1 : 0;
         return false;
     });
     return count;
 }
 
+}  // namespace
+
+int32_t UICamera::CountHeldPointers()
+{
+    return CountPointersWith(&PointerState::pressedObject);
+}
+
 int32_t UICamera::CountDraggedPointers()
 {
-    int32_t count = 0;
-    AnyPointer([&count](PointerState* p) {
-        count += Alive(p->draggedObject) ? 1 : 0;
-        return false;
-    });
-    return count;
+    return CountPointersWith(&PointerState::draggedObject);
 }
 
 bool UICamera::IsPointedOrFocused(GameObject* go)
@@ -503,7 +508,7 @@ bool UICamera::PickBestCandidate()
     return found;
 }
 
-bool UICamera::RaycastWidgets3D(UICamera*, Ray ray, float length, int32_t mask)
+bool UICamera::RaycastWidgets3D(Ray ray, float length, int32_t mask)
 {
     Array<RaycastHit>* hits = Physics::RaycastAll(ray, length, mask);
     const int32_t count = hits != nullptr ? hits->Count() : 0;
@@ -532,7 +537,7 @@ bool UICamera::RaycastWidgets3D(UICamera*, Ray ray, float length, int32_t mask)
     return PickBestCandidate();
 }
 
-bool UICamera::RaycastWidgets2D(UICamera*, Vector3 point, int32_t mask)
+bool UICamera::RaycastWidgets2D(Vector3 point, int32_t mask)
 {
     Array<Collider2D*>* colliders = Physics2D::OverlapPointAll(Vector2(point.x, point.y), mask);
     const int32_t count = colliders != nullptr ? colliders->Count() : 0;
@@ -570,42 +575,50 @@ bool UICamera::RaycastCamera(UICamera* events, Vector3 screenPosition)
     const float length =
         events->rayLength > 0.0f ? events->rayLength : camera->get_farClipPlane() - camera->get_nearClipPlane();
     switch (events->eventKind) {
-    case EventKind::Scene3D: {
-        if (!Physics::Raycast(ray, lastPhysicsHit, length, mask))
-            return false;
-        lastHitPoint = lastPhysicsHit.m_Point;
-        rayHitObject = UICameraSupport::ColliderObject(lastPhysicsHit.m_Collider);
-        UICamera* first = (*GetCameras())[0];
-        if (rayHitObject != nullptr && !first->targetColliderObject)
-            rayHitObject = BodyObject<Rigidbody>(rayHitObject);
-        return true;
-    }
+    case EventKind::Scene3D:
+        return RaycastScene3D(ray, length, mask);
     case EventKind::Widgets3D:
-        return RaycastWidgets3D(events, ray, length, mask);
-    case EventKind::Scene2D: {
-        float enter = 0.0f;
-        if (!plane2D.Raycast(ray, enter))
-            return false;
-        const Vector3 point = ray.GetPoint(enter);
-        Collider2D* collider = Physics2D::OverlapPoint(Vector2(point.x, point.y), mask);
-        if (!Object::op_Implicit(collider))
-            return false;
-        lastHitPoint = point;
-        rayHitObject = collider->get_gameObject();
-        if (!events->targetColliderObject)
-            rayHitObject = BodyObject<Rigidbody2D>(rayHitObject);
-        return true;
-    }
+        return RaycastWidgets3D(ray, length, mask);
+    case EventKind::Scene2D:
+        return RaycastScene2D(events, ray, mask);
     case EventKind::Widgets2D: {
         float enter = 0.0f;
         if (!plane2D.Raycast(ray, enter))
             return false;
-        const Vector3 point = ray.GetPoint(enter);
-        lastHitPoint = point;
-        return RaycastWidgets2D(events, point, mask);
+        lastHitPoint = ray.GetPoint(enter);
+        return RaycastWidgets2D(lastHitPoint, mask);
     }
     }
     return false;
+}
+
+bool UICamera::RaycastScene3D(Ray ray, float length, int32_t mask)
+{
+    if (!Physics::Raycast(ray, lastPhysicsHit, length, mask))
+        return false;
+    lastHitPoint = lastPhysicsHit.m_Point;
+    rayHitObject = UICameraSupport::ColliderObject(lastPhysicsHit.m_Collider);
+    // The first listed camera's setting decides, whichever camera cast.
+    UICamera* first = (*GetCameras())[0];
+    if (rayHitObject != nullptr && !first->targetColliderObject)
+        rayHitObject = BodyObject<Rigidbody>(rayHitObject);
+    return true;
+}
+
+bool UICamera::RaycastScene2D(UICamera* events, Ray ray, int32_t mask)
+{
+    float enter = 0.0f;
+    if (!plane2D.Raycast(ray, enter))
+        return false;
+    const Vector3 point = ray.GetPoint(enter);
+    Collider2D* collider = Physics2D::OverlapPoint(Vector2(point.x, point.y), mask);
+    if (!Object::op_Implicit(collider))
+        return false;
+    lastHitPoint = point;
+    rayHitObject = collider->get_gameObject();
+    if (!events->targetColliderObject)
+        rayHitObject = BodyObject<Rigidbody2D>(rayHitObject);
+    return true;
 }
 
 bool UICamera::Raycast(Vector3 screenPosition)
@@ -641,6 +654,11 @@ void UICamera::Awake()
         keyboardInput = false;
         controllerInput = true;
     }
+    // The mouse pointers start where the mouse is. A handler that never
+    // reads the mouse (the phone platforms) leaves them at the origin, so
+    // that it runs where no input manager is loaded.
+    if (!mouseInput)
+        return;
     const Vector3 mouse = Input::get_mousePosition();
     PointerState* left = GetMousePointer(0);
     left->screenPos = Vector2(mouse.x, mouse.y);
@@ -713,10 +731,6 @@ constexpr const char* kMessageNames[kMessageCount] = {
     "OnDragOver",  "OnDragOut", "OnDragEnd", "OnDrop",  "OnScroll",      "OnKey",       "OnTooltip",
     "OnScreenSizeChanged"};
 
-// The input field's class, by its script name: the field lives in the
-// controls, above this file.
-constexpr const char* kInputFieldClass = "UIInput";
-
 }  // namespace
 
 ScriptString* MessageName(Message message)
@@ -746,15 +760,7 @@ bool IsEmpty(ScriptString* text)
 
 bool HasInputField(GameObject* go)
 {
-    Array<ScriptBehaviour*>* behaviours = go->GetComponents<ScriptBehaviour>();
-    const int32_t count = behaviours != nullptr ? behaviours->Count() : 0;
-    for (int32_t i = 0; i < count; ++i) {
-        ScriptBehaviour* b = (*behaviours)[static_cast<uintptr_t>(i)];
-        for (ScriptClass* k = Alive(b) ? b->GetClass() : nullptr; k != nullptr; k = k->Parent())
-            if (std::strcmp(k->Name(), kInputFieldClass) == 0)
-                return true;
-    }
-    return false;
+    return Alive(go->GetComponent<UIInput>());
 }
 
 void RaiseIndexOutOfRange()
@@ -868,7 +874,8 @@ ORVANE_SCRIPT_CLASS(Pelk::UICamera, OrvaneEngine::ScriptBehaviour,
                     STATIC_FIELD(nextAxisTime), STATIC_FIELD(touchIds), STATIC_FIELD(touchPointers),
                     STATIC_FIELD(lastScreenWidth), STATIC_FIELD(lastScreenHeight),
                     STATIC_FIELD(inDragNotification), STATIC_FIELD(rayHitObject), STATIC_FIELD(hitList),
-                    STATIC_FIELD(plane2D), STATIC_FIELD(notifyDepth), STATIC_FIELD(touchesSeenLastFrame), STATIC_FIELD(debugRaycastRequested), STATIC_FIELD(messageNames),
+                    STATIC_FIELD(plane2D), STATIC_FIELD(notifyDepth), STATIC_FIELD(touchesSeenLastFrame),
+                    STATIC_FIELD(debugRaycastRequested), STATIC_FIELD(messageNames),
                     METHOD(ownCamera), METHOD(IsActiveHandler), METHOD(get_stickyPress),
                     METHOD(GetSelectedObject), METHOD(SetSelectedObject), METHOD(Raycast), METHOD(IsHeldDown),
                     METHOD(CountHeldPointers), METHOD(CountDraggedPointers), METHOD(IsPointedOrFocused),
@@ -876,6 +883,6 @@ ORVANE_SCRIPT_CLASS(Pelk::UICamera, OrvaneEngine::ScriptBehaviour,
                     METHOD(FindByLayer), METHOD(GetMousePointer), METHOD(GetTouchPointer),
                     METHOD(RemoveTouchPointer), METHOD(GetAxisDirection), METHOD(ProcessPointer),
                     METHOD(ProcessMouseAsTouch), METHOD(CompareByDepth),
-                    STATIC_METHOD_SIG(SendUIEvent, Pelk::UICameraSupport::SendUIEventSignature), METHOD(Awake), METHOD(OnEnable),
-                    METHOD(OnDisable), METHOD(Start), METHOD(Update), METHOD(LateUpdate),
+                    STATIC_METHOD_SIG(SendUIEvent, Pelk::UICameraSupport::SendUIEventSignature), METHOD(Awake),
+                    METHOD(OnEnable), METHOD(OnDisable), METHOD(Start), METHOD(Update), METHOD(LateUpdate),
                     METHOD(OnApplicationPause));

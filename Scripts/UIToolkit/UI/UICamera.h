@@ -324,15 +324,20 @@ private:
 
     void UpdateStep();
     void ProcessTouch(const Touch& touch);
+    void UpdateMouseTooltip(bool isPressed, bool moved, bool highlightChanged);
+    static void ProcessMouseButtons();
+    void ProcessSubmitKeys();
+    static void SendKeyToSelection(KeyCode key);
     void ShowTooltip(bool show);
     void HideShownTooltip();
     static void ProcessPress(bool pressed, float click2, float drag2);
     static void ProcessRelease(bool isMouse, float drag2);
     static bool RaycastCamera(UICamera* events, Vector3 screenPosition);
-    static bool RaycastWidgets3D(UICamera* events, OrvaneEngine::Ray ray, float length, int32_t mask);
-    static bool RaycastWidgets2D(UICamera* events, Vector3 point, int32_t mask);
+    static bool RaycastScene3D(OrvaneEngine::Ray ray, float length, int32_t mask);
+    static bool RaycastScene2D(UICamera* events, OrvaneEngine::Ray ray, int32_t mask);
+    static bool RaycastWidgets3D(OrvaneEngine::Ray ray, float length, int32_t mask);
+    static bool RaycastWidgets2D(Vector3 point, int32_t mask);
     static bool PickBestCandidate();
-    static void HitOrFallback(Vector3 screenPosition);
 };
 
 template <>

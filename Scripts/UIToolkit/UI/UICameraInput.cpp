@@ -1,8 +1,6 @@
 // The event camera's input steps: the frame, touches, the mouse, keys and
 // axes, pointer press, drag and release, tooltips and the pause handler.
 
-#include <cmath>
-
 #include "Scripts/EngineApi/Input.h"
 #include "Scripts/EngineApi/Touch.h"
 #include "Scripts/UIToolkit/UI/UICamera.h"
@@ -69,6 +67,30 @@ void KeepPressCamera(UICamera::PointerState* pointer, bool pressed)
         UICamera::hitCamera = pointer->pressCamera;
 }
 
+// The handler at work; outside processing (the pause handler, a caller's
+// own ProcessPointer) the active one.
+UICamera* WorkingHandler()
+{
+    return UICamera::processingCamera != nullptr ? UICamera::processingCamera : UICamera::ActiveHandler();
+}
+
+// Forgets a finger's state when it goes out of scope, when asked to.
+class FingerRemoval {
+public:
+    FingerRemoval(bool active, int32_t finger) : m_Active(active), m_Finger(finger) {}
+    FingerRemoval(const FingerRemoval&) = delete;
+    FingerRemoval& operator=(const FingerRemoval&) = delete;
+    ~FingerRemoval()
+    {
+        if (m_Active)
+            UICamera::RemoveTouchPointer(m_Finger);
+    }
+
+private:
+    bool m_Active;
+    int32_t m_Finger;
+};
+
 bool TouchEnded(int32_t phase)
 {
     return phase == static_cast<int32_t>(TouchPhase::Ended) || phase == static_cast<int32_t>(TouchPhase::Canceled);
@@ -100,15 +122,15 @@ void UICamera::UpdateStep()
     else if (mouseInput)
         ProcessMouse();
     Notify(onExtraInput);
-    if (mouseInput && selectedObject != nullptr) {
-        if (cancelKey != KeyCode::None && keyDownQuery(cancelKey)) {
-            activeScheme = InputScheme::ControllerInput;
-            activeKey = cancelKey;
-            SetSelectedObject(nullptr);
-        } else if (altCancelKey != KeyCode::None && keyDownQuery(altCancelKey)) {
-            activeScheme = InputScheme::ControllerInput;
-            activeKey = altCancelKey;
-            SetSelectedObject(nullptr);
+    if (mouseInput && Alive(selectedObject)) {
+        // The first cancel key that went down clears the selection.
+        for (KeyCode key : {cancelKey, altCancelKey}) {
+            if (key != KeyCode::None && keyDownQuery(key)) {
+                activeScheme = InputScheme::ControllerInput;
+                activeKey = key;
+                SetSelectedObject(nullptr);
+                break;
+            }
         }
     }
     if (!Alive(selectedObject)) {
@@ -174,42 +196,64 @@ void UICamera::ProcessTouch(const Touch& touch)
     KeepPressCamera(pointer, pressed);
     if (touch.taps > 1)
         pointer->lastClickTime = Now();
+    // An ended finger is forgotten even when a handler raises on its
+    // release: a state left behind would hold its object pressed.
+    const FingerRemoval removal(unpressed, currentPointerId);
     ProcessPointer(pressed, unpressed);
-    if (unpressed)
-        RemoveTouchPointer(currentPointerId);
     pointer->prevOverObject = nullptr;
     currentPointer = nullptr;
 }
 
 // ---- Mouse ----
 
+namespace {
+
+// Whether a mouse button went down this frame, and whether any is down.
+struct MouseButtons {
+    bool justPressed = false;
+    bool isPressed = false;
+};
+
+MouseButtons ReadMouseButtons()
+{
+    MouseButtons buttons;
+    for (int32_t b = 0; b < 3; ++b) {
+        if (Input::GetMouseButtonDown(b)) {
+            UICamera::activeScheme = UICamera::InputScheme::MouseInput;
+            buttons.justPressed = buttons.isPressed = true;
+        } else if (Input::GetMouseButton(b)) {
+            UICamera::activeScheme = UICamera::InputScheme::MouseInput;
+            buttons.isPressed = true;
+        }
+    }
+    return buttons;
+}
+
+// The left pointer follows the mouse; the other two copy its position and movement.
+void FollowMouse(Vector2 position)
+{
+    UICamera::lastPointerPosition = position;
+    UICamera::PointerState* left = UICamera::GetMousePointer(0);
+    left->delta = position - left->screenPos;
+    left->screenPos = position;
+    for (int32_t b = 1; b < 3; ++b) {
+        UICamera::GetMousePointer(b)->screenPos = left->screenPos;
+        UICamera::GetMousePointer(b)->delta = left->delta;
+    }
+}
+
+}  // namespace
+
 void UICamera::ProcessMouse()
 {
     const Vector3 mouse = Input::get_mousePosition();
     const Vector2 position(mouse.x, mouse.y);
-    lastPointerPosition = position;
+    FollowMouse(position);
     PointerState* left = GetMousePointer(0);
-    left->delta = position - left->screenPos;
-    left->screenPos = position;
     const bool moved = SquaredLength(left->delta) > 0.001f;
-    for (int32_t b = 1; b < 3; ++b) {
-        GetMousePointer(b)->screenPos = left->screenPos;
-        GetMousePointer(b)->delta = left->delta;
-    }
-    bool justPressed = false;
-    bool isPressed = false;
-    for (int32_t b = 0; b < 3; ++b) {
-        if (Input::GetMouseButtonDown(b)) {
-            activeScheme = InputScheme::MouseInput;
-            justPressed = true;
-            isPressed = true;
-        } else if (Input::GetMouseButton(b)) {
-            activeScheme = InputScheme::MouseInput;
-            isPressed = true;
-        }
-    }
+    const MouseButtons buttons = ReadMouseButtons();
     const float now = Now();
-    if (isPressed || moved || nextMouseRaycast < now) {
+    if (buttons.isPressed || moved || nextMouseRaycast < now) {
         nextMouseRaycast = now + kIdleMouseRaycastSeconds;
         CastWithFallbacks(position);
         for (int32_t b = 0; b < 3; ++b)
@@ -220,38 +264,20 @@ void UICamera::ProcessMouse()
         activeScheme = InputScheme::MouseInput;
     currentPointer = left;
     currentPointerId = -1;
-    if (isPressed) {
-        tooltipTime = 0.0f;
-    } else if (moved && (highlightChanged || !keepTooltipWhileMoving)) {
-        if (tooltipTime != 0.0f)
-            tooltipTime = now + hoverTooltipDelay;
-        else if (tooltipTarget != nullptr)
-            ShowTooltip(false);
-    }
+    UpdateMouseTooltip(buttons.isPressed, moved, highlightChanged);
     if (moved && onMouseMove != nullptr) {
         onMouseMove->Invoke(left->delta);
         currentPointer = nullptr;
     }
-    if ((justPressed || !isPressed) && highlightChanged && hoverTarget != nullptr) {
+    if ((buttons.justPressed || !buttons.isPressed) && highlightChanged && hoverTarget != nullptr) {
         activeScheme = InputScheme::MouseInput;
         HideShownTooltip();
         Notify(onHover, hoverTarget, false);
         SendUIEvent(hoverTarget, Msg::MessageName(Msg::kOnHover), Boxed(false));
         hoverTarget = nullptr;
     }
-    for (int32_t b = 0; b < 3; ++b) {
-        const bool down = Input::GetMouseButtonDown(b);
-        const bool up = Input::GetMouseButtonUp(b);
-        if (down || up)
-            activeScheme = InputScheme::MouseInput;
-        currentPointer = GetMousePointer(b);
-        currentPointerId = -1 - b;
-        activeKey = static_cast<KeyCode>(static_cast<int32_t>(KeyCode::Mouse0) + b);
-        KeepPressCamera(currentPointer, down);
-        ProcessPointer(down, up);
-        activeKey = KeyCode::None;
-    }
-    if (!isPressed && highlightChanged) {
+    ProcessMouseButtons();
+    if (!buttons.isPressed && highlightChanged) {
         activeScheme = InputScheme::MouseInput;
         tooltipTime = now + hoverTooltipDelay;
         hoverTarget = left->overObject;
@@ -264,6 +290,35 @@ void UICamera::ProcessMouse()
     left->prevOverObject = left->overObject;
     for (int32_t b = 1; b < 3; ++b)
         GetMousePointer(b)->prevOverObject = left->prevOverObject;
+}
+
+void UICamera::UpdateMouseTooltip(bool isPressed, bool moved, bool highlightChanged)
+{
+    if (isPressed) {
+        tooltipTime = 0.0f;
+    } else if (moved && (highlightChanged || !keepTooltipWhileMoving)) {
+        if (tooltipTime != 0.0f)
+            tooltipTime = Now() + hoverTooltipDelay;
+        else if (tooltipTarget != nullptr)
+            ShowTooltip(false);
+    }
+}
+
+// Every button every frame, so that held buttons keep dragging.
+void UICamera::ProcessMouseButtons()
+{
+    for (int32_t b = 0; b < 3; ++b) {
+        const bool down = Input::GetMouseButtonDown(b);
+        const bool up = Input::GetMouseButtonUp(b);
+        if (down || up)
+            activeScheme = InputScheme::MouseInput;
+        currentPointer = GetMousePointer(b);
+        currentPointerId = -1 - b;
+        activeKey = static_cast<KeyCode>(static_cast<int32_t>(KeyCode::Mouse0) + b);
+        KeepPressCamera(currentPointer, down);
+        ProcessPointer(down, up);
+        activeKey = KeyCode::None;
+    }
 }
 
 void UICamera::ProcessMouseAsTouch()
@@ -302,27 +357,7 @@ void UICamera::ProcessKeysAndAxes()
     if (controllerPointer == nullptr)
         controllerPointer = PointerState::New();
     currentPointer = controllerPointer;
-    bool submitDown = false;
-    bool submitUp = false;
-    for (KeyCode key : {submitKey, altSubmitKey}) {
-        if (key == KeyCode::None)
-            continue;
-        if (keyDownQuery(key)) {
-            activeKey = key;
-            submitDown = true;
-        }
-        if (keyUpQuery(key)) {
-            activeKey = key;
-            submitUp = true;
-        }
-    }
-    if (submitDown || submitUp) {
-        activeScheme = InputScheme::ControllerInput;
-        currentPointer->prevOverObject = currentPointer->overObject;
-        currentPointer->overObject = selectedObject;
-        ProcessPointer(submitDown, submitUp);
-        currentPointer->prevOverObject = nullptr;
-    }
+    ProcessSubmitKeys();
     int32_t vertical = 0;
     int32_t horizontal = 0;
     if (keyboardInput) {
@@ -340,32 +375,56 @@ void UICamera::ProcessKeysAndAxes()
         if (!UICameraSupport::IsEmpty(horizontalAxis))
             horizontal += GetAxisDirection(horizontalAxis);
     }
-    const auto sendKey = [](KeyCode key) {
-        Notify(onKey, selectedObject, key);
-        SendUIEvent(selectedObject, Msg::MessageName(Msg::kOnKey), Boxed(key));
-    };
-    if (vertical != 0) {
-        activeScheme = InputScheme::ControllerInput;
-        sendKey(vertical > 0 ? KeyCode::UpArrow : KeyCode::DownArrow);
-    }
-    if (horizontal != 0) {
-        activeScheme = InputScheme::ControllerInput;
-        sendKey(horizontal > 0 ? KeyCode::RightArrow : KeyCode::LeftArrow);
-    }
+    if (vertical != 0)
+        SendKeyToSelection(vertical > 0 ? KeyCode::UpArrow : KeyCode::DownArrow);
+    if (horizontal != 0)
+        SendKeyToSelection(horizontal > 0 ? KeyCode::RightArrow : KeyCode::LeftArrow);
     if (keyboardInput && keyDownQuery(KeyCode::Tab)) {
         activeKey = KeyCode::Tab;
-        activeScheme = InputScheme::ControllerInput;
-        sendKey(KeyCode::Tab);
+        SendKeyToSelection(KeyCode::Tab);
     }
+    // Both cancel keys can fire in one frame; the key sent is always Escape.
     for (KeyCode key : {cancelKey, altCancelKey}) {
         if (key != KeyCode::None && keyDownQuery(key)) {
             activeKey = key;
-            activeScheme = InputScheme::ControllerInput;
-            sendKey(KeyCode::Escape);
+            SendKeyToSelection(KeyCode::Escape);
         }
     }
     currentPointer = nullptr;
     activeKey = KeyCode::None;
+}
+
+// The submit keys press and release the selection through the controller pointer.
+void UICamera::ProcessSubmitKeys()
+{
+    bool submitDown = false;
+    bool submitUp = false;
+    for (KeyCode key : {submitKey, altSubmitKey}) {
+        if (key == KeyCode::None)
+            continue;
+        if (keyDownQuery(key)) {
+            activeKey = key;
+            submitDown = true;
+        }
+        if (keyUpQuery(key)) {
+            activeKey = key;
+            submitUp = true;
+        }
+    }
+    if (!submitDown && !submitUp)
+        return;
+    activeScheme = InputScheme::ControllerInput;
+    currentPointer->prevOverObject = currentPointer->overObject;
+    currentPointer->overObject = selectedObject;
+    ProcessPointer(submitDown, submitUp);
+    currentPointer->prevOverObject = nullptr;
+}
+
+void UICamera::SendKeyToSelection(KeyCode key)
+{
+    activeScheme = InputScheme::ControllerInput;
+    Notify(onKey, selectedObject, key);
+    SendUIEvent(selectedObject, Msg::MessageName(Msg::kOnKey), Boxed(key));
 }
 
 // ---- Pointer processing ----
@@ -373,9 +432,8 @@ void UICamera::ProcessKeysAndAxes()
 void UICamera::ProcessPointer(bool pressed, bool released)
 {
     const bool isMouse = activeScheme == InputScheme::MouseInput;
-    // The thresholds of the handler at work; outside processing (the pause
-    // handler) the active one's, else the defaults.
-    UICamera* s = processingCamera != nullptr ? processingCamera : ActiveHandler();
+    // The thresholds of the handler at work, without one the defaults.
+    UICamera* s = WorkingHandler();
     const float drag = s == nullptr ? (isMouse ? 4.0f : 40.0f) : isMouse ? s->mouseDragPixels : s->touchDragPixels;
     const float click = s == nullptr ? (isMouse ? 10.0f : 40.0f) : isMouse ? s->mouseClickPixels : s->touchClickPixels;
     const float drag2 = drag * drag;
@@ -398,7 +456,7 @@ void UICamera::ProcessPress(bool pressed, float click2, float drag2)
     PointerState* p = currentPointer;
     if (p == nullptr)
         return;
-    UICamera* handler = processingCamera;
+    UICamera* handler = WorkingHandler();
     if (pressed) {
         if (handler != nullptr)
             handler->HideShownTooltip();
@@ -472,8 +530,8 @@ void UICamera::ProcessRelease(bool isMouse, float drag2)
     if (p == nullptr)
         return;
     p->held = false;
-    if (processingCamera != nullptr)
-        processingCamera->HideShownTooltip();
+    if (UICamera* handler = WorkingHandler())
+        handler->HideShownTooltip();
     if (p->pressedObject != nullptr) {
         if (p->dragging) {
             Notify(onDragOut, p->prevOverObject, p->draggedObject);
