@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "PelkTestFont.h"
+#include "Platform/System/MonotonicClock.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/PlayerBridges.h"
@@ -37,6 +38,28 @@ constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 
 ScriptString* Text(const char* text) { return ScriptString::NewUtf8(text); }
+
+// The monotonic clock stepped by hand while alive.
+class ManualClock {
+public:
+    ManualClock()
+    {
+        Seconds() = 100.0;
+        SetMonotonicClockSource(&Read);
+    }
+    ~ManualClock() { SetMonotonicClockSource(nullptr); }
+    ManualClock(const ManualClock&) = delete;
+    ManualClock& operator=(const ManualClock&) = delete;
+    void Advance(double seconds) { Seconds() += seconds; }
+
+private:
+    static double& Seconds()
+    {
+        static double seconds = 0.0;
+        return seconds;
+    }
+    static double Read() { return Seconds(); }
+};
 
 class TooltipScene : public PelkTestScene::DeviceScene {
 protected:
@@ -145,25 +168,32 @@ TEST_F(TooltipScene, TheStaticOperationsWorkOnTheCurrentTooltipOnly)
 
 TEST_F(TooltipScene, TheFadeSnapsAfter38FramesAt10PerSecondAnd60FramesPerSecond)
 {
+    ManualClock clock;
+    time->ResetTime();
+    // The first frame after a reset and the resync frame keep the clock.
+    for (int frame = 0; frame < 2; ++frame)
+        time->AdvanceFrame();
+    UITooltip* tooltip = NewTooltip(nullptr, false);
+    ASSERT_EQ(tooltip->fadeSpeed, 10.0f);
     struct Case {
-        float from, to;
+        const char* text;
+        float target;
     };
-    const Case cases[] = {{0.0f, 1.0f}, {1.0f, 0.0f}};
-    const float step = 10.0f / 60.0f;
+    const Case cases[] = {{"In", 1.0f}, {"", 0.0f}};
     for (const Case& c : cases)
     {
-        float alpha = c.from;
+        UITooltip::Show(Text(c.text));
         int frames = 0;
-        while (alpha != c.to && frames < 100)
+        while (tooltip->currentAlpha != c.target && frames < 100)
         {
-            alpha = UITooltip::NextAlpha(alpha, c.to, step);
+            clock.Advance(1.0 / 60.0);
+            time->AdvanceFrame();
+            tooltip->Update();
             ++frames;
         }
-        EXPECT_EQ(frames, 38) << c.from << " to " << c.to;
+        EXPECT_EQ(frames, 38) << "towards " << c.target;
+        EXPECT_FLOAT_EQ(label->get_color().a, c.target);
     }
-    // A step beyond the whole gap arrives at once; none does not move.
-    EXPECT_EQ(UITooltip::NextAlpha(0.25f, 1.0f, 3.0f), 1.0f);
-    EXPECT_EQ(UITooltip::NextAlpha(0.25f, 1.0f, 0.0f), 0.25f);
 }
 
 TEST_F(TooltipScene, ShowingSizesTheTooltipAroundTheTextAndTheBackgroundsBorders)

@@ -66,10 +66,6 @@ public:
     // The class's own SetAlpha and SetText (a derived class's when it has one).
     static void CallSetAlpha(UITooltip* tooltip, float value);
     static void CallSetText(UITooltip* tooltip, ScriptString* tooltipText);
-    // One fade step: alpha moved toward target by the step (real seconds
-    // times fadeSpeed, the fraction clamped to [0, 1]), snapped to target
-    // within kSnapDistance.
-    static float NextAlpha(float alpha, float target, float step);
 
     // ---- Engine messages ----
     void Awake();
@@ -78,6 +74,10 @@ public:
     void Update();
 
 private:
+    // One fade step: alpha moved toward target by the step (real seconds
+    // times fadeSpeed, the fraction clamped to [0, 1]), snapped to target
+    // within kSnapDistance.
+    static float NextAlpha(float alpha, float target, float step);
     void MeasureAroundText();
     void PlaceInViewport();
     void PlaceInPixels();
