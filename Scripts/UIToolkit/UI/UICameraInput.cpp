@@ -385,7 +385,7 @@ void UICamera::ProcessPointer(bool pressed, bool released)
     if (currentPointer->pressedObject != nullptr) {
         if (released)
             ProcessRelease(isMouse, drag2);
-        ProcessPress(true, click2, drag2);
+        ProcessPress(pressed, click2, drag2);
     } else if (isMouse || pressed || released) {
         ProcessPress(pressed, click2, drag2);
         if (released)
