@@ -9,8 +9,8 @@
 #include <chrono>
 #include <thread>
 
+#include "ManualHostClock.h"
 #include "PelkTestFont.h"
-#include "Platform/System/MonotonicClock.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/PlayerBridges.h"
@@ -38,28 +38,6 @@ constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 
 ScriptString* Text(const char* text) { return ScriptString::NewUtf8(text); }
-
-// The monotonic clock stepped by hand while alive.
-class ManualClock {
-public:
-    ManualClock()
-    {
-        Seconds() = 100.0;
-        SetMonotonicClockSource(&Read);
-    }
-    ~ManualClock() { SetMonotonicClockSource(nullptr); }
-    ManualClock(const ManualClock&) = delete;
-    ManualClock& operator=(const ManualClock&) = delete;
-    void Advance(double seconds) { Seconds() += seconds; }
-
-private:
-    static double& Seconds()
-    {
-        static double seconds = 0.0;
-        return seconds;
-    }
-    static double Read() { return Seconds(); }
-};
 
 class TooltipScene : public PelkTestScene::DeviceScene {
 protected:
@@ -168,7 +146,7 @@ TEST_F(TooltipScene, TheStaticOperationsWorkOnTheCurrentTooltipOnly)
 
 TEST_F(TooltipScene, TheFadeSnapsAfter38FramesAt10PerSecondAnd60FramesPerSecond)
 {
-    ManualClock clock;
+    ManualHostClock clock;
     time->ResetTime();
     // The first frame after a reset and the resync frame keep the clock.
     for (int frame = 0; frame < 2; ++frame)

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "ScriptRuntime/ScriptClass.h"
 #include "ScriptRuntime/ScriptException.h"
@@ -22,14 +24,6 @@ using OrvaneEngine::Component;
 using OrvaneEngine::Object;
 
 namespace {
-
-constexpr int32_t ReferenceHashOf(const char* text)
-{
-    uint32_t hash = 2166136261u;
-    for (; *text != '\0'; ++text)
-        hash = (hash ^ static_cast<unsigned char>(*text)) * 16777619u;
-    return static_cast<int32_t>(hash);
-}
 
 bool IsEmptyName(const ScriptString* text) { return text == nullptr || text->Length() == 0; }
 
@@ -99,7 +93,8 @@ bool Accepts(const ScriptClass* to, const ScriptClass* from)
 
 }  // namespace
 
-int32_t PelkPropertyReference::sharedHash = ReferenceHashOf(PelkPropertyReference::kSharedHashText);
+int32_t PelkPropertyReference::sharedHash =
+    static_cast<int32_t>(std::hash<std::string_view>{}(PelkPropertyReference::kSharedHashText));
 
 // ---- Construction ----
 
