@@ -83,6 +83,7 @@ TEST_F(PelkDebugScene, LogJoinsTheTextsOfItsObjectsAndRefusesANullOne)
 
     (*objects)[1] = nullptr;
     EXPECT_EQ(RaisedBy([&] { PelkDebug::Log(objects); }).rfind("System.NullReferenceException", 0), 0u);
+    EXPECT_EQ(RaisedBy([] { PelkDebug::Log(nullptr); }).rfind("System.NullReferenceException", 0), 0u);
     EXPECT_EQ(Lines().size(), 1u);
 }
 

@@ -6,6 +6,7 @@
 // game script classes only).
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,10 @@ TEST_F(PelkBindingScene, FloatsBecomeIntegersRoundedHalvesToEven)
         float level;
         int32_t count;
     };
-    const Case cases[] = {{2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {0.49f, 0}, {7.51f, 8}, {-0.5f, 0}};
+    // Values beyond the integers' range stop at its ends; NaN gives 0.
+    const Case cases[] = {{2.5f, 2},  {3.5f, 4},          {-2.5f, -2},         {0.49f, 0},
+                          {7.51f, 8}, {-0.5f, 0},         {1e30f, INT32_MAX},  {-1e30f, INT32_MIN},
+                          {std::numeric_limits<float>::quiet_NaN(), 0}};
     Binding* binding = Bind("level", "count");
     for (const Case& c : cases)
     {

@@ -117,6 +117,19 @@ TEST_F(PelkViewportScene, WithoutBothMarkersTheCameraIsLeftAlone)
     EXPECT_FLOAT_EQ(preview->get_orthographicSize(), 5.0f);
 }
 
+TEST_F(PelkViewportScene, AScreenWithoutPixelsLeavesTheCameraAlone)
+{
+    viewport->topLeft = topLeft;
+    viewport->bottomRight = bottomRight;
+    Place(topLeft, 256, 576);
+    Place(bottomRight, 768, 192);
+    viewport->Start();
+    PlayerApi::SurfaceSizeChanged(0, 0, ScreenManager::kLandscapeLeft);
+    viewport->LateUpdate();
+    EXPECT_FLOAT_EQ(preview->get_rect().width, 1.0f);
+    EXPECT_FLOAT_EQ(preview->get_orthographicSize(), 5.0f);
+}
+
 TEST_F(PelkViewportScene, WithoutASourceCameraTheMainCameraIsUsedAndNoneLeavesTheCameraAlone)
 {
     viewport->sourceCamera = nullptr;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <thread>
 
 #include "ManualHostClock.h"
@@ -223,6 +225,54 @@ TEST_F(TooltipScene, AtTheBottomRightCornerTheTooltipEndsAtTheScreensEdges)
     UITooltip::Show(Text("Corner"));
     EXPECT_FLOAT_EQ(tooltip->get_transform()->get_localPosition().x, 0.0f);
     EXPECT_FLOAT_EQ(tooltip->get_transform()->get_localPosition().y, 0.0f);
+}
+
+TEST_F(TooltipScene, ACameraOrParentWithoutSizeLeavesThePointersPlaceAndNoNaN)
+{
+    struct Case {
+        const char* what;
+        float orthographicSize;
+        float parentScale;
+        float x, y;
+    };
+    const Case cases[] = {
+        {"a camera of size 0", 0.0f, 1.0f, 1024, 0},
+        {"a parent scaled to 0", 384.0f, 0.0f, 1024, 0},
+        {"a pointer far off the screen", 384.0f, 1.0f, 1e30f, -1e30f},
+        {"a pointer at NaN", 384.0f, 1.0f, std::numeric_limits<float>::quiet_NaN(), 5},
+    };
+    OE::Camera* camera = InterfaceCamera();
+    UITooltip* tooltip = NewTooltip(camera, false);
+    OE::Transform* parent = Root("Tooltip parent")->get_transform();
+    tooltip->get_transform()->SetParent(parent, false);
+    for (const Case& c : cases)
+    {
+        camera->set_orthographicSize(c.orthographicSize);
+        parent->set_localScale({1.0f, c.parentScale, 1.0f});
+        PointerAt(c.x, c.y);
+        UITooltip::Show(Text("Odd"));
+        const Vector3 world = tooltip->get_transform()->get_position();
+        EXPECT_FALSE(std::isnan(world.x) || std::isnan(world.y)) << c.what;
+        EXPECT_TRUE(UITooltip::get_isVisible()) << c.what;
+    }
+}
+
+TEST_F(TooltipScene, APointerThatIsNoNumberOrInfiniteGivesAFinitePixelPosition)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float cases[][2] = {{nan, nan}, {inf, inf}, {-inf, -inf}, {nan, inf}};
+    UITooltip* tooltip = NewTooltip(nullptr, false);
+    for (const auto& c : cases)
+    {
+        PointerAt(c[0], c[1]);
+        UITooltip::Show(Text("Odd"));
+        EXPECT_TRUE(std::isfinite(tooltip->basePosition.x) && std::isfinite(tooltip->basePosition.y))
+            << c[0] << " " << c[1];
+        tooltip->Update();
+        const Vector3 position = tooltip->get_transform()->get_localPosition();
+        EXPECT_TRUE(std::isfinite(position.x) && std::isfinite(position.y)) << c[0] << " " << c[1];
+    }
 }
 
 TEST_F(TooltipScene, ThePointerLeavingTheObjectStartsTheFadeOutInTheNextUpdate)

@@ -65,8 +65,10 @@ void PelkDebug::CreateInstance()
 
 void PelkDebug::Log(Array<ScriptObject*>* objects)
 {
+    if (objects == nullptr)
+        RaiseScriptException(nullptr);
     std::string text;
-    const int32_t count = objects == nullptr ? 0 : objects->Count();
+    const int32_t count = objects->Count();
     for (int32_t i = 0; i < count; ++i)
     {
         ScriptObject* item = (*objects)[static_cast<uintptr_t>(i)];

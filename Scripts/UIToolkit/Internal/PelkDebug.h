@@ -42,7 +42,7 @@ public:
     // Makes the overlay object when there is none.
     static void CreateInstance();
     // The objects' texts joined by kListSeparator, as one line; a null
-    // element raises "System"."NullReferenceException".
+    // array or element raises "System"."NullReferenceException".
     static void Log(Array<ScriptObject*>* objects);
     // In play mode: appends the line (dropping the oldest when more than
     // kMaxLinesBeforeAppend are held) and makes the overlay; outside play

@@ -45,6 +45,23 @@ Vector2 ScreenPixels()
     return {static_cast<float>(std::max(Screen::get_width(), 1)), static_cast<float>(std::max(Screen::get_height(), 1))};
 }
 
+// The pointer's position in pixels; a coordinate that is no number counts
+// as 0, an infinite one as the screen's edge.
+Vector3 PointerPixels()
+{
+    const Vector2 screen = ScreenPixels();
+    const auto finite = [](float value, float extent) {
+        if (std::isnan(value))
+            return 0.0f;
+        return std::isinf(value) ? (value > 0.0f ? extent : 0.0f) : value;
+    };
+    const Vector3 mouse = OrvaneEngine::Input::get_mousePosition();
+    return {finite(mouse.x, screen.x), finite(mouse.y, screen.y), 0.0f};
+}
+
+// In [0, 1]; a pointer coordinate that is no number counts as 0.
+float ViewportCoordinate(float value) { return std::isnan(value) ? 0.0f : Mathf::ClampUnit(value); }
+
 }  // namespace UITooltipSupport
 
 UITooltip* UITooltip::current = nullptr;
@@ -153,7 +170,7 @@ void UITooltip::SetText(ScriptString* tooltipText)
     targetAlpha = 1.0f;
     hoverObject = UICamera::rayHitObject;
     text->set_text(tooltipText);
-    basePosition = OrvaneEngine::Input::get_mousePosition();
+    basePosition = UITooltipSupport::PointerPixels();
     MeasureAroundText();
     if (!Object::op_Implicit(trans))
         trans = get_transform();
@@ -188,8 +205,8 @@ void UITooltip::MeasureAroundText()
 void UITooltip::PlaceInViewport()
 {
     const Vector2 screen = UITooltipSupport::ScreenPixels();
-    basePosition.x = Mathf::ClampUnit(basePosition.x / screen.x);
-    basePosition.y = Mathf::ClampUnit(basePosition.y / screen.y);
+    basePosition.x = UITooltipSupport::ViewportCoordinate(basePosition.x / screen.x);
+    basePosition.y = UITooltipSupport::ViewportCoordinate(basePosition.y / screen.y);
     Transform* parent = trans->get_parent();
     const float parentScale = Object::op_Implicit(parent) ? parent->get_lossyScale().y : 1.0f;
     const float activeSize = uiCamera->get_orthographicSize() / parentScale;
@@ -202,7 +219,11 @@ void UITooltip::PlaceInViewport()
         basePosition.x = std::min(basePosition.x, 1.0f - maxX);
         basePosition.y = std::max(basePosition.y, maxY);
     }
-    trans->set_position(uiCamera->ViewportToWorldPoint(basePosition));
+    // A camera that maps the viewport nowhere (no size) leaves the tooltip
+    // where it is.
+    const Vector3 world = uiCamera->ViewportToWorldPoint(basePosition);
+    if (std::isfinite(world.x) && std::isfinite(world.y) && std::isfinite(world.z))
+        trans->set_position(world);
     basePosition = trans->get_localPosition();
     basePosition.x = Mathf::RoundToNearest(basePosition.x);
     basePosition.y = Mathf::RoundToNearest(basePosition.y);
