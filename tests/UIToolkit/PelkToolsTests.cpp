@@ -156,7 +156,10 @@ TEST_F(ToolsScene, AnEventCameraWithoutACameraSortsLastAndSeesNoLayer)
 
 TEST_F(ToolsScene, TheEventCamerasSettingsStartAtTheirDefaults)
 {
-    UICamera* events = Camera(1, 0, true)->get_gameObject()->GetComponent<UICamera>();
+    // On an inactive object, before Awake adapts the inputs to the platform.
+    OE::GameObject* go = Object("Camera");
+    go->SetActive(false);
+    UICamera* events = go->AddComponent<UICamera>();
     EXPECT_EQ(events->eventKind, UICamera::EventKind::Widgets3D);
     EXPECT_EQ(events->receiverLayerMask.value, -1);
     EXPECT_TRUE(events->mouseInput && events->touchInput && events->multiTouch && events->keyboardInput &&

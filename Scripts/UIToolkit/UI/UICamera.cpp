@@ -1,7 +1,6 @@
 #include "Scripts/UIToolkit/UI/UICamera.h"
 
 #include <climits>
-#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -27,6 +26,7 @@
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
 #include "Scripts/UIToolkit/UI/PelkRoot.h"
 #include "Scripts/UIToolkit/UI/UICameraSupport.h"
+#include "Scripts/UIToolkit/UI/UIInput.h"
 
 using namespace OrvaneEngine;
 
@@ -295,24 +295,29 @@ bool UICamera::IsHeldDown(GameObject* go)
     return AnyPointer([go](PointerState* p) { return Alive(p->pressedObject) && p->pressedObject == go; });
 }
 
-int32_t UICamera::CountHeldPointers()
+namespace {
+
+// The pointers whose object in the field is alive.
+int32_t CountPointersWith(GameObject* UICamera::PointerState::*field)
 {
     int32_t count = 0;
-    AnyPointer([&count](PointerState* p) {
-        count += Alive(p->pressedObject) ? 1 : 0;
+    AnyPointer([&count, field](UICamera::PointerState* p) {
+        count += Alive(p->*field) ? 1 : 0;
         return false;
     });
     return count;
 }
 
+}  // namespace
+
+int32_t UICamera::CountHeldPointers()
+{
+    return CountPointersWith(&PointerState::pressedObject);
+}
+
 int32_t UICamera::CountDraggedPointers()
 {
-    int32_t count = 0;
-    AnyPointer([&count](PointerState* p) {
-        count += Alive(p->draggedObject) ? 1 : 0;
-        return false;
-    });
-    return count;
+    return CountPointersWith(&PointerState::draggedObject);
 }
 
 bool UICamera::IsPointedOrFocused(GameObject* go)
@@ -642,6 +647,11 @@ void UICamera::Awake()
         keyboardInput = false;
         controllerInput = true;
     }
+    // The mouse pointers start where the mouse is. A handler that never
+    // reads the mouse (the phone platforms) leaves them at the origin, so
+    // that it runs where no input manager is loaded.
+    if (!mouseInput)
+        return;
     const Vector3 mouse = Input::get_mousePosition();
     PointerState* left = GetMousePointer(0);
     left->screenPos = Vector2(mouse.x, mouse.y);
@@ -714,10 +724,6 @@ constexpr const char* kMessageNames[kMessageCount] = {
     "OnDragOver",  "OnDragOut", "OnDragEnd", "OnDrop",  "OnScroll",      "OnKey",       "OnTooltip",
     "OnScreenSizeChanged"};
 
-// The input field's class, by its script name: the field lives in the
-// controls, above this file.
-constexpr const char* kInputFieldClass = "UIInput";
-
 }  // namespace
 
 ScriptString* MessageName(Message message)
@@ -747,15 +753,7 @@ bool IsEmpty(ScriptString* text)
 
 bool HasInputField(GameObject* go)
 {
-    Array<ScriptBehaviour*>* behaviours = go->GetComponents<ScriptBehaviour>();
-    const int32_t count = behaviours != nullptr ? behaviours->Count() : 0;
-    for (int32_t i = 0; i < count; ++i) {
-        ScriptBehaviour* b = (*behaviours)[static_cast<uintptr_t>(i)];
-        for (ScriptClass* k = Alive(b) ? b->GetClass() : nullptr; k != nullptr; k = k->Parent())
-            if (std::strcmp(k->Name(), kInputFieldClass) == 0)
-                return true;
-    }
-    return false;
+    return Alive(go->GetComponent<UIInput>());
 }
 
 void RaiseIndexOutOfRange()
@@ -870,7 +868,8 @@ ORVANE_SCRIPT_CLASS(Pelk::UICamera, OrvaneEngine::ScriptBehaviour,
                     STATIC_FIELD(nextAxisTime), STATIC_FIELD(touchIds), STATIC_FIELD(touchPointers),
                     STATIC_FIELD(lastScreenWidth), STATIC_FIELD(lastScreenHeight),
                     STATIC_FIELD(inDragNotification), STATIC_FIELD(rayHitObject), STATIC_FIELD(hitList),
-                    STATIC_FIELD(plane2D), STATIC_FIELD(notifyDepth), STATIC_FIELD(touchesSeenLastFrame), STATIC_FIELD(debugRaycastRequested), STATIC_FIELD(messageNames),
+                    STATIC_FIELD(plane2D), STATIC_FIELD(notifyDepth), STATIC_FIELD(touchesSeenLastFrame),
+                    STATIC_FIELD(debugRaycastRequested), STATIC_FIELD(messageNames),
                     METHOD(ownCamera), METHOD(IsActiveHandler), METHOD(get_stickyPress),
                     METHOD(GetSelectedObject), METHOD(SetSelectedObject), METHOD(Raycast), METHOD(IsHeldDown),
                     METHOD(CountHeldPointers), METHOD(CountDraggedPointers), METHOD(IsPointedOrFocused),
@@ -878,6 +877,6 @@ ORVANE_SCRIPT_CLASS(Pelk::UICamera, OrvaneEngine::ScriptBehaviour,
                     METHOD(FindByLayer), METHOD(GetMousePointer), METHOD(GetTouchPointer),
                     METHOD(RemoveTouchPointer), METHOD(GetAxisDirection), METHOD(ProcessPointer),
                     METHOD(ProcessMouseAsTouch), METHOD(CompareByDepth),
-                    STATIC_METHOD_SIG(SendUIEvent, Pelk::UICameraSupport::SendUIEventSignature), METHOD(Awake), METHOD(OnEnable),
-                    METHOD(OnDisable), METHOD(Start), METHOD(Update), METHOD(LateUpdate),
+                    STATIC_METHOD_SIG(SendUIEvent, Pelk::UICameraSupport::SendUIEventSignature), METHOD(Awake),
+                    METHOD(OnEnable), METHOD(OnDisable), METHOD(Start), METHOD(Update), METHOD(LateUpdate),
                     METHOD(OnApplicationPause));

@@ -69,6 +69,13 @@ void KeepPressCamera(UICamera::PointerState* pointer, bool pressed)
         UICamera::hitCamera = pointer->pressCamera;
 }
 
+// The handler at work; outside processing (the pause handler, a caller's
+// own ProcessPointer) the active one.
+UICamera* WorkingHandler()
+{
+    return UICamera::processingCamera != nullptr ? UICamera::processingCamera : UICamera::ActiveHandler();
+}
+
 bool TouchEnded(int32_t phase)
 {
     return phase == static_cast<int32_t>(TouchPhase::Ended) || phase == static_cast<int32_t>(TouchPhase::Canceled);
@@ -100,7 +107,7 @@ void UICamera::UpdateStep()
     else if (mouseInput)
         ProcessMouse();
     Notify(onExtraInput);
-    if (mouseInput && selectedObject != nullptr) {
+    if (mouseInput && Alive(selectedObject)) {
         if (cancelKey != KeyCode::None && keyDownQuery(cancelKey)) {
             activeScheme = InputScheme::ControllerInput;
             activeKey = cancelKey;
@@ -373,9 +380,8 @@ void UICamera::ProcessKeysAndAxes()
 void UICamera::ProcessPointer(bool pressed, bool released)
 {
     const bool isMouse = activeScheme == InputScheme::MouseInput;
-    // The thresholds of the handler at work; outside processing (the pause
-    // handler) the active one's, else the defaults.
-    UICamera* s = processingCamera != nullptr ? processingCamera : ActiveHandler();
+    // The thresholds of the handler at work, without one the defaults.
+    UICamera* s = WorkingHandler();
     const float drag = s == nullptr ? (isMouse ? 4.0f : 40.0f) : isMouse ? s->mouseDragPixels : s->touchDragPixels;
     const float click = s == nullptr ? (isMouse ? 10.0f : 40.0f) : isMouse ? s->mouseClickPixels : s->touchClickPixels;
     const float drag2 = drag * drag;
@@ -398,7 +404,7 @@ void UICamera::ProcessPress(bool pressed, float click2, float drag2)
     PointerState* p = currentPointer;
     if (p == nullptr)
         return;
-    UICamera* handler = processingCamera;
+    UICamera* handler = WorkingHandler();
     if (pressed) {
         if (handler != nullptr)
             handler->HideShownTooltip();
@@ -472,8 +478,8 @@ void UICamera::ProcessRelease(bool isMouse, float drag2)
     if (p == nullptr)
         return;
     p->held = false;
-    if (processingCamera != nullptr)
-        processingCamera->HideShownTooltip();
+    if (UICamera* handler = WorkingHandler())
+        handler->HideShownTooltip();
     if (p->pressedObject != nullptr) {
         if (p->dragging) {
             Notify(onDragOut, p->prevOverObject, p->draggedObject);
