@@ -24,11 +24,11 @@ using OrvaneEngine::Vector3;
 
 namespace {
 
-// The text with every occurrence of the piece taken out.
-std::string WithoutText(std::string text, const std::string& piece)
+// The text with every occurrence of the cut taken out.
+std::string WithoutText(std::string text, const std::string& cut)
 {
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at))
-        text.erase(at, piece.size());
+    for (size_t at = text.find(cut); at != std::string::npos; at = text.find(cut, at))
+        text.erase(at, cut.size());
     return text;
 }
 
