@@ -359,4 +359,5 @@ ORVANE_SCRIPT_CLASS(Pelk::PelkPropertyReference, System::Object, CLASS_ATTRIBUTE
                     PRIVATE_FIELD(target, SerializeField), PRIVATE_FIELD(name, SerializeField),
                     STATIC_FIELD(sharedHash), METHOD(get_target), METHOD(set_target), METHOD(get_name),
                     METHOD(set_name), METHOD(Reset), METHOD(Clear), METHOD(get_isValid), METHOD(get_isEnabled),
-                    METHOD(Cache), METHOD(Get), METHOD_SIG(Set, bool(ScriptObject*)), METHOD(GetHashCode));
+                    METHOD(Cache), METHOD(Get), METHOD_SIG(Set, bool(ScriptObject*)),
+                    METHOD_SIG(Set, void(OrvaneEngine::Component*, ScriptString*)), METHOD(GetHashCode));
