@@ -121,6 +121,18 @@ TEST_F(UICameraCasts, TheHigherRayCastDepthWins)
     EXPECT_EQ(UICamera::hitList->size, 0) << "the scratch list is cleared after each cast";
 }
 
+TEST_F(UICameraCasts, AWidgetThatIsNotDrawnIsSkipped)
+{
+    OE::GameObject* back = Button("Back", 200, 150, 100, 40, 5);
+    Face(back, 1);
+    OE::GameObject* front = Button("Front", 200, 150, 100, 40, 0);
+    auto* quad = RaceTests::Add<PelkTests::PelkTestQuad>(front);
+    quad->depth = 9;
+    quad->set_enabled(false);
+    ASSERT_TRUE(HitAt(200, 150));
+    EXPECT_EQ(UICamera::rayHitObject, back);
+}
+
 TEST_F(UICameraCasts, EqualDepthsKeepThePhysicsOrder)
 {
     Button("Back", 200, 150, 100, 40, 5);

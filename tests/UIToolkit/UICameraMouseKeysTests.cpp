@@ -152,6 +152,20 @@ TEST_F(UICameraMouse, ATooltipShowsAfterTheHoverDelayAndHidesWhenTheMouseLeaves)
 }
 
 
+TEST_F(UICameraMouse, APauseReleasesAHeldButtonWithoutAClick)
+{
+    Button("Button", 200, 150);
+    Mouse(200, 150, false);
+    Mouse(200, 150, true);
+    Heard().clear();
+    events->OnApplicationPause(true);
+    EXPECT_EQ(HeardText(), "OnPress(false) Button\nOnHover(true) Button\n");
+    EXPECT_EQ(UICamera::CountHeldPointers(), 0);
+    EXPECT_EQ(UICamera::currentPointer, nullptr);
+    EXPECT_EQ(UICamera::currentPointerId, -100);
+    EXPECT_EQ(UICamera::activeKey, OE::KeyCode::None);
+}
+
 TEST_F(UICameraMouse, TheLeftButtonCanActAsFingerOne)
 {
     Button("Button", 200, 150);

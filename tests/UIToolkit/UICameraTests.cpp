@@ -298,6 +298,12 @@ void RaisingPress(OE::GameObject*, bool)
     RaiseScriptException(nullptr);
 }
 
+void RaisingRelease(OE::GameObject*, bool pressed)
+{
+    if (!pressed)
+        RaiseScriptException(nullptr);
+}
+
 }  // namespace
 
 TEST_F(UICameraTouch, AHookThatRaisesEndsTheStepAndLeavesNoStateBehind)
@@ -317,6 +323,26 @@ TEST_F(UICameraTouch, AHookThatRaisesEndsTheStepAndLeavesNoStateBehind)
     Heard().clear();
     Tap(200, 150);
     EXPECT_EQ(HeardText(), kTap) << "later frames run as before";
+}
+
+TEST_F(UICameraTouch, AFingerWhoseReleaseRaisesIsForgottenAndHoldsNothing)
+{
+    OE::GameObject* button = Button("Button", 200, 150);
+    Touch(200, 150, true);
+    UICamera::onPress = UICamera::BoolHandler::New(&RaisingRelease);
+    {
+        ConsoleCapture console;
+        (void)console;
+        Touch(200, 150, false);
+    }
+    UICamera::onPress = nullptr;
+    EXPECT_EQ(UICamera::CountTouchPointers(), 0);
+    ExpectOutsideProcessing();
+    Heard().clear();
+    Tap(200, 150);
+    EXPECT_EQ(HeardText(), "OnPress(true) Button\nOnPress(false) Button\nOnClick() Button\n")
+        << "a new finger taps as usual (the button stays selected)";
+    EXPECT_FALSE(UICamera::IsHeldDown(button));
 }
 
 }  // namespace UICameraTests

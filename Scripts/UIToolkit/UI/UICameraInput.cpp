@@ -1,8 +1,6 @@
 // The event camera's input steps: the frame, touches, the mouse, keys and
 // axes, pointer press, drag and release, tooltips and the pause handler.
 
-#include <cmath>
-
 #include "Scripts/EngineApi/Input.h"
 #include "Scripts/EngineApi/Touch.h"
 #include "Scripts/UIToolkit/UI/UICamera.h"
@@ -76,6 +74,23 @@ UICamera* WorkingHandler()
     return UICamera::processingCamera != nullptr ? UICamera::processingCamera : UICamera::ActiveHandler();
 }
 
+// Forgets a finger's state when it goes out of scope, when asked to.
+class FingerRemoval {
+public:
+    FingerRemoval(bool active, int32_t finger) : m_Active(active), m_Finger(finger) {}
+    FingerRemoval(const FingerRemoval&) = delete;
+    FingerRemoval& operator=(const FingerRemoval&) = delete;
+    ~FingerRemoval()
+    {
+        if (m_Active)
+            UICamera::RemoveTouchPointer(m_Finger);
+    }
+
+private:
+    bool m_Active;
+    int32_t m_Finger;
+};
+
 bool TouchEnded(int32_t phase)
 {
     return phase == static_cast<int32_t>(TouchPhase::Ended) || phase == static_cast<int32_t>(TouchPhase::Canceled);
@@ -108,14 +123,14 @@ void UICamera::UpdateStep()
         ProcessMouse();
     Notify(onExtraInput);
     if (mouseInput && Alive(selectedObject)) {
-        if (cancelKey != KeyCode::None && keyDownQuery(cancelKey)) {
-            activeScheme = InputScheme::ControllerInput;
-            activeKey = cancelKey;
-            SetSelectedObject(nullptr);
-        } else if (altCancelKey != KeyCode::None && keyDownQuery(altCancelKey)) {
-            activeScheme = InputScheme::ControllerInput;
-            activeKey = altCancelKey;
-            SetSelectedObject(nullptr);
+        // The first cancel key that went down clears the selection.
+        for (KeyCode key : {cancelKey, altCancelKey}) {
+            if (key != KeyCode::None && keyDownQuery(key)) {
+                activeScheme = InputScheme::ControllerInput;
+                activeKey = key;
+                SetSelectedObject(nullptr);
+                break;
+            }
         }
     }
     if (!Alive(selectedObject)) {
@@ -181,9 +196,10 @@ void UICamera::ProcessTouch(const Touch& touch)
     KeepPressCamera(pointer, pressed);
     if (touch.taps > 1)
         pointer->lastClickTime = Now();
+    // An ended finger is forgotten even when a handler raises on its
+    // release: a state left behind would hold its object pressed.
+    const FingerRemoval removal(unpressed, currentPointerId);
     ProcessPointer(pressed, unpressed);
-    if (unpressed)
-        RemoveTouchPointer(currentPointerId);
     pointer->prevOverObject = nullptr;
     currentPointer = nullptr;
 }
