@@ -82,6 +82,38 @@ ScriptMethod* PelkReflection::FindPropertyGetter(const ScriptClass* klass, const
     return nullptr;
 }
 
+ScriptMethod* PelkReflection::FindPropertySetter(const ScriptClass* klass, const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    const std::string setter = std::string("set_") + name;
+    for (; klass != nullptr; klass = klass->Parent())
+    {
+        if (!Reaches(klass))
+            continue;
+        for (const std::unique_ptr<ScriptMethod>& method : klass->Methods())
+            if (!method->IsStatic() && method->ParamCount() == 1 && ReturnsVoid(method.get()) &&
+                !method->ParamIsByRef(0) && method->Name() == setter)
+                return method.get();
+    }
+    return nullptr;
+}
+
+ScriptClass* PelkReflection::FieldClass(const ScriptField* field)
+{
+    return field == nullptr ? nullptr : field->Type()->Class();
+}
+
+ScriptClass* PelkReflection::GetterClass(const ScriptMethod* getter)
+{
+    return getter == nullptr || ReturnsVoid(getter) ? nullptr : getter->ReturnType()->Class();
+}
+
+ScriptClass* PelkReflection::SetterClass(const ScriptMethod* setter)
+{
+    return setter == nullptr || setter->ParamCount() != 1 ? nullptr : setter->ParamType(0)->Class();
+}
+
 const ScriptField* PelkReflection::FindPublicField(const ScriptClass* klass, const char* name)
 {
     if (name == nullptr)
@@ -114,6 +146,38 @@ ScriptObject* PelkReflection::ReadProperty(ScriptObject* object, ScriptMethod* g
     if (object == nullptr || getter == nullptr || getter->Invoker() == nullptr)
         return nullptr;
     return getter->Invoker()(ScriptRuntime::Get(), object, nullptr);
+}
+
+void PelkReflection::WriteField(ScriptObject* object, const ScriptField* field, ScriptObject* value)
+{
+    if (object == nullptr || field == nullptr)
+        return;
+    char* address = reinterpret_cast<char*>(object) + field->Offset();
+    ScriptClass* type = field->Type()->Class();
+    if (type->IsReferenceType())
+    {
+        *reinterpret_cast<ScriptObject**>(address) = value;
+        return;
+    }
+    const size_t size = static_cast<size_t>(type->InstanceSize() - kScriptObjectHeaderSize);
+    if (value == nullptr)
+        std::memset(address, 0, size);
+    else
+        std::memcpy(address, ScriptRuntime::Unbox(value), size);
+}
+
+void PelkReflection::WriteProperty(ScriptObject* object, ScriptMethod* setter, ScriptObject* value)
+{
+    if (object == nullptr || setter == nullptr || setter->Invoker() == nullptr)
+        return;
+    ScriptClass* type = SetterClass(setter);
+    std::vector<unsigned char> zero;
+    void* slots[2] = {nullptr, nullptr};
+    if (type->IsReferenceType())
+        slots[0] = value;
+    else
+        slots[0] = value == nullptr ? ReflectionDefaultValue(type, zero) : ScriptRuntime::Unbox(value);
+    setter->Invoker()(ScriptRuntime::Get(), object, slots);
 }
 
 bool PelkReflection::ReturnsVoid(const ScriptMethod* method)

@@ -29,13 +29,29 @@ public:
     // The property's getter: the instance method "get_" + name without
     // parameters and with a result.
     static ScriptMethod* FindPropertyGetter(const ScriptClass* klass, const char* name);
+    // The property's setter: the instance method "set_" + name with one
+    // parameter and no result.
+    static ScriptMethod* FindPropertySetter(const ScriptClass* klass, const char* name);
     // The first public instance field of that name, here and then in the bases.
     static const ScriptField* FindPublicField(const ScriptClass* klass, const char* name);
+
+    // The class of the field's values, of the getter's result and of the
+    // setter's parameter.
+    static ScriptClass* FieldClass(const ScriptField* field);
+    static ScriptClass* GetterClass(const ScriptMethod* getter);
+    static ScriptClass* SetterClass(const ScriptMethod* setter);
 
     // The field's value as an object: a reference as it is, a value boxed.
     static ScriptObject* ReadField(ScriptObject* object, const ScriptField* field);
     // The getter's result (boxed for values); what it raises propagates.
     static ScriptObject* ReadProperty(ScriptObject* object, ScriptMethod* getter);
+    // Stores the value in the field: a reference as it is, a boxed value
+    // copied, null as the field class's default. The value must be of the
+    // field's class (or derived); nothing is checked here.
+    static void WriteField(ScriptObject* object, const ScriptField* field, ScriptObject* value);
+    // Calls the setter with the value, passed as WriteField stores it; what
+    // it raises propagates.
+    static void WriteProperty(ScriptObject* object, ScriptMethod* setter, ScriptObject* value);
 
     // The method returns nothing.
     static bool ReturnsVoid(const ScriptMethod* method);

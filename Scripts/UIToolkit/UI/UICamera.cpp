@@ -19,6 +19,7 @@
 #include "Scripts/EngineApi/Time.h"
 #include "Scripts/EngineApi/Transform.h"
 #include "Scripts/EngineApi/ValueTypeSupport.h"
+#include "Scripts/UIToolkit/Internal/PelkDebug.h"
 #include "Scripts/UIToolkit/Internal/PelkRect.h"
 #include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
@@ -795,6 +796,7 @@ void SetDebugRaycast(bool enabled)
 {
     // The overlay lives in the controls; it reads this flag when it is made.
     UICamera::debugRaycastRequested = enabled;
+    PelkDebug::set_debugRaycast(enabled);
 }
 
 void LogStepError(const ScriptException& error, Object* context)

@@ -5,29 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "Platform/System/MonotonicClock.h"
+#include "ManualHostClock.h"
 #include "Platform/Video/PixelBuffer.h"
 #include "platform/video/VideoFixture.h"
-
-// The host clock the video tests step by hand, installed for the life of the object.
-class ManualHostClock {
-public:
-    ManualHostClock()
-    {
-        Seconds() = 100.0;
-        SetMonotonicClockSource(&Read);
-    }
-    ~ManualHostClock() { SetMonotonicClockSource(nullptr); }
-    void Advance(double seconds) { Seconds() += seconds; }
-
-private:
-    static double& Seconds()
-    {
-        static double seconds = 0.0;
-        return seconds;
-    }
-    static double Read() { return Seconds(); }
-};
 
 // Whether every pixel of the picture is the colour, each channel within
 // `tolerance` (the codec's rounding of solid colours), alpha opaque.
