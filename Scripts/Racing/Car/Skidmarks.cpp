@@ -209,17 +209,21 @@ void Skidmarks::FillQuadPattern(int32_t segments)
 void Skidmarks::RebuildMesh()
 {
     OrvaneEngine::Mesh* mesh = Required(Required(GetComponent<OrvaneEngine::MeshFilter>())->get_mesh());
-    const int32_t segments = CountSegments();
+    // Arrays made before are written while the quads are counted: when their
+    // number is unchanged, as most frames, the ring is gone over once.
+    const int32_t segments = m_Triangles != nullptr ? WriteQuads(m_Triangles->Count() / 6) : CountSegments();
     const bool newArrays = SizeMeshArrays(segments);
     if (newArrays)
+    {
         FillQuadPattern(segments);
+        WriteQuads(segments);
+    }
     // The same number of quads drawn into the same mesh: its triangles and
     // texture coordinates, which depend on nothing but the quad's place, are
     // already the ones it would be given.
     const bool sameQuads = !newArrays && mesh == m_DrawnMesh && mesh->get_vertexCount() == 4 * segments;
     if (!sameQuads)
         mesh->Clear();
-    WriteQuads();
     mesh->set_vertices(m_Vertices);
     mesh->set_normals(m_Normals);
     mesh->set_tangents(m_Tangents);
@@ -236,7 +240,7 @@ void Skidmarks::RebuildMesh()
     m_DrawnMesh = mesh;
 }
 
-void Skidmarks::WriteQuads()
+int32_t Skidmarks::WriteQuads(int32_t room)
 {
     auto* vertices = reinterpret_cast<unsigned char*>(m_Vertices->Elements());
     auto* normals = reinterpret_cast<unsigned char*>(m_Normals->Elements());
@@ -249,11 +253,18 @@ void Skidmarks::WriteQuads()
     const int32_t firstHeld = FirstHeldIndex(numMarks, size);
     const RingSlots slots(firstHeld, size);
     size_t b = 0;
+    // Quads beyond the room, counted only.
+    int32_t counted = 0;
     for (int32_t i = 0; i < filled; ++i)
     {
         const MarkSection& curr = ring[i];
         if (!ClosesSegment(curr, firstHeld))
             continue;
+        if (b == 4 * size_t(room))
+        {
+            ++counted;
+            continue;
+        }
         const MarkSection& last = ring[slots.Of(curr.lastIndex)];
         CopyEdges(vertices + b * sizeof(Vector3), last, curr);
         CopyNormals(normals + b * sizeof(Vector3), last, curr);
@@ -267,6 +278,7 @@ void Skidmarks::WriteQuads()
         std::memcpy(colors + (b + 2) * sizeof(OrvaneEngine::Color32), &currShades, sizeof currShades);
         b += 4;
     }
+    return static_cast<int32_t>(b / 4) + counted;
 }
 
 }  // namespace Racing
