@@ -216,3 +216,21 @@ TEST_F(SkidmarkStrips, BadInputRaisesInsteadOfTouchingMemory)
     Skidmarks* lost = AddScript<Skidmarks>(bare);
     EXPECT_EQ(RaisedBy([&] { lost->Start(); }).rfind("System.NullReferenceException", 0), 0u);
 }
+
+// The ring is a public field: a record given a previous index below -1 (or
+// one past every mark) from outside is drawn as no quad, or read from its
+// slot, and never from outside the ring.
+TEST_F(SkidmarkStrips, RecordsWrittenFromOutsideAreReadInsideTheRing)
+{
+    Skidmarks* marks = Marks(8);
+    int32_t last = -1;
+    for (int i = 0; i < 4; ++i)
+        last = marks->AddSkidMark({0, 0, float(i)}, kUp, 0.5f, last);
+    ASSERT_EQ(marks->CountSegments(), 3);
+    (*marks->marks)[2].lastIndex = -3;
+    EXPECT_EQ(marks->CountSegments(), 2);
+    (*marks->marks)[3].lastIndex = 9;
+    EXPECT_EQ(marks->CountSegments(), 2);
+    marks->RebuildMesh();
+    EXPECT_EQ(Drawn()->get_vertexCount(), 8);
+}

@@ -236,7 +236,7 @@ void CarAdvancedAudio::ChooseLayers()
             AudioSource* other = layer->source == engineSourceA ? engineSourceB : engineSourceA;
             if (Exists(other) && other->get_isPlaying())
             {
-                other->set_mute(true);
+                SetMute(other, true);
                 SetMute(layer->source, false);
             }
         }
@@ -287,10 +287,10 @@ void CarAdvancedAudio::UpdateHighSpeedSound(float scale)
     const float speed = Required(engine)->speedKmh;
     if (!(speed > kHighSpeedKmh))
     {
-        highSpeedSource->set_mute(true);
+        SetMute(highSpeedSource, true);
         return;
     }
-    highSpeedSource->set_mute(false);
+    SetMute(highSpeedSource, false);
     highSpeedSource->set_volume(std::max(scale * speed / 170.0f, 0.4f));
     highSpeedSource->set_pitch(std::clamp(speed / 150.0f, 0.5f, 1.5f));
 }
@@ -303,11 +303,11 @@ void CarAdvancedAudio::UpdateRoadSound(float scale)
     RaceManager* race = RaceManager::get_Instance();
     if (!(speed > kRoadKmh) || !Exists(roadClip) || !Exists(race) || !race->carAudioEnabled)
     {
-        roadSource->set_mute(true);
+        SetMute(roadSource, true);
         return;
     }
     UseClip(roadSource, roadClip);
-    roadSource->set_mute(false);
+    SetMute(roadSource, false);
     roadSource->set_volume(std::max(scale * speed / 130.0f, 0.3f));
     PlayUnlessPlaying(roadSource);
 }
@@ -349,7 +349,7 @@ bool CarAdvancedAudio::PlayBackfire(bool big)
 {
     if (!Exists(backfireSmallClip) || !Exists(backfireBigClip) || !Exists(backfireSource))
         return false;
-    backfireSource->set_mute(!FrontEnd::SoundManager::get_Instance()->AreEffectsOn());
+    SetMute(backfireSource, !FrontEnd::SoundManager::get_Instance()->AreEffectsOn());
     UseClip(backfireSource, big ? backfireBigClip : backfireSmallClip);
     PlayUnlessPlaying(backfireSource);
     return backfireSource->get_isPlaying();

@@ -271,19 +271,26 @@ bool SameName(ScriptString* a, ScriptString* b)
 // A clip the ground reports is handed on only once a step before reported
 // the same name; a new name waits for the next step, whatever the other
 // wheels report in this one. No clip is handed on (as none) at once.
-bool Settled(OrvaneEngine::AudioClip* clip, ScriptString*& lastName, ScriptString* noName, bool& renamed)
+// `seen` is the clip whose name `lastName` holds, or null: that clip again
+// has that name.
+bool Settled(OrvaneEngine::AudioClip* clip, ScriptString*& lastName, OrvaneEngine::AudioClip*& seen,
+             ScriptString* noName, bool& renamed)
 {
     if (!Exists(clip))
     {
         lastName = noName;
+        seen = nullptr;
         return true;
     }
+    if (clip == seen)
+        return !renamed;
     ScriptString* name = clip->get_name();
     if (!SameName(name, lastName))
     {
         lastName = name;
         renamed = true;
     }
+    seen = clip;
     return !renamed;
 }
 
@@ -299,9 +306,9 @@ ScriptString* CarEngine::NoClipName()
 void CarEngine::HandOverSurface(CarWheel* wheel, bool (&renamed)[2])
 {
     const bool hasAudio = Exists(audio);
-    if (Settled(wheel->surfaceRollClip, rollClipName, NoClipName(), renamed[0]) && hasAudio)
+    if (Settled(wheel->surfaceRollClip, rollClipName, m_RollClipSeen, NoClipName(), renamed[0]) && hasAudio)
         audio->roadClip = Exists(wheel->surfaceRollClip) ? wheel->surfaceRollClip : nullptr;
-    if (Settled(wheel->surfaceSkidClip, skidClipName, NoClipName(), renamed[1]) && hasAudio)
+    if (Settled(wheel->surfaceSkidClip, skidClipName, m_SkidClipSeen, NoClipName(), renamed[1]) && hasAudio)
     {
         audio->skidClip = Exists(wheel->surfaceSkidClip) ? wheel->surfaceSkidClip : nullptr;
         audio->RefreshSkidSound();
@@ -417,6 +424,8 @@ ORVANE_SCRIPT_CLASS(Racing::CarEngine, OrvaneEngine::ScriptBehaviour, FIELD(setu
                     FIELD(gearText, System::NonSerializedAttribute),
                     FIELD(rollClipName, System::NonSerializedAttribute),
                     FIELD(skidClipName, System::NonSerializedAttribute),
-                    PRIVATE_FIELD(m_NoClipName, System::NonSerializedAttribute), METHOD(Start), METHOD(FixedUpdate),
+                    PRIVATE_FIELD(m_NoClipName, System::NonSerializedAttribute),
+                    PRIVATE_FIELD(m_RollClipSeen, System::NonSerializedAttribute),
+                    PRIVATE_FIELD(m_SkidClipSeen, System::NonSerializedAttribute), METHOD(Start), METHOD(FixedUpdate),
                     METHOD(Update), METHOD(ShiftUp), METHOD(ShiftDown), METHOD(CalcEngineMaxTorque),
                     METHOD(GetAverageSlipVelocity));

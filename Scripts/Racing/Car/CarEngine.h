@@ -117,6 +117,11 @@ private:
     ScriptString* NoClipName();
 
     ScriptString* m_NoClipName = nullptr;
+    // The clip objects whose names rollClipName and skidClipName were last
+    // set from or found equal to: the same object again is not asked for its
+    // name (a new string each time), as a ground texture is not.
+    OrvaneEngine::AudioClip* m_RollClipSeen = nullptr;
+    OrvaneEngine::AudioClip* m_SkidClipSeen = nullptr;
 };
 
 }  // namespace Racing

@@ -87,9 +87,10 @@ private:
     // The texture coordinates and triangles of that many quads, which depend
     // on nothing but the quad's place: written when the arrays are made.
     void FillQuadPattern(int32_t segments);
-    // The positions, normals, tangents and colours of the quads now in the
-    // ring, into the mesh arrays sized for them.
-    void WriteQuads();
+    // Counts the quads now in the ring, writing the positions, normals,
+    // tangents and colours of the first `room` of them into the mesh arrays
+    // (made for at least that many).
+    int32_t WriteQuads(int32_t room);
 
     Array<OrvaneEngine::Vector3>* m_Vertices = nullptr;
     Array<OrvaneEngine::Vector3>* m_Normals = nullptr;
