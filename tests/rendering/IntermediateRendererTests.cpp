@@ -42,9 +42,9 @@ Matrix4x4f Scaled(float x, float y, float z)
 const Matrix4x4f kIdentity = Scaled(1, 1, 1);
 
 // Records the order in which intermediate renderers are told of their mesh.
-class LoggingRenderer : public MeshIntermediateRenderer {
+class LoggingIntermediateRenderer : public MeshIntermediateRenderer {
 public:
-    LoggingRenderer(std::string name, std::vector<std::string>& log) : m_Name(std::move(name)), m_Log(log) {}
+    LoggingIntermediateRenderer(std::string name, std::vector<std::string>& log) : m_Name(std::move(name)), m_Log(log) {}
     void OnUsedObjectDeleted() override
     {
         m_Log.push_back(m_Name + " deleted");
@@ -204,8 +204,8 @@ TEST_F(IntermediateRendererTest, DestroyedMeshLeavesRenderersThatDrawNothing)
 TEST_F(IntermediateRendererTest, UsersAreToldInJoiningOrderAndOnlyOfDeletionAndChange)
 {
     std::vector<std::string> log;
-    LoggingRenderer a("A", log), b("B", log), c("C", log);
-    for (LoggingRenderer* renderer : {&a, &b, &c})
+    LoggingIntermediateRenderer a("A", log), b("B", log), c("C", log);
+    for (LoggingIntermediateRenderer* renderer : {&a, &b, &c})
         renderer->Initialize(kIdentity, mesh, mesh->GetBounds(), PPtr<Material>(), 0, false, false, 1);
     const AABB before = a.GetTransformInfo().worldAABB;
 
