@@ -750,19 +750,16 @@ void Mesh::ComputeSubMeshBounds(uint32_t subMesh, bool indicesChecked, const Vec
         sub.localAABB = AABB();
         return;
     }
+    if (positionsRange != nullptr && NamesEveryVertex(indices, used, count)) {
+        sub.localAABB = BoxOf(positionsRange[0], positionsRange[1]);
+        return;
+    }
     // Indices SetTriangles has just checked all name vertices; one beyond
     // the count (a read index buffer over fewer vertices) is passed over.
     int32_t lowest = 0;
     int32_t highest = 0;
     if (!indicesChecked)
         IndexRange(indices, used, lowest, highest);
-    // Indices whose range misses the first or the last vertex (storage past
-    // what is drawn) cannot name them all: the look at each is spared.
-    const bool mayNameAll = indicesChecked || (lowest == 0 && static_cast<uint32_t>(highest) + 1u == count);
-    if (positionsRange != nullptr && mayNameAll && NamesEveryVertex(indices, used, count)) {
-        sub.localAABB = BoxOf(positionsRange[0], positionsRange[1]);
-        return;
-    }
     if (indicesChecked || static_cast<uint32_t>(highest) < count) {
         IndexedPositionRange(positions, stride, indices, used, min, max);
     } else {
