@@ -148,6 +148,25 @@ void IndexedPositionRange(const uint8_t* first, size_t stride, const uint16_t* i
     PointRange(count, [=](uint32_t i) { return PointAt(first, stride, indices[i]); }, min, max);
 }
 
+// Copies `count` positions into a channel whose elements lie `stride` bytes
+// apart, widening min and max by them on the way: the same running boxes as
+// StridedPositionRange, so that the range is the one read back from the
+// stream would give.
+void CopyPositionsWithRange(uint8_t* destination, size_t stride, const Vector3f* positions, uint32_t count,
+                            Vector3f& min, Vector3f& max)
+{
+    PointRange(
+        count,
+        [=](uint32_t i) {
+            // Copied memory to memory, and read into the lanes apart: a
+            // point put together first would go through the stack.
+            std::memcpy(destination + i * stride, positions + i, sizeof(Vector3f));
+            const float* p = &positions[i].x;
+            return FourFloats{{p[0], p[1], p[2], p[0]}};
+        },
+        min, max);
+}
+
 // Copies `count` elements into a channel whose elements lie `stride` bytes
 // apart: one block copy when the channel is a stream of its own.
 template <class T>
@@ -377,6 +396,7 @@ ChannelFormatTable Mesh::ChannelFormats() const
     if (count != GetVertexCount() || channels != before || !m_VertexData.StreamsFitLayout(layout) ||
         !m_VertexData.FormatsMatch(formats) || (count != 0 && m_VertexData.GetDataPtr() == nullptr)) {
         WaitForPendingFence();
+        ForgetKnownRanges();
         m_VertexData.Resize(count, channels, layout, formats);
         if (!m_Skin.empty())
             m_Skin.resize(count);
@@ -391,6 +411,8 @@ ChannelFormatTable Mesh::ChannelFormats() const
 
 void Mesh::InitNewVertices(uint32_t first, uint32_t count, ::ChannelMask channels)
 {
+    if ((channels & ChannelBit(kChannelVertex)) != 0)
+        ForgetKnownRanges();
     const uint32_t end = std::min(first + count, GetVertexCount());
     for (int c = 0; c < kChannelCount; ++c) {
         if ((channels & ChannelBit(c)) == 0 || !m_VertexData.HasChannel(c) || m_VertexData.GetDataPtr() == nullptr)
@@ -437,8 +459,14 @@ void Mesh::SetVertices(const Vector3f* vertices, uint32_t count)
             InitNewVertices(oldCount, count - oldCount, others);
     }
     uint8_t* positions = m_VertexData.ChannelPointer(kChannelVertex);
-    if (positions != nullptr)
-        CopyElementsStrided(positions, m_VertexData.ChannelStride(kChannelVertex), vertices, count);
+    if (positions != nullptr) {
+        // The range is found while the positions are copied, for bounds
+        // recalculated before anything else changes them.
+        Vector3f low(kInfinity, kInfinity, kInfinity);
+        Vector3f high(-kInfinity, -kInfinity, -kInfinity);
+        CopyPositionsWithRange(positions, m_VertexData.ChannelStride(kChannelVertex), vertices, count, low, high);
+        m_KnownPositions = {positions, count, low, high};
+    }
     MarkDirty(ChannelBit(kChannelVertex), false);
     if (count != oldCount) {
         // The bounds come from the caller's packed array, read once more
@@ -528,6 +556,7 @@ void Mesh::SetSubMeshCount(uint32_t count, bool recomputeBounds)
     WaitForPendingFence();
     if (count == m_SubMeshes.size())
         return;
+    m_KnownCoverage.clear();
     if (count == 0) {
         m_IndexBuffer.clear();
         m_SubMeshes.clear();
@@ -612,6 +641,7 @@ bool Mesh::SetTrianglesFromScript(const int32_t* indices, uint32_t count)
 
 void Mesh::SetIndexRange(uint32_t subMesh, const void* indices, uint32_t count, bool indices16, bool copy)
 {
+    m_KnownCoverage.clear();
     SubMesh& sub = m_SubMeshes[subMesh];
     const size_t first = std::min<size_t>(sub.firstByte, m_IndexBuffer.size());
     const size_t oldEnd = std::min<size_t>(first + size_t(sub.indexCount) * 2, m_IndexBuffer.size());
@@ -704,8 +734,13 @@ void Mesh::ComputeBounds()
     const uint8_t* positions = m_VertexData.ChannelPointer(kChannelVertex);
     Vector3f min(kInfinity, kInfinity, kInfinity);
     Vector3f max(-kInfinity, -kInfinity, -kInfinity);
-    if (count != 0 && positions != nullptr)
+    if (count != 0 && positions != nullptr && positions == m_KnownPositions.positions &&
+        count == m_KnownPositions.count) {
+        min = m_KnownPositions.min;
+        max = m_KnownPositions.max;
+    } else if (count != 0 && positions != nullptr) {
         StridedPositionRange(positions, m_VertexData.ChannelStride(kChannelVertex), count, min, max);
+    }
     SetBoundsFromRange(min, max);
 }
 
@@ -750,7 +785,7 @@ void Mesh::ComputeSubMeshBounds(uint32_t subMesh, bool indicesChecked, const Vec
         sub.localAABB = AABB();
         return;
     }
-    if (positionsRange != nullptr && NamesEveryVertex(indices, used, count)) {
+    if (positionsRange != nullptr && SubMeshNamesEveryVertex(subMesh, indices, used)) {
         sub.localAABB = BoxOf(positionsRange[0], positionsRange[1]);
         return;
     }
@@ -775,6 +810,17 @@ void Mesh::ComputeSubMeshBounds(uint32_t subMesh, bool indicesChecked, const Vec
         }
     }
     sub.localAABB = BoxOf(min, max);
+}
+
+bool Mesh::SubMeshNamesEveryVertex(uint32_t subMesh, const uint16_t* indices, uint32_t used)
+{
+    const uint32_t count = GetVertexCount();
+    if (subMesh < m_KnownCoverage.size() && m_KnownCoverage[subMesh].vertexCount == count && count != 0)
+        return m_KnownCoverage[subMesh].namesEveryVertex;
+    const bool namesEvery = NamesEveryVertex(indices, used, count);
+    m_KnownCoverage.resize(m_SubMeshes.size());
+    m_KnownCoverage[subMesh] = {count, namesEvery};
+    return namesEvery;
 }
 
 void Mesh::RecomputeBounds()
@@ -826,6 +872,7 @@ void Mesh::Clear(bool keepVertexLayout)
     m_SubMeshes.emplace_back();
     m_Shapes.Clear();
     m_IndexBuffer.clear();
+    ForgetKnownRanges();
     if (GetVertexCount() != 0 || had != 0) {
         if (keepVertexLayout) {
             ResizeVertexData(0, had);

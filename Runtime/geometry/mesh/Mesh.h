@@ -237,15 +237,56 @@ public:
     uint8_t GetStreamCompression() const { return m_StreamCompression; }
     void SetStreamCompression(uint8_t value) { m_StreamCompression = value; }
     uint8_t GetColorOrder() const { return m_ColorOrder; }
-    VertexData& GetVertexData() { return m_VertexData; }
+    // The writable vertex data, index buffer and sub-meshes: what the mesh
+    // knows of its positions' range and of the vertices its indices name is
+    // forgotten, as the caller may change them.
+    VertexData& GetVertexData()
+    {
+        ForgetKnownRanges();
+        return m_VertexData;
+    }
     const VertexData& GetVertexData() const { return m_VertexData; }
-    LabeledArray<uint8_t>& GetIndexBuffer() { return m_IndexBuffer; }
+    LabeledArray<uint8_t>& GetIndexBuffer()
+    {
+        ForgetKnownRanges();
+        return m_IndexBuffer;
+    }
     const LabeledArray<uint8_t>& GetIndexBuffer() const { return m_IndexBuffer; }
-    std::vector<SubMesh>& GetSubMeshes() { return m_SubMeshes; }
+    std::vector<SubMesh>& GetSubMeshes()
+    {
+        ForgetKnownRanges();
+        return m_SubMeshes;
+    }
     LabeledArray<BoneInfluence>& GetSkinForWriting() { return m_Skin; }
     LabeledArray<Matrix4x4f>& GetBindPosesForWriting() { return m_BindPose; }
 
 private:
+    // The min and max of the positions SetVertices last wrote, for the
+    // vertex block they were written into: recalculated bounds take them
+    // instead of reading the positions back from the interleaved stream.
+    struct KnownPositionsRange {
+        const uint8_t* positions = nullptr;
+        uint32_t count = 0;
+        Vector3f min;
+        Vector3f max;
+    };
+    // Whether a sub-mesh's indices name every vertex below `vertexCount`
+    // and none beyond, as last found.
+    struct KnownCoverage {
+        uint32_t vertexCount = 0;
+        bool namesEveryVertex = false;
+    };
+
+    // Called by every change of the positions, indices or sub-meshes other
+    // than SetVertices' own write of the positions.
+    void ForgetKnownRanges()
+    {
+        m_KnownPositions.positions = nullptr;
+        m_KnownCoverage.clear();
+    }
+    // Whether the sub-mesh's indices name every vertex, found once for these
+    // indices and this vertex count.
+    bool SubMeshNamesEveryVertex(uint32_t subMesh, const uint16_t* indices, uint32_t used);
     // True when values were written into the channel.
     template <class T>
     bool SetChannel(int channel, const char* name, const T* values, uint32_t count);
@@ -306,6 +347,9 @@ private:
     bool m_InternalBuffer = false;
     uint8_t m_ColorOrder = 0;
     ::ChannelMask m_ChannelsInVBO = 0;
+    KnownPositionsRange m_KnownPositions;
+    // One entry a sub-mesh once any was found; empty when unknown.
+    std::vector<KnownCoverage> m_KnownCoverage;
 };
 
 // The process-wide pool of mesh ids (1, 2, …; a released id is reused first).

@@ -119,6 +119,7 @@ void Mesh::TransferWrite(BinaryWriteTransfer& transfer)
 void Mesh::TransferRead(BinaryReadTransfer& transfer)
 {
     ColorOrderScope colorOrder(m_ColorOrder);
+    ForgetKnownRanges();
     NamedObject::TransferRead(transfer);
     TransferHead(transfer);
     const bool raw = StoredRaw(m_MeshCompression, transfer.GetOptions());

@@ -153,6 +153,7 @@ void Mesh::MatchColorOrder()
 void Mesh::CopyTransformedFrom(Mesh& source, const Matrix4x4f& matrix)
 {
     WaitForPendingFence();
+    ForgetKnownRanges();
     m_Skin = source.m_Skin;
     m_StreamCompression = source.m_StreamCompression;
     const VertexData& from = source.m_VertexData;

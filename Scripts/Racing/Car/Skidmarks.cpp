@@ -1,6 +1,8 @@
 #include "Scripts/Racing/Car/Skidmarks.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/Mesh.h"
@@ -16,8 +18,13 @@ using OrvaneEngine::Vector4;
 namespace {
 
 // Whether the mark closes a quad: it continues a strip whose previous mark is
-// still in the ring, `oldest` being the oldest index the ring still holds.
-bool ClosesSegment(const MarkSection& mark, int32_t oldest) { return mark.lastIndex != -1 && mark.lastIndex >= oldest; }
+// still in the ring, `firstHeld` being the oldest index the ring still holds
+// (never below 0). A mark opening a strip (-1), or naming a negative index
+// someone wrote into the ring, closes none.
+bool ClosesSegment(const MarkSection& mark, int32_t firstHeld) { return mark.lastIndex >= firstHeld; }
+
+// The first index the ring of `size` records holds after `numMarks` marks.
+int32_t FirstHeldIndex(int32_t numMarks, int32_t size) { return std::max(numMarks - size, 0); }
 
 // The ring slot of a mark index, index mod size, without a division for the
 // indices the ring holds (from `oldest`, or 0, on): those lie in one window
@@ -42,10 +49,47 @@ private:
 };
 
 // Black with the mark's intensity (0 .. 1) as its alpha, rounded to a byte
-// as the mesh stores colours.
-OrvaneEngine::Color32 Shade(float intensity)
+// as the mesh stores colours: two such colours side by side, as the bytes of
+// one 64-bit word.
+uint64_t ShadePair(float intensity)
 {
-    return OrvaneEngine::Color32(0, 0, 0, static_cast<uint8_t>(intensity * 255.0f + 0.5f));
+    const OrvaneEngine::Color32 shade(0, 0, 0, static_cast<uint8_t>(intensity * 255.0f + 0.5f));
+    uint32_t bytes = 0;
+    std::memcpy(&bytes, &shade, sizeof bytes);
+    return uint64_t(bytes) << 32 | bytes;
+}
+
+// A quad's four vertices take each field of its two marks twice (or, for
+// the edge points, side by side): the fields are copied as whole runs of the
+// record's bytes, so that a quad costs few stores.
+static_assert(sizeof(OrvaneEngine::Color32) == 4 && sizeof(Vector3) == 12 && sizeof(Vector4) == 16);
+static_assert(offsetof(MarkSection, posr) == offsetof(MarkSection, posl) + sizeof(Vector3),
+              "the edge points lie side by side");
+static_assert(offsetof(MarkSection, normal) + 16 <= sizeof(MarkSection), "16 bytes from the normal stay in the record");
+
+const unsigned char* FieldBytes(const MarkSection& mark, size_t offset)
+{
+    return reinterpret_cast<const unsigned char*>(&mark) + offset;
+}
+
+// The edge points of `last` then of `curr`: four positions.
+void CopyEdges(unsigned char* out, const MarkSection& last, const MarkSection& curr)
+{
+    std::memcpy(out, FieldBytes(last, offsetof(MarkSection, posl)), 2 * sizeof(Vector3));
+    std::memcpy(out + 2 * sizeof(Vector3), FieldBytes(curr, offsetof(MarkSection, posl)), 2 * sizeof(Vector3));
+}
+
+// last.normal twice, curr.normal twice. The first three are written 16 bytes
+// at a time, each store's last four bytes overwritten by the next one; the
+// fourth ends the quad with 12.
+void CopyNormals(unsigned char* out, const MarkSection& last, const MarkSection& curr)
+{
+    const unsigned char* lastNormal = FieldBytes(last, offsetof(MarkSection, normal));
+    const unsigned char* currNormal = FieldBytes(curr, offsetof(MarkSection, normal));
+    std::memcpy(out, lastNormal, 16);
+    std::memcpy(out + sizeof(Vector3), lastNormal, 16);
+    std::memcpy(out + 2 * sizeof(Vector3), currNormal, 16);
+    std::memcpy(out + 3 * sizeof(Vector3), currNormal, sizeof(Vector3));
 }
 
 }  // namespace
@@ -120,11 +164,11 @@ int32_t Skidmarks::CountSegments()
     Array<MarkSection>* ring = Ring();
     const int32_t size = ring->Count();
     const int32_t filled = std::min(numMarks, size);
-    // After numMarks marks the ring holds indices numMarks - size onward.
-    const int32_t oldest = numMarks - size;
+    const int32_t firstHeld = FirstHeldIndex(numMarks, size);
+    const MarkSection* records = ring->Elements();
     int32_t segments = 0;
     for (int32_t i = 0; i < filled; ++i)
-        segments += ClosesSegment((*ring)[static_cast<uintptr_t>(i)], oldest) ? 1 : 0;
+        segments += ClosesSegment(records[i], firstHeld) ? 1 : 0;
     return segments;
 }
 
@@ -194,44 +238,33 @@ void Skidmarks::RebuildMesh()
 
 void Skidmarks::WriteQuads()
 {
-    Vector3* vertices = m_Vertices->Elements();
-    Vector3* normals = m_Normals->Elements();
+    auto* vertices = reinterpret_cast<unsigned char*>(m_Vertices->Elements());
+    auto* normals = reinterpret_cast<unsigned char*>(m_Normals->Elements());
     Vector4* tangents = m_Tangents->Elements();
-    OrvaneEngine::Color32* colors = m_Colors->Elements();
+    auto* colors = reinterpret_cast<unsigned char*>(m_Colors->Elements());
 
     const MarkSection* ring = marks->Elements();
     const int32_t size = marks->Count();
     const int32_t filled = std::min(numMarks, size);
-    const int32_t oldest = numMarks - size;
-    const RingSlots slots(oldest, size);
-    int32_t b = 0;
+    const int32_t firstHeld = FirstHeldIndex(numMarks, size);
+    const RingSlots slots(firstHeld, size);
+    size_t b = 0;
     for (int32_t i = 0; i < filled; ++i)
     {
         const MarkSection& curr = ring[i];
-        if (!ClosesSegment(curr, oldest))
+        if (!ClosesSegment(curr, firstHeld))
             continue;
         const MarkSection& last = ring[slots.Of(curr.lastIndex)];
-        vertices[b] = last.posl;
-        vertices[b + 1] = last.posr;
-        vertices[b + 2] = curr.posl;
-        vertices[b + 3] = curr.posr;
-        // Each element is written from its source, never read back from the
-        // array just written: a colour put together byte by byte and read
-        // again whole would wait on its own stores.
-        normals[b] = last.normal;
-        normals[b + 1] = last.normal;
-        normals[b + 2] = curr.normal;
-        normals[b + 3] = curr.normal;
+        CopyEdges(vertices + b * sizeof(Vector3), last, curr);
+        CopyNormals(normals + b * sizeof(Vector3), last, curr);
         tangents[b] = last.tangent;
         tangents[b + 1] = last.tangent;
         tangents[b + 2] = curr.tangent;
         tangents[b + 3] = curr.tangent;
-        const OrvaneEngine::Color32 lastShade = Shade(last.intensity);
-        const OrvaneEngine::Color32 currShade = Shade(curr.intensity);
-        colors[b] = lastShade;
-        colors[b + 1] = lastShade;
-        colors[b + 2] = currShade;
-        colors[b + 3] = currShade;
+        const uint64_t lastShades = ShadePair(last.intensity);
+        const uint64_t currShades = ShadePair(curr.intensity);
+        std::memcpy(colors + b * sizeof(OrvaneEngine::Color32), &lastShades, sizeof lastShades);
+        std::memcpy(colors + (b + 2) * sizeof(OrvaneEngine::Color32), &currShades, sizeof currShades);
         b += 4;
     }
 }

@@ -479,3 +479,61 @@ TEST_F(MeshTest, RecalculatedSubMeshBoundsCoverTheVerticesItsIndicesName)
         EXPECT_EQ(mesh->GetSubMesh(0).localAABB, mesh_tests::ReferenceBox(points, triangles));
     }
 }
+
+// Bounds recalculated twice, with the positions or indices changed in
+// between by each way there is to change them: the second recalculation
+// sees the change (the mesh remembers the range SetVertices found and
+// whether the indices name every vertex, and must forget them).
+TEST_F(MeshTest, RecalculatedBoundsFollowEveryWayOfChangingPositionsOrIndices)
+{
+    const std::vector<int32_t> every = {0, 2, 1, 2, 3, 1, 4, 6, 5, 6, 7, 5};
+    struct Case {
+        const char* name;
+        // Changes the mesh, and the positions and indices to match.
+        void (*change)(Mesh& mesh, std::vector<Vector3f>& points, std::vector<int32_t>& indices);
+    };
+    const Case cases[] = {
+        {"a position written into the vertex data",
+         [](Mesh& m, std::vector<Vector3f>& points, std::vector<int32_t>&) {
+             points[3] = Vector3f(-40, 30, 20);
+             m.GetVertexData().Vector3Channel(kChannelVertex)[3] = points[3];
+         }},
+        {"an index written into the index buffer",
+         [](Mesh& m, std::vector<Vector3f>&, std::vector<int32_t>& indices) {
+             indices[10] = 4;
+             reinterpret_cast<uint16_t*>(m.GetIndexBuffer().data())[10] = 4;
+         }},
+        {"triangles set again",
+         [](Mesh& m, std::vector<Vector3f>&, std::vector<int32_t>& indices) {
+             indices = {0, 2, 1, 2, 3, 1, 4, 6, 5, 6, 4, 5};
+             m.SetTrianglesFromScript(indices.data(), static_cast<uint32_t>(indices.size()));
+         }},
+        {"the same positions and one more vertex",
+         [](Mesh& m, std::vector<Vector3f>& points, std::vector<int32_t>&) {
+             points.push_back(Vector3f(500, 500, 500));
+             m.SetVertices(points.data(), static_cast<uint32_t>(points.size()));
+         }},
+        {"positions set again",
+         [](Mesh& m, std::vector<Vector3f>& points, std::vector<int32_t>&) {
+             points[7] = Vector3f(90, -80, 70);
+             m.SetVertices(points.data(), static_cast<uint32_t>(points.size()));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Vector3f> points = Points(8);
+        std::vector<int32_t> indices = every;
+        mesh->Clear(false);
+        mesh->SetVertices(points.data(), 8);
+        ASSERT_TRUE(mesh->SetTrianglesFromScript(indices.data(), static_cast<uint32_t>(indices.size())));
+        mesh->SetVertices(points.data(), 8);
+        mesh->RecomputeBounds();
+        c.change(*mesh, points, indices);
+        mesh->RecomputeBounds();
+        std::vector<int32_t> all(points.size());
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i] = static_cast<int32_t>(i);
+        EXPECT_EQ(mesh->GetBounds(), mesh_tests::ReferenceBox(points, all));
+        EXPECT_EQ(mesh->GetSubMesh(0).localAABB, mesh_tests::ReferenceBox(points, indices));
+    }
+}
