@@ -462,10 +462,16 @@ void Mesh::SetVertices(const Vector3f* vertices, uint32_t count)
     if (positions != nullptr) {
         // The range is found while the positions are copied, for bounds
         // recalculated before anything else changes them.
+        // The leading run's range is found first and widened by the rest.
+        const size_t stride = m_VertexData.ChannelStride(kChannelVertex);
+        const uint32_t lead = LeadingRun(count);
         Vector3f low(kInfinity, kInfinity, kInfinity);
         Vector3f high(-kInfinity, -kInfinity, -kInfinity);
-        CopyPositionsWithRange(positions, m_VertexData.ChannelStride(kChannelVertex), vertices, count, low, high);
-        m_KnownPositions = {positions, count, low, high};
+        CopyPositionsWithRange(positions, stride, vertices, lead, low, high);
+        const Vector3f leadLow = low;
+        const Vector3f leadHigh = high;
+        CopyPositionsWithRange(positions + lead * stride, stride, vertices + lead, count - lead, low, high);
+        m_KnownPositions = {positions, count, low, high, lead, leadLow, leadHigh};
     }
     MarkDirty(ChannelBit(kChannelVertex), false);
     if (count != oldCount) {
@@ -789,6 +795,10 @@ void Mesh::ComputeSubMeshBounds(uint32_t subMesh, bool indicesChecked, const Vec
         sub.localAABB = BoxOf(positionsRange[0], positionsRange[1]);
         return;
     }
+    if (positionsRange != nullptr && SubMeshDrawsKnownRun(subMesh, indices, used)) {
+        sub.localAABB = BoxOf(m_KnownPositions.leadMin, m_KnownPositions.leadMax);
+        return;
+    }
     // Indices SetTriangles has just checked all name vertices; one beyond
     // the count (a read index buffer over fewer vertices) is passed over.
     int32_t lowest = 0;
@@ -821,6 +831,32 @@ bool Mesh::SubMeshNamesEveryVertex(uint32_t subMesh, const uint16_t* indices, ui
     m_KnownCoverage.resize(m_SubMeshes.size());
     m_KnownCoverage[subMesh] = {count, namesEvery};
     return namesEvery;
+}
+
+uint32_t Mesh::LeadingRun(uint32_t vertexCount) const
+{
+    if (m_SubMeshes.size() != 1)
+        return 0;
+    const SubMesh& sub = m_SubMeshes[0];
+    return sub.firstVertex == 0 && sub.vertexCount < vertexCount ? sub.vertexCount : 0;
+}
+
+bool Mesh::SubMeshDrawsKnownRun(uint32_t subMesh, const uint16_t* indices, uint32_t used)
+{
+    const uint32_t run = m_KnownPositions.leadCount;
+    const uint32_t count = GetVertexCount();
+    if (subMesh != 0 || run == 0 || m_KnownPositions.positions != m_VertexData.ChannelPointer(kChannelVertex) ||
+        m_KnownPositions.count != count)
+        return false;
+    if (m_KnownCoverage.size() == m_SubMeshes.size() && m_KnownCoverage[0].vertexCount == count &&
+        m_KnownCoverage[0].runCount == run)
+        return m_KnownCoverage[0].namesRun;
+    const bool namesRun = NamesEveryVertex(indices, used, run);
+    if (m_KnownCoverage.size() != m_SubMeshes.size() || m_KnownCoverage[0].vertexCount != count)
+        return namesRun;
+    m_KnownCoverage[0].runCount = run;
+    m_KnownCoverage[0].namesRun = namesRun;
+    return namesRun;
 }
 
 void Mesh::RecomputeBounds()
