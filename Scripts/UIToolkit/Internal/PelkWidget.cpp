@@ -457,13 +457,6 @@ void PelkWidget::SnapToPixels()
     t->set_localScale(Vector3(s.x >= 0.0f ? 1.0f : -1.0f, s.y >= 0.0f ? 1.0f : -1.0f, 1.0f));
 }
 
-void PelkWidget::AppendGeometry(BufferList<Vector3>* positions, BufferList<Vector2>* texCoords,
-                                BufferList<OrvaneEngine::Color32>* colors, BufferList<Vector3>* normals,
-                                BufferList<Vector4>* tangents)
-{
-    geometry->AppendTo(positions, texCoords, colors, normals, tangents);
-}
-
 // ---- Effective alpha and visibility ----
 
 float PelkWidget::ComputeInheritedAlpha(int32_t frame) { return InheritedAlpha(frame, nullptr); }

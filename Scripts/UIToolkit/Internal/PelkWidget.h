@@ -171,7 +171,10 @@ public:
     void FitCollider();
     void AppendGeometry(BufferList<Vector3>* positions, BufferList<Vector2>* texCoords,
                         BufferList<OrvaneEngine::Color32>* colors, BufferList<Vector3>* normals,
-                        BufferList<Vector4>* tangents);
+                        BufferList<Vector4>* tangents)
+    {
+        geometry->AppendTo(positions, texCoords, colors, normals, tangents);
+    }
 
     // ---- Per-frame work (driven by the panel) ----
     float ComputeInheritedAlpha(int32_t frame);

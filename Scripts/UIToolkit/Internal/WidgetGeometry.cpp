@@ -70,6 +70,21 @@ T* AppendSpace(BufferList<T>* list, int32_t count)
     return at;
 }
 
+// Whether count more elements fit in the list's storage as it is.
+template <class T>
+bool HasRoom(const BufferList<T>* list, int32_t count)
+{
+    return list->buffer != nullptr && list->buffer->Count() - list->size >= count;
+}
+
+// Appends count elements from `from` into storage known to have room.
+template <class T>
+void AppendInPlace(BufferList<T>* list, const uint8_t* from, int32_t count)
+{
+    std::memcpy(list->Items() + list->size, from, static_cast<size_t>(count) * sizeof(T));
+    list->size += count;
+}
+
 // The list's first count elements as bytes at `to`; those it lacks zeroed.
 template <class T>
 void CopyOrZero(BufferList<T>* from, int32_t count, uint8_t* to)
@@ -105,7 +120,27 @@ void WidgetGeometry::AppendTo(BufferList<Vector3>* destPositions, BufferList<Vec
     const int32_t count = blockCount;
     if (count <= 0)
         return;
+    // Lists with room for the block (a draw call's, once they have reached
+    // their working size) take it in three copies; others grow first.
+    if (normals != nullptr || !HasRoom(destPositions, count) || !HasRoom(destTexCoords, count) ||
+        !HasRoom(destColors, count))
+    {
+        AppendGrowing(destPositions, destTexCoords, destColors, normals, tangents);
+        return;
+    }
+    const size_t n = static_cast<size_t>(count);
+    const uint8_t* block = panelBlock->Elements();
+    AppendInPlace(destPositions, block, count);
+    AppendInPlace(destTexCoords, block + n * kPositionBytes, count);
+    AppendInPlace(destColors, block + n * (kPositionBytes + kTexCoordBytes), count);
+}
+
+void WidgetGeometry::AppendGrowing(BufferList<Vector3>* destPositions, BufferList<Vector2>* destTexCoords,
+                                   BufferList<Color32>* destColors, BufferList<Vector3>* normals,
+                                   BufferList<Vector4>* tangents)
+{
     // Each list is lengthened once and written in one copy from the block.
+    const int32_t count = blockCount;
     const size_t n = static_cast<size_t>(count);
     const uint8_t* block = panelBlock->Elements();
     std::memcpy(AppendSpace(destPositions, count), block, n * kPositionBytes);

@@ -63,6 +63,11 @@ public:
 private:
     // Writes the block from panelPositions, texCoords and colors.
     void FillBlock();
+    // AppendTo for lists that must grow first, or with normals and
+    // tangents; kept out of AppendTo's own short path.
+    [[gnu::noinline]] void AppendGrowing(BufferList<Vector3>* destPositions, BufferList<Vector2>* destTexCoords,
+                                         BufferList<Color32>* destColors, BufferList<Vector3>* normals,
+                                         BufferList<Vector4>* tangents);
 };
 
 }  // namespace Pelk
