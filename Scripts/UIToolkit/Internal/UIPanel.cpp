@@ -42,7 +42,7 @@ using OrvaneEngine::Mathf;
 bool Alive(Object* object) { return Object::op_Implicit(object); }
 
 // Engine objects equal themselves (and none equals none) without asking the engine.
-bool Same(Object* a, Object* b) { return a == b || Object::op_Equality(a, b); }
+inline bool Same(Object* a, Object* b) { return a == b || Object::op_Equality(a, b); }
 
 // What a full rebuild batches widgets by: material, main texture and shader.
 struct BatchKey {
