@@ -872,9 +872,6 @@ void PelkWidget::CallSetMainTexture(PelkWidget* w, Texture* value)
 }
 PelkWidget::Shader* PelkWidget::CallGetShader(PelkWidget* w) { return WidgetSlots().CallTyped<Shader*>(w, kGetShader); }
 
-bool PelkWidget::TakesTextureFromMaterial(PelkWidget* w) { return w->Traits().textureFromMaterial; }
-
-bool PelkWidget::TakesShaderFromMaterial(PelkWidget* w) { return w->Traits().shaderFromMaterial; }
 void PelkWidget::CallSetShader(PelkWidget* w, Shader* value) { WidgetSlots().CallTyped<void>(w, kSetShader, value); }
 void PelkWidget::CallMarkChanged(PelkWidget* w) { WidgetSlots().CallTyped<void>(w, kMarkChanged); }
 void PelkWidget::CallAwake(PelkWidget* w) { WidgetSlots().CallTyped<void>(w, kAwake); }

@@ -244,8 +244,8 @@ public:
     // Whether the widget's class takes its main texture (its shader) from its
     // material as this class does, not overriding the getter: then two such
     // widgets of one material have the same texture (shader).
-    static bool TakesTextureFromMaterial(PelkWidget* w);
-    static bool TakesShaderFromMaterial(PelkWidget* w);
+    static bool TakesTextureFromMaterial(PelkWidget* w) { return w->Traits().textureFromMaterial; }
+    static bool TakesShaderFromMaterial(PelkWidget* w) { return w->Traits().shaderFromMaterial; }
     static void CallSetShader(PelkWidget* w, Shader* value);
     static void CallMarkChanged(PelkWidget* w);
     static void CallAwake(PelkWidget* w);
