@@ -267,6 +267,11 @@ private:
         bool shaderFromMaterial = true;
         // ComputeEffectiveAlpha is this class's body.
         bool ownAlphaBody = false;
+        // The typed bodies of get_material and get_shader the class
+        // registered, called without a slot look-up; null when it registered
+        // none.
+        Material* (*materialBody)(ScriptObject*) = nullptr;
+        Shader* (*shaderBody)(ScriptObject*) = nullptr;
     };
     // Which body the parent rect's class uses for ComputeEffectiveAlpha.
     enum class AlphaBody : uint8_t { Unknown, Widget, Panel, Other };

@@ -481,7 +481,7 @@ void UIPanel::UpdateWidgetStates()
     clipChanged = false;
 }
 
-void UIPanel::WriteInto(UIDrawCall* dc, PelkWidget* w, int32_t& count)
+inline void UIPanel::WriteInto(UIDrawCall* dc, PelkWidget* w, int32_t& count)
 {
     w->drawCall = dc;
     ++count;
