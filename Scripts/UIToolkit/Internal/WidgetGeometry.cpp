@@ -102,15 +102,15 @@ void WidgetGeometry::FillBlock()
     const int32_t count = panelPositions->size;
     const size_t bytes = static_cast<size_t>(count) * kBlockVertexBytes;
     const size_t held = panelBlock == nullptr ? 0 : static_cast<size_t>(panelBlock->Length());
-    if (held < bytes)
+    if (count > kInlineVertices && held < bytes)
         panelBlock = Array<uint8_t>::New(static_cast<intptr_t>(std::max(bytes, 2 * held)));
-    uint8_t* at = panelBlock->Elements();
+    blockCount = count;
+    uint8_t* at = BlockData();
     std::memcpy(at, panelPositions->Items(), static_cast<size_t>(count) * kPositionBytes);
     at += static_cast<size_t>(count) * kPositionBytes;
     CopyOrZero(texCoords, count, at);
     at += static_cast<size_t>(count) * kTexCoordBytes;
     CopyOrZero(colors, count, at);
-    blockCount = count;
 }
 
 void WidgetGeometry::AppendTo(BufferList<Vector3>* destPositions, BufferList<Vector2>* destTexCoords,
@@ -129,7 +129,7 @@ void WidgetGeometry::AppendTo(BufferList<Vector3>* destPositions, BufferList<Vec
         return;
     }
     const size_t n = static_cast<size_t>(count);
-    const uint8_t* block = panelBlock->Elements();
+    const uint8_t* block = BlockData();
     AppendInPlace(destPositions, block, count);
     AppendInPlace(destTexCoords, block + n * kPositionBytes, count);
     AppendInPlace(destColors, block + n * (kPositionBytes + kTexCoordBytes), count);
@@ -142,7 +142,7 @@ void WidgetGeometry::AppendGrowing(BufferList<Vector3>* destPositions, BufferLis
     // Each list is lengthened once and written in one copy from the block.
     const int32_t count = blockCount;
     const size_t n = static_cast<size_t>(count);
-    const uint8_t* block = panelBlock->Elements();
+    const uint8_t* block = BlockData();
     std::memcpy(AppendSpace(destPositions, count), block, n * kPositionBytes);
     std::memcpy(AppendSpace(destTexCoords, count), block + n * kPositionBytes, n * kTexCoordBytes);
     std::memcpy(AppendSpace(destColors, count), block + n * (kPositionBytes + kTexCoordBytes), n * kColorBytes);

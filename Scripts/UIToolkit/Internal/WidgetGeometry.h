@@ -35,9 +35,13 @@ public:
     Vector4 panelTangent;
     // The block the last TransformToPanel wrote: blockCount positions, then
     // as many texture coordinates, then as many colours (those a short fill
-    // left out as zero). Its storage only grows.
+    // left out as zero). A block of one quad lies in the object itself (the
+    // common case: read beside blockCount, with no further pointer to
+    // follow); larger ones in panelBlock, whose storage only grows.
+    static constexpr int32_t kInlineVertices = 4;
     Array<uint8_t>* panelBlock = nullptr;
     int32_t blockCount = 0;
+    alignas(16) uint8_t inlineBlock[kInlineVertices * (sizeof(Vector3) + sizeof(Vector2) + sizeof(Color32))];
 
     WidgetGeometry();
     static WidgetGeometry* New();
@@ -61,6 +65,8 @@ public:
                   BufferList<Color32>* destColors, BufferList<Vector3>* normals, BufferList<Vector4>* tangents);
 
 private:
+    // Where the block of blockCount vertices lies.
+    uint8_t* BlockData() { return blockCount <= kInlineVertices ? inlineBlock : panelBlock->Elements(); }
     // Writes the block from panelPositions, texCoords and colors.
     void FillBlock();
     // AppendTo for lists that must grow first, or with normals and
