@@ -84,6 +84,12 @@ void AppendInPlace(BufferList<T>* list, const uint8_t* from, int32_t count)
     std::memcpy(list->Items() + list->size, from, static_cast<size_t>(count) * sizeof(T));
     list->size += count;
 }
+template <class T, int32_t Count>
+void AppendInPlace(BufferList<T>* list, const uint8_t* from)
+{
+    std::memcpy(list->Items() + list->size, from, Count * sizeof(T));
+    list->size += Count;
+}
 
 // The list's first count elements as bytes at `to`; those it lacks zeroed.
 template <class T>
@@ -130,6 +136,14 @@ void WidgetGeometry::AppendTo(BufferList<Vector3>* destPositions, BufferList<Vec
     }
     const size_t n = static_cast<size_t>(count);
     const uint8_t* block = BlockData();
+    if (count == kInlineVertices)
+    {
+        // One quad, the common block: copies of a known size, made in place.
+        AppendInPlace<Vector3, kInlineVertices>(destPositions, block);
+        AppendInPlace<Vector2, kInlineVertices>(destTexCoords, block + n * kPositionBytes);
+        AppendInPlace<Color32, kInlineVertices>(destColors, block + n * (kPositionBytes + kTexCoordBytes));
+        return;
+    }
     AppendInPlace(destPositions, block, count);
     AppendInPlace(destTexCoords, block + n * kPositionBytes, count);
     AppendInPlace(destColors, block + n * (kPositionBytes + kTexCoordBytes), count);
