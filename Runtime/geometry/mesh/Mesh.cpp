@@ -34,7 +34,10 @@ inline void Widen(Vector3f& min, Vector3f& max, const Vector3f& p)
 // Min and max over `count` packed positions (x, y, z, x, y, z, ...): four
 // points at a time into twelve running lanes, lane j holding axis j mod 3,
 // so the compiler keeps them in vector registers; then the lanes are folded.
-void PackedPositionRange(const Vector3f* points, uint32_t count, Vector3f& min, Vector3f& max)
+// Each block of four points, and each point past the last block, is handed
+// to `visit` with its first index as it is read.
+template <class Visit>
+void PackedPositionRange(const Vector3f* points, uint32_t count, Vector3f& min, Vector3f& max, Visit visit)
 {
     constexpr int kLanes = 12;
     float low[kLanes];
@@ -51,14 +54,34 @@ void PackedPositionRange(const Vector3f* points, uint32_t count, Vector3f& min, 
             low[j] = v[j] < low[j] ? v[j] : low[j];
             high[j] = high[j] < v[j] ? v[j] : high[j];
         }
+        visit(block * 4, 4u);
     }
     for (int j = 0; j < kLanes; ++j) {
         const int axis = j % 3;
         min[axis] = low[j] < min[axis] ? low[j] : min[axis];
         max[axis] = max[axis] < high[j] ? high[j] : max[axis];
     }
-    for (uint32_t i = whole * 4; i < count; ++i)
+    for (uint32_t i = whole * 4; i < count; ++i) {
         Widen(min, max, points[i]);
+        visit(i, 1u);
+    }
+}
+
+void PackedPositionRange(const Vector3f* points, uint32_t count, Vector3f& min, Vector3f& max)
+{
+    PackedPositionRange(points, count, min, max, [](uint32_t, uint32_t) {});
+}
+
+// Copies `count` positions into a channel whose elements lie `stride` bytes
+// apart, widening min and max by them on the way: each block of the range's
+// lanes is written out while it is in registers.
+void CopyPositionsWithRange(uint8_t* destination, size_t stride, const Vector3f* positions, uint32_t count,
+                            Vector3f& min, Vector3f& max)
+{
+    PackedPositionRange(positions, count, min, max, [=](uint32_t first, uint32_t points) {
+        for (uint32_t k = 0; k < points; ++k)
+            std::memcpy(destination + size_t(first + k) * stride, positions + first + k, sizeof(Vector3f));
+    });
 }
 
 // A point as four floats (x, y, z and x again) that the compiler handles in
@@ -146,25 +169,6 @@ void IndexedPositionRange(const uint8_t* first, size_t stride, const uint16_t* i
                           Vector3f& min, Vector3f& max)
 {
     PointRange(count, [=](uint32_t i) { return PointAt(first, stride, indices[i]); }, min, max);
-}
-
-// Copies `count` positions into a channel whose elements lie `stride` bytes
-// apart, widening min and max by them on the way: the same running boxes as
-// StridedPositionRange, so that the range is the one read back from the
-// stream would give.
-void CopyPositionsWithRange(uint8_t* destination, size_t stride, const Vector3f* positions, uint32_t count,
-                            Vector3f& min, Vector3f& max)
-{
-    PointRange(
-        count,
-        [=](uint32_t i) {
-            // Copied memory to memory, and read into the lanes apart: a
-            // point put together first would go through the stack.
-            std::memcpy(destination + i * stride, positions + i, sizeof(Vector3f));
-            const float* p = &positions[i].x;
-            return FourFloats{{p[0], p[1], p[2], p[0]}};
-        },
-        min, max);
 }
 
 // Copies `count` elements into a channel whose elements lie `stride` bytes
