@@ -171,5 +171,5 @@ void WidgetGeometry::AppendGrowing(BufferList<Vector3>* destPositions, BufferLis
 
 ORVANE_SCRIPT_CLASS(Pelk::WidgetGeometry, ScriptObject, FIELD(positions), FIELD(texCoords), FIELD(colors),
                     FIELD(panelPositions), FIELD(panelNormal), FIELD(panelTangent), FIELD(panelBlock),
-                    FIELD(blockCount), METHOD(HasPositions),
+                    METHOD(HasPositions),
                     METHOD(IsTransformed), METHOD(Clear));

@@ -37,7 +37,9 @@ public:
     // as many texture coordinates, then as many colours (those a short fill
     // left out as zero). A block of one quad lies in the object itself (the
     // common case: read beside blockCount, with no further pointer to
-    // follow); larger ones in panelBlock, whose storage only grows.
+    // follow); larger ones in panelBlock, whose storage only grows. Only
+    // panelBlock is a script field (for the collector): a copy made field by
+    // field holds no block until its first transform.
     static constexpr int32_t kInlineVertices = 4;
     Array<uint8_t>* panelBlock = nullptr;
     int32_t blockCount = 0;
