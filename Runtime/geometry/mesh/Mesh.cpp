@@ -39,6 +39,8 @@ inline void Widen(Vector3f& min, Vector3f& max, const Vector3f& p)
 template <class Visit>
 void PackedPositionRange(const Vector3f* points, uint32_t count, Vector3f& min, Vector3f& max, Visit visit)
 {
+    if (count == 0)
+        return;
     constexpr int kLanes = 12;
     float low[kLanes];
     float high[kLanes];
