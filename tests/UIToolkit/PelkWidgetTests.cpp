@@ -160,13 +160,23 @@ TEST_F(WidgetScene, GeometryIsTransformedIntoPanelSpaceOnlyWhenDrawable)
     w->AppendGeometry(positions, uvs, colors, nullptr, nullptr);
     EXPECT_EQ(positions->size, 4);
     EXPECT_EQ(uvs->size, 4);
-    // A fill short of coordinates and colours appends zeros for the rest.
+    // A fill short of coordinates and colours appends zeros for the rest;
+    // what is appended is the fill as the last transform found it.
     w->geometry->texCoords->size = 2;
     w->geometry->colors->Clear();
     w->AppendGeometry(positions, uvs, colors, nullptr, nullptr);
     ASSERT_EQ(uvs->size, 8);
-    EXPECT_EQ((*uvs)[7], Vector2());
-    EXPECT_EQ(colors->size, 8);
+    EXPECT_EQ((*uvs)[7], Vector2(1.0f, 0.0f)) << "the fill of the last transform";
+    EXPECT_EQ((*colors)[7].a, (*colors)[3].a);
+    w->geometry->TransformToPanel(w->widgetToPanel);
+    w->AppendGeometry(positions, uvs, colors, nullptr, nullptr);
+    ASSERT_EQ(uvs->size, 12);
+    EXPECT_EQ((*uvs)[9], Vector2(0.0f, 1.0f));
+    EXPECT_EQ((*uvs)[10], Vector2());
+    EXPECT_EQ((*uvs)[11], Vector2());
+    ASSERT_EQ(colors->size, 12);
+    EXPECT_TRUE((Pelk::BufferListEquality<OE::Color32>::Equal((*colors)[8], OE::Color32())));
+    EXPECT_EQ((*positions)[8], (*positions)[0]);
     positions->Clear();
 
     w->geometry->Clear();

@@ -34,8 +34,13 @@ inline void Widen(Vector3f& min, Vector3f& max, const Vector3f& p)
 // Min and max over `count` packed positions (x, y, z, x, y, z, ...): four
 // points at a time into twelve running lanes, lane j holding axis j mod 3,
 // so the compiler keeps them in vector registers; then the lanes are folded.
-void PackedPositionRange(const Vector3f* points, uint32_t count, Vector3f& min, Vector3f& max)
+// Each block of four points, and each point past the last block, is handed
+// to `visit` with its first index as it is read.
+template <class Visit>
+void PackedPositionRange(const Vector3f* points, uint32_t count, Vector3f& min, Vector3f& max, Visit visit)
 {
+    if (count == 0)
+        return;
     constexpr int kLanes = 12;
     float low[kLanes];
     float high[kLanes];
@@ -51,14 +56,34 @@ void PackedPositionRange(const Vector3f* points, uint32_t count, Vector3f& min, 
             low[j] = v[j] < low[j] ? v[j] : low[j];
             high[j] = high[j] < v[j] ? v[j] : high[j];
         }
+        visit(block * 4, 4u);
     }
     for (int j = 0; j < kLanes; ++j) {
         const int axis = j % 3;
         min[axis] = low[j] < min[axis] ? low[j] : min[axis];
         max[axis] = max[axis] < high[j] ? high[j] : max[axis];
     }
-    for (uint32_t i = whole * 4; i < count; ++i)
+    for (uint32_t i = whole * 4; i < count; ++i) {
         Widen(min, max, points[i]);
+        visit(i, 1u);
+    }
+}
+
+void PackedPositionRange(const Vector3f* points, uint32_t count, Vector3f& min, Vector3f& max)
+{
+    PackedPositionRange(points, count, min, max, [](uint32_t, uint32_t) {});
+}
+
+// Copies `count` positions into a channel whose elements lie `stride` bytes
+// apart, widening min and max by them on the way: each block of the range's
+// lanes is written out while it is in registers.
+void CopyPositionsWithRange(uint8_t* destination, size_t stride, const Vector3f* positions, uint32_t count,
+                            Vector3f& min, Vector3f& max)
+{
+    PackedPositionRange(positions, count, min, max, [=](uint32_t first, uint32_t points) {
+        for (uint32_t k = 0; k < points; ++k)
+            std::memcpy(destination + size_t(first + k) * stride, positions + first + k, sizeof(Vector3f));
+    });
 }
 
 // A point as four floats (x, y, z and x again) that the compiler handles in
@@ -146,25 +171,6 @@ void IndexedPositionRange(const uint8_t* first, size_t stride, const uint16_t* i
                           Vector3f& min, Vector3f& max)
 {
     PointRange(count, [=](uint32_t i) { return PointAt(first, stride, indices[i]); }, min, max);
-}
-
-// Copies `count` positions into a channel whose elements lie `stride` bytes
-// apart, widening min and max by them on the way: the same running boxes as
-// StridedPositionRange, so that the range is the one read back from the
-// stream would give.
-void CopyPositionsWithRange(uint8_t* destination, size_t stride, const Vector3f* positions, uint32_t count,
-                            Vector3f& min, Vector3f& max)
-{
-    PointRange(
-        count,
-        [=](uint32_t i) {
-            // Copied memory to memory, and read into the lanes apart: a
-            // point put together first would go through the stack.
-            std::memcpy(destination + i * stride, positions + i, sizeof(Vector3f));
-            const float* p = &positions[i].x;
-            return FourFloats{{p[0], p[1], p[2], p[0]}};
-        },
-        min, max);
 }
 
 // Copies `count` elements into a channel whose elements lie `stride` bytes
@@ -462,10 +468,16 @@ void Mesh::SetVertices(const Vector3f* vertices, uint32_t count)
     if (positions != nullptr) {
         // The range is found while the positions are copied, for bounds
         // recalculated before anything else changes them.
+        // The leading run's range is found first and widened by the rest.
+        const size_t stride = m_VertexData.ChannelStride(kChannelVertex);
+        const uint32_t lead = LeadingRun(count);
         Vector3f low(kInfinity, kInfinity, kInfinity);
         Vector3f high(-kInfinity, -kInfinity, -kInfinity);
-        CopyPositionsWithRange(positions, m_VertexData.ChannelStride(kChannelVertex), vertices, count, low, high);
-        m_KnownPositions = {positions, count, low, high};
+        CopyPositionsWithRange(positions, stride, vertices, lead, low, high);
+        const Vector3f leadLow = low;
+        const Vector3f leadHigh = high;
+        CopyPositionsWithRange(positions + lead * stride, stride, vertices + lead, count - lead, low, high);
+        m_KnownPositions = {positions, count, low, high, lead, leadLow, leadHigh};
     }
     MarkDirty(ChannelBit(kChannelVertex), false);
     if (count != oldCount) {
@@ -789,6 +801,10 @@ void Mesh::ComputeSubMeshBounds(uint32_t subMesh, bool indicesChecked, const Vec
         sub.localAABB = BoxOf(positionsRange[0], positionsRange[1]);
         return;
     }
+    if (positionsRange != nullptr && SubMeshDrawsKnownRun(subMesh, indices, used)) {
+        sub.localAABB = BoxOf(m_KnownPositions.leadMin, m_KnownPositions.leadMax);
+        return;
+    }
     // Indices SetTriangles has just checked all name vertices; one beyond
     // the count (a read index buffer over fewer vertices) is passed over.
     int32_t lowest = 0;
@@ -821,6 +837,32 @@ bool Mesh::SubMeshNamesEveryVertex(uint32_t subMesh, const uint16_t* indices, ui
     m_KnownCoverage.resize(m_SubMeshes.size());
     m_KnownCoverage[subMesh] = {count, namesEvery};
     return namesEvery;
+}
+
+uint32_t Mesh::LeadingRun(uint32_t vertexCount) const
+{
+    if (m_SubMeshes.size() != 1)
+        return 0;
+    const SubMesh& sub = m_SubMeshes[0];
+    return sub.firstVertex == 0 && sub.vertexCount < vertexCount ? sub.vertexCount : 0;
+}
+
+bool Mesh::SubMeshDrawsKnownRun(uint32_t subMesh, const uint16_t* indices, uint32_t used)
+{
+    const uint32_t run = m_KnownPositions.leadCount;
+    const uint32_t count = GetVertexCount();
+    if (subMesh != 0 || run == 0 || m_KnownPositions.positions != m_VertexData.ChannelPointer(kChannelVertex) ||
+        m_KnownPositions.count != count)
+        return false;
+    if (m_KnownCoverage.size() == m_SubMeshes.size() && m_KnownCoverage[0].vertexCount == count &&
+        m_KnownCoverage[0].runCount == run)
+        return m_KnownCoverage[0].namesRun;
+    const bool namesRun = NamesEveryVertex(indices, used, run);
+    if (m_KnownCoverage.size() != m_SubMeshes.size() || m_KnownCoverage[0].vertexCount != count)
+        return namesRun;
+    m_KnownCoverage[0].runCount = run;
+    m_KnownCoverage[0].namesRun = namesRun;
+    return namesRun;
 }
 
 void Mesh::RecomputeBounds()

@@ -264,17 +264,26 @@ private:
     // The min and max of the positions SetVertices last wrote, for the
     // vertex block they were written into: recalculated bounds take them
     // instead of reading the positions back from the interleaved stream.
+    // With them the range of the leading run of vertices the only sub-mesh
+    // spans when it ends before the last vertex (storage longer than what is
+    // drawn), leadCount 0 when there is none.
     struct KnownPositionsRange {
         const uint8_t* positions = nullptr;
         uint32_t count = 0;
         Vector3f min;
         Vector3f max;
+        uint32_t leadCount = 0;
+        Vector3f leadMin;
+        Vector3f leadMax;
     };
     // Whether a sub-mesh's indices name every vertex below `vertexCount`
-    // and none beyond, as last found.
+    // and none beyond, as last found; and the same for the leading run of
+    // `runCount` vertices.
     struct KnownCoverage {
         uint32_t vertexCount = 0;
         bool namesEveryVertex = false;
+        uint32_t runCount = 0;
+        bool namesRun = false;
     };
 
     // Called by every change of the positions, indices or sub-meshes other
@@ -287,6 +296,13 @@ private:
     // Whether the sub-mesh's indices name every vertex, found once for these
     // indices and this vertex count.
     bool SubMeshNamesEveryVertex(uint32_t subMesh, const uint16_t* indices, uint32_t used);
+    // The vertices the only sub-mesh spans from the first on when they end
+    // before the last vertex, else 0.
+    uint32_t LeadingRun(uint32_t vertexCount) const;
+    // Whether the known leading run's range serves as the sub-mesh's: the
+    // positions are the ones SetVertices wrote and the sub-mesh's indices
+    // name every vertex of the run and none beyond, found once.
+    bool SubMeshDrawsKnownRun(uint32_t subMesh, const uint16_t* indices, uint32_t used);
     // True when values were written into the channel.
     template <class T>
     bool SetChannel(int channel, const char* name, const T* values, uint32_t count);

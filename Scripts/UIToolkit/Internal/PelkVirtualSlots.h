@@ -69,6 +69,10 @@ public:
             return ValueOf<R>(result);
     }
 
+    // The typed body the target's class registered for the slot's method,
+    // null when it registered none (then CallTyped goes through the invoker).
+    PelkNativeBodies::Body NativeBodyOf(ScriptObject* target, int slot) { return Resolve(target, slot).body; }
+
     // Whether the target's class uses another method for the slot than the
     // base class does.
     bool Overrides(ScriptObject* target, int slot)

@@ -457,13 +457,6 @@ void PelkWidget::SnapToPixels()
     t->set_localScale(Vector3(s.x >= 0.0f ? 1.0f : -1.0f, s.y >= 0.0f ? 1.0f : -1.0f, 1.0f));
 }
 
-void PelkWidget::AppendGeometry(BufferList<Vector3>* positions, BufferList<Vector2>* texCoords,
-                                BufferList<OrvaneEngine::Color32>* colors, BufferList<Vector3>* normals,
-                                BufferList<Vector4>* tangents)
-{
-    geometry->AppendTo(positions, texCoords, colors, normals, tangents);
-}
-
 // ---- Effective alpha and visibility ----
 
 float PelkWidget::ComputeInheritedAlpha(int32_t frame) { return InheritedAlpha(frame, nullptr); }
@@ -508,6 +501,9 @@ const PelkWidget::ClassTraits& PelkWidget::ResolveTraits()
     traits.textureFromMaterial = !WidgetSlots().Overrides(this, kGetMainTexture);
     traits.shaderFromMaterial = !WidgetSlots().Overrides(this, kGetShader);
     traits.ownAlphaBody = EffectiveAlphaMethodOf(klass) == EffectiveAlphaMethodOf(WidgetClass());
+    traits.materialBody =
+        reinterpret_cast<Material* (*)(ScriptObject*)>(WidgetSlots().NativeBodyOf(this, kGetMaterial));
+    traits.shaderBody = reinterpret_cast<Shader* (*)(ScriptObject*)>(WidgetSlots().NativeBodyOf(this, kGetShader));
     traits.klass = klass;
     return traits;
 }
@@ -866,6 +862,9 @@ PelkWidget::Vector4 PelkWidget::CallGetDrawingRect(PelkWidget* w)
 }
 PelkWidget::Material* PelkWidget::CallGetMaterial(PelkWidget* w)
 {
+    if (w != nullptr)
+        if (Material* (*body)(ScriptObject*) = w->Traits().materialBody)
+            return body(w);
     return WidgetSlots().CallTyped<Material*>(w, kGetMaterial);
 }
 void PelkWidget::CallSetMaterial(PelkWidget* w, Material* value) { WidgetSlots().CallTyped<void>(w, kSetMaterial, value); }
@@ -877,11 +876,14 @@ void PelkWidget::CallSetMainTexture(PelkWidget* w, Texture* value)
 {
     WidgetSlots().CallTyped<void>(w, kSetMainTexture, value);
 }
-PelkWidget::Shader* PelkWidget::CallGetShader(PelkWidget* w) { return WidgetSlots().CallTyped<Shader*>(w, kGetShader); }
+PelkWidget::Shader* PelkWidget::CallGetShader(PelkWidget* w)
+{
+    if (w != nullptr)
+        if (Shader* (*body)(ScriptObject*) = w->Traits().shaderBody)
+            return body(w);
+    return WidgetSlots().CallTyped<Shader*>(w, kGetShader);
+}
 
-bool PelkWidget::TakesTextureFromMaterial(PelkWidget* w) { return w->Traits().textureFromMaterial; }
-
-bool PelkWidget::TakesShaderFromMaterial(PelkWidget* w) { return w->Traits().shaderFromMaterial; }
 void PelkWidget::CallSetShader(PelkWidget* w, Shader* value) { WidgetSlots().CallTyped<void>(w, kSetShader, value); }
 void PelkWidget::CallMarkChanged(PelkWidget* w) { WidgetSlots().CallTyped<void>(w, kMarkChanged); }
 void PelkWidget::CallAwake(PelkWidget* w) { WidgetSlots().CallTyped<void>(w, kAwake); }

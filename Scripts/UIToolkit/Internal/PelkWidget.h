@@ -171,7 +171,10 @@ public:
     void FitCollider();
     void AppendGeometry(BufferList<Vector3>* positions, BufferList<Vector2>* texCoords,
                         BufferList<OrvaneEngine::Color32>* colors, BufferList<Vector3>* normals,
-                        BufferList<Vector4>* tangents);
+                        BufferList<Vector4>* tangents)
+    {
+        geometry->AppendTo(positions, texCoords, colors, normals, tangents);
+    }
 
     // ---- Per-frame work (driven by the panel) ----
     float ComputeInheritedAlpha(int32_t frame);
@@ -241,8 +244,8 @@ public:
     // Whether the widget's class takes its main texture (its shader) from its
     // material as this class does, not overriding the getter: then two such
     // widgets of one material have the same texture (shader).
-    static bool TakesTextureFromMaterial(PelkWidget* w);
-    static bool TakesShaderFromMaterial(PelkWidget* w);
+    static bool TakesTextureFromMaterial(PelkWidget* w) { return w->Traits().textureFromMaterial; }
+    static bool TakesShaderFromMaterial(PelkWidget* w) { return w->Traits().shaderFromMaterial; }
     static void CallSetShader(PelkWidget* w, Shader* value);
     static void CallMarkChanged(PelkWidget* w);
     static void CallAwake(PelkWidget* w);
@@ -264,6 +267,11 @@ private:
         bool shaderFromMaterial = true;
         // ComputeEffectiveAlpha is this class's body.
         bool ownAlphaBody = false;
+        // The typed bodies of get_material and get_shader the class
+        // registered, called without a slot look-up; null when it registered
+        // none.
+        Material* (*materialBody)(ScriptObject*) = nullptr;
+        Shader* (*shaderBody)(ScriptObject*) = nullptr;
     };
     // Which body the parent rect's class uses for ComputeEffectiveAlpha.
     enum class AlphaBody : uint8_t { Unknown, Widget, Panel, Other };

@@ -42,7 +42,7 @@ using OrvaneEngine::Mathf;
 bool Alive(Object* object) { return Object::op_Implicit(object); }
 
 // Engine objects equal themselves (and none equals none) without asking the engine.
-bool Same(Object* a, Object* b) { return a == b || Object::op_Equality(a, b); }
+inline bool Same(Object* a, Object* b) { return a == b || Object::op_Equality(a, b); }
 
 // What a full rebuild batches widgets by: material, main texture and shader.
 struct BatchKey {
@@ -481,7 +481,7 @@ void UIPanel::UpdateWidgetStates()
     clipChanged = false;
 }
 
-void UIPanel::WriteInto(UIDrawCall* dc, PelkWidget* w, int32_t& count)
+inline void UIPanel::WriteInto(UIDrawCall* dc, PelkWidget* w, int32_t& count)
 {
     w->drawCall = dc;
     ++count;

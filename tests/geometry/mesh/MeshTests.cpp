@@ -480,6 +480,43 @@ TEST_F(MeshTest, RecalculatedSubMeshBoundsCoverTheVerticesItsIndicesName)
     }
 }
 
+// A dynamic mesh whose storage is longer than what it draws: its one
+// sub-mesh names a leading run of the vertices, the rest is left over from
+// earlier fills. Positions set again under the same triangles, then
+// recalculated: the sub-mesh's box is that of the vertices it names, the
+// mesh's that of all, whether the run is named whole, with a gap, or the
+// positions are changed again behind the mesh's back.
+TEST_F(MeshTest, RecalculatedBoundsOfASubMeshDrawingALeadingRun)
+{
+    const std::vector<int32_t> wholeRun = {0, 1, 2, 2, 3, 0, 4, 5, 3, 3, 5, 1};
+    const std::vector<int32_t> runWithGap = {0, 1, 2, 2, 5, 0, 4, 5, 1, 1, 5, 0};
+    for (const std::vector<int32_t>& triangles : {wholeRun, runWithGap}) {
+        SCOPED_TRACE(triangles == wholeRun ? "whole run" : "run with a gap");
+        std::vector<Vector3f> points = Points(8);
+        points[7] = Vector3f(900, -900, 900);  // left over, never drawn
+        mesh->Clear(false);
+        mesh->SetVertices(points.data(), 8);
+        ASSERT_TRUE(mesh->SetTrianglesFromScript(triangles.data(), static_cast<uint32_t>(triangles.size())));
+        std::vector<int32_t> all(points.size());
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i] = static_cast<int32_t>(i);
+        for (int fill = 0; fill < 3; ++fill) {
+            SCOPED_TRACE(fill);
+            points[static_cast<size_t>(fill)] = Vector3f(-10.0f * float(fill + 1), 20.0f, 5.0f * float(fill));
+            points[3].y = fill == 1 ? NAN : 3.0f;
+            mesh->SetVertices(points.data(), 8);
+            mesh->RecomputeBounds();
+            EXPECT_EQ(mesh->GetBounds(), mesh_tests::ReferenceBox(points, all));
+            EXPECT_EQ(mesh->GetSubMesh(0).localAABB, mesh_tests::ReferenceBox(points, triangles));
+        }
+        points[4] = Vector3f(-300, 300, -300);
+        mesh->GetVertexData().Vector3Channel(kChannelVertex)[4] = points[4];
+        mesh->RecomputeBounds();
+        EXPECT_EQ(mesh->GetBounds(), mesh_tests::ReferenceBox(points, all));
+        EXPECT_EQ(mesh->GetSubMesh(0).localAABB, mesh_tests::ReferenceBox(points, triangles));
+    }
+}
+
 // Bounds recalculated twice, with the positions or indices changed in
 // between by each way there is to change them: the second recalculation
 // sees the change (the mesh remembers the range SetVertices found and
