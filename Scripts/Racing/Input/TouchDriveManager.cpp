@@ -5,6 +5,7 @@
 #include "Scripts/EngineApi/Input.h"
 #include "Scripts/Racing/Input/TouchControl.h"
 #include "Scripts/Racing/Race/ScriptErrors.h"
+#include "Scripts/Racing/ScriptChecks.h"
 
 namespace Racing {
 
@@ -25,7 +26,7 @@ void TouchDriveManager::BuildFingerTable()
 {
     touches = NewScriptObject<TouchList>();
     for (int32_t i = 0; i < maxTouches; ++i)
-        touches->Add(NewScriptObject<TrackedTouch>());
+        touches->Add(NewConstructed<TrackedTouch>());
 }
 
 void TouchDriveManager::CollectControls()
