@@ -59,9 +59,29 @@ protected:
     TouchDriveManager* manager = nullptr;
 };
 
+// A control whose class overrides how Pressed reads: always held.
+class HeldControl : public Racing::TouchControl {
+public:
+    bool get_Pressed() { return true; }
+};
+
 }  // namespace TouchControlsTests
 
+ORVANE_SCRIPT_CLASS(TouchControlsTests::HeldControl, Racing::TouchControl, VIRTUAL_METHOD(get_Pressed));
+
+using TouchControlsTests::HeldControl;
 using TouchControlsTests::TouchControls;
+
+TEST_F(TouchControls, ThePropertiesRunTheControlsOwnAccessors)
+{
+    auto* held = Add<HeldControl>(NewObject("Held"));
+    held->SetPressed(false);
+    EXPECT_TRUE(held->Pressed()) << "the subclass's getter";
+    held->SetWheelValue(0.5f);
+    EXPECT_EQ(held->WheelValue(), 0.5f) << "the base's own accessors";
+    Racing::TouchControl* none = nullptr;
+    EXPECT_NE(RaisedBy([&] { none->Pressed(); }).find("System.NullReferenceException"), std::string::npos);
+}
 
 TEST_F(TouchControls, ASixthFingerIsIgnoredUntilASlotFrees)
 {
