@@ -29,7 +29,7 @@ void TouchButton::Update()
 {
     if (!Alive(manager) || !Alive(texture))
         return;
-    FindHoldingTouch();
+    const bool hit = FindHoldingTouch();
     if (oneShot && !ready)
     {
         state = kStateReleased;
@@ -40,28 +40,27 @@ void TouchButton::Update()
         ready = true;
         return;
     }
-    if (TryPress())
+    if (TryPress(hit))
         return;
     if (currentTouch->phase == TrackedTouch::kEnded)
         Release();
 }
 
-void TouchButton::FindHoldingTouch()
+bool TouchButton::FindHoldingTouch()
 {
     TouchDriveManager::TouchList* slots = manager->touches;
-    if (slots == nullptr)
-        return;
-    for (int32_t i = 0; i < slots->get_Count(); ++i)
+    for (int32_t i = 0; slots != nullptr && i < slots->get_Count(); ++i)
         if (Hits(texture, (*slots)[i]))
         {
             currentTouch = (*slots)[i];
-            return;
+            return true;
         }
+    return false;
 }
 
-bool TouchButton::TryPress()
+bool TouchButton::TryPress(bool hit)
 {
-    if (currentTouch->phase != TrackedTouch::kStationary || !ready || !Hits(texture, currentTouch))
+    if (currentTouch->phase != TrackedTouch::kStationary || !ready || !hit)
         return false;
     state = kStatePressed;
     SetPressed(true);

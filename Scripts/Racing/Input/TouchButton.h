@@ -41,11 +41,12 @@ public:
 
     // ---- The steps of the frame, shared with the pro buttons ----
     // The first slot hitting the texture becomes currentTouch (kept without
-    // a hit).
-    void FindHoldingTouch();
-    // A press when currentTouch holds still on the texture and the button is
-    // ready: true when it pressed.
-    bool TryPress();
+    // a hit); true when one hit. The slots are the table's own, so a kept
+    // currentTouch does not hit either.
+    bool FindHoldingTouch();
+    // A press when currentTouch holds still on the texture (`hit`, as
+    // FindHoldingTouch found) and the button is ready: true when it pressed.
+    bool TryPress(bool hit);
     void Release();
 };
 

@@ -13,7 +13,7 @@ void TouchToggleButton::Update()
         return;
     if (releasedAlpha < 0.0f)
         releasedAlpha = 0.0f;
-    FindHoldingTouch();
+    const bool hit = FindHoldingTouch();
     if (oneShot && !ready)
     {
         state = kStateReleased;
@@ -24,7 +24,7 @@ void TouchToggleButton::Update()
         ready = true;
         return;
     }
-    if (!TryPress())
+    if (!TryPress(hit))
     {
         Release();
         return;
