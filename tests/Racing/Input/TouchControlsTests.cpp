@@ -3,10 +3,12 @@
 // finger, one-shot buttons, the steering wheel and the control lookup.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "Racing/Input/TouchTestSupport.h"
 #include "Scripts/EngineApi/KeyCode.h"
+#include "Scripts/EngineApi/Texture2D.h"
 #include "Scripts/Racing/Input/TouchButton.h"
 #include "Scripts/Racing/Input/TouchWheel.h"
 
@@ -261,4 +263,30 @@ TEST_F(TouchControls, GetControlLooksUpByKindAndRefusesWhatIsNoControl)
     manager->control7 = managerObject->get_transform();
     StartManager();
     EXPECT_NE(RaisedBy([&] { set->GetControl(0); }).find("System.InvalidCastException"), std::string::npos);
+}
+
+TEST_F(TouchControls, TheWheelDrawsTurnedAboutItsCentreAndLeavesTheGUIMatrixAsItFoundIt)
+{
+    TouchWheel* wheel = Wheel();
+    wheel->wheelTexture = OE::Texture2D::New(4, 4);
+    wheel->backgroundTexture = OE::Texture2D::New(4, 4);
+    StartManager();
+    Frame({{1, {150, 150}, TrackedTouch::kStationary}});
+    wheel->Update();
+    const OE::Matrix4x4 before = OE::GUI::get_transformMatrix();
+    for (int64_t type : {int64_t{GUIInputEvent::kLayout}, int64_t{GUIInputEvent::kRepaint}})
+        Pass(
+            [&] {
+                ConsoleCapture console;
+                wheel->OnGUI();
+                const OE::Matrix4x4 after = OE::GUI::get_transformMatrix();
+                EXPECT_EQ(std::memcmp(&after, &before, sizeof after), 0);
+                EXPECT_EQ(OE::GUI::get_color().a, wheel->drawColour.a) << "the colour stays set";
+            },
+            type);
+    const float top = kScreenHeight - 200.0f;
+    EXPECT_EQ(wheel->drawRect.y, top);
+    EXPECT_EQ(wheel->drawRect.width, 200.0f);
+    EXPECT_EQ(wheel->pivot.x, 100.0f);
+    EXPECT_EQ(wheel->pivot.y, top + 100.0f);
 }

@@ -9,6 +9,7 @@
 #include "Racing/Input/TouchTestSupport.h"
 #include "Scripts/EngineApi/Texture2D.h"
 #include "Scripts/Racing/Input/TouchButtonPro.h"
+#include "Scripts/Racing/Input/TouchDriveDemoMenu.h"
 #include "Scripts/Racing/Input/TouchDriveProManager.h"
 #include "Scripts/Racing/Input/TouchToggleButton.h"
 #include "Scripts/Racing/Input/TouchWheelPro.h"
@@ -189,4 +190,19 @@ TEST_F(TouchDrivePro, WithInputOffTheSlotsKeepTheirValues)
     EXPECT_EQ(slot->phase, TrackedTouch::kMoved);
     EXPECT_EQ(slot->position.y, 20.0f);
     EXPECT_EQ(manager->screenWidth, 1024.0f) << "the screen size still follows";
+}
+
+TEST_F(TouchDrivePro, ADemoButtonStartsLoadingItsScene)
+{
+    auto* menu = Add<Racing::TouchDriveDemoMenu>(NewObject("Menu"));
+    menu->Start();
+    EXPECT_EQ(menu->screenWidth, 1024.0f);
+    // The fourth button of the row, in the group at (1024 / 5 - 100, 300).
+    const OE::Vector2 onFourth{1024.0f / 5 - 100 + 480 + 75, 300 + 75};
+    ConsoleCapture console;
+    for (int64_t type : {int64_t{GUIInputEvent::kMouseDown}, int64_t{GUIInputEvent::kMouseUp}})
+        Pass([&] { menu->OnGUI(); }, type, onFourth);
+    EXPECT_TRUE(menu->loading);
+    EXPECT_NE(ConsoleCapture::Text().find(Racing::TouchDriveDemoMenu::kDemoScenes[3]), std::string::npos)
+        << "the fourth scene was asked for (the test data has none)";
 }
