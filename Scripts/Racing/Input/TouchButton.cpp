@@ -27,23 +27,26 @@ void TouchButton::Awake()
 
 void TouchButton::Update()
 {
-    if (!Alive(manager) || !Alive(texture))
+    bool hit = false;
+    if (!BeginFrame(hit) || TryPress(hit))
         return;
-    const bool hit = FindHoldingTouch();
+    if (currentTouch->phase == TrackedTouch::kEnded)
+        Release();
+}
+
+bool TouchButton::BeginFrame(bool& hit)
+{
+    if (!Alive(manager) || !Alive(texture))
+        return false;
+    hit = FindHoldingTouch();
     if (oneShot && !ready)
     {
         state = kStateReleased;
         SetPressed(false);
     }
     if (currentTouch == nullptr)
-    {
         ready = true;
-        return;
-    }
-    if (TryPress(hit))
-        return;
-    if (currentTouch->phase == TrackedTouch::kEnded)
-        Release();
+    return currentTouch != nullptr;
 }
 
 bool TouchButton::FindHoldingTouch()

@@ -40,6 +40,11 @@ public:
     void Update();
 
     // ---- The steps of the frame, shared with the pro buttons ----
+    // The frame's first steps: the holding slot, the one-shot's release and,
+    // with no slot holding the button, its re-arming. True when a slot holds
+    // it (`hit`: on the texture this frame); false also without a manager or
+    // a texture, when nothing is done.
+    bool BeginFrame(bool& hit);
     // The first slot hitting the texture becomes currentTouch (kept without
     // a hit); true when one hit. The slots are the table's own, so a kept
     // currentTouch does not hit either.

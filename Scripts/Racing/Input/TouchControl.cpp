@@ -62,11 +62,26 @@ void TouchControl::SetPressed(bool value) { SetProperty<bool>(this, kSetPressed,
 bool TouchControl::Toggled() { return GetProperty<bool>(this, kGetToggled, &TouchControl::get_Toggled); }
 void TouchControl::SetToggled(bool value) { SetProperty<bool>(this, kSetToggled, &TouchControl::set_Toggled, value); }
 float TouchControl::WheelAngle() { return GetProperty<float>(this, kGetWheelAngle, &TouchControl::get_WheelAngle); }
-void TouchControl::SetWheelAngle(float value) { SetProperty<float>(this, kSetWheelAngle, &TouchControl::set_WheelAngle, value); }
+void TouchControl::SetWheelAngle(float value)
+{
+    SetProperty<float>(this, kSetWheelAngle, &TouchControl::set_WheelAngle, value);
+}
+
 float TouchControl::WheelValue() { return GetProperty<float>(this, kGetWheelValue, &TouchControl::get_WheelValue); }
-void TouchControl::SetWheelValue(float value) { SetProperty<float>(this, kSetWheelValue, &TouchControl::set_WheelValue, value); }
-int32_t TouchControl::WheelDirection() { return GetProperty<int32_t>(this, kGetWheelDirection, &TouchControl::get_WheelDirection); }
-void TouchControl::SetWheelDirection(int32_t value) { SetProperty<int32_t>(this, kSetWheelDirection, &TouchControl::set_WheelDirection, value); }
+void TouchControl::SetWheelValue(float value)
+{
+    SetProperty<float>(this, kSetWheelValue, &TouchControl::set_WheelValue, value);
+}
+
+int32_t TouchControl::WheelDirection()
+{
+    return GetProperty<int32_t>(this, kGetWheelDirection, &TouchControl::get_WheelDirection);
+}
+
+void TouchControl::SetWheelDirection(int32_t value)
+{
+    SetProperty<int32_t>(this, kSetWheelDirection, &TouchControl::set_WheelDirection, value);
+}
 
 void TouchControl::ApplyAlpha(OrvaneEngine::GUITexture* texture, bool pressed)
 {
