@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "Racing/Input/TouchTestSupport.h"
+#include "Scripts/EngineApi/AnimationCurve.h"
 #include "Scripts/EngineApi/KeyCode.h"
+#include "Scripts/EngineApi/Keyframe.h"
 #include "Scripts/EngineApi/Texture2D.h"
 #include "Scripts/Racing/Input/TouchButton.h"
 #include "Scripts/Racing/Input/TouchWheel.h"
@@ -207,6 +209,23 @@ TEST_F(TouchControls, TheWheelAngleIsTheFingersAngleFromUpClockwise)
         EXPECT_EQ(wheel->WheelDirection(), c.direction);
         EXPECT_EQ(wheel->drawColour.a, 1.0f) << "held";
     }
+}
+
+TEST_F(TouchControls, AResponseCurveShapesTheValueAndKeepsItsSign)
+{
+    TouchWheel* wheel = Wheel();
+    StartManager();
+    wheel->useResponseCurve = true;
+    Frame({{1, {50, 150}, TrackedTouch::kStationary}});  // 45 degrees left
+    EXPECT_NE(RaisedBy([&] { wheel->Update(); }).find("System.NullReferenceException"), std::string::npos)
+        << "no curve to use";
+    auto* keys = Array<OE::Keyframe>::New(2);
+    (*keys)[0] = OE::Keyframe(0, 0, 0.5f, 0.5f);
+    (*keys)[1] = OE::Keyframe(1, 0.5f, 0.5f, 0.5f);
+    wheel->responseCurve = OE::AnimationCurve::New(keys);
+    wheel->Update();
+    EXPECT_NEAR(wheel->WheelValue(), -0.5f * 45.0f / 105.0f, 1e-5f);
+    EXPECT_EQ(wheel->WheelDirection(), -1);
 }
 
 TEST_F(TouchControls, AReleasedWheelDecaysTowardsTheCentreAndSnapsBelowAFiftiethOfADegree)

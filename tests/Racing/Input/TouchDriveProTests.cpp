@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Racing/Input/TouchTestSupport.h"
+#include "Scripts/EngineApi/GUI/GUIContent.h"
 #include "Scripts/EngineApi/Texture2D.h"
 #include "Scripts/Racing/Input/TouchButtonPro.h"
 #include "Scripts/Racing/Input/TouchDriveDemoMenu.h"
@@ -205,4 +206,20 @@ TEST_F(TouchDrivePro, ADemoButtonStartsLoadingItsScene)
     EXPECT_TRUE(menu->loading);
     EXPECT_NE(ConsoleCapture::Text().find(Racing::TouchDriveDemoMenu::kDemoScenes[3]), std::string::npos)
         << "the fourth scene was asked for (the test data has none)";
+}
+
+TEST_F(TouchDrivePro, TheLayoutOverlayLabelsEachShownEntryWithItsClampedPlace)
+{
+    manager->Awake();
+    auto lastLabel = [&] {
+        OE::GUIContent::ClearScratchContents();
+        Pass([&] { manager->OnGUI(); }, GUIInputEvent::kRepaint);
+        ScriptString* text = OE::GUIContent::s_Text->m_Text;
+        return text == nullptr ? std::string() : ScriptString::ToUtf8(text);
+    };
+    EXPECT_EQ(lastLabel(), "") << "off by default";
+    manager->showLayoutOverlay = true;
+    manager->entry11.shown = false;
+    manager->entry10.rect.x = 3.0f;
+    EXPECT_EQ(lastLabel(), "Extra 1 x=1 y=0.517");
 }
