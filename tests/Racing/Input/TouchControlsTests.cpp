@@ -270,6 +270,7 @@ TEST_F(TouchControls, GetControlLooksUpByKindAndRefusesWhatIsNoControl)
         *slots[i] = controls[i];
     StartManager();
     auto* set = reinterpret_cast<Racing::TouchControlSet*>(manager);
+    EXPECT_EQ(managerObject->GetComponent(TypeOf<Racing::TouchControlSet>()), manager);
     for (int32_t kind : {0, 5, 11})
         EXPECT_EQ(set->GetControl(kind), controls[kind]);
     EXPECT_EQ(set->GetControl(13), controls[12]);

@@ -67,6 +67,8 @@ TEST_F(TouchDrivePro, StartAppliesTheSchemeThenPublishesTheDefaultZones)
 {
     FillControls();
     auto* set = reinterpret_cast<Racing::TouchControlSet*>(manager);
+    EXPECT_EQ(managerObject->GetComponent(TypeOf<Racing::TouchControlSet>()), manager);
+    EXPECT_EQ(managerObject->GetComponent(TypeOf<Racing::TouchControlSetPro>()), manager);
     EXPECT_TRUE(set->get_reportsActive());
     EXPECT_TRUE(set->get_pedalsShown());
     EXPECT_EQ(set->get_tiltSensitivity(), 5.0f);
@@ -139,6 +141,12 @@ TEST_F(TouchDrivePro, MirroringSwapsTheZonesAndPlacesControlsFromTheOtherEdge)
     EXPECT_FLOAT_EQ(PlaceOf(3).x, 1.0f - 0.163f - 100.0f / 1024.0f);
     EXPECT_FLOAT_EQ(PlaceOf(4).x, 1.0f - 0.07f - 100.0f / 1024.0f);
     EXPECT_FLOAT_EQ(PlaceOf(1).y, 0.08f);
+
+    auto* early = Add<TouchDriveProManager>(NewObject("Early"));
+    early->control1 = manager->control1;
+    early->mirrored = true;
+    early->ApplyScheme(20);
+    EXPECT_NEAR(PlaceOf(1).x, 0.06234375f, 1e-6f) << "placed before its first frame";
 }
 
 TEST_F(TouchDrivePro, ASchemeRefusesAPedalSlotThatHoldsNoButton)
