@@ -226,6 +226,10 @@ TEST_F(TouchControls, AResponseCurveShapesTheValueAndKeepsItsSign)
     wheel->Update();
     EXPECT_NEAR(wheel->WheelValue(), -0.5f * 45.0f / 105.0f, 1e-5f);
     EXPECT_EQ(wheel->WheelDirection(), -1);
+
+    wheel->maxAngle = 0.0f;
+    wheel->Update();
+    EXPECT_EQ(wheel->WheelValue(), 0.0f) << "no range to turn in: no steering, not NaN";
 }
 
 TEST_F(TouchControls, AReleasedWheelDecaysTowardsTheCentreAndSnapsBelowAFiftiethOfADegree)
