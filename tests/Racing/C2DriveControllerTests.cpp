@@ -1,0 +1,280 @@
+// orvane-test: game-scripts
+// The keyboard and gamepad controllers: the pedals by gear and gearbox mode,
+// the gamepad's brake on the negative side of its axis, the race variants'
+// hold before the start, first gear once, the handover to the autopilot,
+// and the respawn past the last waypoint on a closed route.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <type_traits>
+
+#include "ConsoleCapture.h"
+#include "Racing/DriverTestSupport.h"
+#include "Racing/RaceTestSupport.h"
+#include "Scripts/Racing/Car/C2FreeDriveController.h"
+#include "Scripts/Racing/Car/C2GamepadFreeDriveController.h"
+#include "Scripts/Racing/Car/C2GamepadRaceController.h"
+#include "Scripts/Racing/Car/C2HumanRaceController.h"
+
+namespace C2DriveControllerTests {
+
+// Stand-ins for the AI racer and the AI car controller: the handover only
+// switches them.
+class PadStandInDriver : public OrvaneEngine::ScriptBehaviour {};
+class PadStandInController : public OrvaneEngine::ScriptBehaviour {};
+
+}  // namespace C2DriveControllerTests
+
+ORVANE_SCRIPT_CLASS(C2DriveControllerTests::PadStandInDriver, OrvaneEngine::ScriptBehaviour);
+ORVANE_SCRIPT_CLASS(C2DriveControllerTests::PadStandInController, OrvaneEngine::ScriptBehaviour);
+
+using Racing::C2FreeDriveController;
+using Racing::C2GamepadFreeDriveController;
+using Racing::C2GamepadRaceController;
+using Racing::C2HumanRaceController;
+
+namespace C2DriveControllerTests {
+
+// The gamepad's axes: the throttle trigger on "t" (positive), the brake
+// trigger on "b" read on its negative side.
+constexpr const char* kPadThrottle = "PadThrottle";
+constexpr const char* kPadBrake = "PadBrake";
+
+class DriveControllers : public DriverScene {
+protected:
+    void SetUp() override
+    {
+        DriverScene::SetUp();
+        InputAxis throttle(kPadThrottle);
+        throttle.MakeButton(KeyNameToCode("t"), 0);
+        InputAxis brake(kPadBrake);
+        brake.MakeButton(0, 0);
+        brake.negativeButton = KeyNameToCode("b");
+        input->GetAxes().push_back(throttle);
+        input->GetAxes().push_back(brake);
+    }
+
+    // A car at rest in the air (no gravity) with a started controller of class T.
+    template <class T>
+    T* StartedOn(Vector3f position = {0, 0.62f, 0})
+    {
+        car = RacingCar(position);
+        BodyOf(car.body)->SetUseGravity(false);
+        T* controller = AddScript<T>(car.body);
+        Step();
+        controller->Start();
+        return controller;
+    }
+    template <class T>
+    T* StartedOnPad()
+    {
+        T* controller = StartedOn<T>();
+        controller->throttleAxis = ScriptString::NewUtf8(kPadThrottle);
+        controller->brakeAxis = ScriptString::NewUtf8(kPadBrake);
+        return controller;
+    }
+    // A frame in gear `gear` (set again before the controller runs: the
+    // engine's own gearbox may have moved it).
+    template <class T>
+    void DriveIn(T* controller, int32_t gear)
+    {
+        Frame([&] {
+            car.engine->gear = gear;
+            controller->Update();
+        });
+    }
+    template <class T>
+    void Drive(T* controller, int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i)
+            Frame([&] { controller->Update(); });
+    }
+    void Hold(bool throttle, bool brake)
+    {
+        throttle ? Press("t") : Release("t");
+        brake ? Press("b") : Release("b");
+    }
+    OE::Transform* CarTransform() { return Script<OE::GameObject>(car.body)->get_transform(); }
+
+    Car car;
+};
+
+struct PedalCase {
+    const char* name;
+    bool automatic;
+    int32_t gear;
+    bool throttle;
+    bool brake;
+    bool throttlePressed;
+    bool brakePressed;
+};
+
+}  // namespace C2DriveControllerTests
+
+using namespace C2DriveControllerTests;
+
+TEST_F(DriveControllers, TheKeyboardPedalsSwapOnlyInReverseWithTheAutomaticGearbox)
+{
+    const PedalCase cases[] = {
+        {"automatic, forward", true, 2, true, false, true, false},
+        {"automatic, reverse", true, 0, true, false, false, true},
+        {"manual, reverse: the throttle key drives backwards", false, 0, true, false, true, false},
+        {"manual, reverse, brake key", false, 0, false, true, false, true},
+    };
+    auto* controller = StartedOn<C2FreeDriveController>();
+    for (const PedalCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        car.setup->engineSettings->automatic = c.automatic;
+        Hold(c.throttle, c.brake);
+        DriveIn(controller, c.gear);
+        EXPECT_EQ(controller->throttlePressed, c.throttlePressed);
+        EXPECT_EQ(controller->brakePressed, c.brakePressed);
+        EXPECT_EQ(controller->driveAxis, c.throttle ? 1.0f : 0.0f);
+    }
+}
+
+TEST_F(DriveControllers, TheGamepadPedalsFollowTheGearAndReadTheBrakeOnItsNegativeSide)
+{
+    const PedalCase cases[] = {
+        {"forward, throttle", true, 2, true, false, true, false},
+        {"forward, brake", true, 2, false, true, false, true},
+        {"forward, both: throttle only", true, 2, true, true, true, false},
+        {"reverse, throttle: brake", true, 0, true, false, false, true},
+        {"reverse, brake at -1 without throttle: throttle", true, 0, false, true, true, false},
+    };
+    auto* controller = StartedOnPad<C2GamepadFreeDriveController>();
+    for (const PedalCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Hold(c.throttle, c.brake);
+        DriveIn(controller, c.gear);
+        EXPECT_EQ(controller->throttlePressed, c.throttlePressed);
+        EXPECT_EQ(controller->brakePressed, c.brakePressed);
+    }
+}
+
+// With a manual gearbox the gamepad leaves the pressed flags alone; its
+// default analog inputs still drive the car through driveAxis.
+TEST_F(DriveControllers, TheGamepadWithAManualGearboxKeepsThePressedFlags)
+{
+    auto* controller = StartedOnPad<C2GamepadFreeDriveController>();
+    car.setup->engineSettings->automatic = false;
+    controller->throttlePressed = false;
+    controller->brakePressed = true;
+    for (int32_t gear : {0, 2})
+    {
+        Hold(true, gear == 0);
+        DriveIn(controller, gear);
+        EXPECT_FALSE(controller->throttlePressed);
+        EXPECT_TRUE(controller->brakePressed);
+    }
+    Hold(true, false);
+    DriveIn(controller, 2);
+    EXPECT_FALSE(controller->digitalInputs);
+    EXPECT_FALSE(controller->smoothSteering);
+    EXPECT_EQ(controller->driveAxis, 1.0f);
+    EXPECT_EQ(car.engine->throttle, 1.0f);
+}
+
+TEST_F(DriveControllers, BeforeTheStartOnlyTheKeyboardRaceControllerHoldsTheHandbrake)
+{
+    auto* human = StartedOn<C2HumanRaceController>();
+    Press("t");
+    Drive(human);
+    EXPECT_EQ(car.engine->handbrake, 1.0f);
+    EXPECT_EQ(car.engine->gear, 1);
+    EXPECT_FALSE(car.setup->engineSettings->automatic);
+
+    auto* pad = StartedOnPad<C2GamepadRaceController>();
+    Drive(pad);
+    EXPECT_EQ(car.engine->handbrake, 0.0f);
+    EXPECT_EQ(car.engine->gear, 1);
+    Press("h");
+    Drive(pad);
+    EXPECT_EQ(car.engine->handbrake, 1.0f) << "unless the handbrake axis is pressed";
+}
+
+TEST_F(DriveControllers, TheRaceControllersTakeFirstGearOnceAndCoastAfterTheFinish)
+{
+    race->racing = true;
+    auto* human = StartedOn<C2HumanRaceController>();
+    Press("t");
+    Drive(human);
+    EXPECT_EQ(car.engine->gear, 2);
+    EXPECT_TRUE(human->raceStartLatched);
+    EXPECT_TRUE(car.setup->engineSettings->automatic);
+    DriveIn(human, 4);
+    EXPECT_EQ(car.engine->gear, 4) << "the engine's own gear changes stand";
+
+    racer->finished = true;
+    Press("right");
+    Drive(human);
+    EXPECT_EQ(human->targetSteer, 0.0f);
+    EXPECT_EQ(car.engine->handbrake, 0.5f);
+    EXPECT_EQ(car.engine->gear, 1);
+}
+
+TEST_F(DriveControllers, WithoutARaceManagerTheRaceControllersFailToStart)
+{
+    race->get_gameObject()->set_name(ScriptString::NewUtf8("Elsewhere"));
+    car = RacingCar({0, 0.62f, 0});
+    auto* human = AddScript<C2HumanRaceController>(car.body);
+    auto* pad = AddScript<C2GamepadRaceController>(car.body);
+    const std::string nullReference =
+        "System.NullReferenceException:Object reference not set to an instance of an object";
+    EXPECT_EQ(RaisedBy([&] { human->Start(); }), nullReference);
+    EXPECT_EQ(RaisedBy([&] { pad->Start(); }), nullReference);
+    EXPECT_EQ(RaisedBy([&] { pad->Update(); }), nullReference);
+}
+
+TEST_F(DriveControllers, NobodyAtTheControlsHandsTheKeyboardRaceCarToTheAutopilot)
+{
+    input->SetPersonAtControls(false);
+    car = RacingCar({0, 0.62f, 0});
+    auto* controller = AddScript<C2HumanRaceController>(car.body);
+    auto* driver = AddScript<PadStandInDriver>(car.body);
+    auto* autopilot = AddScript<PadStandInController>(car.body);
+    driver->set_enabled(false);
+    autopilot->set_enabled(false);
+    racer->playerController = controller;
+    racer->autopilotDriver = driver;
+    racer->autopilotController = autopilot;
+    Step();
+    controller->Start();
+    EXPECT_TRUE(driver->get_enabled());
+    EXPECT_TRUE(autopilot->get_enabled());
+    EXPECT_FALSE(controller->get_enabled());
+}
+
+// The last waypoint (z = 50) lies behind the car: the route goes on to the
+// first (z = 0), so the car lands on the line through the two. The gamepad
+// controller's check runs when called after its frame update.
+TEST_F(DriveControllers, RespawningPastTheLastWaypointLandsOnTheWayBackToTheFirst)
+{
+    race->racing = true;
+    const auto respawn = [&](auto* controller) {
+        racer->started = true;
+        Press("r");
+        ConsoleCapture console;
+        Frame([&] {
+            controller->Update();
+            if constexpr (std::is_same_v<decltype(controller), C2GamepadRaceController*>)
+                controller->CheckRespawn();
+        });
+        EXPECT_EQ(ConsoleCapture::Count(C2HumanRaceController::kRespawnMessage), 1u);
+        EXPECT_TRUE(controller->respawnLayerActive);
+        RaceTests::ExpectNear(CarTransform()->get_position(), {0.1f, 0.1f, 53.0f}, 2e-3f);
+        for (uint32_t layer : DescendantLayers(car.body))
+            EXPECT_EQ(layer, kEliminatedLayer);
+        Release("r");
+    };
+    {
+        SCOPED_TRACE("keyboard");
+        respawn(StartedOn<C2HumanRaceController>({2, 1, 53}));
+    }
+    {
+        SCOPED_TRACE("gamepad");
+        respawn(StartedOn<C2GamepadRaceController>({2, 1, 53}));
+    }
+}
