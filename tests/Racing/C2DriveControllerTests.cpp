@@ -7,6 +7,7 @@
 
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "ConsoleCapture.h"
 #include "Racing/DriverTestSupport.h"
@@ -276,5 +277,57 @@ TEST_F(DriveControllers, RespawningPastTheLastWaypointLandsOnTheWayBackToTheFirs
     {
         SCOPED_TRACE("gamepad");
         respawn(StartedOn<C2GamepadRaceController>({2, 1, 53}));
+    }
+}
+
+// The race data's player car (its body, wheels and four-wheel drive) on the
+// ground: the throttle key held for 2 s after the start takes it past
+// 20 km/h, the left key turns it left, and with no key it stays where it
+// stood.
+TEST_F(DriveControllers, TheKeysDriveTheRaceCarOffTheGridAndTurnIt)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> keys;
+        bool drives;
+        float turn;  // the sign of the heading's x after the run (left: -x)
+    } cases[] = {
+        {"no key", {}, false, 0.0f},
+        {"throttle", {"t"}, true, 0.0f},
+        {"throttle and left", {"t", "left"}, true, -1.0f},
+    };
+    race->racing = true;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        car = RacingCar({20.0f * static_cast<float>(&c - cases), 0.62f, 0});
+        car.setup->driveType = 2;
+        auto* controller = AddScript<C2HumanRaceController>(car.body);
+        Step();
+        controller->Start();
+        racer->started = true;
+        const OE::Vector3 start = CarTransform()->get_position();
+        for (const char* key : c.keys)
+            Press(key);
+        Drive(controller, static_cast<int>(2.0f / kStep));
+        for (const char* key : c.keys)
+            Release(key);
+        const float moved = OE::Vector3::DistanceBetween(CarTransform()->get_position(), start);
+        const float heading = CarTransform()->get_forwardDirection().x;
+        if (c.drives)
+        {
+            EXPECT_GT(car.engine->speedKmh, 20.0f);
+            EXPECT_GT(moved, 5.0f);
+        }
+        else
+        {
+            EXPECT_LT(car.engine->speedKmh, 1.0f);
+            EXPECT_LT(moved, 0.05f);
+        }
+        if (c.turn < 0.0f)
+            EXPECT_LT(heading, -0.1f);
+        else
+            EXPECT_NEAR(heading, 0.0f, 0.02f);
+        Script<OE::GameObject>(car.body)->set_active(false);
     }
 }
