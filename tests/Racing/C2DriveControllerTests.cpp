@@ -203,7 +203,7 @@ TEST_F(DriveControllers, TheRaceControllersTakeFirstGearOnceAndCoastAfterTheFini
     Press("t");
     Drive(human);
     EXPECT_EQ(car.engine->gear, 2);
-    EXPECT_TRUE(human->raceStartLatched);
+    EXPECT_TRUE(human->race->raceStartLatched);
     EXPECT_TRUE(car.setup->engineSettings->automatic);
     DriveIn(human, 4);
     EXPECT_EQ(car.engine->gear, 4) << "the engine's own gear changes stand";
@@ -264,7 +264,7 @@ TEST_F(DriveControllers, RespawningPastTheLastWaypointLandsOnTheWayBackToTheFirs
                 controller->CheckRespawn();
         });
         EXPECT_EQ(ConsoleCapture::Count(C2HumanRaceController::kRespawnMessage), 1u);
-        EXPECT_TRUE(controller->respawnLayerActive);
+        EXPECT_TRUE(controller->race->respawnLayerActive);
         RaceTests::ExpectNear(CarTransform()->get_position(), {0.1f, 0.1f, 53.0f}, 2e-3f);
         for (uint32_t layer : DescendantLayers(car.body))
             EXPECT_EQ(layer, kEliminatedLayer);

@@ -1,15 +1,10 @@
 #pragma once
 
-#include "ScriptRuntime/ScriptArray.h"
-#include "ScriptRuntime/ScriptString.h"
-#include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/Transform.h"
 #include "Scripts/Racing/Car/C2FreeDriveController.h"
+#include "Scripts/Racing/Car/RaceLink.h"
 
 namespace Racing {
-
-class RaceManager;
-class RacerRegister;
 
 // The player's car in a race, driven from the input manager's axes and
 // buttons as C2FreeDriveController drives. Before the start the car is held
@@ -27,22 +22,14 @@ class RacerRegister;
 // null-reference error, and so does every frame update after it.
 class C2HumanRaceController : public C2FreeDriveController {
 public:
-
     // Seconds the car's parts stay on the eliminated layer after a respawn.
     float respawnLayerTime = 7.0f;
+    // The race manager, racer, route and respawn state.
+    RaceLink* race = nullptr;
 
-    // ---- State ----
-    RaceManager* raceManager = nullptr;
-    RacerRegister* racer = nullptr;
-    OrvaneEngine::GameObject* waypointRoot = nullptr;
-    Array<OrvaneEngine::Transform*>* waypoints = nullptr;
-    bool raceStartLatched = false;
-    ScriptString* savedLayerName = nullptr;
-    float respawnLayerTimer = 0.0f;
-    bool respawnLayerActive = false;
+    static constexpr const char* kRespawnMessage = RaceLink::kRespawnMessage;
 
-    static constexpr const char* kRespawnMessage = "The car is put back on the track";
-
+    C2HumanRaceController();
     // Finds the race, this car's racer, the route and the car's parts.
     void Start();
     void Update();
@@ -60,7 +47,6 @@ private:
     ORVANE_SCRIPT_ACCESS;
 
     void GateByRace();
-    void PlaceAt(OrvaneEngine::Transform* facing, OrvaneEngine::Vector3 point);
 };
 
 }  // namespace Racing
