@@ -17,18 +17,6 @@
 #include "Scripts/Racing/Car/C2GamepadRaceController.h"
 #include "Scripts/Racing/Car/C2HumanRaceController.h"
 
-namespace C2DriveControllerTests {
-
-// Stand-ins for the AI racer and the AI car controller: the handover only
-// switches them.
-class PadStandInDriver : public OrvaneEngine::ScriptBehaviour {};
-class PadStandInController : public OrvaneEngine::ScriptBehaviour {};
-
-}  // namespace C2DriveControllerTests
-
-ORVANE_SCRIPT_CLASS(C2DriveControllerTests::PadStandInDriver, OrvaneEngine::ScriptBehaviour);
-ORVANE_SCRIPT_CLASS(C2DriveControllerTests::PadStandInController, OrvaneEngine::ScriptBehaviour);
-
 using Racing::C2FreeDriveController;
 using Racing::C2GamepadFreeDriveController;
 using Racing::C2GamepadRaceController;
@@ -66,10 +54,10 @@ protected:
         controller->Start();
         return controller;
     }
+    // The controller reading the gamepad's axes.
     template <class T>
-    T* StartedOnPad()
+    static T* OnPad(T* controller)
     {
-        T* controller = StartedOn<T>();
         controller->throttleAxis = ScriptString::NewUtf8(kPadThrottle);
         controller->brakeAxis = ScriptString::NewUtf8(kPadBrake);
         return controller;
@@ -102,6 +90,7 @@ protected:
 
 struct PedalCase {
     const char* name;
+    bool pad;
     bool automatic;
     int32_t gear;
     bool throttle;
@@ -114,44 +103,36 @@ struct PedalCase {
 
 using namespace C2DriveControllerTests;
 
-TEST_F(DriveControllers, TheKeyboardPedalsSwapOnlyInReverseWithTheAutomaticGearbox)
+// The keyboard's pedals swap only in reverse with the automatic gearbox (a
+// manual one in reverse drives backwards on the throttle key); the
+// gamepad's follow the gear, its brake read on the negative side of its axis.
+TEST_F(DriveControllers, ThePedalsByGearAndGearbox)
 {
     const PedalCase cases[] = {
-        {"automatic, forward", true, 2, true, false, true, false},
-        {"automatic, reverse", true, 0, true, false, false, true},
-        {"manual, reverse: the throttle key drives backwards", false, 0, true, false, true, false},
-        {"manual, reverse, brake key", false, 0, false, true, false, true},
+        {"keys, automatic, forward", false, true, 2, true, false, true, false},
+        {"keys, automatic, reverse", false, true, 0, true, false, false, true},
+        {"keys, manual, reverse: the throttle key drives backwards", false, false, 0, true, false, true, false},
+        {"keys, manual, reverse, brake key", false, false, 0, false, true, false, true},
+        {"pad, forward, throttle", true, true, 2, true, false, true, false},
+        {"pad, forward, brake", true, true, 2, false, true, false, true},
+        {"pad, forward, both: throttle only", true, true, 2, true, true, true, false},
+        {"pad, reverse, throttle: brake", true, true, 0, true, false, false, true},
+        {"pad, reverse, brake at -1 without throttle: throttle", true, true, 0, false, true, true, false},
     };
-    auto* controller = StartedOn<C2FreeDriveController>();
+    auto* keys = StartedOn<C2FreeDriveController>();
+    auto* pad = OnPad(AddScript<C2GamepadFreeDriveController>(car.body));
+    pad->Start();
     for (const PedalCase& c : cases)
     {
         SCOPED_TRACE(c.name);
+        // Update is no virtual call: each controller through its own class.
+        C2FreeDriveController* controller = c.pad ? pad : keys;
         car.setup->engineSettings->automatic = c.automatic;
         Hold(c.throttle, c.brake);
-        DriveIn(controller, c.gear);
+        c.pad ? DriveIn(pad, c.gear) : DriveIn(keys, c.gear);
         EXPECT_EQ(controller->throttlePressed, c.throttlePressed);
         EXPECT_EQ(controller->brakePressed, c.brakePressed);
         EXPECT_EQ(controller->driveAxis, c.throttle ? 1.0f : 0.0f);
-    }
-}
-
-TEST_F(DriveControllers, TheGamepadPedalsFollowTheGearAndReadTheBrakeOnItsNegativeSide)
-{
-    const PedalCase cases[] = {
-        {"forward, throttle", true, 2, true, false, true, false},
-        {"forward, brake", true, 2, false, true, false, true},
-        {"forward, both: throttle only", true, 2, true, true, true, false},
-        {"reverse, throttle: brake", true, 0, true, false, false, true},
-        {"reverse, brake at -1 without throttle: throttle", true, 0, false, true, true, false},
-    };
-    auto* controller = StartedOnPad<C2GamepadFreeDriveController>();
-    for (const PedalCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        Hold(c.throttle, c.brake);
-        DriveIn(controller, c.gear);
-        EXPECT_EQ(controller->throttlePressed, c.throttlePressed);
-        EXPECT_EQ(controller->brakePressed, c.brakePressed);
     }
 }
 
@@ -159,7 +140,7 @@ TEST_F(DriveControllers, TheGamepadPedalsFollowTheGearAndReadTheBrakeOnItsNegati
 // default analog inputs still drive the car through driveAxis.
 TEST_F(DriveControllers, TheGamepadWithAManualGearboxKeepsThePressedFlags)
 {
-    auto* controller = StartedOnPad<C2GamepadFreeDriveController>();
+    auto* controller = OnPad(StartedOn<C2GamepadFreeDriveController>());
     car.setup->engineSettings->automatic = false;
     controller->throttlePressed = false;
     controller->brakePressed = true;
@@ -187,7 +168,7 @@ TEST_F(DriveControllers, BeforeTheStartOnlyTheKeyboardRaceControllerHoldsTheHand
     EXPECT_EQ(car.engine->gear, 1);
     EXPECT_FALSE(car.setup->engineSettings->automatic);
 
-    auto* pad = StartedOnPad<C2GamepadRaceController>();
+    auto* pad = OnPad(StartedOn<C2GamepadRaceController>());
     Drive(pad);
     EXPECT_EQ(car.engine->handbrake, 0.0f);
     EXPECT_EQ(car.engine->gear, 1);
@@ -234,8 +215,9 @@ TEST_F(DriveControllers, NobodyAtTheControlsHandsTheKeyboardRaceCarToTheAutopilo
     input->SetPersonAtControls(false);
     car = RacingCar({0, 0.62f, 0});
     auto* controller = AddScript<C2HumanRaceController>(car.body);
-    auto* driver = AddScript<PadStandInDriver>(car.body);
-    auto* autopilot = AddScript<PadStandInController>(car.body);
+    // The handover only switches the autopilot's parts: any behaviours do.
+    auto* driver = AddScript<C2FreeDriveController>(car.body);
+    auto* autopilot = AddScript<C2FreeDriveController>(car.body);
     driver->set_enabled(false);
     autopilot->set_enabled(false);
     racer->playerController = controller;
