@@ -101,7 +101,8 @@ struct PedalCase {
 
 }  // namespace C2DriveControllerTests
 
-using namespace C2DriveControllerTests;
+using C2DriveControllerTests::DriveControllers;
+using C2DriveControllerTests::PedalCase;
 
 // The keyboard's pedals swap only in reverse with the automatic gearbox (a
 // manual one in reverse drives backwards on the throttle key); the

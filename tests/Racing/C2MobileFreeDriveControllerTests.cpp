@@ -64,7 +64,7 @@ protected:
 
 }  // namespace C2MobileFreeDriveControllerTests
 
-using namespace C2MobileFreeDriveControllerTests;
+using C2MobileFreeDriveControllerTests::MobileFreeDrive;
 
 TEST_F(MobileFreeDrive, PedalsFollowTheGearWithAndWithoutAutoAccelerate)
 {
