@@ -358,7 +358,7 @@ bool RaceUI::AllLightsSet() const
     return Exists(startLightFirst) && Exists(startLightGo) && Exists(startLightReady) && Exists(startLightOff);
 }
 
-Texture* RaceUI::LightInSlot(int32_t slot) const
+RaceUI::Texture* RaceUI::LightInSlot(int32_t slot) const
 {
     if (slot == 0)
         return startLightFirst;
