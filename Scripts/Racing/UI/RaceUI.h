@@ -129,6 +129,14 @@ public:
     List<RacerStanding*>* standings = nullptr;
     // One delegate per window, made at start-up.
     Array<OrvaneEngine::GUI::WindowFunction*>* windowFunctions = nullptr;
+    // The fixed texts and style names as script strings, made at start-up.
+    Array<ScriptString*>* fixedTexts = nullptr;
+    // "1.", "2.", ... as far as the standings have gone.
+    List<ScriptString*>* positionTexts = nullptr;
+    // The number texts of the last pass by slot, each with the number it
+    // shows: a number that stays keeps its text.
+    Array<float>* shownNumbers = nullptr;
+    Array<ScriptString*>* numberTexts = nullptr;
 
     // ---- Engine messages ----
     // Stores the screen size, then takes the RaceManager (required) and its
@@ -200,10 +208,35 @@ protected:
     const RaceUIWindows* windows = &kWindows;
 
 private:
+    // The fixed texts' slots in fixedTexts.
+    enum FixedText : int32_t {
+        kCaptionText,  // five captions
+        kTimeLeftText = kCaptionText + 5,
+        kEliminated,
+        kGetReady,
+        kGo,
+        kLightsFallback,
+        kWrongWay,
+        kResultsTitleText,
+        kStyleNames,  // the style names, in kStyleNameList order
+    };
+    // Slots of numberTexts: the lap window's five values, the time left,
+    // then one per standings row.
+    enum NumberSlot : int32_t { kLapValues, kTimeLeftValue = kLapValues + 5, kRowValues };
+
     void StoreScreenSize();
+    void MakeTexts();
+    ScriptString* Fixed(int32_t slot) const;
+    OrvaneEngine::GUIStyle* Style(int32_t name, bool window) const;
+    ScriptString* Position(int32_t index);
+    // The slot's kept text when it showed this number last, else null.
+    ScriptString* KeptNumber(int32_t slot, float number);
+    ScriptString* KeepNumber(int32_t slot, float number, ScriptString* text);
+    ScriptString* KeptTime(int32_t slot, float seconds, int32_t variant);
+    ScriptString* RowDistance(int32_t row, RacerStanding* record);
     void LayOut();
     void MakeWindowFunctions();
-    void DrawWindowSlot(int32_t slot, bool visible, Rect& rect, const char* styleName, ScriptString* title);
+    void DrawWindowSlot(int32_t slot, bool visible, Rect& rect, int32_t style, ScriptString* title);
     bool AllLightsSet() const;
     Texture* LightInSlot(int32_t slot) const;
     // One countdown step (see the class comment).
