@@ -356,4 +356,18 @@ TEST_F(RaceHudScene, TheRaceHudLogsALineOnEachBannerPass)
     EXPECT_EQ(ConsoleCapture::Count(RaceUI::kBannerLogText), 2u);
 }
 
+// The texts kept between passes follow the race: a time that moves on is
+// shown anew, one that stays keeps its text.
+TEST_F(RaceHudScene, AKeptTimeTextFollowsTheRaceClock)
+{
+    RaceUI* hud = NewHud();
+    race->raceTime = 61.25f;
+    EXPECT_EQ(LastLabel([&] { hud->DrawLapInfoWindow(1); }), "01:01:25");
+    EXPECT_EQ(LastLabel([&] { hud->DrawLapInfoWindow(1); }), "01:01:25");
+    race->raceTime = 62.5f;
+    EXPECT_EQ(LastLabel([&] { hud->DrawLapInfoWindow(1); }), "01:02:50");
+    race->raceTime = 0.0f;
+    EXPECT_EQ(LastLabel([&] { hud->DrawLapInfoWindow(1); }), RaceUI::kTimePlaceholder);
+}
+
 }  // namespace RaceUITests
