@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Racing/RaceSceneSupport.h"
+#include "Runtime/core/memory/LabelledAllocation.h"
 #include "Runtime/IMGUI/GUIInputEvent.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIWindows/GUIWindow.h"
@@ -48,6 +49,9 @@ protected:
         OE::GUI::s_Skin = nullptr;
         OE::GUISkin::s_CurrentSkin = nullptr;
         ReleaseScreenManager();
+        // The windows the passes declared: the player's GUI manager owns them.
+        ORVANE_DELETE(GetGUIState().windows, MemoryLabel::Default);
+        GetGUIState().windows = nullptr;
         DestroyGUIState();
     }
 
