@@ -290,38 +290,10 @@ ScriptString* RaceUI::RowDistance(int32_t row, RacerStanding* record)
 
 void RaceUI::DrawStandingsWindow(int32_t)
 {
-    List<RacerStanding*>* list = Standings();
-    GUIStyle* value = Style(kValueStyle, false);
-    GUIStyle* name = Style(kNameStyle, false);
-    for (int32_t i = 0; i < list->get_Count(); ++i)
-    {
-        RacerStanding* record = (*list)[i];
-        if (!Listed(record))
-            return;
-        const float y = kStandingsTop + kRowHeight * static_cast<float>(i);
-        GUI::DrawLabel(Rect(10, y, windows->standingsValueWidth, kRowHeight), RowDistance(i, record), value);
-        GUI::DrawLabel(Rect(65, y, 20, kRowHeight), Position(i), value);
-        GUI::DrawLabel(Rect(90, y, 150, kRowHeight), record->racerName, name);
-    }
+    DrawRows(kStandingsTop, kRowHeight, windows->standingsValueWidth, &RaceUI::RowDistance, false);
 }
 
-void RaceUI::DrawSpeedTrapWindow(int32_t)
-{
-    const int32_t ranking = Race()->speedTrapRanking;
-    List<RacerStanding*>* list = Standings();
-    GUIStyle* value = Style(kValueStyle, false);
-    GUIStyle* name = Style(kNameStyle, false);
-    for (int32_t i = 0; i < list->get_Count(); ++i)
-    {
-        RacerStanding* record = (*list)[i];
-        if (!Listed(record))
-            return;
-        const float y = kStandingsTop + kRowHeight * static_cast<float>(i);
-        GUI::DrawLabel(Rect(10, y, 60, kRowHeight), SpeedTrapText(record, ranking), value);
-        GUI::DrawLabel(Rect(65, y, 20, kRowHeight), Position(i), value);
-        GUI::DrawLabel(Rect(90, y, 150, kRowHeight), record->racerName, name);
-    }
-}
+void RaceUI::DrawSpeedTrapWindow(int32_t) { DrawRows(kStandingsTop, kRowHeight, 60, &RaceUI::SpeedTrapRow, false); }
 
 void RaceUI::DrawLapInfoWindow(int32_t)
 {
@@ -369,23 +341,7 @@ void RaceUI::DrawStartLightsWindow(int32_t)
 
 void RaceUI::DrawGoWindow(int32_t) { GUI::DrawLabel(kCentreLabel, Fixed(kGo), GUI::get_skin()->get_label()); }
 
-void RaceUI::DrawResultsWindow(int32_t)
-{
-    List<RacerStanding*>* list = Standings();
-    GUIStyle* value = Style(kValueStyle, false);
-    GUIStyle* name = Style(kNameStyle, false);
-    for (int32_t i = 0; i < list->get_Count(); ++i)
-    {
-        RacerStanding* record = (*list)[i];
-        if (!Listed(record))
-            return;
-        const float y = kResultsTop + kResultsRowStep * static_cast<float>(i);
-        GUI::DrawLabel(Rect(10, y, 55, kRowHeight), ResultText(record), value);
-        GUI::DrawLabel(Rect(65, y, 20, kRowHeight), Position(i), value);
-        GUI::DrawLabel(Rect(90, y, 150, kRowHeight), record->racerName, name);
-        GUI::DrawLabel(Rect(90, y + kRowHeight, 450, kRowHeight), LapTimesText(record), name);
-    }
-}
+void RaceUI::DrawResultsWindow(int32_t) { DrawRows(kResultsTop, kResultsRowStep, 55, &RaceUI::ResultRow, true); }
 
 void RaceUI::DrawTimeLeftWindow(int32_t)
 {
@@ -404,6 +360,32 @@ void RaceUI::DrawWrongWayWindow(int32_t)
 }
 
 // ---- Helpers ----
+
+void RaceUI::DrawRows(float top, float step, float firstWidth, RowText first, bool withLapTimes)
+{
+    List<RacerStanding*>* list = Standings();
+    GUIStyle* value = Style(kValueStyle, false);
+    GUIStyle* name = Style(kNameStyle, false);
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+    {
+        RacerStanding* record = (*list)[i];
+        if (!Listed(record))
+            return;
+        const float y = top + step * static_cast<float>(i);
+        GUI::DrawLabel(Rect(10, y, firstWidth, kRowHeight), (this->*first)(i, record), value);
+        GUI::DrawLabel(Rect(65, y, 20, kRowHeight), Position(i), value);
+        GUI::DrawLabel(Rect(90, y, 150, kRowHeight), record->racerName, name);
+        if (withLapTimes)
+            GUI::DrawLabel(Rect(90, y + kRowHeight, 450, kRowHeight), LapTimesText(record), name);
+    }
+}
+
+ScriptString* RaceUI::SpeedTrapRow(int32_t, RacerStanding* record)
+{
+    return SpeedTrapText(record, Race()->speedTrapRanking);
+}
+
+ScriptString* RaceUI::ResultRow(int32_t, RacerStanding* record) { return ResultText(record); }
 
 void RaceUI::StoreScreenSize()
 {

@@ -234,6 +234,14 @@ private:
     ScriptString* KeepNumber(int32_t slot, float number, ScriptString* text);
     ScriptString* KeptTime(int32_t slot, float seconds, int32_t variant);
     ScriptString* RowDistance(int32_t row, RacerStanding* record);
+    ScriptString* SpeedTrapRow(int32_t row, RacerStanding* record);
+    ScriptString* ResultRow(int32_t row, RacerStanding* record);
+    // The first column's text of a row.
+    using RowText = ScriptString* (RaceUI::*)(int32_t row, RacerStanding* record);
+    // One row per standings record from top, step apart: the first column
+    // (firstWidth wide), the position and the name, and with withLapTimes the
+    // lap times below; a null record ends the rows.
+    void DrawRows(float top, float step, float firstWidth, RowText first, bool withLapTimes);
     void LayOut();
     void MakeWindowFunctions();
     void DrawWindowSlot(int32_t slot, bool visible, Rect& rect, int32_t style, ScriptString* title);
