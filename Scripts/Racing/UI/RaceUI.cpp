@@ -26,8 +26,6 @@ using OrvaneEngine::GUISkin;
 using OrvaneEngine::GUIStyle;
 using OrvaneEngine::Rect;
 
-using Slot = RaceUIWindows::Slot;
-
 // The window functions in slot order, by their reflected names.
 constexpr const char* kWindowMethods[RaceUIWindows::kSlotCount] = {
     "DrawStandingsWindow", "DrawSpeedTrapWindow", "DrawLapInfoWindow",  "DrawCountdownWindow", "DrawStartLightsWindow",
@@ -47,7 +45,7 @@ constexpr float kStepLength = 1.0f;
 constexpr float kStepEnd = 0.1f;
 
 // The styles looked up by name, in the order of their slots.
-enum StyleName : int32_t {
+enum HudStyle : int32_t {
     kStandingsStyle,
     kLapStyle,
     kCountdownStyle,
@@ -56,14 +54,14 @@ enum StyleName : int32_t {
     kValueStyle,
     kNameStyle,
     kCaptionStyle,
-    kStyleCount
+    kHudStyleCount
 };
-constexpr const char* kStyleNameList[kStyleCount] = {
+constexpr const char* kStyleNameList[kHudStyleCount] = {
     RaceUI::kStandingsWindowStyle, RaceUI::kLapWindowStyle, RaceUI::kCountdownWindowStyle,
     RaceUI::kLightsWindowStyle,    RaceUI::kResultsWindowStyle, RaceUI::kValueLabelStyle,
     RaceUI::kNameLabelStyle,       RaceUI::kCaptionLabelStyle};
 
-std::string Printed(const char* pattern, double value)
+std::string PrintedNumber(const char* pattern, double value)
 {
     char text[48];
     std::snprintf(text, sizeof text, pattern, value);
@@ -71,9 +69,9 @@ std::string Printed(const char* pattern, double value)
 }
 
 // A number as the script runtime prints a float: no trailing zeros.
-std::string NumberText(float value) { return Printed("%.7g", static_cast<double>(value)); }
+std::string NumberText(float value) { return PrintedNumber("%.7g", static_cast<double>(value)); }
 
-bool Listed(RacerStanding* record) { return record != nullptr; }
+bool IsListed(RacerStanding* record) { return record != nullptr; }
 
 }  // namespace
 
@@ -111,15 +109,15 @@ void RaceUI::OnGUI()
         MakeWindowFunctions();
     if (fixedTexts == nullptr)
         MakeTexts();
-    DrawWindowSlot(Slot::kStandings, showStandings, standingsRect, kStandingsStyle, nullptr);
-    DrawWindowSlot(Slot::kSpeedTraps, showSpeedTraps, speedTrapRect, kStandingsStyle, nullptr);
-    DrawWindowSlot(Slot::kLapInfo, showLapInfo, lapInfoRect, kLapStyle, nullptr);
-    DrawWindowSlot(Slot::kCountdown, showCountdown, countdownRect, kCountdownStyle, nullptr);
-    DrawWindowSlot(Slot::kStartLights, showStartLights, startLightsRect, kLightsStyle, nullptr);
-    DrawWindowSlot(Slot::kGo, showGo, goRect, kCountdownStyle, nullptr);
-    DrawWindowSlot(Slot::kResults, showResults, resultsRect, kResultsStyle, Fixed(kResultsTitleText));
-    DrawWindowSlot(Slot::kTimeLeft, showTimeLeft, timeLeftRect, kLapStyle, nullptr);
-    DrawWindowSlot(Slot::kWrongWay, showWrongWay, wrongWayRect, kLightsStyle, nullptr);
+    DrawWindowSlot(RaceUIWindows::kStandings, showStandings, standingsRect, kStandingsStyle, nullptr);
+    DrawWindowSlot(RaceUIWindows::kSpeedTraps, showSpeedTraps, speedTrapRect, kStandingsStyle, nullptr);
+    DrawWindowSlot(RaceUIWindows::kLapInfo, showLapInfo, lapInfoRect, kLapStyle, nullptr);
+    DrawWindowSlot(RaceUIWindows::kCountdown, showCountdown, countdownRect, kCountdownStyle, nullptr);
+    DrawWindowSlot(RaceUIWindows::kStartLights, showStartLights, startLightsRect, kLightsStyle, nullptr);
+    DrawWindowSlot(RaceUIWindows::kGo, showGo, goRect, kCountdownStyle, nullptr);
+    DrawWindowSlot(RaceUIWindows::kResults, showResults, resultsRect, kResultsStyle, Fixed(kResultsTitleText));
+    DrawWindowSlot(RaceUIWindows::kTimeLeft, showTimeLeft, timeLeftRect, kLapStyle, nullptr);
+    DrawWindowSlot(RaceUIWindows::kWrongWay, showWrongWay, wrongWayRect, kLightsStyle, nullptr);
 }
 
 // ---- Properties ----
@@ -155,7 +153,7 @@ ScriptString* RaceUI::FormatRaceTime(bool withHundredths, float seconds, int32_t
         std::snprintf(text, sizeof text, "%02d:%02d", minutes, wholeSeconds);
         return Text(text);
     }
-    // Printed rounded, yet never as a third digit.
+    // PrintedNumber rounded, yet never as a third digit.
     const float hundredths = std::fmod(seconds * 100.0f, 100.0f);
     const int shown = std::min(99, static_cast<int>(std::lround(hundredths)));
     std::snprintf(text, sizeof text, variant == 2 ? "%02d:%02d:%02d" : "%02d:%02d.%02d", minutes, wholeSeconds, shown);
@@ -168,7 +166,7 @@ ScriptString* RaceUI::DistanceText(RacerStanding* record)
 {
     if (record->eliminated)
         return Text(kEliminatedText);
-    return Text(Printed("%.0f m", std::max(0.0, static_cast<double>(record->distanceLeft))));
+    return Text(PrintedNumber("%.0f m", std::max(0.0, static_cast<double>(record->distanceLeft))));
 }
 
 ScriptString* RaceUI::SpeedTrapText(RacerStanding* record, int32_t ranking)
@@ -178,7 +176,7 @@ ScriptString* RaceUI::SpeedTrapText(RacerStanding* record, int32_t ranking)
     const float score = ranking == 1 ? record->SpeedSum() : ranking == 2 ? record->TopSpeed() : 0.0f;
     if (score == 0.0f)
         return Text("-- km/h");
-    return Text(Printed("%.0f km/h", std::max(0.0, static_cast<double>(score))));
+    return Text(PrintedNumber("%.0f km/h", std::max(0.0, static_cast<double>(score))));
 }
 
 ScriptString* RaceUI::ResultText(RacerStanding* record)
@@ -212,10 +210,11 @@ void RaceUI::MakeTexts()
                                  kCaptions[4],  kTimeLeftCaption, kEliminatedText, kGetReadyText,
                                  kGoText,       kLightsFallbackText, kWrongWayText, kResultsTitle};
     constexpr int32_t fixedCount = sizeof fixed / sizeof fixed[0];
-    fixedTexts = Array<ScriptString*>::New(fixedCount + kStyleCount);
+    static_assert(fixedCount == kStyleNames, "one text per fixed slot");
+    fixedTexts = Array<ScriptString*>::New(fixedCount + kHudStyleCount);
     for (int32_t i = 0; i < fixedCount; ++i)
         (*fixedTexts)[static_cast<uintptr_t>(i)] = Text(fixed[i]);
-    for (int32_t i = 0; i < kStyleCount; ++i)
+    for (int32_t i = 0; i < kHudStyleCount; ++i)
         (*fixedTexts)[static_cast<uintptr_t>(kStyleNames + i)] = Text(kStyleNameList[i]);
     positionTexts = NewScriptObject<List<ScriptString*>>();
 }
@@ -369,7 +368,7 @@ void RaceUI::DrawRows(float top, float step, float firstWidth, RowText first, bo
     for (int32_t i = 0; i < list->get_Count(); ++i)
     {
         RacerStanding* record = (*list)[i];
-        if (!Listed(record))
+        if (!IsListed(record))
             return;
         const float y = top + step * static_cast<float>(i);
         GUI::DrawLabel(Rect(10, y, firstWidth, kRowHeight), (this->*first)(i, record), value);
