@@ -142,18 +142,18 @@ void RaceUI::ShowResults()
 
 ScriptString* RaceUI::FormatRaceTime(bool withHundredths, float seconds, int32_t variant)
 {
-    if (!(seconds > 0.0f))
+    if (!(seconds > 0.0f) || std::isinf(seconds))
         return Text(kTimePlaceholder);
-    const long long milliseconds = std::llround(static_cast<double>(seconds) * 1000.0);
-    const int minutes = static_cast<int>(milliseconds / 60000 % 60);
-    const int wholeSeconds = static_cast<int>(milliseconds / 1000 % 60);
+    const double milliseconds = std::round(static_cast<double>(seconds) * 1000.0);
+    const int minutes = static_cast<int>(std::fmod(std::floor(milliseconds / 60000.0), 60.0));
+    const int wholeSeconds = static_cast<int>(std::fmod(std::floor(milliseconds / 1000.0), 60.0));
     char text[32];
     if (!withHundredths)
     {
         std::snprintf(text, sizeof text, "%02d:%02d", minutes, wholeSeconds);
         return Text(text);
     }
-    // PrintedNumber rounded, yet never as a third digit.
+    // Printed rounded, yet never as a third digit.
     const float hundredths = std::fmod(seconds * 100.0f, 100.0f);
     const int shown = std::min(99, static_cast<int>(std::lround(hundredths)));
     std::snprintf(text, sizeof text, variant == 2 ? "%02d:%02d:%02d" : "%02d:%02d.%02d", minutes, wholeSeconds, shown);
@@ -166,7 +166,7 @@ ScriptString* RaceUI::DistanceText(RacerStanding* record)
 {
     if (record->eliminated)
         return Text(kEliminatedText);
-    return Text(PrintedNumber("%.0f m", std::max(0.0, static_cast<double>(record->distanceLeft))));
+    return Text(PrintedNumber(kDistancePattern, std::max(0.0, static_cast<double>(record->distanceLeft))));
 }
 
 ScriptString* RaceUI::SpeedTrapText(RacerStanding* record, int32_t ranking)
@@ -175,8 +175,8 @@ ScriptString* RaceUI::SpeedTrapText(RacerStanding* record, int32_t ranking)
         return Text(kEliminatedText);
     const float score = ranking == 1 ? record->SpeedSum() : ranking == 2 ? record->TopSpeed() : 0.0f;
     if (score == 0.0f)
-        return Text("-- km/h");
-    return Text(PrintedNumber("%.0f km/h", std::max(0.0, static_cast<double>(score))));
+        return Text(kNoSpeedText);
+    return Text(PrintedNumber(kSpeedPattern, std::max(0.0, static_cast<double>(score))));
 }
 
 ScriptString* RaceUI::ResultText(RacerStanding* record)

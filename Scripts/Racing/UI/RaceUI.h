@@ -60,6 +60,10 @@ public:
 
     // Fixed texts.
     static constexpr const char* kTimePlaceholder = "--:--.--";
+    // Metres left and speed-trap scores (km/h); a score of 0 shows kNoSpeedText.
+    static constexpr const char* kDistancePattern = "%.0f m";
+    static constexpr const char* kSpeedPattern = "%.0f km/h";
+    static constexpr const char* kNoSpeedText = "-- km/h";
     static constexpr const char* kEliminatedText = "OUT";
     static constexpr const char* kGetReadyText = "Get ready";
     static constexpr const char* kGoText = "GO!";
@@ -172,7 +176,7 @@ public:
 
     // "mm:ss:hh" (variant 2) or "mm:ss.hh" (other variants) with hundredths,
     // "mm:ss" without; the hour is dropped. Not above 0 (NaN included): the
-    // placeholder.
+    // placeholder, as is an infinite time.
     static ScriptString* FormatRaceTime(bool withHundredths, float seconds, int32_t variant);
 
     // ---- Texts the windows show ----

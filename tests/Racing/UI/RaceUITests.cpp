@@ -160,10 +160,13 @@ TEST(RaceHudTime, MinutesSecondsAndHundredthsInTwoDigitsEachAndAPlaceholderForNo
         {true, 0.0f, 2, RaceUI::kTimePlaceholder},
         {true, -3.0f, 1, RaceUI::kTimePlaceholder},
         {true, nan, 2, RaceUI::kTimePlaceholder},
+        {true, std::numeric_limits<float>::infinity(), 2, RaceUI::kTimePlaceholder},
         {true, 59.996f, 1, "00:59.99"},  // never a three-digit hundredths
     };
     for (const Case& c : cases)
         EXPECT_EQ(Utf8(RaceUI::FormatRaceTime(c.hundredths, c.seconds, c.variant)), c.text) << c.seconds;
+    // Far beyond any race: still two digits each.
+    EXPECT_EQ(Utf8(RaceUI::FormatRaceTime(true, 1e30f, 1)).size(), 8u);
 }
 
 TEST_F(RaceHudScene, EachVisibleWindowHasItsIdAndRectangle)
