@@ -252,6 +252,41 @@ TEST_F(RaceHudScene, WithTheLightsStyleHidingTheCountdownStartsTheLights)
     EXPECT_TRUE(hud->showStartLights) << "the first step shows the lights";
 }
 
+// With frames of 1/64 s each countdown shows its window until its step
+// timer falls below 0.1 (58 steps), then hides it on the next step; the
+// lights step once a frame, the banner once a GUI event.
+TEST_F(RaceHudScene, EachCountdownShowsItsWindowForOneStepThenHidesIt)
+{
+    RaceUI* hud = NewHud();
+    const float frame = 1.0f / 64;
+    hud->lightsRunning = true;
+    int shown = 0;
+    for (int i = 0; i < 80 && hud->lightsRunning; ++i)
+    {
+        Frame(frame);
+        hud->Update();
+        shown += hud->showStartLights ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 58);
+    EXPECT_FALSE(hud->showStartLights);
+    EXPECT_EQ(hud->lightsCount, 0);
+
+    hud->stepTimer = 1.0f;
+    hud->goRunning = true;
+    shown = 0;
+    for (int i = 0; i < 80 && hud->goRunning; ++i)
+    {
+        Frame(frame);
+        for (int64_t type : {GUIInputEvent::kLayout, GUIInputEvent::kRepaint})
+        {
+            Pass(hud, type);
+            shown += hud->showGo ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(shown, 58) << "GUI events: two a frame";
+    EXPECT_FALSE(hud->showGo);
+}
+
 TEST_F(RaceHudScene, OneMissingLightTextureGivesTheFallbackText)
 {
     RaceUI* hud = NewHud();
