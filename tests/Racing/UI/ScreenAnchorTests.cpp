@@ -49,8 +49,14 @@ protected:
         return anchor;
     }
     static Vector3 At(ScreenAnchor* anchor) { return anchor->get_transform()->get_position(); }
-    // The world point of a screen point at the anchor's depth.
-    static Vector3 Screen(float x, float y) { return {x - 512.0f, y - 384.0f, 3.0f}; }
+    // On the screen point, to a hundredth of a pixel (the depth is the
+    // anchor's own, moved with the root's scale).
+    static void ExpectOnScreen(ScreenAnchor* anchor, float x, float y)
+    {
+        const Vector3 at = At(anchor);
+        EXPECT_NEAR(at.x, x - 512.0f, 1e-2f);
+        EXPECT_NEAR(at.y, y - 384.0f, 1e-2f);
+    }
 
     OE::Camera* camera = nullptr;
     Pelk::PelkRoot* root = nullptr;
@@ -82,13 +88,13 @@ TEST_F(AnchorScene, TopRightWithoutContainerSitsOnTheCamerasCornerInWholePixels)
     Frame();
     EXPECT_FLOAT_EQ(anchor->area.width, 1024.0f);
     EXPECT_FLOAT_EQ(anchor->area.height, 768.0f);
-    ExpectNear(At(anchor), Screen(1024.0f, 768.0f), 1e-2f);
+    ExpectOnScreen(anchor, 1024.0f, 768.0f);
 
     // Half pixels round to even on an orthographic camera.
     ScreenAnchor* shifted = NewAnchor(Side::TopRight);
     shifted->pixelOffset = {-24.5f, -8.4f};
     Frame();
-    ExpectNear(At(shifted), Screen(1000.0f, 760.0f), 1e-2f);
+    ExpectOnScreen(shifted, 1000.0f, 760.0f);
 }
 
 TEST_F(AnchorScene, ARelativeOffsetIsInPercentOfTheWidgetOnScreen)
@@ -110,7 +116,7 @@ TEST_F(AnchorScene, ARelativeOffsetIsInPercentOfTheWidgetOnScreen)
         anchor->get_transform()->set_localScale({row.scaleX, 1.0f, 1.0f});
         anchor->relativeOffset = row.relative;
         Frame();
-        ExpectNear(At(anchor), Screen(row.x, row.y), 1e-2f);
+        ExpectOnScreen(anchor, row.x, row.y);
     }
 }
 
@@ -127,7 +133,7 @@ TEST_F(AnchorScene, RunOnlyOncePlacesOnceAndAgainOnAScreenResize)
     ExpectNear(At(anchor), {1.0f, 2.0f, 3.0f});
     ASSERT_NE(Pelk::UICamera::onScreenSizeChanged, nullptr);
     Pelk::UICamera::onScreenSizeChanged->Invoke();
-    ExpectNear(At(anchor), Screen(1024.0f, 768.0f), 1e-2f);
+    ExpectOnScreen(anchor, 1024.0f, 768.0f);
 }
 
 TEST_F(AnchorScene, WithoutAWidgetEveryPlacementRaisesANullReference)
