@@ -18,6 +18,8 @@
 #include "Scripts/EngineApi/Screen.h"
 #include "Scripts/EngineApi/SystemInfo.h"
 #include "Scripts/EngineApi/Time.h"
+#include "Scripts/Racing/Input/TouchControl.h"
+#include "Scripts/Racing/Input/TouchControlSet.h"
 #include "Scripts/Racing/Race/ScriptErrors.h"
 
 using namespace OrvaneEngine;
@@ -71,11 +73,16 @@ void Label(const std::string& text) { GUIAutoLayout::DrawLabel(Text(text)); }
 
 std::string YesNo(bool value) { return value ? "yes" : "no"; }
 
-// The touch-drive manager on the object, or null.
-ScriptBehaviour* TouchDriveManagerOf(GameObject*) { return nullptr; }
-
-// Whether the manager's control at the index is pressed.
-bool TouchControlPressed(ScriptBehaviour*, int32_t) { return false; }
+// Whether the manager's control at the index is there and pressed; an index
+// past its list raises "System"."IndexOutOfRangeException".
+bool TouchControlPressed(TouchControlSet* set, int32_t index)
+{
+    TouchControlSet::ControlList* controls = set->get_controls();
+    if (controls == nullptr || index >= controls->get_Count())
+        RaiseScriptError("IndexOutOfRangeException", "Index was out of range");
+    auto* control = ScriptCasts::StrictCast<TouchControl>((*controls)[index]);
+    return Alive(control) && control->Pressed();
+}
 
 }  // namespace
 
@@ -185,7 +192,8 @@ ScriptString* RacePauseOverlay::QualityLevelName(int32_t level)
 void RacePauseOverlay::Start()
 {
     if (Alive(touchDriveObject))
-        touchDrive = TouchDriveManagerOf(touchDriveObject);
+        touchDrive = reinterpret_cast<TouchControlSet*>(
+            touchDriveObject->GetComponent(ScriptCasts::TypeOf<TouchControlSet>()));
     startScreenWidth = Screen::get_width();
     startScreenHeight = Screen::get_height();
     fpsSamples = Array<float>::New(static_cast<uintptr_t>(std::max(startScreenWidth, 0)));
@@ -197,7 +205,7 @@ void RacePauseOverlay::Start()
 bool RacePauseOverlay::PausePressed()
 {
     bool pressed = false;
-    if (Alive(touchDrive))
+    if (Alive(reinterpret_cast<Object*>(touchDrive)))
         pressed = TouchControlPressed(touchDrive, kPauseControlIndex);
     return Input::GetKeyDown(Text(kPauseKey)) || pressed;
 }

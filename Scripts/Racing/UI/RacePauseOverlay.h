@@ -15,6 +15,8 @@
 
 namespace Racing {
 
+class TouchControlSet;
+
 // The in-race pause menu with its statistics: a press of the pause key (or
 // of the touch-drive control at index 10) stops the game (time scale 0,
 // audio listener paused) and opens the main page (continue, leave to level
@@ -25,7 +27,7 @@ namespace Racing {
 // on a camera's game object. Main thread only.
 //
 // Errors: a touch-drive manager with fewer than eleven controls raises
-// "System"."ArgumentOutOfRangeException" from the frame (the key is not read
+// "System"."IndexOutOfRangeException" from the frame (the key is not read
 // in that frame); missing creditLines or creditIcons raise
 // "System"."NullReferenceException" from the credits page.
 class RacePauseOverlay : public OrvaneEngine::ScriptBehaviour {
@@ -82,7 +84,7 @@ public:
 
     // ---- State (not serialized) ----
     // The touch-drive manager on touchDriveObject, or null.
-    OrvaneEngine::ScriptBehaviour* touchDrive = nullptr;
+    TouchControlSet* touchDrive = nullptr;
     int32_t currentPage = Closed;
     float savedTimeScale = 1.0f;
     float fps = 0.0f;

@@ -9,12 +9,15 @@
 
 #include "Racing/RaceTestSupport.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/player/InputManager.h"
 #include "Runtime/player/PlayerBridges.h"
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/sound/AudioManager.h"
 #include "Scripts/EngineApi/Mesh.h"
 #include "Scripts/EngineApi/MeshFilter.h"
 #include "Scripts/EngineApi/Time.h"
+#include "Scripts/Racing/Input/TouchControl.h"
+#include "Scripts/Racing/Input/TouchDriveManager.h"
 #include "Scripts/Racing/UI/RacePauseOverlay.h"
 #include "UIToolkit/PelkTestScene.h"
 #include "sound/AudioTestSupport.h"
@@ -31,6 +34,7 @@ protected:
     {
         Scene::SetUp();
         PlayerApi::SurfaceSizeChanged(1024, 768, ScreenManager::kLandscapeLeft);
+        SetManagerSlot(kInputManagerSlot, CreateSceneObject<InputManager>(ClassIDs::InputManager));
         audio = MakeSilentAudioManager();
         overlay = Add<RacePauseOverlay>(Root("Camera"));
         overlay->startObject = Root("Start");
@@ -62,6 +66,23 @@ protected:
     static void Filter(OE::GameObject* go, OE::Mesh* mesh)
     {
         static_cast<OE::MeshFilter*>(go->AddComponent(TypeOf<OE::MeshFilter>()))->set_sharedMesh(mesh);
+    }
+
+    // A touch-drive manager with `count` controls, the one at `pressed`
+    // held down (-1: none), for the overlay to take at Start.
+    void TouchDrive(int32_t count, int32_t pressed)
+    {
+        OE::GameObject* holder = Root("Touch drive");
+        auto* manager = Add<Racing::TouchDriveManager>(holder);
+        auto* controls = NewScriptObject<Racing::TouchDriveManager::ControlList>();
+        for (int32_t i = 0; i < count; ++i) {
+            auto* control = Add<Racing::TouchControl>(NewObject("Control", holder));
+            control->SetPressed(i == pressed);
+            controls->Add(control);
+        }
+        manager->set_controls(controls);
+        overlay->touchDriveObject = holder;
+        overlay->Start();
     }
 
     AudioManager* audio = nullptr;
@@ -112,6 +133,24 @@ TEST_F(PauseOverlay, APressOnTheOptionsOrCreditsPageGoesBackToTheMainPage)
         EXPECT_TRUE(overlay->IsPaused());
         overlay->ResumeGame();
     }
+}
+
+TEST_F(PauseOverlay, TheTouchControlAtIndexTenPausesAndAShortListRaises)
+{
+    At(5.0);
+    TouchDrive(13, 9);
+    overlay->Update();
+    EXPECT_EQ(overlay->currentPage, RacePauseOverlay::Closed) << "only control 10 pauses";
+    TouchDrive(13, RacePauseOverlay::kPauseControlIndex);
+    overlay->Update();
+    EXPECT_EQ(overlay->currentPage, RacePauseOverlay::MainPage);
+    EXPECT_TRUE(overlay->IsPaused());
+
+    overlay->ResumeGame();
+    TouchDrive(5, 4);
+    const std::string raised = RaisedBy([&] { overlay->Update(); });
+    EXPECT_EQ(raised.rfind("System.IndexOutOfRangeException:", 0), 0u) << raised;
+    EXPECT_EQ(overlay->currentPage, RacePauseOverlay::Closed);
 }
 
 TEST_F(PauseOverlay, TheCounterIsTintedBetweenTheLowAndHighColours)
