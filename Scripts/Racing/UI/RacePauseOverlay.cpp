@@ -18,6 +18,7 @@
 #include "Scripts/EngineApi/Screen.h"
 #include "Scripts/EngineApi/SystemInfo.h"
 #include "Scripts/EngineApi/Time.h"
+#include "Scripts/EngineApi/Transform.h"
 #include "Scripts/Racing/Input/TouchControl.h"
 #include "Scripts/Racing/Input/TouchControlSet.h"
 #include "Scripts/Racing/Race/ScriptErrors.h"
@@ -151,7 +152,7 @@ void RacePauseOverlay::ScrollGraph()
 {
     if (fpsSamples == nullptr || fpsSamples->Count() == 0)
         return;
-    const uintptr_t count = fpsSamples->Count();
+    const int32_t count = fpsSamples->Count();
     float* samples = &(*fpsSamples)[0];
     std::copy(samples + 1, samples + count, samples);
     if (fps < kGraphFpsLimit)
@@ -162,21 +163,19 @@ void RacePauseOverlay::CountMeshes()
 {
     triangleCount = 0;
     vertexCount = 0;
-    // Each mesh once: only the roots' subtrees are walked.
-    Array<GameObject*>* objects = Object::FindObjectsOfType<GameObject>();
-    for (uintptr_t i = 0; i < objects->Count(); ++i) {
-        GameObject* go = (*objects)[i];
-        if (Alive(go->get_transform()->get_parent()))
+    // Each filter once, those of active objects only: the same filters as
+    // the active parts of the roots' subtrees hold, found in one search.
+    Array<MeshFilter*>* filters = Object::FindObjectsOfType<MeshFilter>();
+    for (int32_t i = 0; i < filters->Count(); ++i) {
+        MeshFilter* filter = (*filters)[i];
+        if (!filter->get_gameObject()->get_activeInHierarchy())
             continue;
-        Array<MeshFilter*>* filters = go->GetComponentsInSubtree<MeshFilter>();
-        for (uintptr_t f = 0; f < filters->Count(); ++f) {
-            Mesh* mesh = (*filters)[f]->get_sharedMesh();
-            if (!Alive(mesh))
-                continue;
-            Array<int32_t>* triangles = mesh->get_triangles();
-            triangleCount += triangles != nullptr ? static_cast<int32_t>(triangles->Count() / 3) : 0;
-            vertexCount += mesh->get_vertexCount();
-        }
+        Mesh* mesh = filter->get_sharedMesh();
+        if (!Alive(mesh))
+            continue;
+        Array<int32_t>* triangles = mesh->get_triangles();
+        triangleCount += triangles != nullptr ? triangles->Count() / 3 : 0;
+        vertexCount += mesh->get_vertexCount();
     }
 }
 
@@ -229,11 +228,11 @@ void RacePauseOverlay::OnPostRender()
     GL::PushMatrix();
     GL::LoadPixelMatrix();
     const int32_t passes = graphMaterial->get_passCount();
-    const uintptr_t columns = fpsSamples != nullptr ? fpsSamples->Count() : 0;
+    const int32_t columns = fpsSamples != nullptr ? fpsSamples->Count() : 0;
     for (int32_t pass = 0; pass < passes; ++pass) {
         graphMaterial->SetPass(pass);
         GL::Begin(GL::LINES);
-        for (uintptr_t x = 0; x < columns; ++x)
+        for (int32_t x = 0; x < columns; ++x)
             GL::Vertex3(static_cast<float>(x), (*fpsSamples)[x], graphZ);
         GL::End();
     }
@@ -407,9 +406,9 @@ void RacePauseOverlay::DrawCreditsPage()
     BeginPage(300, 300);
     if (creditLines == nullptr || creditIcons == nullptr)
         RaiseScriptError("NullReferenceException", "RacePauseOverlay: no credit lines or icons");
-    for (uintptr_t i = 0; i < creditLines->Count(); ++i)
+    for (int32_t i = 0; i < creditLines->Count(); ++i)
         GUIAutoLayout::DrawLabel((*creditLines)[i]);
-    for (uintptr_t i = 0; i < creditIcons->Count(); ++i)
+    for (int32_t i = 0; i < creditIcons->Count(); ++i)
         GUIAutoLayout::DrawLabel((*creditIcons)[i]);
     EndPage();
 }

@@ -113,8 +113,9 @@ public:
     // The graph moved one column left, the current rate in the last column
     // (a rate of 1000 or more repeats the previous last one).
     void ScrollGraph();
-    // Sets triangleCount and vertexCount from every mesh filter in the
-    // active subtrees of the scene's root objects, each counted once.
+    // Sets triangleCount and vertexCount from the mesh filters of the active
+    // parts of the scene's hierarchies, each filter counted once (a filter
+    // without a mesh adds nothing).
     void CountMeshes();
     // The name of a quality level, empty outside 1 to 6.
     static ScriptString* QualityLevelName(int32_t level);

@@ -182,8 +182,8 @@ TEST_F(PauseOverlay, TheCounterIsTintedBetweenTheLowAndHighColours)
 TEST_F(PauseOverlay, TheGraphScrollsLeftAndRepeatsItsLastSampleAtAThousandFps)
 {
     ASSERT_NE(overlay->fpsSamples, nullptr);
-    const uintptr_t columns = overlay->fpsSamples->Count();
-    ASSERT_GE(columns, 3u);
+    const int32_t columns = overlay->fpsSamples->Count();
+    ASSERT_GE(columns, 4);
     for (float rate : {30.0f, 60.0f}) {
         overlay->fps = rate;
         overlay->ScrollGraph();
