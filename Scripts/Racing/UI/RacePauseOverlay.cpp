@@ -90,6 +90,7 @@ bool TouchControlPressed(TouchControlSet* set, int32_t index)
 RacePauseOverlay::RacePauseOverlay()
     : webAddress(Text(kHomeAddress)),
       creditLines(Texts(kCreditTexts, std::size(kCreditTexts))),
+      creditIcons(Array<Texture*>::New(0)),
       optionsTabNames(Texts(kTabNames, std::size(kTabNames)))
 {
 }

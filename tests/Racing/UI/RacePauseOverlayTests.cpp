@@ -8,13 +8,22 @@
 #include <string>
 
 #include "Racing/RaceTestSupport.h"
+#include "Runtime/IMGUI/GUIInputEvent.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIWindows/GUIWindow.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/memory/LabelledAllocation.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/PlayerBridges.h"
+#include "Runtime/player/QualitySettings.h"
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/sound/AudioManager.h"
+#include "Scripts/EngineApi/GUI/Event.h"
+#include "Scripts/EngineApi/GUI/GUI.h"
+#include "Scripts/EngineApi/GUI/GUISkin.h"
 #include "Scripts/EngineApi/Mesh.h"
 #include "Scripts/EngineApi/MeshFilter.h"
+#include "Scripts/EngineApi/ScriptableObject.h"
 #include "Scripts/EngineApi/Time.h"
 #include "Scripts/Racing/Input/TouchControl.h"
 #include "Scripts/Racing/Input/TouchDriveManager.h"
@@ -225,6 +234,110 @@ TEST_F(PauseOverlay, EachMeshOfAHierarchyIsCountedOnce)
     overlay->CountMeshes();
     EXPECT_EQ(overlay->triangleCount, 1 + 2 + 4 + 3);
     EXPECT_EQ(overlay->vertexCount, 3 + 4 + 6 + 5);
+}
+
+}  // namespace RacePauseOverlayTests
+
+namespace RacePauseOverlayTests {
+
+// The overlay's GUI passes as the player's GUI manager runs them, with the
+// windows they declare.
+class PauseOverlayGui : public PauseOverlay {
+protected:
+    void SetUp() override
+    {
+        PauseOverlay::SetUp();
+        CreateGUIState();
+        SetManagerSlot(kQualitySettingsSlot, CreateSceneObject<QualitySettings>(ClassIDs::QualitySettings));
+        skin = OE::ScriptableObject::CreateInstance<OE::GUISkin>();
+    }
+    void TearDown() override
+    {
+        OE::Event::s_Current = nullptr;
+        OE::GUI::s_Skin = nullptr;
+        OE::GUISkin::s_CurrentSkin = nullptr;
+        ORVANE_DELETE(GetGUIState().windows, MemoryLabel::Default);
+        GetGUIState().windows = nullptr;
+        DestroyGUIState();
+        SetManagerSlot(kQualitySettingsSlot, nullptr);
+        PauseOverlay::TearDown();
+    }
+    void Pass(int64_t type)
+    {
+        GUIState& state = GetGUIState();
+        OE::Event* event = NewScriptObject<OE::Event>();
+        event->Init();
+        event->set_type(static_cast<int32_t>(type));
+        OE::Event::set_current(event);
+        state.clipState.BeginFrame(*state.currentEvent);
+        if (state.windows != nullptr)
+            state.windows->BeginWindows(state, false, false);
+        state.StartGUICall(owner);
+        OE::GUI::s_Skin = skin;
+        OE::GUISkin::s_CurrentSkin = skin;
+        overlay->OnGUI();
+        state.EndGUICall();
+        if (state.windows != nullptr)
+            state.windows->EndWindows(state, false);
+        state.clipState.EndFrame(*state.currentEvent);
+    }
+    // A layout and a repaint pass; what they raised ("" for nothing).
+    std::string Passes()
+    {
+        return RaisedBy([&] {
+            Pass(GUIInputEvent::kLayout);
+            Pass(GUIInputEvent::kRepaint);
+        });
+    }
+    GUIWindow* Window()
+    {
+        GUIWindowSet* windows = GetGUIState().windows;
+        return windows == nullptr ? nullptr : windows->FindWindow(RacePauseOverlay::kWindowId);
+    }
+
+    OwnerGUIState owner;
+    OE::GUISkin* skin = nullptr;
+};
+
+TEST_F(PauseOverlayGui, TheMenuWindowCoversTheScreenOnlyWhileTheTimeScaleIsZero)
+{
+    overlay->showTriangles = true;
+    overlay->Update();
+    EXPECT_EQ(Passes(), "");
+    EXPECT_EQ(Window(), nullptr);
+
+    // Whoever stops the time, the menu shows, on every page and tab.
+    OE::Time::set_timeScale(0.0f);
+    struct Row {
+        int32_t page, tab;
+    };
+    const Row rows[] = {{RacePauseOverlay::MainPage, 0}, {RacePauseOverlay::OptionsPage, 0},
+                        {RacePauseOverlay::OptionsPage, 1}, {RacePauseOverlay::OptionsPage, 2},
+                        {RacePauseOverlay::OptionsPage, 3}, {RacePauseOverlay::CreditsPage, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.page * 10 + row.tab);
+        overlay->currentPage = row.page;
+        overlay->optionsTab = row.tab;
+        EXPECT_EQ(Passes(), "");
+        GUIWindow* window = Window();
+        ASSERT_NE(window, nullptr);
+        EXPECT_FLOAT_EQ(window->rect.x, 0.0f);
+        EXPECT_FLOAT_EQ(window->rect.y, 0.0f);
+        EXPECT_FLOAT_EQ(window->rect.width, 1024.0f);
+        EXPECT_FLOAT_EQ(window->rect.height, 768.0f);
+    }
+}
+
+TEST_F(PauseOverlayGui, CreditsWithoutTheirLinesRaiseANullReference)
+{
+    overlay->Update();
+    OE::Time::set_timeScale(0.0f);
+    overlay->currentPage = RacePauseOverlay::CreditsPage;
+    overlay->creditLines = nullptr;
+    // The window's function raises; the window code logs it and goes on.
+    ConsoleCapture console;
+    EXPECT_EQ(RaisedBy([&] { Pass(GUIInputEvent::kLayout); }), "");
+    EXPECT_GE(ConsoleCapture::Count("NullReferenceException: RacePauseOverlay: no credit lines"), 1u);
 }
 
 }  // namespace RacePauseOverlayTests
