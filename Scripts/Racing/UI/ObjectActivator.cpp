@@ -1,7 +1,7 @@
 #include "Scripts/Racing/UI/ObjectActivator.h"
 
 #include "ScriptRuntime/ScriptReflection.h"
-#include "Scripts/Racing/UI/RaceManagerLookup.h"
+#include "Scripts/Racing/UI/SceneUtilitySupport.h"
 
 namespace Racing {
 

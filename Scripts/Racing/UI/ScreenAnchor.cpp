@@ -2,7 +2,6 @@
 
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/Application.h"
-#include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/Racing/Race/ScriptErrors.h"
 #include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
@@ -100,22 +99,7 @@ void ScreenAnchor::Update()
     Vector3 v(point.x, point.y, 0.0f);
     AddOffsets(v);
     const Vector3 current = cachedTransform->get_position();
-    if (found.source == Pelk::PelkLayoutArea::Source::Camera) {
-        if (uiCamera->get_orthographic()) {
-            v.x = Mathf::RoundToNearest(v.x);
-            v.y = Mathf::RoundToNearest(v.y);
-        }
-        v.z = uiCamera->WorldToScreenPoint(current).z;
-        v = uiCamera->ScreenToWorldPoint(v);
-    } else {
-        v.x = Mathf::RoundToNearest(v.x);
-        v.y = Mathf::RoundToNearest(v.y);
-        if (found.containerPanel != nullptr)
-            v = found.containerPanel->get_transform()->TransformPoint(v);
-        else if (Alive(containerParent))
-            v = containerParent->TransformPoint(v);
-        v.z = current.z;
-    }
+    v = found.PlacePoint(v, uiCamera, containerParent, current);
     const Vector3 moved(v.x - current.x, v.y - current.y, v.z - current.z);
     if (moved.x * moved.x + moved.y * moved.y + moved.z * moved.z >= kMinMoveSquared)
         cachedTransform->set_position(v);

@@ -2,7 +2,7 @@
 
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/FrontEnd/StoreConfig.h"
-#include "Scripts/Racing/UI/RaceManagerLookup.h"
+#include "Scripts/Racing/UI/SceneUtilitySupport.h"
 
 namespace Racing {
 

@@ -1,10 +1,8 @@
 #include "Scripts/Racing/UI/TextureStepper.h"
 
 #include "ScriptRuntime/ScriptReflection.h"
-#include "Scripts/EngineApi/Material.h"
-#include "Scripts/EngineApi/Renderer.h"
 #include "Scripts/EngineApi/Time.h"
-#include "Scripts/Racing/Race/ScriptErrors.h"
+#include "Scripts/Racing/UI/SceneUtilitySupport.h"
 
 namespace Racing {
 
@@ -23,11 +21,7 @@ void TextureStepper::Update()
     if (!stepping)
         return;
     Advance(OrvaneEngine::Time::get_deltaTime());
-    auto* renderer = static_cast<OrvaneEngine::Renderer*>(get_renderer());
-    if (!Alive(renderer))
-        RaiseScriptError("NullReferenceException", "TextureStepper needs a renderer");
-    OrvaneEngine::Material* material = renderer->get_material();
-    material->set_mainTexOffset({offsetX, material->get_mainTexOffset().y});
+    SetOwnMainTextureX(this, offsetX);
 }
 
 }  // namespace Racing

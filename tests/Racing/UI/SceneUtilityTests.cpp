@@ -11,9 +11,12 @@
 #include "Scripts/EngineApi/Time.h"
 #include "Scripts/FrontEnd/SceneTransition.h"
 #include "Scripts/FrontEnd/StoreConfig.h"
+#include "ScriptRuntime/ScriptCoroutine.h"
 #include "Scripts/Racing/UI/CountdownObjects.h"
+#include "Scripts/Racing/UI/LevelLoadRoutine.h"
 #include "Scripts/Racing/UI/ObjectActivator.h"
 #include "Scripts/Racing/UI/RaceStartTrigger.h"
+#include "Scripts/Racing/UI/SceneChangeButton.h"
 #include "Scripts/Racing/UI/ScreenFader.h"
 #include "Scripts/Racing/UI/SelfHider.h"
 #include "Scripts/Racing/UI/StorePlatformToggle.h"
@@ -185,8 +188,19 @@ TEST_F(SceneUtilities, ASceneTransitionIgnoresABeginWhileItRuns)
     transition->targetScene = Text("Garage");
     transition->Begin(Text("Menu"));
     EXPECT_EQ(ScriptStringToUtf8(transition->targetScene), "Garage");
+    // The scene button asks the same transition, which ignores it while running.
+    Add<Racing::SceneChangeButton>(NewObject("Button"))->Go();
+    EXPECT_EQ(ScriptStringToUtf8(transition->targetScene), "Garage");
     transition->OnLevelWasLoaded(1);
     EXPECT_FALSE(transition->running);
+}
+
+TEST_F(SceneUtilities, TheLevelLoadRoutineCannotBeRewound)
+{
+    auto* routine = Add<Racing::LevelLoadRoutine>(NewObject("Loader"));
+    auto* enumerator = static_cast<OE::CoroutineIterator*>(routine->LoadLevel(Text("Menu")).Get());
+    ASSERT_NE(enumerator, nullptr);
+    EXPECT_EQ(RaisedBy([&] { enumerator->Reset(); }).rfind("System.NotSupportedException:", 0), 0u);
 }
 
 }  // namespace SceneUtilityTests
