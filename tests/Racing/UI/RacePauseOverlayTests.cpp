@@ -14,6 +14,7 @@
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/memory/LabelledAllocation.h"
 #include "Runtime/player/InputManager.h"
+#include "Runtime/player/KeyNames.h"
 #include "Runtime/player/PlayerBridges.h"
 #include "Runtime/player/QualitySettings.h"
 #include "Runtime/player/ScreenManager.h"
@@ -43,7 +44,8 @@ protected:
     {
         Scene::SetUp();
         PlayerApi::SurfaceSizeChanged(1024, 768, ScreenManager::kLandscapeLeft);
-        SetManagerSlot(kInputManagerSlot, CreateSceneObject<InputManager>(ClassIDs::InputManager));
+        input = CreateSceneObject<InputManager>(ClassIDs::InputManager);
+        SetManagerSlot(kInputManagerSlot, input);
         audio = MakeSilentAudioManager();
         overlay = Add<RacePauseOverlay>(Root("Camera"));
         overlay->startObject = Root("Start");
@@ -94,6 +96,17 @@ protected:
         overlay->Start();
     }
 
+    // A frame of the overlay with the pause key held (down this frame when
+    // it was up in the last).
+    void FrameWithKey(bool held)
+    {
+        input->SetKeyState(KeyNameToCode(RacePauseOverlay::kPauseKey), held);
+        input->ProcessInput();
+        overlay->Update();
+        input->InputEndFrame();
+    }
+
+    InputManager* input = nullptr;
     AudioManager* audio = nullptr;
     RacePauseOverlay* overlay = nullptr;
 };
@@ -116,6 +129,18 @@ TEST_F(PauseOverlay, APressAtTheBeginningPausesAndASecondOneDoesNotResume)
     EXPECT_FLOAT_EQ(OE::Time::get_timeScale(), 1.0f);
     EXPECT_FALSE(audio->IsPaused());
     EXPECT_TRUE(overlay->startObject->get_activeSelf());
+}
+
+TEST_F(PauseOverlay, ThePauseKeyGoingDownTogglesThePause)
+{
+    At(5.0);
+    FrameWithKey(true);
+    EXPECT_TRUE(overlay->IsPaused());
+    FrameWithKey(true);
+    EXPECT_TRUE(overlay->IsPaused()) << "a held key presses once";
+    FrameWithKey(false);
+    FrameWithKey(true);
+    EXPECT_FALSE(overlay->IsPaused());
 }
 
 TEST_F(PauseOverlay, AfterTheBeginningAPressResumesWithoutTheStartObject)
