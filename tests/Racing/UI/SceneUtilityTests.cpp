@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Racing/RaceSceneSupport.h"
+#include "Scripts/EngineApi/MeshRenderer.h"
 #include "Scripts/EngineApi/Time.h"
 #include "Scripts/FrontEnd/SceneTransition.h"
 #include "Scripts/FrontEnd/StoreConfig.h"
@@ -20,7 +21,9 @@
 #include "Scripts/Racing/UI/ScreenFader.h"
 #include "Scripts/Racing/UI/SelfHider.h"
 #include "Scripts/Racing/UI/StorePlatformToggle.h"
+#include "Scripts/Racing/UI/TextureScroller.h"
 #include "Scripts/Racing/UI/TextureStepper.h"
+#include "UIToolkit/PelkTestScene.h"
 
 using namespace RaceTests;
 
@@ -201,6 +204,53 @@ TEST_F(SceneUtilities, TheLevelLoadRoutineCannotBeRewound)
     auto* enumerator = static_cast<OE::CoroutineIterator*>(routine->LoadLevel(Text("Menu")).Get());
     ASSERT_NE(enumerator, nullptr);
     EXPECT_EQ(RaisedBy([&] { enumerator->Reset(); }).rfind("System.NotSupportedException:", 0), 0u);
+}
+
+// The texture animators on a renderer whose material has a main texture.
+class TextureAnimators : public PelkTestScene::DeviceScene {
+protected:
+    OE::Material* Textured(OE::GameObject* go)
+    {
+        auto* renderer = static_cast<OE::MeshRenderer*>(go->AddComponent(TypeOf<OE::MeshRenderer>()));
+        renderer->set_sharedMaterial(NewTexturedMaterial(8, 8));
+        OE::Material* own = renderer->get_material();
+        own->set_mainTexOffset({0.0f, 0.25f});
+        return own;
+    }
+};
+
+TEST_F(TextureAnimators, TheScrollerMovesTheOwnMaterialWithTheGameTimeKeepingY)
+{
+    OE::GameObject* go = Root("Scrolled");
+    OE::Material* material = Textured(go);
+    auto* scroller = Add<Racing::TextureScroller>(go);
+    time->SetTime(3.0);
+    scroller->Update();
+    EXPECT_FLOAT_EQ(material->get_mainTexOffset().x, 0.0f) << "still until scrolling";
+    scroller->scrolling = true;
+    scroller->scrollSpeed = 2.0f;
+    for (bool reverse : {false, true}) {
+        scroller->reverse = reverse;
+        scroller->Update();
+        EXPECT_FLOAT_EQ(material->get_mainTexOffset().x, reverse ? -6.0f : 6.0f);
+        EXPECT_FLOAT_EQ(material->get_mainTexOffset().y, 0.25f);
+    }
+}
+
+TEST_F(TextureAnimators, TheStepperWritesEachStepIntoTheOwnMaterial)
+{
+    OE::GameObject* go = Root("Stepped");
+    OE::Material* material = Textured(go);
+    auto* stepper = Add<Racing::TextureStepper>(go);
+    stepper->stepping = true;
+    stepper->timer = 0.0f;
+    stepper->Update();
+    EXPECT_FLOAT_EQ(material->get_mainTexOffset().x, Racing::TextureStepper::kFrameWidth);
+    EXPECT_FLOAT_EQ(material->get_mainTexOffset().y, 0.25f);
+    // Without a renderer the frame raises.
+    auto* bare = Add<Racing::TextureStepper>(Root("Bare"));
+    bare->stepping = true;
+    EXPECT_EQ(RaisedBy([&] { bare->Update(); }).rfind("System.NullReferenceException:", 0), 0u);
 }
 
 }  // namespace SceneUtilityTests
