@@ -287,12 +287,13 @@ protected:
         SetManagerSlot(kQualitySettingsSlot, nullptr);
         PauseOverlay::TearDown();
     }
-    void Pass(int64_t type)
+    void Pass(int64_t type, OE::Vector2 mouse = {-1.0f, -1.0f})
     {
         GUIState& state = GetGUIState();
         OE::Event* event = NewScriptObject<OE::Event>();
         event->Init();
         event->set_type(static_cast<int32_t>(type));
+        event->set_mousePosition(mouse);
         OE::Event::set_current(event);
         state.clipState.BeginFrame(*state.currentEvent);
         if (state.windows != nullptr)
@@ -351,6 +352,27 @@ TEST_F(PauseOverlayGui, TheMenuWindowCoversTheScreenOnlyWhileTheTimeScaleIsZero)
         EXPECT_FLOAT_EQ(window->rect.width, 1024.0f);
         EXPECT_FLOAT_EQ(window->rect.height, 768.0f);
     }
+}
+
+TEST_F(PauseOverlayGui, TheContinueButtonResumesAndAtTheBeginningStartsTheStartObject)
+{
+    At(0.05);
+    overlay->Update();
+    overlay->HandlePausePress();
+    ASSERT_TRUE(overlay->IsPaused());
+    // The first button of the 200 x 250 main page centred on the 1024 x 768 screen.
+    const OE::Vector2 onContinue(512.0f, (768.0f - 250.0f) / 2.0f + 25.0f);
+    for (int64_t type : {int64_t{GUIInputEvent::kMouseDown}, int64_t{GUIInputEvent::kMouseUp}}) {
+        EXPECT_EQ(RaisedBy([&] {
+                      Pass(GUIInputEvent::kLayout, onContinue);
+                      Pass(type, onContinue);
+                  }),
+                  "");
+    }
+    EXPECT_EQ(overlay->currentPage, RacePauseOverlay::Closed);
+    EXPECT_FALSE(overlay->IsPaused());
+    EXPECT_FALSE(audio->IsPaused());
+    EXPECT_TRUE(overlay->startObject->get_activeSelf());
 }
 
 TEST_F(PauseOverlayGui, CreditsWithoutTheirLinesRaiseANullReference)
