@@ -2,7 +2,8 @@
 // The pause overlay: pausing and resuming by presses and by the continue
 // action at and after the game's beginning, the pages a press leaves, the
 // counter's tint, the frame-rate graph's scroll, the quality names and the
-// scene's mesh counts, each mesh counted once.
+// scene's mesh counts, each mesh counted once; through GUI passes, the menu
+// window while the time stands still and a click on the continue button.
 #include <gtest/gtest.h>
 
 #include <string>
