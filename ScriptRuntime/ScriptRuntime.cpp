@@ -1,5 +1,6 @@
 #include "ScriptRuntime/ScriptRuntime.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -434,6 +435,29 @@ ScriptString* ScriptRuntime::NewString(const char16_t* units, int32_t length)
     if (ScriptThread* thread = CurrentThread())
         thread->NoteAllocation(string);
     return string;
+}
+
+bool ScriptRuntime::NewStrings(const int32_t* lengths, size_t count, ScriptString** out)
+{
+    std::lock_guard<RecursiveMutex> world(m_Heap.WorldLock());  // until the strings are rooted
+    ScriptThread* thread = CurrentThread();
+    bool madeAll = true;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const int32_t length = std::max(lengths[i], 0);
+        const size_t size = ScriptString::kCharsOffset + (static_cast<size_t>(length) + 1) * sizeof(char16_t);
+        auto* string = static_cast<ScriptString*>(m_Heap.Allocate(m_StringClass, size));
+        out[i] = string;
+        if (string == nullptr)
+        {
+            madeAll = false;
+            continue;
+        }
+        string->m_Length = length;
+        if (thread != nullptr)
+            thread->NoteAllocation(string);
+    }
+    return madeAll;
 }
 
 ScriptArray* ScriptRuntime::NewArray(ScriptClass* element, intptr_t length)
