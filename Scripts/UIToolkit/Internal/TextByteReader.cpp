@@ -1,5 +1,6 @@
 #include "Scripts/UIToolkit/Internal/TextByteReader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -48,27 +49,66 @@ uint32_t ChunkMatches(__m128i chunk, char byte)
 }
 #endif
 
-// The index of the first of a or b in text from `from`, or text.size().
-size_t FindEitherByte(std::string_view text, size_t from, char a, char b)
+// Bit i is set where text[at + i] is a or b, for the 64 bytes from `at` or
+// as many as the text has left.
+uint64_t EitherByteMask(std::string_view text, size_t at, char a, char b)
 {
-    size_t i = from;
+    constexpr size_t kWindow = 64;
+    const size_t count = std::min(kWindow, text.size() - at);
+    uint64_t mask = 0;
+    size_t i = 0;
 #if defined(__SSE2__)
-    for (; i + 16 <= text.size(); i += 16) {
-        const __m128i chunk = LoadReaderChunk(text.data() + i);
-        if (const uint32_t hits = ChunkMatches(chunk, a) | ChunkMatches(chunk, b))
-            return i + static_cast<size_t>(std::countr_zero(hits));
+    for (; i + 16 <= count; i += 16) {
+        const __m128i chunk = LoadReaderChunk(text.data() + at + i);
+        mask |= static_cast<uint64_t>(ChunkMatches(chunk, a) | ChunkMatches(chunk, b)) << i;
+    }
+    if (i < count && text.size() >= 16) {
+        // The bytes left end the text: read as the text's last sixteen,
+        // those before them shifted out.
+        const __m128i chunk = LoadReaderChunk(text.data() + text.size() - 16);
+        const uint32_t hits = ChunkMatches(chunk, a) | ChunkMatches(chunk, b);
+        mask |= static_cast<uint64_t>(hits >> (16 - (count - i))) << i;
+        i = count;
     }
 #endif
-    for (; i + 8 <= text.size(); i += 8) {
-        const uint64_t word = LoadReaderWord(text.data() + i);
-        const uint64_t hits = ZeroByteFlags(word ^ SpreadByte(a)) | ZeroByteFlags(word ^ SpreadByte(b));
-        if (hits != 0)
-            return i + static_cast<size_t>(std::countr_zero(hits) >> 3);
+    for (; i < count; ++i) {
+        if (text[at + i] == a || text[at + i] == b)
+            mask |= uint64_t(1) << i;
     }
-    while (i < text.size() && text[i] != a && text[i] != b)
-        ++i;
-    return i;
+    return mask;
 }
+
+// Finds the places of either of two bytes in a text one after the other,
+// keeping a mask of them over a window of the text between calls.
+class EitherByteFinder {
+public:
+    EitherByteFinder(std::string_view text, char a, char b) : m_Text(text), m_A(a), m_B(b) {}
+
+    // The first place of a or b at or after `from`, or the text's size.
+    size_t Next(size_t from)
+    {
+        while (from < m_Text.size()) {
+            if (!m_HasWindow || from < m_WindowStart || from - m_WindowStart >= kWindow) {
+                m_WindowStart = from;
+                m_Window = EitherByteMask(m_Text, from, m_A, m_B);
+                m_HasWindow = true;
+            }
+            if (const uint64_t ahead = m_Window >> (from - m_WindowStart))
+                return from + static_cast<size_t>(std::countr_zero(ahead));
+            from = m_WindowStart + kWindow;
+        }
+        return m_Text.size();
+    }
+
+private:
+    static constexpr size_t kWindow = 64;
+    std::string_view m_Text;
+    char m_A;
+    char m_B;
+    bool m_HasWindow = false;
+    size_t m_WindowStart = 0;
+    uint64_t m_Window = 0;
+};
 
 bool IsLineEnd(char byte) { return byte == '\n' || byte == '\r'; }
 
@@ -457,7 +497,8 @@ BufferList<ScriptString*>* TextByteReader::ReadCsvRow()
                 text = read;
             }
         }
-        for (size_t i = FindEitherByte(text, scanFrom, ',', '"'); i < text.size(); i = FindEitherByte(text, i + 1, ',', '"')) {
+        EitherByteFinder separators(text, ',', '"');
+        for (size_t i = separators.Next(scanFrom); i < text.size(); i = separators.Next(i + 1)) {
             if (text[i] == ',') {
                 if (insideQuotes)
                     continue;
