@@ -215,6 +215,21 @@ ScriptHeap::Cell* ScriptHeap::TakeLargeSlot(size_t slotSize)
 
 ScriptObject* ScriptHeap::Allocate(ScriptClass* klass, size_t size)
 {
+    return AllocateFor(klass, size, klass != nullptr && klass->Finalizer() != nullptr);
+}
+
+size_t ScriptHeap::AllocateSeveral(ScriptClass* klass, const size_t* sizes, size_t count, ScriptObject** out)
+{
+    const bool finalizable = klass != nullptr && klass->Finalizer() != nullptr;
+    size_t made = 0;
+    while (made < count && (out[made] = AllocateFor(klass, sizes[made], finalizable)) != nullptr)
+        ++made;
+    std::fill(out + made, out + count, nullptr);
+    return made;
+}
+
+ScriptObject* ScriptHeap::AllocateFor(ScriptClass* klass, size_t size, bool finalizable)
+{
     static_assert(sizeof(Cell) == 16, "objects stay 16-byte aligned after their cell");
     if (size > 0xFFFFFFFFu - sizeof(Cell) - kSlotStep)
         return nullptr;
@@ -226,7 +241,7 @@ ScriptObject* ScriptHeap::Allocate(ScriptClass* klass, size_t size)
     ScriptObject* object = ObjectOf(cell);
     std::memset(static_cast<void*>(object), 0, size);
     object->m_Class = klass;
-    AssignBit(cell->block->Bits(Block::kFinalizable), cell->slot, klass != nullptr && klass->Finalizer() != nullptr);
+    AssignBit(cell->block->Bits(Block::kFinalizable), cell->slot, finalizable);
     ++m_ObjectCount;
     return object;
 }

@@ -439,23 +439,30 @@ ScriptString* ScriptRuntime::NewString(const char16_t* units, int32_t length)
 
 bool ScriptRuntime::NewStrings(const int32_t* lengths, size_t count, ScriptString** out)
 {
+    // A batch at a time on the stack: a string's size, then its object.
+    constexpr size_t kBatch = 64;
+    static_assert(sizeof(size_t) == sizeof(ScriptObject*));
+    bool madeAll = true;
     std::lock_guard<RecursiveMutex> world(m_Heap.WorldLock());  // until the strings are rooted
     ScriptThread* thread = CurrentThread();
-    bool madeAll = true;
-    for (size_t i = 0; i < count; ++i)
+    for (size_t first = 0; first < count; first += kBatch)
     {
-        const int32_t length = std::max(lengths[i], 0);
-        const size_t size = ScriptString::kCharsOffset + (static_cast<size_t>(length) + 1) * sizeof(char16_t);
-        auto* string = static_cast<ScriptString*>(m_Heap.Allocate(m_StringClass, size));
-        out[i] = string;
-        if (string == nullptr)
+        const size_t n = std::min(kBatch, count - first);
+        size_t sizes[kBatch];
+        for (size_t i = 0; i < n; ++i)
+            sizes[i] = ScriptString::kCharsOffset + (static_cast<size_t>(std::max(lengths[first + i], 0)) + 1) * sizeof(char16_t);
+        ScriptObject* objects[kBatch];
+        madeAll &= m_Heap.AllocateSeveral(m_StringClass, sizes, n, objects) == n;
+        for (size_t i = 0; i < n; ++i)
         {
-            madeAll = false;
-            continue;
+            auto* string = static_cast<ScriptString*>(objects[i]);
+            out[first + i] = string;
+            if (string == nullptr)
+                continue;
+            string->m_Length = std::max(lengths[first + i], 0);
+            if (thread != nullptr)
+                thread->NoteAllocation(string);
         }
-        string->m_Length = length;
-        if (thread != nullptr)
-            thread->NoteAllocation(string);
     }
     return madeAll;
 }
