@@ -81,6 +81,8 @@ TEST_F(TextByteReaderSuite, LinesEndAtLineFeedsAndCarriageReturns)
         {"\r\n\r\n", true, {}},
         {"\n", false, {""}},
         {"caf\xc3\xa9\n\xff", true, {"caf\xc3\xa9", "\xef\xbf\xbd"}},  // UTF-8; a bad byte becomes U+FFFD
+        {"a line longer than the scan's steps, caf\xc3\xa9\nand one ending in half a character\xc3", true,
+         {"a line longer than the scan's steps, caf\xc3\xa9", "and one ending in half a character\xef\xbf\xbd"}},
     };
     for (const Case& c : cases) {
         TextByteReader* reader = Reader(c.text);
@@ -150,20 +152,13 @@ TEST_F(TextByteReaderSuite, CsvRowsSplitAtCommasOutsideQuotes)
         {"\"open\nnever closed", {}},  // the data ends inside the quotes
         {"ok\n\"open", {{"ok"}}},
         {"", {}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Rows(c.text), c.rows) << c.text;
-}
-
-TEST_F(TextByteReaderSuite, CsvFieldsWithOtherThanAsciiBytesAreDecoded)
-{
-    const struct Case {
-        const char* text;
-        std::vector<Row> rows;
-    } cases[] = {
+        // Fields with other than ASCII bytes are decoded.
         {"caf\xc3\xa9,\"\xc3\xa9\"\"t\xc3\xa9\",x", {{"caf\xc3\xa9", "\xc3\xa9\"t\xc3\xa9", "x"}}},
         {"a,\"\xe2\x82\xac\n\"\"b\"\"\",c", {{"a", "\xe2\x82\xac\n\"b\"", "c"}}},  // a quoted field over two lines
         {"a,b\n\xc3\xa9,\"c\"", {{"a", "b"}, {"\xc3\xa9", "c"}}},
+        // Past the first steps of the line scan: a wide character and an escape far in.
+        {"0123456789abcdefghij,caf\xc3\xa9 au lait et croissants,x\\ny\nplain ascii line of some length,z",
+         {{"0123456789abcdefghij", "caf\xc3\xa9 au lait et croissants", "x\ny"}, {"plain ascii line of some length", "z"}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Rows(c.text), c.rows) << c.text;
