@@ -84,9 +84,9 @@ private:
     static constexpr size_t kSizeClasses = kMaxSmallSlot / kSlotStep + 1;
 
     static Cell* CellOf(ScriptObject* object);
-    // Allocate's work once the class's finalizer is known.
-    ScriptObject* AllocateFor(ScriptClass* klass, size_t size, bool finalizable);
     static ScriptObject* ObjectOf(Cell* cell);
+    // Allocate's work once whether the class has a finalizer is known.
+    ScriptObject* AllocateFor(ScriptClass* klass, size_t size, bool finalizable);
     Block* NewBlock(size_t slotSize, uint32_t slotCount, size_t blockBytes);
     Cell* TakeSmallSlot(size_t slotSize);
     Cell* TakeLargeSlot(size_t slotSize);

@@ -439,9 +439,8 @@ ScriptString* ScriptRuntime::NewString(const char16_t* units, int32_t length)
 
 bool ScriptRuntime::NewStrings(const int32_t* lengths, size_t count, ScriptString** out)
 {
-    // A batch at a time on the stack: a string's size, then its object.
+    // The sizes and objects of up to kBatch strings at a time, on the stack.
     constexpr size_t kBatch = 64;
-    static_assert(sizeof(size_t) == sizeof(ScriptObject*));
     bool madeAll = true;
     std::lock_guard<RecursiveMutex> world(m_Heap.WorldLock());  // until the strings are rooted
     ScriptThread* thread = CurrentThread();
@@ -450,7 +449,10 @@ bool ScriptRuntime::NewStrings(const int32_t* lengths, size_t count, ScriptStrin
         const size_t n = std::min(kBatch, count - first);
         size_t sizes[kBatch];
         for (size_t i = 0; i < n; ++i)
-            sizes[i] = ScriptString::kCharsOffset + (static_cast<size_t>(std::max(lengths[first + i], 0)) + 1) * sizeof(char16_t);
+        {
+            const auto length = static_cast<size_t>(std::max(lengths[first + i], 0));
+            sizes[i] = ScriptString::kCharsOffset + (length + 1) * sizeof(char16_t);
+        }
         ScriptObject* objects[kBatch];
         madeAll &= m_Heap.AllocateSeveral(m_StringClass, sizes, n, objects) == n;
         for (size_t i = 0; i < n; ++i)

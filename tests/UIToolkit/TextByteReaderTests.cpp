@@ -158,7 +158,8 @@ TEST_F(TextByteReaderSuite, CsvRowsSplitAtCommasOutsideQuotes)
         {"a,b\n\xc3\xa9,\"c\"", {{"a", "b"}, {"\xc3\xa9", "c"}}},
         // Past the first steps of the line scan: a wide character and an escape far in.
         {"0123456789abcdefghij,caf\xc3\xa9 au lait et croissants,x\\ny\nplain ascii line of some length,z",
-         {{"0123456789abcdefghij", "caf\xc3\xa9 au lait et croissants", "x\ny"}, {"plain ascii line of some length", "z"}}},
+         {{"0123456789abcdefghij", "caf\xc3\xa9 au lait et croissants", "x\ny"},
+          {"plain ascii line of some length", "z"}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Rows(c.text), c.rows) << c.text;

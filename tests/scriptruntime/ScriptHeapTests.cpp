@@ -377,8 +377,11 @@ TEST(ScriptHeap, StringsMadeTogetherAreWholeZeroedAndCollectedLikeOthers)
     }
     EXPECT_TRUE(whole);
     for (size_t i = 0; i < strings.size(); ++i)
-        EXPECT_EQ(strings[i]->View(), std::u16string(static_cast<size_t>(std::max(lengths[i], 0)), static_cast<char16_t>(u'a' + i % 26)));
-    EXPECT_EQ(runtime.NewStrings(nullptr, 0, nullptr), true);
+    {
+        const std::u16string filled(static_cast<size_t>(std::max(lengths[i], 0)), static_cast<char16_t>(u'a' + i % 26));
+        EXPECT_EQ(strings[i]->View(), filled);
+    }
+    EXPECT_TRUE(runtime.NewStrings(nullptr, 0, nullptr));
     EXPECT_EQ(runtime.Collect(), strings.size());
     EXPECT_EQ(Live(), baseline);
 }

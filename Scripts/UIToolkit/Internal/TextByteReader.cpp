@@ -420,7 +420,8 @@ ScriptString* TextByteReader::ReadLine(bool skipEmptyLines)
     Line line;
     if (!NextLine(skipEmptyLines, line))
         return nullptr;
-    return NewFieldString(std::string_view(Bytes() + line.begin, static_cast<size_t>(line.end - line.begin)), line.ascii);
+    const std::string_view bytes(Bytes() + line.begin, static_cast<size_t>(line.end - line.begin));
+    return NewFieldString(bytes, line.ascii);
 }
 
 TextByteReader::KeyValues TextByteReader::ReadKeyValues()
