@@ -236,31 +236,28 @@ ScriptString* NewQuotedField(std::string_view text, std::string& scratch)
     return NewFieldString(scratch);
 }
 
-// How many doubled quotes the text holds, counted as they are replaced.
-size_t CountDoubledQuotes(std::string_view text)
-{
-    size_t count = 0;
-    for (size_t found = text.find(PelkTextLiterals::kDoubledQuote); found != text.npos;
-         found = text.find(PelkTextLiterals::kDoubledQuote, found + PelkTextLiterals::kDoubledQuote.size()))
-        ++count;
-    return count;
-}
-
-// Widens a quoted field's ASCII text with its doubled quotes made single:
-// CountDoubledQuotes(ascii) units fewer than the text has bytes.
-void WidenQuotedAscii(std::string_view ascii, char16_t* units)
+// Widens a quoted field's ASCII text with its doubled quotes made single
+// into the string's units (as many fewer than the text has bytes as it
+// holds doubled quotes); never more than the string holds.
+void WidenQuotedAscii(std::string_view ascii, ScriptString* string)
 {
     static_assert(PelkTextLiterals::kDoubledQuotePlain.size() == 1);
     constexpr size_t pairSize = PelkTextLiterals::kDoubledQuote.size();
+    char16_t* units = string->Chars();
+    char16_t* const unitsEnd = units + string->Length();
+    const auto widen = [&](std::string_view part) {
+        part = part.substr(0, std::min(part.size(), static_cast<size_t>(unitsEnd - units)));
+        WidenAscii(part, units);
+        units += part.size();
+    };
     size_t start = 0;
     for (size_t found = ascii.find(PelkTextLiterals::kDoubledQuote); found != ascii.npos;
          found = ascii.find(PelkTextLiterals::kDoubledQuote, start)) {
-        WidenAscii(ascii.substr(start, found - start), units);
-        units += found - start;
-        *units++ = static_cast<uint8_t>(PelkTextLiterals::kDoubledQuotePlain[0]);
+        widen(ascii.substr(start, found - start));
+        widen(PelkTextLiterals::kDoubledQuotePlain);
         start = found + pairSize;
     }
-    WidenAscii(ascii.substr(start), units);
+    widen(ascii.substr(start));
 }
 
 // The fields of the row being read, kept as places in the row's text and
@@ -272,12 +269,13 @@ class CsvRowFields {
 public:
     explicit CsvRowFields(BufferList<ScriptString*>& row) : m_Row(row) {}
 
-    // `ascii`: the row's text so far is all ASCII.
-    void Add(std::string_view text, bool ascii, size_t begin, size_t size, bool quoted)
+    // `ascii`: the row's text so far is all ASCII. A quoted field's doubled
+    // quotes are counted by the scan that passed them.
+    void Add(std::string_view text, bool ascii, size_t begin, size_t size, bool quoted, size_t doubledQuotes = 0)
     {
         if (m_Count == kBatch)
             Flush(text, ascii);
-        m_Fields[m_Count++] = Field{begin, size, quoted};
+        m_Fields[m_Count++] = Field{begin, size, quoted, doubledQuotes};
     }
     // Adds the strings of the fields gathered so far to the row.
     void Flush(std::string_view text, bool ascii);
@@ -287,6 +285,7 @@ private:
         size_t begin;
         size_t size;
         bool quoted;
+        size_t doubledQuotes;
     };
     static constexpr size_t kBatch = 64;
 
@@ -314,23 +313,26 @@ void CsvRowFields::Flush(std::string_view text, bool ascii)
         FlushDecoded(text);
         return;
     }
+    const size_t count = m_Count;
+    m_Count = 0;
     int32_t lengths[kBatch];
-    for (size_t i = 0; i < m_Count; ++i) {
-        const Field& field = m_Fields[i];
-        const size_t dropped = field.quoted ? CountDoubledQuotes(text.substr(field.begin, field.size)) : 0;
-        lengths[i] = static_cast<int32_t>(field.size - dropped);
-    }
+    for (size_t i = 0; i < count; ++i)
+        lengths[i] = static_cast<int32_t>(m_Fields[i].size - m_Fields[i].doubledQuotes);
     ScriptString* strings[kBatch];
-    ScriptRuntime::Get().NewStrings(lengths, m_Count, strings);
-    for (size_t i = 0; i < m_Count; ++i) {
-        const std::string_view bytes = text.substr(m_Fields[i].begin, m_Fields[i].size);
-        if (strings[i] != nullptr && m_Fields[i].quoted)
-            WidenQuotedAscii(bytes, strings[i]->Chars());
+    ScriptRuntime::Get().NewStrings(lengths, count, strings);
+    while (m_Row.Capacity() < m_Row.size + static_cast<int32_t>(count))
+        m_Row.Grow();
+    ScriptString** slots = m_Row.Items() + m_Row.size;
+    m_Row.size += static_cast<int32_t>(count);
+    for (size_t i = 0; i < count; ++i) {
+        const Field& field = m_Fields[i];
+        const std::string_view bytes(text.data() + field.begin, field.size);
+        if (strings[i] != nullptr && field.doubledQuotes != 0)
+            WidenQuotedAscii(bytes, strings[i]);
         else if (strings[i] != nullptr)
             WidenAscii(bytes, strings[i]->Chars());
-        m_Row.Add(strings[i]);
+        slots[i] = strings[i];
     }
-    m_Count = 0;
 }
 
 bool IsTrimmedUnit(char16_t ch) { return ch == u' ' || (ch >= u'\t' && ch <= u'\r') || ch == u'\u00A0'; }
@@ -466,6 +468,8 @@ BufferList<ScriptString*>* TextByteReader::ReadCsvRow()
     bool ascii = true;
     bool insideQuotes = false;
     size_t wordStart = 0;
+    // The doubled quotes the quoted field being read holds so far.
+    size_t doubledQuotes = 0;
     // Where the scan goes on: a quoted field continued on the next line is
     // scanned from where the last line ended, which reads it as scanning it
     // again from its start would (inside its quotes only doubled quotes
@@ -508,14 +512,16 @@ BufferList<ScriptString*>* TextByteReader::ReadCsvRow()
             } else if (!insideQuotes) {
                 wordStart = i + 1;
                 insideQuotes = true;
+                doubledQuotes = 0;
             } else if (i + 1 >= text.size()) {
-                fields.Add(text, ascii, wordStart, i - wordStart, true);
+                fields.Add(text, ascii, wordStart, i - wordStart, true, doubledQuotes);
                 fields.Flush(text, ascii);
                 return rowScratch;
             } else if (text[i + 1] == '"') {
                 ++i;
+                ++doubledQuotes;
             } else {
-                fields.Add(text, ascii, wordStart, i - wordStart, true);
+                fields.Add(text, ascii, wordStart, i - wordStart, true, doubledQuotes);
                 insideQuotes = false;
                 if (text[i + 1] == ',') {
                     ++i;
