@@ -439,7 +439,7 @@ ScriptString* ScriptRuntime::NewString(const char16_t* units, int32_t length)
 
 bool ScriptRuntime::NewStrings(const int32_t* lengths, size_t count, ScriptString** out)
 {
-    // The sizes and objects of up to kBatch strings at a time, on the stack.
+    // The lengths, sizes and objects of up to kBatch strings at a time, on the stack.
     constexpr size_t kBatch = 64;
     bool madeAll = true;
     std::lock_guard<RecursiveMutex> world(m_Heap.WorldLock());  // until the strings are rooted
@@ -447,21 +447,23 @@ bool ScriptRuntime::NewStrings(const int32_t* lengths, size_t count, ScriptStrin
     for (size_t first = 0; first < count; first += kBatch)
     {
         const size_t n = std::min(kBatch, count - first);
+        int32_t kept[kBatch];
         size_t sizes[kBatch];
         for (size_t i = 0; i < n; ++i)
         {
-            const auto length = static_cast<size_t>(std::max(lengths[first + i], 0));
-            sizes[i] = ScriptString::kCharsOffset + (length + 1) * sizeof(char16_t);
+            kept[i] = std::max(lengths[first + i], 0);
+            sizes[i] = ScriptString::kCharsOffset + (static_cast<size_t>(kept[i]) + 1) * sizeof(char16_t);
         }
         ScriptObject* objects[kBatch];
-        madeAll &= m_Heap.AllocateSeveral(m_StringClass, sizes, n, objects) == n;
+        const size_t made = m_Heap.AllocateSeveral(m_StringClass, sizes, n, objects);
+        madeAll &= made == n;
         for (size_t i = 0; i < n; ++i)
         {
             auto* string = static_cast<ScriptString*>(objects[i]);
             out[first + i] = string;
-            if (string == nullptr)
+            if (i >= made)
                 continue;
-            string->m_Length = std::max(lengths[first + i], 0);
+            string->m_Length = kept[i];
             if (thread != nullptr)
                 thread->NoteAllocation(string);
         }

@@ -79,25 +79,32 @@ uint64_t EitherByteMask(std::string_view text, size_t at, char a, char b)
 }
 
 // Finds the places of either of two bytes in a text one after the other,
-// keeping a mask of them over a window of the text between calls.
+// from `start` on, keeping a mask of them over a window of the text between
+// calls.
 class EitherByteFinder {
 public:
-    EitherByteFinder(std::string_view text, char a, char b) : m_Text(text), m_A(a), m_B(b) {}
+    EitherByteFinder(std::string_view text, char a, char b, size_t start)
+        : m_Text(text), m_A(a), m_B(b), m_WindowStart(start)
+    {
+        if (start < text.size())
+            m_Window = EitherByteMask(text, start, a, b);
+    }
 
-    // The first place of a or b at or after `from`, or the text's size.
+    // The first place of a or b at or after `from` (never before the last
+    // place asked from, nor before `start`), or the text's size.
     size_t Next(size_t from)
     {
-        while (from < m_Text.size()) {
-            if (!m_HasWindow || from < m_WindowStart || from - m_WindowStart >= kWindow) {
-                m_WindowStart = from;
-                m_Window = EitherByteMask(m_Text, from, m_A, m_B);
-                m_HasWindow = true;
+        for (;;) {
+            if (from - m_WindowStart < kWindow) {
+                if (const uint64_t ahead = m_Window >> (from - m_WindowStart))
+                    return from + static_cast<size_t>(std::countr_zero(ahead));
+                from = m_WindowStart + kWindow;
             }
-            if (const uint64_t ahead = m_Window >> (from - m_WindowStart))
-                return from + static_cast<size_t>(std::countr_zero(ahead));
-            from = m_WindowStart + kWindow;
+            if (from >= m_Text.size())
+                return m_Text.size();
+            m_WindowStart = from;
+            m_Window = EitherByteMask(m_Text, from, m_A, m_B);
         }
-        return m_Text.size();
     }
 
 private:
@@ -105,8 +112,7 @@ private:
     std::string_view m_Text;
     char m_A;
     char m_B;
-    bool m_HasWindow = false;
-    size_t m_WindowStart = 0;
+    size_t m_WindowStart;
     uint64_t m_Window = 0;
 };
 
@@ -173,24 +179,50 @@ bool IsAsciiText(std::string_view text)
     return (high & kReaderHighBits) == 0;
 }
 
-// Widens ASCII bytes into UTF-16 units.
+#if defined(__SSE2__)
+// The eight units of the eight bytes at `from`, stored at `to`.
+void WidenEight(const char* from, char16_t* to)
+{
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+}
+
+// The four units of the four bytes at `from`, stored at `to`.
+void WidenFour(const char* from, char16_t* to)
+{
+    int32_t word;
+    std::memcpy(&word, from, sizeof word);
+    const __m128i units = _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), units);
+}
+#endif
+
+// Widens ASCII bytes into UTF-16 units. Past the whole steps, the last step
+// is taken again ending at the last byte (its units written twice alike).
 void WidenAscii(std::string_view ascii, char16_t* units)
 {
+    const size_t size = ascii.size();
     size_t i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= ascii.size(); i += 16) {
-        const __m128i bytes = LoadReaderChunk(ascii.data() + i);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i), _mm_unpacklo_epi8(bytes, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    if (size >= 8) {
+        for (; i + 16 <= size; i += 16) {
+            const __m128i bytes = LoadReaderChunk(ascii.data() + i);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+        }
+        for (; i + 8 <= size; i += 8)
+            WidenEight(ascii.data() + i, units + i);
+        if (i < size)
+            WidenEight(ascii.data() + size - 8, units + size - 8);
+        return;
     }
-    if (i + 8 <= ascii.size()) {
-        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ascii.data() + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i), _mm_unpacklo_epi8(bytes, zero));
-        i += 8;
+    if (size >= 4) {
+        WidenFour(ascii.data(), units);
+        WidenFour(ascii.data() + size - 4, units + size - 4);
+        return;
     }
 #endif
-    for (; i < ascii.size(); ++i)
+    for (; i < size; ++i)
         units[i] = static_cast<uint8_t>(ascii[i]);
 }
 
@@ -502,7 +534,7 @@ BufferList<ScriptString*>* TextByteReader::ReadCsvRow()
                 text = read;
             }
         }
-        EitherByteFinder separators(text, ',', '"');
+        EitherByteFinder separators(text, ',', '"', scanFrom);
         for (size_t i = separators.Next(scanFrom); i < text.size(); i = separators.Next(i + 1)) {
             if (text[i] == ',') {
                 if (insideQuotes)
