@@ -31,6 +31,18 @@ size_t LargeBlockBytes(size_t bytes)
 
 constexpr size_t RoundUp16(size_t size) { return (size + 15) & ~size_t(15); }
 
+// Zeroes a small slot's room after its cell (a multiple of 16 bytes, 16-byte
+// aligned) in whole steps: a few stores where a call of memset would cost more.
+void ZeroSlotRoom(void* room, size_t bytes)
+{
+    struct alignas(16) Step {
+        uint64_t low, high;
+    };
+    auto* steps = static_cast<Step*>(room);
+    for (size_t i = 0; i < bytes / sizeof(Step); ++i)
+        steps[i] = Step{0, 0};
+}
+
 bool TestAndSetBit(uint64_t* map, uint32_t slot)
 {
     uint64_t& word = map[slot >> 6];
@@ -40,7 +52,7 @@ bool TestAndSetBit(uint64_t* map, uint32_t slot)
     return wasSet;
 }
 
-void AssignBit(uint64_t* map, uint32_t slot, bool value)
+[[gnu::always_inline]] inline void AssignBit(uint64_t* map, uint32_t slot, bool value)
 {
     const uint64_t bit = uint64_t(1) << (slot & 63);
     map[slot >> 6] = value ? map[slot >> 6] | bit : map[slot >> 6] & ~bit;
@@ -135,7 +147,8 @@ ScriptHeap::Block* ScriptHeap::NewBlock(size_t slotSize, uint32_t slotCount, siz
     return block;
 }
 
-ScriptHeap::Cell* ScriptHeap::TakeSmallSlot(size_t slotSize)
+// Written into AllocateFor: it is the heart of every allocation.
+[[gnu::always_inline]] inline ScriptHeap::Cell* ScriptHeap::TakeSmallSlot(size_t slotSize)
 {
     Block*& open = m_Open[slotSize / kSlotStep];
     if (open == nullptr)
@@ -213,22 +226,41 @@ ScriptHeap::Cell* ScriptHeap::TakeLargeSlot(size_t slotSize)
     return cell;
 }
 
-ScriptObject* ScriptHeap::Allocate(ScriptClass* klass, size_t size)
+[[gnu::always_inline]] inline ScriptObject* ScriptHeap::AllocateFor(ScriptClass* klass, size_t size, bool finalizable)
 {
     static_assert(sizeof(Cell) == 16, "objects stay 16-byte aligned after their cell");
     if (size > 0xFFFFFFFFu - sizeof(Cell) - kSlotStep)
         return nullptr;
     const size_t slotSize = RoundUp16(sizeof(Cell) + size);
-    Cell* cell = slotSize <= kMaxSmallSlot ? TakeSmallSlot(slotSize) : TakeLargeSlot(slotSize);
+    const bool small = slotSize <= kMaxSmallSlot;
+    Cell* cell = small ? TakeSmallSlot(slotSize) : TakeLargeSlot(slotSize);
     if (cell == nullptr)
         return nullptr;
     cell->size = static_cast<uint32_t>(size);
     ScriptObject* object = ObjectOf(cell);
-    std::memset(static_cast<void*>(object), 0, size);
+    if (small)
+        ZeroSlotRoom(object, slotSize - sizeof(Cell));
+    else
+        std::memset(static_cast<void*>(object), 0, size);
     object->m_Class = klass;
-    AssignBit(cell->block->Bits(Block::kFinalizable), cell->slot, klass != nullptr && klass->Finalizer() != nullptr);
+    AssignBit(cell->block->Bits(Block::kFinalizable), cell->slot, finalizable);
     ++m_ObjectCount;
     return object;
+}
+
+ScriptObject* ScriptHeap::Allocate(ScriptClass* klass, size_t size)
+{
+    return AllocateFor(klass, size, klass != nullptr && klass->Finalizer() != nullptr);
+}
+
+size_t ScriptHeap::AllocateSeveral(ScriptClass* klass, const size_t* sizes, size_t count, ScriptObject** out)
+{
+    const bool finalizable = klass != nullptr && klass->Finalizer() != nullptr;
+    size_t made = 0;
+    while (made < count && (out[made] = AllocateFor(klass, sizes[made], finalizable)) != nullptr)
+        ++made;
+    std::fill(out + made, out + count, nullptr);
+    return made;
 }
 
 void ScriptHeap::BeginCollection()

@@ -38,6 +38,11 @@ public:
     // class; null when memory is exhausted. The caller holds the world lock
     // until the object is rooted.
     ScriptObject* Allocate(ScriptClass* klass, size_t size);
+    // Zeroed objects of one class and the given sizes into `out`, as that
+    // many calls of Allocate would make them, with what they share done once
+    // (for the runtime's strings made a batch at a time). Returns how many
+    // were made: the rest, from where memory ran out, is null.
+    size_t AllocateSeveral(ScriptClass* klass, const size_t* sizes, size_t count, ScriptObject** out);
 
     RecursiveMutex& WorldLock() { return m_WorldLock; }
     size_t ObjectCount() const { return m_ObjectCount; }
@@ -80,6 +85,8 @@ private:
 
     static Cell* CellOf(ScriptObject* object);
     static ScriptObject* ObjectOf(Cell* cell);
+    // Allocate's work once whether the class has a finalizer is known.
+    ScriptObject* AllocateFor(ScriptClass* klass, size_t size, bool finalizable);
     Block* NewBlock(size_t slotSize, uint32_t slotCount, size_t blockBytes);
     Cell* TakeSmallSlot(size_t slotSize);
     Cell* TakeLargeSlot(size_t slotSize);

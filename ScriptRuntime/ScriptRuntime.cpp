@@ -1,5 +1,6 @@
 #include "ScriptRuntime/ScriptRuntime.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -434,6 +435,40 @@ ScriptString* ScriptRuntime::NewString(const char16_t* units, int32_t length)
     if (ScriptThread* thread = CurrentThread())
         thread->NoteAllocation(string);
     return string;
+}
+
+bool ScriptRuntime::NewStrings(const int32_t* lengths, size_t count, ScriptString** out)
+{
+    // The lengths, sizes and objects of up to kBatch strings at a time, on the stack.
+    constexpr size_t kBatch = 64;
+    bool madeAll = true;
+    std::lock_guard<RecursiveMutex> world(m_Heap.WorldLock());  // until the strings are rooted
+    ScriptThread* thread = CurrentThread();
+    for (size_t first = 0; first < count; first += kBatch)
+    {
+        const size_t n = std::min(kBatch, count - first);
+        int32_t kept[kBatch];
+        size_t sizes[kBatch];
+        for (size_t i = 0; i < n; ++i)
+        {
+            kept[i] = std::max(lengths[first + i], 0);
+            sizes[i] = ScriptString::kCharsOffset + (static_cast<size_t>(kept[i]) + 1) * sizeof(char16_t);
+        }
+        ScriptObject* objects[kBatch];
+        const size_t made = m_Heap.AllocateSeveral(m_StringClass, sizes, n, objects);
+        madeAll &= made == n;
+        for (size_t i = 0; i < n; ++i)
+        {
+            auto* string = static_cast<ScriptString*>(objects[i]);
+            out[first + i] = string;
+            if (i >= made)
+                continue;
+            string->m_Length = kept[i];
+            if (thread != nullptr)
+                thread->NoteAllocation(string);
+        }
+    }
+    return madeAll;
 }
 
 ScriptArray* ScriptRuntime::NewArray(ScriptClass* element, intptr_t length)

@@ -160,6 +160,37 @@ TEST_F(PelkTextPrinter, MeasureTextCountsLinesAndWidestLine)
     EXPECT_EQ(PelkText::MeasureText(Text("[ff0000]AB[-]")).x, 2 * kAdvance) << "tags take no width";
 }
 
+TEST_F(PelkTextPrinter, MeasureTextKernsAndHalvesAfterTheCharacterBefore)
+{
+    // The fixture kerns 'V' after 'A' by -2 and 'A' after 'V' by -1; it has
+    // no glyph for U+4E00.
+    const struct Case {
+        std::u16string text;
+        float width;
+    } cases[] = {
+        {u"AVAV", 4 * kAdvance - 5},
+        {u"AVV", 3 * kAdvance - 2},  // the second V follows a V: not kerned
+        {u"VA", 2 * kAdvance - 1},
+        {u"A\u2009A", 2 * kAdvance + kSpaceAdvance / 2},
+        {u"\u2009A", kSpaceAdvance + kAdvance},
+        {u"A\u4E00V", 2 * kAdvance - 2},  // no glyph: skipped, the A stays the one before
+        {u"A\tV", 2 * kAdvance - 2},
+    };
+    for (const Case& c : cases) {
+        PelkText::spacingX = 0.0f;
+        PelkText::RefreshDerived();
+        EXPECT_EQ(PelkText::MeasureText(Text(c.text)).x, c.width) << Utf8(Text(c.text));
+        PelkText::spacingX = 1.0f;
+        PelkText::RefreshDerived();
+        // A gap after each glyph but the last of the line.
+        int32_t glyphs = 0;
+        for (char16_t ch : c.text)
+            glyphs += ch >= u' ' && ch != u'\u4E00' ? 1 : 0;
+        EXPECT_EQ(PelkText::MeasureText(Text(c.text)).x, c.width + static_cast<float>(glyphs - 1))
+            << Utf8(Text(c.text));
+    }
+}
+
 struct WrapCase {
     const char* name;
     std::u16string text;

@@ -81,6 +81,8 @@ TEST_F(TextByteReaderSuite, LinesEndAtLineFeedsAndCarriageReturns)
         {"\r\n\r\n", true, {}},
         {"\n", false, {""}},
         {"caf\xc3\xa9\n\xff", true, {"caf\xc3\xa9", "\xef\xbf\xbd"}},  // UTF-8; a bad byte becomes U+FFFD
+        {"a line longer than the scan's steps, caf\xc3\xa9\nand one ending in half a character\xc3", true,
+         {"a line longer than the scan's steps, caf\xc3\xa9", "and one ending in half a character\xef\xbf\xbd"}},
     };
     for (const Case& c : cases) {
         TextByteReader* reader = Reader(c.text);
@@ -150,9 +152,56 @@ TEST_F(TextByteReaderSuite, CsvRowsSplitAtCommasOutsideQuotes)
         {"\"open\nnever closed", {}},  // the data ends inside the quotes
         {"ok\n\"open", {{"ok"}}},
         {"", {}},
+        // Fields with other than ASCII bytes are decoded.
+        {"caf\xc3\xa9,\"\xc3\xa9\"\"t\xc3\xa9\",x", {{"caf\xc3\xa9", "\xc3\xa9\"t\xc3\xa9", "x"}}},
+        {"a,\"\xe2\x82\xac\n\"\"b\"\"\",c", {{"a", "\xe2\x82\xac\n\"b\"", "c"}}},  // a quoted field over two lines
+        {"a,b\n\xc3\xa9,\"c\"", {{"a", "b"}, {"\xc3\xa9", "c"}}},
+        // Past the first steps of the line scan: a wide character and an escape far in.
+        {"0123456789abcdefghij,caf\xc3\xa9 au lait et croissants,x\\ny\nplain ascii line of some length,z",
+         {{"0123456789abcdefghij", "caf\xc3\xa9 au lait et croissants", "x\ny"},
+          {"plain ascii line of some length", "z"}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Rows(c.text), c.rows) << c.text;
+}
+
+// Rows of many fields of every length up to past two scan windows, every
+// third one quoted with a comma and a doubled quote inside at a place that
+// moves along it: each field read back whole, in order, whatever lies at the
+// edges of the scan's steps and of the batches the strings are made in.
+TEST_F(TextByteReaderSuite, ManyFieldsOfEveryLengthAreReadBackWhole)
+{
+    for (int fieldCount : {1, 2, 63, 64, 65, 129, 200}) {
+        for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
+            Row expected;
+            std::string line;
+            for (int i = 0; i < fieldCount; ++i) {
+                const size_t length = static_cast<size_t>((i * 7 + 3) % 150);
+                std::string field(length, static_cast<char>('a' + i % 26));
+                const bool quoted = i % 3 == 2 && length > 1;
+                if (quoted) {
+                    field[(i * 5) % length] = ',';
+                    field.insert((i * 11) % length, "\"");
+                }
+                expected.push_back(field);
+                if (!line.empty() || i > 0)
+                    line += ',';
+                if (!quoted) {
+                    line += field;
+                    continue;
+                }
+                line += '"';
+                for (char ch : field)
+                    line += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+                line += '"';
+            }
+            // The second line ends the data.
+            const std::vector<Row> rows = Rows(line + lineEnd + line);
+            ASSERT_EQ(rows.size(), 2u) << fieldCount << " fields";
+            EXPECT_EQ(rows[0], expected) << fieldCount << " fields";
+            EXPECT_EQ(rows[1], expected) << fieldCount << " fields";
+        }
+    }
 }
 
 TEST_F(TextByteReaderSuite, ARowIsTheSharedScratchList)

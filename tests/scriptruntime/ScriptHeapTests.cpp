@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
 #include <set>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "ScriptRuntime/ScriptRuntime.h"
@@ -346,4 +349,79 @@ TEST(ScriptHeap, EmptiedLargeBlocksAreHandedToLargeArraysThatFitThem)
     EXPECT_LE(heap.ReservedLargeBytes(), ScriptHeap::kLargeReserveBytes);
     EXPECT_GE(heap.ReservedLargeBytes(), ScriptHeap::kLargeReserveBytes / 2);
     runtime.Collect();
+}
+
+TEST(ScriptHeap, StringsMadeTogetherAreWholeZeroedAndCollectedLikeOthers)
+{
+    ScriptRuntime& runtime = ScriptRuntime::Get();
+    runtime.Collect();
+    const size_t baseline = Live();
+    // More than one batch, small and large sizes, negative lengths as empty.
+    std::vector<int32_t> lengths;
+    for (int32_t i = 0; i < 150; ++i)
+        lengths.push_back(i % 10 == 9 ? -i : (i * 37) % 900);
+    std::vector<ScriptString*> strings(lengths.size(), nullptr);
+    ASSERT_TRUE(runtime.NewStrings(lengths.data(), lengths.size(), strings.data()));
+    std::set<ScriptString*> distinct(strings.begin(), strings.end());
+    EXPECT_EQ(distinct.size(), strings.size());
+    bool whole = true;
+    for (size_t i = 0; i < strings.size(); ++i)
+    {
+        ASSERT_NE(strings[i], nullptr);
+        whole &= strings[i]->GetClass() == runtime.StringClass();
+        whole &= strings[i]->Length() == std::max(lengths[i], 0);
+        const std::u16string_view units = strings[i]->View();
+        whole &= std::all_of(units.begin(), units.end(), [](char16_t unit) { return unit == 0; });
+        // The units and their terminator can be written without touching a neighbour.
+        std::fill_n(strings[i]->Chars(), units.size() + 1, static_cast<char16_t>(u'a' + i % 26));
+    }
+    EXPECT_TRUE(whole);
+    for (size_t i = 0; i < strings.size(); ++i)
+    {
+        const std::u16string filled(static_cast<size_t>(std::max(lengths[i], 0)), static_cast<char16_t>(u'a' + i % 26));
+        EXPECT_EQ(strings[i]->View(), filled);
+    }
+    EXPECT_TRUE(runtime.NewStrings(nullptr, 0, nullptr));
+    EXPECT_EQ(runtime.Collect(), strings.size());
+    EXPECT_EQ(Live(), baseline);
+}
+
+TEST(ScriptHeap, ObjectsMadeSeveralAtATimeKeepTheirClassesFinalizers)
+{
+    ScriptRuntime& runtime = ScriptRuntime::Get();
+    ScriptHeap& heap = runtime.Heap();
+    ScriptClass* tracked = runtime.ClassForCppType(typeid(Tracked));
+    ScriptClass* filler = runtime.ClassForCppType(typeid(HeapTests::Filler));
+    ASSERT_NE(tracked, nullptr);
+    ASSERT_NE(filler, nullptr);
+    runtime.Collect();
+    Tracked::Finalized() = 0;
+    constexpr size_t kCount = 40;
+    std::vector<size_t> sizes(kCount, static_cast<size_t>(tracked->InstanceSize()));
+    std::vector<ScriptObject*> objects(kCount, nullptr);
+    {
+        std::lock_guard<RecursiveMutex> world(heap.WorldLock());
+        EXPECT_EQ(heap.AllocateSeveral(tracked, sizes.data(), kCount, objects.data()), kCount);
+    }
+    for (ScriptObject* object : objects)
+        EXPECT_EQ(object->GetClass(), tracked);
+    runtime.Collect();
+    EXPECT_EQ(Tracked::Finalized(), static_cast<int>(kCount));
+    // Objects without a finalizer in the slots just freed: none runs again.
+    std::fill(sizes.begin(), sizes.end(), static_cast<size_t>(filler->InstanceSize()));
+    {
+        std::lock_guard<RecursiveMutex> world(heap.WorldLock());
+        EXPECT_EQ(heap.AllocateSeveral(filler, sizes.data(), kCount, objects.data()), kCount);
+    }
+    runtime.Collect();
+    EXPECT_EQ(Tracked::Finalized(), static_cast<int>(kCount));
+    // Past the most a block can hold, nothing is made and every slot is null.
+    sizes.assign(2, size_t(0xFFFFFFFFu));
+    objects.assign(2, reinterpret_cast<ScriptObject*>(&heap));
+    {
+        std::lock_guard<RecursiveMutex> world(heap.WorldLock());
+        EXPECT_EQ(heap.AllocateSeveral(filler, sizes.data(), 2, objects.data()), 0u);
+    }
+    EXPECT_EQ(objects[0], nullptr);
+    EXPECT_EQ(objects[1], nullptr);
 }

@@ -83,9 +83,74 @@ BitmapGlyph* BitmapGlyphIn(BitmapFont* table, int32_t ch)
     return table == nullptr ? nullptr : table->LookupGlyph(ch == kThinSpace ? 32 : ch);
 }
 
-BitmapGlyph* BitmapGlyphFor(int32_t ch) { return BitmapGlyphIn(PelkText::bitmapFont->get_glyphTable(), ch); }
+// The glyph table of the printer's bitmap font, found once for a pass over
+// a text (on its first character) rather than through the font's
+// replacement chain for every character. A pass keeps it while it lasts and
+// gives back the one of the pass around it; a character of another font
+// than the one found (a font set during the pass) finds its own.
+class PassGlyphTable {
+public:
+    PassGlyphTable() : m_Outer(s_Found) { s_Found = Found{}; }
+    ~PassGlyphTable() { s_Found = m_Outer; }
+    PassGlyphTable(const PassGlyphTable&) = delete;
+    PassGlyphTable& operator=(const PassGlyphTable&) = delete;
+
+    static BitmapFont* Of(UIFont* font)
+    {
+        if (font == s_Found.font && font != nullptr)
+            return s_Found.table;
+        BitmapFont* table = font->get_glyphTable();
+        if (s_Found.inPass && s_Found.font == nullptr)
+            s_Found = Found{font, table, true};
+        return table;
+    }
+
+private:
+    struct Found {
+        UIFont* font = nullptr;
+        BitmapFont* table = nullptr;
+        bool inPass = true;
+    };
+    // Outside every pass nothing is kept.
+    static inline Found s_Found{nullptr, nullptr, false};
+    Found m_Outer;
+};
+
+BitmapGlyph* BitmapGlyphFor(int32_t ch) { return BitmapGlyphIn(PassGlyphTable::Of(PelkText::bitmapFont), ch); }
 
 int32_t HalvedForThinSpace(int32_t ch, int32_t advance) { return ch == kThinSpace ? advance >> 1 : advance; }
+
+// The advance of the bitmap glyph g printed for ch after prev; 0 without one.
+float BitmapAdvance(BitmapGlyph* g, int32_t ch, int32_t prev)
+{
+    if (g == nullptr)
+        return 0.0f;
+    const int32_t width = prev != 0 ? g->GetKerning(prev) + HalvedForThinSpace(ch, g->advance) : g->advance;
+    return PelkText::fontScale * static_cast<float>(width);
+}
+
+// The printer font's bitmap glyphs of the ASCII characters of one pass,
+// each looked up once (the others every time).
+class AsciiGlyphMemo {
+public:
+    BitmapGlyph* For(int32_t ch)
+    {
+        if (ch >= kAscii)
+            return BitmapGlyphFor(ch);
+        uint64_t& known = m_Known[ch >> 6];
+        const uint64_t bit = uint64_t(1) << (ch & 63);
+        if ((known & bit) == 0) {
+            m_Glyphs[ch] = BitmapGlyphFor(ch);
+            known |= bit;
+        }
+        return m_Glyphs[ch];
+    }
+
+private:
+    static constexpr int32_t kAscii = 128;
+    uint64_t m_Known[kAscii / 64] = {};
+    BitmapGlyph* m_Glyphs[kAscii];
+};
 
 bool DynamicCharacter(int32_t ch)
 {
@@ -226,13 +291,8 @@ BitmapSymbol* PelkText::SymbolAtOffset(ScriptString* text, int32_t offset, int32
 
 float PelkText::GlyphAdvance(int32_t ch, int32_t prev)
 {
-    if (bitmapFont != nullptr) {
-        BitmapGlyph* g = BitmapGlyphFor(ch);
-        if (g == nullptr)
-            return 0.0f;
-        const int32_t width = prev != 0 ? g->GetKerning(prev) + HalvedForThinSpace(ch, g->advance) : g->advance;
-        return fontScale * static_cast<float>(width);
-    }
+    if (bitmapFont != nullptr)
+        return BitmapAdvance(BitmapGlyphFor(ch), ch, prev);
     if (dynamicFont != nullptr && DynamicCharacter(ch))
         return s_CharInfo.width * fontScale * pixelDensity;
     return 0.0f;
@@ -318,6 +378,7 @@ void PelkText::TrailingSpaceToBreak(std::u16string& text)
 
 Vector2 PelkText::MeasureText(ScriptString* text)
 {
+    const PassGlyphTable pass;
     if (text == nullptr || text->Length() == 0)
         return Vector2(0.0f, 0.0f);
     if (markupOn)
@@ -325,6 +386,10 @@ Vector2 PelkText::MeasureText(ScriptString* text)
     RequestGlyphs(text);
     const std::u16string_view view = text->View();
     const int32_t length = static_cast<int32_t>(view.size());
+    // Without symbols a bitmap font's units are its glyphs, each character's
+    // looked up once.
+    const bool glyphsOnly = bitmapFont != nullptr && !symbolsOn;
+    AsciiGlyphMemo glyphs;
     float x = 0.0f, y = 0.0f, maxX = 0.0f;
     int32_t prev = 0;
     for (int32_t i = 0; i < length; ++i) {
@@ -338,7 +403,13 @@ Vector2 PelkText::MeasureText(ScriptString* text)
         if (ch < ' ')
             continue;
         int32_t symbolLength = 0;
-        const float w = UnitWidth(text, i, prev, symbolLength);
+        float w = 0.0f;
+        if (glyphsOnly) {
+            const float advance = BitmapAdvance(glyphs.For(ch), ch, prev);
+            w = advance == 0.0f ? 0.0f : advance + charGap;
+        } else {
+            w = UnitWidth(text, i, prev, symbolLength);
+        }
         if (w == 0.0f && symbolLength == 0)
             continue;
         if (PastWrapWidth(x + w)) {
@@ -363,6 +434,7 @@ Vector2 PelkText::MeasureText(ScriptString* text)
 
 bool PelkText::WrapToRegion(ScriptString* text, ScriptString*& finalText, bool keepCharCount)
 {
+    const PassGlyphTable pass;
     if (wrapWidth < 1 || wrapHeight < 1 || lineStep < 1.0f) {
         finalText = NewText(u"");
         return false;
@@ -567,6 +639,7 @@ void ConvertBitmapUVs(const Rect& imageRect, float invX, float invY)
 void PelkText::BuildQuads(ScriptString* text, BufferList<Vector3>* verts, BufferList<Vector2>* uvs,
                           BufferList<Color32>* cols)
 {
+    const PassGlyphTable pass;
     if (text == nullptr || text->Length() == 0 || verts == nullptr)
         return;
     int32_t indexOffset = verts->size;

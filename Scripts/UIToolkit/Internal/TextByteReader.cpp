@@ -1,5 +1,6 @@
 #include "Scripts/UIToolkit/Internal/TextByteReader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,9 @@
 #include <memory>
 #include <string_view>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ScriptRuntime/ScriptRuntime.h"
 #include "Scripts/UIToolkit/Internal/PelkTextLiterals.h"
@@ -17,7 +21,8 @@ BufferList<ScriptString*>* TextByteReader::rowScratch = nullptr;
 
 namespace {
 
-// ---- Byte scans, eight bytes a step ----
+// ---- Byte scans: sixteen bytes a step where the processor has SSE2, eight
+// bytes a step in a general-purpose register otherwise, then byte by byte ----
 static_assert(std::endian::native == std::endian::little, "the scans take the first match from the low byte");
 constexpr uint64_t kReaderByteOnes = 0x0101010101010101ull;
 constexpr uint64_t kReaderHighBits = 0x8080808080808080ull;
@@ -32,21 +37,135 @@ uint64_t LoadReaderWord(const char* at)
     return word;
 }
 
-// The index of the first of a or b in text from `from`, or text.size().
-size_t FindEitherByte(std::string_view text, size_t from, char a, char b)
+uint64_t SpreadByte(char byte) { return kReaderByteOnes * static_cast<uint8_t>(byte); }
+
+#if defined(__SSE2__)
+__m128i LoadReaderChunk(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+
+// Bit i is set where chunk byte i is `byte`.
+uint32_t ChunkMatches(__m128i chunk, char byte)
 {
-    const uint64_t spreadA = kReaderByteOnes * static_cast<uint8_t>(a);
-    const uint64_t spreadB = kReaderByteOnes * static_cast<uint8_t>(b);
-    size_t i = from;
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(byte))));
+}
+#endif
+
+// Bit i is set where text[at + i] is a or b, for the 64 bytes from `at` or
+// as many as the text has left.
+uint64_t EitherByteMask(std::string_view text, size_t at, char a, char b)
+{
+    constexpr size_t kWindow = 64;
+    const size_t count = std::min(kWindow, text.size() - at);
+    uint64_t mask = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= count; i += 16) {
+        const __m128i chunk = LoadReaderChunk(text.data() + at + i);
+        mask |= static_cast<uint64_t>(ChunkMatches(chunk, a) | ChunkMatches(chunk, b)) << i;
+    }
+    if (i < count && text.size() >= 16) {
+        // The bytes left end the text: read as the text's last sixteen,
+        // those before them shifted out.
+        const __m128i chunk = LoadReaderChunk(text.data() + text.size() - 16);
+        const uint32_t hits = ChunkMatches(chunk, a) | ChunkMatches(chunk, b);
+        mask |= static_cast<uint64_t>(hits >> (16 - (count - i))) << i;
+        i = count;
+    }
+#endif
+    for (; i < count; ++i) {
+        if (text[at + i] == a || text[at + i] == b)
+            mask |= uint64_t(1) << i;
+    }
+    return mask;
+}
+
+// Finds the places of either of two bytes in a text one after the other,
+// from `start` on, keeping a mask of them over a window of the text between
+// calls.
+class EitherByteFinder {
+public:
+    EitherByteFinder(std::string_view text, char a, char b, size_t start)
+        : m_Text(text), m_A(a), m_B(b), m_WindowStart(start)
+    {
+        if (start < text.size())
+            m_Window = EitherByteMask(text, start, a, b);
+    }
+
+    // The first place of a or b at or after `from` (never before the last
+    // place asked from, nor before `start`), or the text's size.
+    size_t Next(size_t from)
+    {
+        for (;;) {
+            if (from - m_WindowStart < kWindow) {
+                if (const uint64_t ahead = m_Window >> (from - m_WindowStart))
+                    return from + static_cast<size_t>(std::countr_zero(ahead));
+                from = m_WindowStart + kWindow;
+            }
+            if (from >= m_Text.size())
+                return m_Text.size();
+            m_WindowStart = from;
+            m_Window = EitherByteMask(m_Text, from, m_A, m_B);
+        }
+    }
+
+private:
+    static constexpr size_t kWindow = 64;
+    std::string_view m_Text;
+    char m_A;
+    char m_B;
+    size_t m_WindowStart;
+    uint64_t m_Window = 0;
+};
+
+bool IsLineEnd(char byte) { return byte == '\n' || byte == '\r'; }
+
+// One pass over the text up to its first line feed or carriage return (or
+// its end): where the line ends, whether its bytes are all ASCII and whether
+// it holds a backslash.
+struct LineScan {
+    size_t end;
+    bool ascii;
+    bool backslash;
+};
+
+LineScan ScanLine(std::string_view text)
+{
+    size_t i = 0;
+    uint64_t high = 0;
+    uint64_t slashes = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i chunk = LoadReaderChunk(text.data() + i);
+        const uint32_t chunkHigh = static_cast<uint32_t>(_mm_movemask_epi8(chunk));
+        const uint32_t chunkSlashes = ChunkMatches(chunk, '\\');
+        if (const uint32_t ends = ChunkMatches(chunk, '\n') | ChunkMatches(chunk, '\r')) {
+            const uint32_t before = (ends & (0u - ends)) - 1;
+            high |= chunkHigh & before;
+            slashes |= chunkSlashes & before;
+            return {i + static_cast<size_t>(std::countr_zero(ends)), high == 0, slashes != 0};
+        }
+        high |= chunkHigh;
+        slashes |= chunkSlashes;
+    }
+#endif
     for (; i + 8 <= text.size(); i += 8) {
         const uint64_t word = LoadReaderWord(text.data() + i);
-        const uint64_t hits = ZeroByteFlags(word ^ spreadA) | ZeroByteFlags(word ^ spreadB);
-        if (hits != 0)
-            return i + static_cast<size_t>(std::countr_zero(hits) >> 3);
+        const uint64_t wordSlashes = ZeroByteFlags(word ^ SpreadByte('\\'));
+        // Flags above the first line end may be false; the bytes below it
+        // are exact, and the line end's own byte has no flag of either kind.
+        if (const uint64_t ends = ZeroByteFlags(word ^ SpreadByte('\n')) | ZeroByteFlags(word ^ SpreadByte('\r'))) {
+            const uint64_t before = (ends & (0u - ends)) - 1;
+            high |= word & kReaderHighBits & before;
+            slashes |= wordSlashes & before;
+            return {i + static_cast<size_t>(std::countr_zero(ends) >> 3), high == 0, slashes != 0};
+        }
+        high |= word & kReaderHighBits;
+        slashes |= wordSlashes;
     }
-    while (i < text.size() && text[i] != a && text[i] != b)
-        ++i;
-    return i;
+    for (; i < text.size() && !IsLineEnd(text[i]); ++i) {
+        high |= static_cast<uint8_t>(text[i]) & 0x80u;
+        slashes |= text[i] == '\\' ? 1u : 0u;
+    }
+    return {i, high == 0, slashes != 0};
 }
 
 bool IsAsciiText(std::string_view text)
@@ -60,6 +179,53 @@ bool IsAsciiText(std::string_view text)
     return (high & kReaderHighBits) == 0;
 }
 
+#if defined(__SSE2__)
+// The eight units of the eight bytes at `from`, stored at `to`.
+void WidenEight(const char* from, char16_t* to)
+{
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+}
+
+// The four units of the four bytes at `from`, stored at `to`.
+void WidenFour(const char* from, char16_t* to)
+{
+    int32_t word;
+    std::memcpy(&word, from, sizeof word);
+    const __m128i units = _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), units);
+}
+#endif
+
+// Widens ASCII bytes into UTF-16 units. Past the whole steps, the last step
+// is taken again ending at the last byte (its units written twice alike).
+void WidenAscii(std::string_view ascii, char16_t* units)
+{
+    const size_t size = ascii.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    if (size >= 8) {
+        for (; i + 16 <= size; i += 16) {
+            const __m128i bytes = LoadReaderChunk(ascii.data() + i);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+        }
+        for (; i + 8 <= size; i += 8)
+            WidenEight(ascii.data() + i, units + i);
+        if (i < size)
+            WidenEight(ascii.data() + size - 8, units + size - 8);
+        return;
+    }
+    if (size >= 4) {
+        WidenFour(ascii.data(), units);
+        WidenFour(ascii.data() + size - 4, units + size - 4);
+        return;
+    }
+#endif
+    for (; i < size; ++i)
+        units[i] = static_cast<uint8_t>(ascii[i]);
+}
+
 // A string of the UTF-8 bytes; ASCII (known to be, or found to be) is
 // widened straight into the new string, without counting the units first.
 ScriptString* NewFieldString(std::string_view utf8, bool ascii = false)
@@ -67,9 +233,8 @@ ScriptString* NewFieldString(std::string_view utf8, bool ascii = false)
     if (!ascii && !IsAsciiText(utf8))
         return ScriptString::NewUtf8(utf8.data(), utf8.size());
     ScriptString* string = ScriptRuntime::Get().NewString(nullptr, static_cast<int32_t>(utf8.size()));
-    char16_t* units = string->Chars();
-    for (size_t i = 0; i < utf8.size(); ++i)
-        units[i] = static_cast<uint8_t>(utf8[i]);
+    if (string != nullptr)
+        WidenAscii(utf8, string->Chars());
     return string;
 }
 
@@ -94,13 +259,112 @@ void AppendUnescapedLine(std::string_view line, std::string& out)
 }
 
 // A quoted field's text, its doubled quotes made single.
-ScriptString* NewQuotedField(std::string_view text, bool ascii, std::string& scratch)
+ScriptString* NewQuotedField(std::string_view text, std::string& scratch)
 {
     if (text.find(PelkTextLiterals::kDoubledQuote) == std::string_view::npos)
-        return NewFieldString(text, ascii);
+        return NewFieldString(text);
     scratch.clear();
     AppendReplacedText(text, PelkTextLiterals::kDoubledQuote, PelkTextLiterals::kDoubledQuotePlain, scratch);
-    return NewFieldString(scratch, ascii);
+    return NewFieldString(scratch);
+}
+
+// Widens a quoted field's ASCII text with its doubled quotes made single
+// into the string's units (as many fewer than the text has bytes as it
+// holds doubled quotes); never more than the string holds.
+void WidenQuotedAscii(std::string_view ascii, ScriptString* string)
+{
+    static_assert(PelkTextLiterals::kDoubledQuotePlain.size() == 1);
+    constexpr size_t pairSize = PelkTextLiterals::kDoubledQuote.size();
+    char16_t* units = string->Chars();
+    char16_t* const unitsEnd = units + string->Length();
+    const auto widen = [&](std::string_view part) {
+        part = part.substr(0, std::min(part.size(), static_cast<size_t>(unitsEnd - units)));
+        WidenAscii(part, units);
+        units += part.size();
+    };
+    size_t start = 0;
+    for (size_t found = ascii.find(PelkTextLiterals::kDoubledQuote); found != ascii.npos;
+         found = ascii.find(PelkTextLiterals::kDoubledQuote, start)) {
+        widen(ascii.substr(start, found - start));
+        widen(PelkTextLiterals::kDoubledQuotePlain);
+        start = found + pairSize;
+    }
+    widen(ascii.substr(start));
+}
+
+// The fields of the row being read, kept as places in the row's text and
+// made into strings a batch at a time: the strings of a batch under one
+// taking of the heap's lock, each filled in place. While a row is read its
+// text only grows (a quoted field going on appends the next line to a copy),
+// so a place stays good until the row ends.
+class CsvRowFields {
+public:
+    explicit CsvRowFields(BufferList<ScriptString*>& row) : m_Row(row) {}
+
+    // `ascii`: the row's text so far is all ASCII. A quoted field's doubled
+    // quotes are counted by the scan that passed them.
+    void Add(std::string_view text, bool ascii, size_t begin, size_t size, bool quoted, size_t doubledQuotes = 0)
+    {
+        if (m_Count == kBatch)
+            Flush(text, ascii);
+        m_Fields[m_Count++] = Field{begin, size, quoted, doubledQuotes};
+    }
+    // Adds the strings of the fields gathered so far to the row.
+    void Flush(std::string_view text, bool ascii);
+
+private:
+    struct Field {
+        size_t begin;
+        size_t size;
+        bool quoted;
+        size_t doubledQuotes;
+    };
+    static constexpr size_t kBatch = 64;
+
+    // Fields with other than ASCII bytes, decoded one by one.
+    void FlushDecoded(std::string_view text);
+
+    BufferList<ScriptString*>& m_Row;
+    Field m_Fields[kBatch];
+    size_t m_Count = 0;
+    std::string m_Scratch;
+};
+
+void CsvRowFields::FlushDecoded(std::string_view text)
+{
+    for (size_t i = 0; i < m_Count; ++i) {
+        const std::string_view bytes = text.substr(m_Fields[i].begin, m_Fields[i].size);
+        m_Row.Add(m_Fields[i].quoted ? NewQuotedField(bytes, m_Scratch) : NewFieldString(bytes));
+    }
+    m_Count = 0;
+}
+
+void CsvRowFields::Flush(std::string_view text, bool ascii)
+{
+    if (!ascii) {
+        FlushDecoded(text);
+        return;
+    }
+    const size_t count = m_Count;
+    m_Count = 0;
+    int32_t lengths[kBatch];
+    for (size_t i = 0; i < count; ++i)
+        lengths[i] = static_cast<int32_t>(m_Fields[i].size - m_Fields[i].doubledQuotes);
+    ScriptString* strings[kBatch];
+    ScriptRuntime::Get().NewStrings(lengths, count, strings);
+    while (m_Row.Capacity() < m_Row.size + static_cast<int32_t>(count))
+        m_Row.Grow();
+    ScriptString** slots = m_Row.Items() + m_Row.size;
+    m_Row.size += static_cast<int32_t>(count);
+    for (size_t i = 0; i < count; ++i) {
+        const Field& field = m_Fields[i];
+        const std::string_view bytes(text.data() + field.begin, field.size);
+        if (strings[i] != nullptr && field.doubledQuotes != 0)
+            WidenQuotedAscii(bytes, strings[i]);
+        else if (strings[i] != nullptr)
+            WidenAscii(bytes, strings[i]->Chars());
+        slots[i] = strings[i];
+    }
 }
 
 bool IsTrimmedUnit(char16_t ch) { return ch == u' ' || (ch >= u'\t' && ch <= u'\r') || ch == u'\u00A0'; }
@@ -161,7 +425,7 @@ int32_t TextByteReader::Length() const { return buffer == nullptr ? 0 : buffer->
 
 bool TextByteReader::hasMore() const { return buffer != nullptr && offset < buffer->Count(); }
 
-bool TextByteReader::NextLine(bool skipEmptyLines, int32_t& begin, int32_t& end)
+bool TextByteReader::NextLine(bool skipEmptyLines, Line& line)
 {
     const int32_t length = Length();
     if (offset < 0)
@@ -174,10 +438,12 @@ bool TextByteReader::NextLine(bool skipEmptyLines, int32_t& begin, int32_t& end)
         offset = length;
         return false;
     }
-    const std::string_view rest(Bytes() + offset, static_cast<size_t>(length - offset));
-    begin = offset;
-    end = offset + static_cast<int32_t>(FindEitherByte(rest, 0, '\n', '\r'));
-    offset = end < length ? end + 1 : end;
+    const LineScan scan = ScanLine(std::string_view(Bytes() + offset, static_cast<size_t>(length - offset)));
+    line.begin = offset;
+    line.end = offset + static_cast<int32_t>(scan.end);
+    line.ascii = scan.ascii;
+    line.backslash = scan.backslash;
+    offset = line.end < length ? line.end + 1 : line.end;
     return true;
 }
 
@@ -185,11 +451,11 @@ ScriptString* TextByteReader::ReadLine() { return ReadLine(true); }
 
 ScriptString* TextByteReader::ReadLine(bool skipEmptyLines)
 {
-    int32_t begin = 0;
-    int32_t end = 0;
-    if (!NextLine(skipEmptyLines, begin, end))
+    Line line;
+    if (!NextLine(skipEmptyLines, line))
         return nullptr;
-    return NewFieldString(std::string_view(Bytes() + begin, static_cast<size_t>(end - begin)));
+    const std::string_view bytes(Bytes() + line.begin, static_cast<size_t>(line.end - line.begin));
+    return NewFieldString(bytes, line.ascii);
 }
 
 TextByteReader::KeyValues TextByteReader::ReadKeyValues()
@@ -222,12 +488,10 @@ BufferList<ScriptString*>* TextByteReader::ReadCsvRow()
         rowScratch = BufferList<ScriptString*>::New();
     BufferList<ScriptString*>& row = *rowScratch;
     row.Clear();
-    // Copies only for rows that are not read in place: lines with escapes,
-    // quoted fields over several lines, fields with doubled quotes.
-    struct {
-        std::string line;
-        std::string field;
-    } scratch;
+    CsvRowFields fields(row);
+    // A copy only for rows that are not read in place: lines with escapes,
+    // quoted fields over several lines.
+    std::string scratchLine;
     // The row's text so far: the line in the buffer itself, or the scratch
     // line once an escape was replaced or a quoted field went on.
     std::string_view text;
@@ -236,54 +500,60 @@ BufferList<ScriptString*>* TextByteReader::ReadCsvRow()
     bool ascii = true;
     bool insideQuotes = false;
     size_t wordStart = 0;
+    // The doubled quotes the quoted field being read holds so far.
+    size_t doubledQuotes = 0;
     // Where the scan goes on: a quoted field continued on the next line is
     // scanned from where the last line ended, which reads it as scanning it
     // again from its start would (inside its quotes only doubled quotes
     // were passed), without going over long fields once per line.
     size_t scanFrom = 0;
     while (hasMore()) {
-        int32_t begin = 0;
-        int32_t end = 0;
-        if (!NextLine(!insideQuotes, begin, end))
+        Line line;
+        if (!NextLine(!insideQuotes, line))
             return nullptr;
-        const std::string_view read(Bytes() + begin, static_cast<size_t>(end - begin));
-        ascii = (insideQuotes ? ascii : true) && IsAsciiText(read);
+        const std::string_view read(Bytes() + line.begin, static_cast<size_t>(line.end - line.begin));
+        ascii = (insideQuotes ? ascii : true) && line.ascii;
         if (insideQuotes) {
             if (!inScratch)
-                scratch.line.assign(text);
+                scratchLine.assign(text);
             inScratch = true;
-            scanFrom = scratch.line.size();
-            scratch.line.append(PelkTextLiterals::kLineEscapePlain);
-            AppendUnescapedLine(read, scratch.line);
-            text = scratch.line;
+            scanFrom = scratchLine.size();
+            scratchLine.append(PelkTextLiterals::kLineEscapePlain);
+            AppendUnescapedLine(read, scratchLine);
+            text = scratchLine;
         } else {
             wordStart = 0;
             scanFrom = 0;
-            inScratch = read.find(PelkTextLiterals::kLineEscape) != std::string_view::npos;
+            static_assert(PelkTextLiterals::kLineEscape.front() == '\\', "the line scan looks for backslashes");
+            inScratch = line.backslash && read.find(PelkTextLiterals::kLineEscape) != std::string_view::npos;
             if (inScratch) {
-                scratch.line.clear();
-                AppendUnescapedLine(read, scratch.line);
-                text = scratch.line;
+                scratchLine.clear();
+                AppendUnescapedLine(read, scratchLine);
+                text = scratchLine;
             } else {
                 text = read;
             }
         }
-        for (size_t i = FindEitherByte(text, scanFrom, ',', '"'); i < text.size(); i = FindEitherByte(text, i + 1, ',', '"')) {
+        EitherByteFinder separators(text, ',', '"', scanFrom);
+        for (size_t i = separators.Next(scanFrom); i < text.size(); i = separators.Next(i + 1)) {
             if (text[i] == ',') {
                 if (insideQuotes)
                     continue;
-                row.Add(NewFieldString(text.substr(wordStart, i - wordStart), ascii));
+                fields.Add(text, ascii, wordStart, i - wordStart, false);
                 wordStart = i + 1;
             } else if (!insideQuotes) {
                 wordStart = i + 1;
                 insideQuotes = true;
+                doubledQuotes = 0;
             } else if (i + 1 >= text.size()) {
-                row.Add(NewQuotedField(text.substr(wordStart, i - wordStart), ascii, scratch.field));
+                fields.Add(text, ascii, wordStart, i - wordStart, true, doubledQuotes);
+                fields.Flush(text, ascii);
                 return rowScratch;
             } else if (text[i + 1] == '"') {
                 ++i;
+                ++doubledQuotes;
             } else {
-                row.Add(NewQuotedField(text.substr(wordStart, i - wordStart), ascii, scratch.field));
+                fields.Add(text, ascii, wordStart, i - wordStart, true, doubledQuotes);
                 insideQuotes = false;
                 if (text[i + 1] == ',') {
                     ++i;
@@ -294,8 +564,9 @@ BufferList<ScriptString*>* TextByteReader::ReadCsvRow()
         if (wordStart < text.size()) {
             if (insideQuotes)
                 continue;
-            row.Add(NewFieldString(text.substr(wordStart), ascii));
+            fields.Add(text, ascii, wordStart, text.size() - wordStart, false);
         }
+        fields.Flush(text, ascii);
         return rowScratch;
     }
     return nullptr;

@@ -58,9 +58,17 @@ public:
     BufferList<ScriptString*>* ReadCsvRow();
 
 private:
-    // The bytes of the next line, [begin, end), skipping as ReadLine does;
-    // false at the end of the data.
-    bool NextLine(bool skipEmptyLines, int32_t& begin, int32_t& end);
+    // A line's bytes, [begin, end), with what the scan that found its end
+    // saw of them on the way.
+    struct Line {
+        int32_t begin = 0;
+        int32_t end = 0;
+        bool ascii = true;
+        // A backslash, so perhaps the line escape.
+        bool backslash = false;
+    };
+    // The next line, skipping as ReadLine does; false at the end of the data.
+    bool NextLine(bool skipEmptyLines, Line& line);
     const char* Bytes() const;
     int32_t Length() const;
 };

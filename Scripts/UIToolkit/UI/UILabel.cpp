@@ -41,6 +41,13 @@ float RoundHalfEven(float v) { return static_cast<float>(Mathf::RoundAsInt(v)); 
 float Lerp(float a, float b, float t) { return a + (b - a) * Mathf::ClampBetween(t, 0.0f, 1.0f); }
 int32_t EvenUp(int32_t v) { return (v & 1) != 0 ? v + 1 : v; }
 
+// The printer's scale of a bitmap font of that default size at the label's
+// font size and shrink; the shrink alone for a size of none.
+float BitmapPrinterScale(float shrinkScale, int32_t fontSize, int32_t defaultSize)
+{
+    return defaultSize > 0 ? shrinkScale * static_cast<float>(fontSize) / static_cast<float>(defaultSize) : shrinkScale;
+}
+
 bool SameText(ScriptString* a, ScriptString* b)
 {
     if (a == b)
@@ -372,8 +379,7 @@ float UILabel::PrinterFontScale()
 {
     if (get_vectorFont() != nullptr || bitmapFont == nullptr)
         return shrinkScale;
-    const int32_t size = bitmapFont->get_defaultSize();
-    return size > 0 ? shrinkScale * static_cast<float>(fontSize) / static_cast<float>(size) : shrinkScale;
+    return BitmapPrinterScale(shrinkScale, fontSize, bitmapFont->get_defaultSize());
 }
 
 // ---- Processing ----
@@ -462,6 +468,10 @@ void UILabel::ShrinkToFit(bool legacyMode, bool dynamic, float regionX, float re
 {
     const bool crisp = get_staysCrisp();
     const int32_t startSize = layoutFontSize;
+    // A bitmap font's size is read once for all tries: nothing a wrap does
+    // changes the font.
+    const bool bitmapScaled = !dynamic && bitmapFont != nullptr;
+    const int32_t bitmapSize = bitmapScaled ? bitmapFont->get_defaultSize() : 0;
     for (int32_t ps = startSize, tries = 1;; ++tries)
     {
         if (crisp)
@@ -472,7 +482,7 @@ void UILabel::ShrinkToFit(bool legacyMode, bool dynamic, float regionX, float re
         else
         {
             shrinkScale = static_cast<float>(ps) / static_cast<float>(startSize);
-            PelkText::fontScale = dynamic ? shrinkScale : PrinterFontScale();
+            PelkText::fontScale = bitmapScaled ? BitmapPrinterScale(shrinkScale, fontSize, bitmapSize) : shrinkScale;
         }
         PelkText::RefreshDerived();
         ScriptString* wrapped = nullptr;
