@@ -19,9 +19,13 @@
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/scripthost/ScriptCallableRegistry.h"
 #include "Scripts/EngineApi/GUI/Event.h"
+#include "Scripts/EngineApi/GUI/GUI.h"
 #include "Scripts/EngineApi/GUI/GUIClip.h"
+#include "Scripts/EngineApi/GUI/GUISkin.h"
 #include "Scripts/EngineApi/Graphics.h"
 #include "Scripts/EngineApi/Rect.h"
+#include "Scripts/EngineApi/ScriptableObject.h"
+#include "Scripts/EngineApi/Screen.h"
 #include "Scripts/EngineApi/Texture2D.h"
 
 namespace RaceDisplayTests {
@@ -65,7 +69,7 @@ inline std::string Describe(const OE::Rect& r)
            std::to_string(r.height) + ")";
 }
 
-// The script bindings, a 1024 x 768 screen and a GUI call of one owner whose
+// The script bindings, the screen manager and a GUI call of one owner whose
 // events are repaints; the drawn images are recorded.
 class RaceDisplayTest : public ::testing::Test {
 protected:
@@ -74,9 +78,13 @@ protected:
         StartScriptBindings(true);
         RegisterScriptCallable("OrvaneEngine.Graphics::DrawTexture",
                                reinterpret_cast<ScriptCallableFunction>(&RecordDrawTexture));
-        CreateScreenManager().SetResolutionImmediate(1024, 768, false, 0);
+        CreateScreenManager();
         CreateGUIState();
         GetGUIState().StartGUICall(m_Owner);
+        // The skin a pass begins on in the player.
+        OE::GUISkin* skin = OE::ScriptableObject::CreateInstance<OE::GUISkin>();
+        OE::GUI::s_Skin = skin;
+        OE::GUISkin::s_CurrentSkin = skin;
         Drawn().clear();
     }
     void TearDown() override
@@ -84,6 +92,8 @@ protected:
         if (m_Framed)
             GetGUIState().clipState.EndFrame(*GetGUIState().currentEvent);
         OE::Event::s_Current = nullptr;
+        OE::GUI::s_Skin = nullptr;
+        OE::GUISkin::s_CurrentSkin = nullptr;
         GetGUIState().EndGUICall();
         DestroyGUIState();
         ReleaseScreenManager();
@@ -116,12 +126,16 @@ protected:
         return rects;
     }
 
+    static float ScreenWidth() { return static_cast<float>(OE::Screen::get_width()); }
+    static float ScreenHeight() { return static_cast<float>(OE::Screen::get_height()); }
     static OE::Texture2D* Image(int32_t width, int32_t height) { return OE::Texture2D::New(width, height); }
 
     OwnerGUIState m_Owner;
     bool m_Framed = false;
 };
 
-inline void PrintTo(const OE::Rect& r, std::ostream* out) { *out << Describe(r); }
-
 }  // namespace RaceDisplayTests
+
+namespace OrvaneEngine {
+inline void PrintTo(const Rect& r, std::ostream* out) { *out << RaceDisplayTests::Describe(r); }
+}  // namespace OrvaneEngine

@@ -117,15 +117,17 @@ TEST_F(Minimap, AnIconTurnsWithItsRacersHeadingAboutItsCentre)
 
 TEST_F(Minimap, WithoutTheWindowNothingIsDrawnAndWithoutCalibrationNoMarks)
 {
-    minimap->showCalibration = false;
-    Pass();
-    EXPECT_TRUE(RectsOf(minimap->calibrationIcon).empty());
-    EXPECT_EQ(RectsOf(minimap->playerIcon).size(), 1u);
     minimap->showWindow = false;
     BeginRepaint();
     minimap->OnGUI();
     EXPECT_TRUE(Drawn().empty());
     EXPECT_EQ(Window(RaceMinimap::kWindowId), nullptr);
+    minimap->showWindow = true;
+    minimap->showCalibration = false;
+    Pass();
+    EXPECT_NE(Window(RaceMinimap::kWindowId), nullptr);
+    EXPECT_TRUE(RectsOf(minimap->calibrationIcon).empty());
+    EXPECT_EQ(RectsOf(minimap->playerIcon).size(), 1u);
 }
 
 TEST_F(Minimap, WithoutTheMapObjectAWarningAndTheReferencesStayEmpty)

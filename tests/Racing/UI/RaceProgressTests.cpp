@@ -57,6 +57,10 @@ protected:
         BeginRepaint();
         bar->OnGUI();
     }
+    // Where the bottom-centre group sits: ((screen width - 400) / 2,
+    // screen height - 80).
+    static float GroupX() { return (ScreenWidth() - 400) / 2; }
+    static float GroupY() { return ScreenHeight() - 80; }
     // The left edges of the texture's rectangles, drawing order.
     std::vector<float> Lefts(OE::Texture* texture)
     {
@@ -73,9 +77,6 @@ protected:
     RacerStanding* second = nullptr;
 };
 
-// The group sits at ((1024 - 400) / 2, 768 - 80) = (312, 688).
-constexpr float kGroupX = 312;
-constexpr float kGroupY = 688;
 
 TEST_F(ProgressBar, BeforeTheRaceIsUnderWayEveryMarkerStandsAtTheStart)
 {
@@ -83,8 +84,8 @@ TEST_F(ProgressBar, BeforeTheRaceIsUnderWayEveryMarkerStandsAtTheStart)
     first->distanceLeft = 10;
     Pass();
     // The start: barX + markerX - w / 2 (integer halves: 10 / 2 and 7 / 2).
-    EXPECT_EQ(RectsOf(bar->playerMarker), (std::vector<Rect>{Rect(kGroupX + 20 - 5, kGroupY + 5, 10, 12)}));
-    EXPECT_EQ(Lefts(bar->opponentMarker), (std::vector<float>{kGroupX + 20 - 3, kGroupX + 20 - 3}));
+    EXPECT_EQ(RectsOf(bar->playerMarker), (std::vector<Rect>{Rect(GroupX() + 20 - 5, GroupY() + 5, 10, 12)}));
+    EXPECT_EQ(Lefts(bar->opponentMarker), (std::vector<float>{GroupX() + 20 - 3, GroupX() + 20 - 3}));
 }
 
 TEST_F(ProgressBar, MarkersStandByTheDistanceCoveredAndFinishedRacersAtTheEnd)
@@ -96,9 +97,9 @@ TEST_F(ProgressBar, MarkersStandByTheDistanceCoveredAndFinishedRacersAtTheEnd)
     second->distanceLeft = 2000;
     second->finished = true;      // home: the end position
     Pass();
-    EXPECT_EQ(RectsOf(bar->fillTexture), (std::vector<Rect>{Rect(kGroupX, kGroupY, 150, 8)}));
-    EXPECT_EQ(Lefts(bar->playerMarker), (std::vector<float>{kGroupX + 150 + 20 - 5}));
-    EXPECT_EQ(Lefts(bar->opponentMarker), (std::vector<float>{kGroupX + 300 + 20 - 3, kGroupX + 20 + 300 - 3}));
+    EXPECT_EQ(RectsOf(bar->fillTexture), (std::vector<Rect>{Rect(GroupX(), GroupY(), 150, 8)}));
+    EXPECT_EQ(Lefts(bar->playerMarker), (std::vector<float>{GroupX() + 150 + 20 - 5}));
+    EXPECT_EQ(Lefts(bar->opponentMarker), (std::vector<float>{GroupX() + 300 + 20 - 3, GroupX() + 20 + 300 - 3}));
 }
 
 TEST_F(ProgressBar, AnEliminatedRacerKeepsItsPlaceWithTheEliminatedMarker)
@@ -109,7 +110,7 @@ TEST_F(ProgressBar, AnEliminatedRacerKeepsItsPlaceWithTheEliminatedMarker)
     first->finished = true;
     first->eliminated = true;
     Pass();
-    EXPECT_EQ(RectsOf(bar->eliminatedMarker), (std::vector<Rect>{Rect(kGroupX + 100 + 20 - 2, kGroupY + 5, 5, 6)}));
+    EXPECT_EQ(RectsOf(bar->eliminatedMarker), (std::vector<Rect>{Rect(GroupX() + 100 + 20 - 2, GroupY() + 5, 5, 6)}));
     EXPECT_EQ(RectsOf(bar->fillTexture).size(), 1u) << "the fill follows only the player";
 }
 
@@ -117,7 +118,7 @@ TEST_F(ProgressBar, LapMarksDivideTheBarIntoLaps)
 {
     bar->lapMarkTexture = Image(2, 16);
     Pass();
-    EXPECT_EQ(Lefts(bar->lapMarkTexture), (std::vector<float>{kGroupX + 100 + 20, kGroupX + 200 + 20}));
+    EXPECT_EQ(Lefts(bar->lapMarkTexture), (std::vector<float>{GroupX() + 100 + 20, GroupX() + 200 + 20}));
     race->laps = 1;
     Pass();
     EXPECT_TRUE(RectsOf(bar->lapMarkTexture).empty());
@@ -130,16 +131,16 @@ TEST_F(ProgressBar, FlagsSitAtTheirOffsetsAndTheFinishBeyondTheBar)
     bar->finishTexture = Image(9, 9);
     bar->finishX = 2;
     Pass();
-    EXPECT_EQ(RectsOf(bar->trackTexture), (std::vector<Rect>{Rect(kGroupX + 20, kGroupY, 300, 6)}));
-    EXPECT_EQ(RectsOf(bar->startTexture), (std::vector<Rect>{Rect(kGroupX, kGroupY, 8, 8)}));
-    EXPECT_EQ(RectsOf(bar->finishTexture), (std::vector<Rect>{Rect(kGroupX + 302, kGroupY, 9, 9)}));
+    EXPECT_EQ(RectsOf(bar->trackTexture), (std::vector<Rect>{Rect(GroupX() + 20, GroupY(), 300, 6)}));
+    EXPECT_EQ(RectsOf(bar->startTexture), (std::vector<Rect>{Rect(GroupX(), GroupY(), 8, 8)}));
+    EXPECT_EQ(RectsOf(bar->finishTexture), (std::vector<Rect>{Rect(GroupX() + 302, GroupY(), 9, 9)}));
 }
 
 TEST_F(ProgressBar, WithoutATrackLengthOnlyThePlayerMarkerIsDrawnAtTheStart)
 {
     race->trackLength = 0;
     Pass();
-    EXPECT_EQ(Lefts(bar->playerMarker), (std::vector<float>{kGroupX + 20 - 5}));
+    EXPECT_EQ(Lefts(bar->playerMarker), (std::vector<float>{GroupX() + 20 - 5}));
     EXPECT_TRUE(RectsOf(bar->opponentMarker).empty());
 }
 
@@ -157,14 +158,14 @@ TEST_F(ProgressBar, AVerticalBarLongerThanItsAreaShrinksOnceWithOneWarning)
     EXPECT_EQ(bar->barLength, 180) << "kept";
     EXPECT_EQ(console.Count(Racing::RaceProgress::kBarTooLongWarning), 1u) << console.Text();
     // The bar image turned upright: from the bottom of the 180 px bar up,
-    // 6 px wide, in the group at (10, 768 - 200).
+    // 6 px wide, in the group at (10, screen height - 200 - 80).
     const std::vector<Rect> track = RectsOf(bar->trackTexture);
     ASSERT_EQ(track.size(), 1u);
     EXPECT_EQ(track[0].width, 6);
     EXPECT_EQ(track[0].height, 180);
     // The player at the start, at the bottom of the bar: markerX - w / 2,
     // markerY - barX + barLength.
-    EXPECT_EQ(RectsOf(bar->playerMarker), (std::vector<Rect>{Rect(10 - 5, 568 + 5 - 20 + 180, 10, 12)}));
+    EXPECT_EQ(RectsOf(bar->playerMarker), (std::vector<Rect>{Rect(10 - 5, ScreenHeight() - 200 - 80 + 5 - 20 + 180, 10, 12)}));
 }
 
 TEST_F(ProgressBar, WithoutARaceManagerThePassStopsAfterTheBarAndTheFlags)
