@@ -436,8 +436,9 @@ private:
         manager->laps = m_Options.laps;
         manager->racerCount = m_Options.cars;
         manager->countdownSeconds = m_Options.countdownSeconds;
-        // The race is over once the player's car is home, however the others fare.
-        manager->endRaceWhenPlayerFinishes = true;
+        // The race is over once every car is home; a car that is home drives
+        // on, so none stands on the line in the way of one still racing.
+        manager->aiDrivesAfterFinish = true;
         manager->AINamingMode = 2;
         manager->spawnPointContainer = Wrapper<OE::GameObject>(Node("Grid"));
         manager->waypointContainer = Wrapper<OE::GameObject>(BuildWaypoints());

@@ -224,6 +224,8 @@ TEST_F(RaceDataTest, TheRaceScriptsKeepTheirSettings)
     EXPECT_EQ(race->racerCount, 4);
     EXPECT_EQ(race->countdownSeconds, 2);
     EXPECT_FALSE(race->skipFirstEnable);
+    EXPECT_FALSE(race->endRaceWhenPlayerFinishes) << "over when every car is home";
+    EXPECT_TRUE(race->aiDrivesAfterFinish);
     ASSERT_NE(race->playerCar, nullptr);
     EXPECT_EQ(ScriptStringToUtf8(race->playerCar->get_name()), "Car 0");
     EXPECT_EQ(presets, (std::vector<int32_t>{0, 1}));
