@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "ScriptRuntime/ScriptReflection.h"
@@ -25,8 +26,6 @@ using OrvaneEngine::GUISkin;
 using OrvaneEngine::GUIStyle;
 using OrvaneEngine::Rect;
 
-using Slot = RaceUIWindows::Slot;
-
 // The window functions in slot order, by their reflected names.
 constexpr const char* kWindowMethods[RaceUIWindows::kSlotCount] = {
     "DrawStandingsWindow", "DrawSpeedTrapWindow", "DrawLapInfoWindow",  "DrawCountdownWindow", "DrawStartLightsWindow",
@@ -45,21 +44,24 @@ constexpr float kWrongWaySize = 75.0f;
 constexpr float kStepLength = 1.0f;
 constexpr float kStepEnd = 0.1f;
 
-// The style of that name in the current skin, or the fallback slot's style;
-// never a warning, so a HUD on the default skin keeps the log quiet.
-GUIStyle* NamedStyle(const char* name, GUIStyle* (GUISkin::*fallback)())
-{
-    GUISkin* skin = GUI::get_skin();
-    if (GUIStyle* style = skin->LookUpStyle(ScriptString::NewUtf8(name)))
-        return style;
-    return (skin->*fallback)();
-}
+// The styles looked up by name, in the order of their slots.
+enum HudStyle : int32_t {
+    kStandingsStyle,
+    kLapStyle,
+    kCountdownStyle,
+    kLightsStyle,
+    kResultsStyle,
+    kValueStyle,
+    kNameStyle,
+    kCaptionStyle,
+    kHudStyleCount
+};
+constexpr const char* kStyleNameList[kHudStyleCount] = {
+    RaceUI::kStandingsWindowStyle, RaceUI::kLapWindowStyle, RaceUI::kCountdownWindowStyle,
+    RaceUI::kLightsWindowStyle,    RaceUI::kResultsWindowStyle, RaceUI::kValueLabelStyle,
+    RaceUI::kNameLabelStyle,       RaceUI::kCaptionLabelStyle};
 
-GUIStyle* LabelStyle(const char* name) { return NamedStyle(name, &GUISkin::get_label); }
-
-void Label(Rect rect, const std::string& text, GUIStyle* style) { GUI::DrawLabel(rect, Text(text), style); }
-
-std::string Printed(const char* pattern, double value)
+std::string PrintedNumber(const char* pattern, double value)
 {
     char text[48];
     std::snprintf(text, sizeof text, pattern, value);
@@ -67,9 +69,9 @@ std::string Printed(const char* pattern, double value)
 }
 
 // A number as the script runtime prints a float: no trailing zeros.
-std::string NumberText(float value) { return Printed("%.7g", static_cast<double>(value)); }
+std::string NumberText(float value) { return PrintedNumber("%.7g", static_cast<double>(value)); }
 
-bool Listed(RacerStanding* record) { return record != nullptr; }
+bool IsListed(RacerStanding* record) { return record != nullptr; }
 
 }  // namespace
 
@@ -81,6 +83,7 @@ void RaceUI::Start()
 {
     StoreScreenSize();
     MakeWindowFunctions();
+    MakeTexts();
     raceManager = GetComponent<RaceManager>();
     standings = Required(raceManager)->standings;
 }
@@ -104,15 +107,17 @@ void RaceUI::OnGUI()
         GUI::set_skin(guiSkin);
     if (windowFunctions == nullptr)
         MakeWindowFunctions();
-    DrawWindowSlot(Slot::kStandings, showStandings, standingsRect, kStandingsWindowStyle, nullptr);
-    DrawWindowSlot(Slot::kSpeedTraps, showSpeedTraps, speedTrapRect, kStandingsWindowStyle, nullptr);
-    DrawWindowSlot(Slot::kLapInfo, showLapInfo, lapInfoRect, kLapWindowStyle, nullptr);
-    DrawWindowSlot(Slot::kCountdown, showCountdown, countdownRect, kCountdownWindowStyle, nullptr);
-    DrawWindowSlot(Slot::kStartLights, showStartLights, startLightsRect, kLightsWindowStyle, nullptr);
-    DrawWindowSlot(Slot::kGo, showGo, goRect, kCountdownWindowStyle, nullptr);
-    DrawWindowSlot(Slot::kResults, showResults, resultsRect, kResultsWindowStyle, Text(kResultsTitle));
-    DrawWindowSlot(Slot::kTimeLeft, showTimeLeft, timeLeftRect, kLapWindowStyle, nullptr);
-    DrawWindowSlot(Slot::kWrongWay, showWrongWay, wrongWayRect, kLightsWindowStyle, nullptr);
+    if (fixedTexts == nullptr)
+        MakeTexts();
+    DrawWindowSlot(RaceUIWindows::kStandings, showStandings, standingsRect, kStandingsStyle, nullptr);
+    DrawWindowSlot(RaceUIWindows::kSpeedTraps, showSpeedTraps, speedTrapRect, kStandingsStyle, nullptr);
+    DrawWindowSlot(RaceUIWindows::kLapInfo, showLapInfo, lapInfoRect, kLapStyle, nullptr);
+    DrawWindowSlot(RaceUIWindows::kCountdown, showCountdown, countdownRect, kCountdownStyle, nullptr);
+    DrawWindowSlot(RaceUIWindows::kStartLights, showStartLights, startLightsRect, kLightsStyle, nullptr);
+    DrawWindowSlot(RaceUIWindows::kGo, showGo, goRect, kCountdownStyle, nullptr);
+    DrawWindowSlot(RaceUIWindows::kResults, showResults, resultsRect, kResultsStyle, Fixed(kResultsTitleText));
+    DrawWindowSlot(RaceUIWindows::kTimeLeft, showTimeLeft, timeLeftRect, kLapStyle, nullptr);
+    DrawWindowSlot(RaceUIWindows::kWrongWay, showWrongWay, wrongWayRect, kLightsStyle, nullptr);
 }
 
 // ---- Properties ----
@@ -137,11 +142,11 @@ void RaceUI::ShowResults()
 
 ScriptString* RaceUI::FormatRaceTime(bool withHundredths, float seconds, int32_t variant)
 {
-    if (!(seconds > 0.0f))
+    if (!(seconds > 0.0f) || std::isinf(seconds))
         return Text(kTimePlaceholder);
-    const long long milliseconds = std::llround(static_cast<double>(seconds) * 1000.0);
-    const int minutes = static_cast<int>(milliseconds / 60000 % 60);
-    const int wholeSeconds = static_cast<int>(milliseconds / 1000 % 60);
+    const double milliseconds = std::round(static_cast<double>(seconds) * 1000.0);
+    const int minutes = static_cast<int>(std::fmod(std::floor(milliseconds / 60000.0), 60.0));
+    const int wholeSeconds = static_cast<int>(std::fmod(std::floor(milliseconds / 1000.0), 60.0));
     char text[32];
     if (!withHundredths)
     {
@@ -161,7 +166,7 @@ ScriptString* RaceUI::DistanceText(RacerStanding* record)
 {
     if (record->eliminated)
         return Text(kEliminatedText);
-    return Text(Printed("%.0f m", std::max(0.0, static_cast<double>(record->distanceLeft))));
+    return Text(PrintedNumber(kDistancePattern, std::max(0.0, static_cast<double>(record->distanceLeft))));
 }
 
 ScriptString* RaceUI::SpeedTrapText(RacerStanding* record, int32_t ranking)
@@ -170,8 +175,8 @@ ScriptString* RaceUI::SpeedTrapText(RacerStanding* record, int32_t ranking)
         return Text(kEliminatedText);
     const float score = ranking == 1 ? record->SpeedSum() : ranking == 2 ? record->TopSpeed() : 0.0f;
     if (score == 0.0f)
-        return Text("-- km/h");
-    return Text(Printed("%.0f km/h", std::max(0.0, static_cast<double>(score))));
+        return Text(kNoSpeedText);
+    return Text(PrintedNumber(kSpeedPattern, std::max(0.0, static_cast<double>(score))));
 }
 
 ScriptString* RaceUI::ResultText(RacerStanding* record)
@@ -199,56 +204,115 @@ ScriptString* RaceUI::CountdownText()
     return Text(NumberText(shownCountdown));
 }
 
+void RaceUI::MakeTexts()
+{
+    const char* const fixed[] = {kCaptions[0],  kCaptions[1],   kCaptions[2],       kCaptions[3],
+                                 kCaptions[4],  kTimeLeftCaption, kEliminatedText, kGetReadyText,
+                                 kGoText,       kLightsFallbackText, kWrongWayText, kResultsTitle};
+    constexpr int32_t fixedCount = sizeof fixed / sizeof fixed[0];
+    static_assert(fixedCount == kStyleNames, "one text per fixed slot");
+    fixedTexts = Array<ScriptString*>::New(fixedCount + kHudStyleCount);
+    for (int32_t i = 0; i < fixedCount; ++i)
+        (*fixedTexts)[static_cast<uintptr_t>(i)] = Text(fixed[i]);
+    for (int32_t i = 0; i < kHudStyleCount; ++i)
+        (*fixedTexts)[static_cast<uintptr_t>(kStyleNames + i)] = Text(kStyleNameList[i]);
+    positionTexts = NewScriptObject<List<ScriptString*>>();
+}
+
+ScriptString* RaceUI::Fixed(int32_t slot) const { return (*fixedTexts)[static_cast<uintptr_t>(slot)]; }
+
+// The style of that name in the current skin, else the skin's window or label
+// style: never a warning, so a HUD on the default skin keeps the log quiet.
+GUIStyle* RaceUI::Style(int32_t name, bool window) const
+{
+    GUISkin* skin = GUI::get_skin();
+    if (GUIStyle* style = skin->LookUpStyle(Fixed(kStyleNames + name)))
+        return style;
+    return window ? skin->get_window() : skin->get_label();
+}
+
+ScriptString* RaceUI::Position(int32_t index)
+{
+    while (positionTexts->get_Count() <= index)
+        positionTexts->Add(PositionText(positionTexts->get_Count()));
+    return (*positionTexts)[index];
+}
+
+ScriptString* RaceUI::KeptNumber(int32_t slot, float number)
+{
+    if (slot >= CountOf(shownNumbers))
+        return nullptr;
+    const auto at = static_cast<uintptr_t>(slot);
+    return (*shownNumbers)[at] == number ? (*numberTexts)[at] : nullptr;
+}
+
+ScriptString* RaceUI::KeepNumber(int32_t slot, float number, ScriptString* text)
+{
+    if (slot >= CountOf(shownNumbers))
+    {
+        const int32_t size = std::max(slot + 1, 2 * CountOf(shownNumbers));
+        Array<float>* numbers = Array<float>::New(size);
+        Array<ScriptString*>* texts = Array<ScriptString*>::New(size);
+        for (int32_t i = 0; i < size; ++i)
+            (*numbers)[static_cast<uintptr_t>(i)] = std::numeric_limits<float>::quiet_NaN();
+        for (int32_t i = 0; i < CountOf(shownNumbers); ++i)
+        {
+            (*numbers)[static_cast<uintptr_t>(i)] = (*shownNumbers)[static_cast<uintptr_t>(i)];
+            (*texts)[static_cast<uintptr_t>(i)] = (*numberTexts)[static_cast<uintptr_t>(i)];
+        }
+        shownNumbers = numbers;
+        numberTexts = texts;
+    }
+    (*shownNumbers)[static_cast<uintptr_t>(slot)] = number;
+    (*numberTexts)[static_cast<uintptr_t>(slot)] = text;
+    return text;
+}
+
+ScriptString* RaceUI::KeptTime(int32_t slot, float seconds, int32_t variant)
+{
+    if (ScriptString* kept = KeptNumber(slot, seconds))
+        return kept;
+    return KeepNumber(slot, seconds, FormatRaceTime(true, seconds, variant));
+}
+
+// An eliminated racer's row keeps -1, one with distance left that distance
+// (not below 0).
+ScriptString* RaceUI::RowDistance(int32_t row, RacerStanding* record)
+{
+    const float shown = record->eliminated ? -1.0f : std::max(0.0f, record->distanceLeft);
+    if (ScriptString* kept = KeptNumber(kRowValues + row, shown))
+        return kept;
+    return KeepNumber(kRowValues + row, shown, DistanceText(record));
+}
+
 // ---- Windows ----
 
 void RaceUI::DrawStandingsWindow(int32_t)
 {
-    List<RacerStanding*>* list = Standings();
-    GUIStyle* value = LabelStyle(kValueLabelStyle);
-    GUIStyle* name = LabelStyle(kNameLabelStyle);
-    for (int32_t i = 0; i < list->get_Count(); ++i)
-    {
-        RacerStanding* record = (*list)[i];
-        if (!Listed(record))
-            return;
-        const float y = kStandingsTop + kRowHeight * static_cast<float>(i);
-        GUI::DrawLabel(Rect(10, y, windows->standingsValueWidth, kRowHeight), DistanceText(record), value);
-        GUI::DrawLabel(Rect(65, y, 20, kRowHeight), PositionText(i), value);
-        GUI::DrawLabel(Rect(90, y, 150, kRowHeight), record->racerName, name);
-    }
+    DrawRows(kStandingsTop, kRowHeight, windows->standingsValueWidth, &RaceUI::RowDistance, false);
 }
 
-void RaceUI::DrawSpeedTrapWindow(int32_t)
-{
-    const int32_t ranking = Race()->speedTrapRanking;
-    List<RacerStanding*>* list = Standings();
-    GUIStyle* value = LabelStyle(kValueLabelStyle);
-    GUIStyle* name = LabelStyle(kNameLabelStyle);
-    for (int32_t i = 0; i < list->get_Count(); ++i)
-    {
-        RacerStanding* record = (*list)[i];
-        if (!Listed(record))
-            return;
-        const float y = kStandingsTop + kRowHeight * static_cast<float>(i);
-        GUI::DrawLabel(Rect(10, y, 60, kRowHeight), SpeedTrapText(record, ranking), value);
-        GUI::DrawLabel(Rect(65, y, 20, kRowHeight), PositionText(i), value);
-        GUI::DrawLabel(Rect(90, y, 150, kRowHeight), record->racerName, name);
-    }
-}
+void RaceUI::DrawSpeedTrapWindow(int32_t) { DrawRows(kStandingsTop, kRowHeight, 60, &RaceUI::SpeedTrapRow, false); }
 
 void RaceUI::DrawLapInfoWindow(int32_t)
 {
     RaceManager* race = Race();
-    const std::string values[5] = {
-        std::to_string(race->playerLapCounter) + kLapSeparator + std::to_string(race->laps),
-        Utf8(FormatRaceTime(true, race->currentLapTime, 2)), Utf8(FormatRaceTime(true, race->playerLastLapTime, 2)),
-        Utf8(FormatRaceTime(true, race->playerBestLapTime, 2)), Utf8(FormatRaceTime(true, race->raceTime, 2))};
-    GUIStyle* caption = LabelStyle(kCaptionLabelStyle);
-    GUIStyle* value = LabelStyle(kValueLabelStyle);
-    for (int row = 0; row < 5; ++row)
+    // The lap counter and the lap count in one number: both are small.
+    const float lapKey = static_cast<float>(race->playerLapCounter) * 65536.0f + static_cast<float>(race->laps);
+    ScriptString* lap = KeptNumber(kLapValues, lapKey);
+    if (lap == nullptr)
+        lap = KeepNumber(kLapValues, lapKey,
+                         Text(std::to_string(race->playerLapCounter) + kLapSeparator + std::to_string(race->laps)));
+    ScriptString* const values[5] = {lap, KeptTime(kLapValues + 1, race->currentLapTime, 2),
+                                     KeptTime(kLapValues + 2, race->playerLastLapTime, 2),
+                                     KeptTime(kLapValues + 3, race->playerBestLapTime, 2),
+                                     KeptTime(kLapValues + 4, race->raceTime, 2)};
+    GUIStyle* caption = Style(kCaptionStyle, false);
+    GUIStyle* value = Style(kValueStyle, false);
+    for (int32_t row = 0; row < 5; ++row)
     {
-        Label(Rect(5, kCaptionY[row], 90, kRowHeight), kCaptions[row], caption);
-        Label(Rect(100, kValueY[row], 70, kRowHeight), values[row], value);
+        GUI::DrawLabel(Rect(5, kCaptionY[row], 90, kRowHeight), Fixed(kCaptionText + row), caption);
+        GUI::DrawLabel(Rect(100, kValueY[row], 70, kRowHeight), values[row], value);
     }
 }
 
@@ -267,39 +331,22 @@ void RaceUI::DrawStartLightsWindow(int32_t)
 {
     if (!AllLightsSet())
     {
-        Label(kCentreLabel, kLightsFallbackText, GUI::get_skin()->get_label());
+        GUI::DrawLabel(kCentreLabel, Fixed(kLightsFallback), GUI::get_skin()->get_label());
         return;
     }
     for (int32_t slot = 0; slot < 3; ++slot)
         GUI::DrawImage(Rect(kLightSize * static_cast<float>(slot), 0, kLightSize, kLightSize), LightInSlot(slot));
 }
 
-void RaceUI::DrawGoWindow(int32_t) { Label(kCentreLabel, kGoText, GUI::get_skin()->get_label()); }
+void RaceUI::DrawGoWindow(int32_t) { GUI::DrawLabel(kCentreLabel, Fixed(kGo), GUI::get_skin()->get_label()); }
 
-void RaceUI::DrawResultsWindow(int32_t)
-{
-    List<RacerStanding*>* list = Standings();
-    GUIStyle* value = LabelStyle(kValueLabelStyle);
-    GUIStyle* name = LabelStyle(kNameLabelStyle);
-    for (int32_t i = 0; i < list->get_Count(); ++i)
-    {
-        RacerStanding* record = (*list)[i];
-        if (!Listed(record))
-            return;
-        const float y = kResultsTop + kResultsRowStep * static_cast<float>(i);
-        GUI::DrawLabel(Rect(10, y, 55, kRowHeight), ResultText(record), value);
-        GUI::DrawLabel(Rect(65, y, 20, kRowHeight), PositionText(i), value);
-        GUI::DrawLabel(Rect(90, y, 150, kRowHeight), record->racerName, name);
-        GUI::DrawLabel(Rect(90, y + kRowHeight, 450, kRowHeight), LapTimesText(record), name);
-    }
-}
+void RaceUI::DrawResultsWindow(int32_t) { DrawRows(kResultsTop, kResultsRowStep, 55, &RaceUI::ResultRow, true); }
 
 void RaceUI::DrawTimeLeftWindow(int32_t)
 {
-    ScriptString* left = FormatRaceTime(true, Race()->timeLeft, 1);
-    GUIStyle* caption = LabelStyle(kCaptionLabelStyle);
-    Label(Rect(85, 30, 335, kRowHeight), kTimeLeftCaption, caption);
-    GUI::DrawLabel(Rect(0, 60, 335, kRowHeight), left, LabelStyle(kValueLabelStyle));
+    ScriptString* left = KeptTime(kTimeLeftValue, Race()->timeLeft, 1);
+    GUI::DrawLabel(Rect(85, 30, 335, kRowHeight), Fixed(kTimeLeftText), Style(kCaptionStyle, false));
+    GUI::DrawLabel(Rect(0, 60, 335, kRowHeight), left, Style(kValueStyle, false));
 }
 
 void RaceUI::DrawWrongWayWindow(int32_t)
@@ -308,10 +355,36 @@ void RaceUI::DrawWrongWayWindow(int32_t)
         GUI::DrawImage(Rect(wrongWayRect.width * 0.5f - kWrongWaySize / 2, 0, kWrongWaySize, kWrongWaySize),
                        wrongWayTexture);
     else
-        Label(Rect(0, 0, kWrongWaySize, kWrongWaySize), kWrongWayText, GUI::get_skin()->get_label());
+        GUI::DrawLabel(Rect(0, 0, kWrongWaySize, kWrongWaySize), Fixed(kWrongWay), GUI::get_skin()->get_label());
 }
 
 // ---- Helpers ----
+
+void RaceUI::DrawRows(float top, float step, float firstWidth, RowText first, bool withLapTimes)
+{
+    List<RacerStanding*>* list = Standings();
+    GUIStyle* value = Style(kValueStyle, false);
+    GUIStyle* name = Style(kNameStyle, false);
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+    {
+        RacerStanding* record = (*list)[i];
+        if (!IsListed(record))
+            return;
+        const float y = top + step * static_cast<float>(i);
+        GUI::DrawLabel(Rect(10, y, firstWidth, kRowHeight), (this->*first)(i, record), value);
+        GUI::DrawLabel(Rect(65, y, 20, kRowHeight), Position(i), value);
+        GUI::DrawLabel(Rect(90, y, 150, kRowHeight), record->racerName, name);
+        if (withLapTimes)
+            GUI::DrawLabel(Rect(90, y + kRowHeight, 450, kRowHeight), LapTimesText(record), name);
+    }
+}
+
+ScriptString* RaceUI::SpeedTrapRow(int32_t, RacerStanding* record)
+{
+    return SpeedTrapText(record, Race()->speedTrapRanking);
+}
+
+ScriptString* RaceUI::ResultRow(int32_t, RacerStanding* record) { return ResultText(record); }
 
 void RaceUI::StoreScreenSize()
 {
@@ -344,12 +417,12 @@ void RaceUI::MakeWindowFunctions()
             Function::New(this, own->FindMethod(kWindowMethods[slot], 1, kSearchInstanceOnly));
 }
 
-void RaceUI::DrawWindowSlot(int32_t slot, bool visible, Rect& rect, const char* styleName, ScriptString* title)
+void RaceUI::DrawWindowSlot(int32_t slot, bool visible, Rect& rect, int32_t styleName, ScriptString* title)
 {
     const int32_t id = windows->ids[slot];
     if (!visible || id < 0)
         return;
-    GUIStyle* style = NamedStyle(styleName, &GUISkin::get_window);
+    GUIStyle* style = Style(styleName, true);
     rect = GUI::DrawWindow(id, rect, (*windowFunctions)[static_cast<uintptr_t>(slot)], title, style);
 }
 
@@ -404,7 +477,8 @@ ORVANE_SCRIPT_CLASS(Racing::RaceUI, OrvaneEngine::ScriptBehaviour, FIELD(startLi
                     FIELD(showSpeedTraps), FIELD(showLapInfo), FIELD(showCountdown), FIELD(showStartLights),
                     FIELD(showGo), FIELD(showResults), FIELD(showTimeLeft), FIELD(showWrongWay), FIELD(lightsCount),
                     FIELD(lightsRunning), FIELD(goCount), FIELD(goRunning), FIELD(stepTimer), FIELD(shownCountdown),
-                    FIELD(raceManager), FIELD(standings), FIELD(windowFunctions), METHOD(Start), METHOD(Update),
+                    FIELD(raceManager), FIELD(standings), FIELD(windowFunctions), FIELD(fixedTexts),
+                    FIELD(positionTexts), FIELD(shownNumbers), FIELD(numberTexts), METHOD(Start), METHOD(Update),
                     METHOD(OnGUI), METHOD(OnDisable), METHOD(get_ShownCountdown), METHOD(set_ShownCountdown),
                     METHOD(get_ShowCountdown), METHOD(set_ShowCountdown), METHOD(get_ShowStandings),
                     METHOD(set_ShowStandings), METHOD(get_ShowSpeedTraps), METHOD(set_ShowSpeedTraps),

@@ -60,6 +60,10 @@ public:
 
     // Fixed texts.
     static constexpr const char* kTimePlaceholder = "--:--.--";
+    // Metres left and speed-trap scores (km/h); a score of 0 shows kNoSpeedText.
+    static constexpr const char* kDistancePattern = "%.0f m";
+    static constexpr const char* kSpeedPattern = "%.0f km/h";
+    static constexpr const char* kNoSpeedText = "-- km/h";
     static constexpr const char* kEliminatedText = "OUT";
     static constexpr const char* kGetReadyText = "Get ready";
     static constexpr const char* kGoText = "GO!";
@@ -129,6 +133,14 @@ public:
     List<RacerStanding*>* standings = nullptr;
     // One delegate per window, made at start-up.
     Array<OrvaneEngine::GUI::WindowFunction*>* windowFunctions = nullptr;
+    // The fixed texts and style names as script strings, made at start-up.
+    Array<ScriptString*>* fixedTexts = nullptr;
+    // "1.", "2.", ... as far as the standings have gone.
+    List<ScriptString*>* positionTexts = nullptr;
+    // The number texts of the last pass by slot, each with the number it
+    // shows: a number that stays keeps its text.
+    Array<float>* shownNumbers = nullptr;
+    Array<ScriptString*>* numberTexts = nullptr;
 
     // ---- Engine messages ----
     // Stores the screen size, then takes the RaceManager (required) and its
@@ -164,7 +176,7 @@ public:
 
     // "mm:ss:hh" (variant 2) or "mm:ss.hh" (other variants) with hundredths,
     // "mm:ss" without; the hour is dropped. Not above 0 (NaN included): the
-    // placeholder.
+    // placeholder, as is an infinite time.
     static ScriptString* FormatRaceTime(bool withHundredths, float seconds, int32_t variant);
 
     // ---- Texts the windows show ----
@@ -200,10 +212,43 @@ protected:
     const RaceUIWindows* windows = &kWindows;
 
 private:
+    // The fixed texts' slots in fixedTexts.
+    enum FixedText : int32_t {
+        kCaptionText,  // five captions
+        kTimeLeftText = kCaptionText + 5,
+        kEliminated,
+        kGetReady,
+        kGo,
+        kLightsFallback,
+        kWrongWay,
+        kResultsTitleText,
+        kStyleNames,  // the style names, in kStyleNameList order
+    };
+    // Slots of numberTexts: the lap window's five values, the time left,
+    // then one per standings row.
+    enum NumberSlot : int32_t { kLapValues, kTimeLeftValue = kLapValues + 5, kRowValues };
+
     void StoreScreenSize();
+    void MakeTexts();
+    ScriptString* Fixed(int32_t slot) const;
+    OrvaneEngine::GUIStyle* Style(int32_t name, bool window) const;
+    ScriptString* Position(int32_t index);
+    // The slot's kept text when it showed this number last, else null.
+    ScriptString* KeptNumber(int32_t slot, float number);
+    ScriptString* KeepNumber(int32_t slot, float number, ScriptString* text);
+    ScriptString* KeptTime(int32_t slot, float seconds, int32_t variant);
+    ScriptString* RowDistance(int32_t row, RacerStanding* record);
+    ScriptString* SpeedTrapRow(int32_t row, RacerStanding* record);
+    ScriptString* ResultRow(int32_t row, RacerStanding* record);
+    // The first column's text of a row.
+    using RowText = ScriptString* (RaceUI::*)(int32_t row, RacerStanding* record);
+    // One row per standings record from top, step apart: the first column
+    // (firstWidth wide), the position and the name, and with withLapTimes the
+    // lap times below; a null record ends the rows.
+    void DrawRows(float top, float step, float firstWidth, RowText first, bool withLapTimes);
     void LayOut();
     void MakeWindowFunctions();
-    void DrawWindowSlot(int32_t slot, bool visible, Rect& rect, const char* styleName, ScriptString* title);
+    void DrawWindowSlot(int32_t slot, bool visible, Rect& rect, int32_t style, ScriptString* title);
     bool AllLightsSet() const;
     Texture* LightInSlot(int32_t slot) const;
     // One countdown step (see the class comment).

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Racing/RaceSceneSupport.h"
+#include "Runtime/core/memory/LabelledAllocation.h"
 #include "Runtime/IMGUI/GUIInputEvent.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIWindows/GUIWindow.h"
@@ -48,6 +49,9 @@ protected:
         OE::GUI::s_Skin = nullptr;
         OE::GUISkin::s_CurrentSkin = nullptr;
         ReleaseScreenManager();
+        // The windows the passes declared: the player's GUI manager owns them.
+        ORVANE_DELETE(GetGUIState().windows, MemoryLabel::Default);
+        GetGUIState().windows = nullptr;
         DestroyGUIState();
     }
 
@@ -156,10 +160,13 @@ TEST(RaceHudTime, MinutesSecondsAndHundredthsInTwoDigitsEachAndAPlaceholderForNo
         {true, 0.0f, 2, RaceUI::kTimePlaceholder},
         {true, -3.0f, 1, RaceUI::kTimePlaceholder},
         {true, nan, 2, RaceUI::kTimePlaceholder},
+        {true, std::numeric_limits<float>::infinity(), 2, RaceUI::kTimePlaceholder},
         {true, 59.996f, 1, "00:59.99"},  // never a three-digit hundredths
     };
     for (const Case& c : cases)
         EXPECT_EQ(Utf8(RaceUI::FormatRaceTime(c.hundredths, c.seconds, c.variant)), c.text) << c.seconds;
+    // Far beyond any race: still two digits each.
+    EXPECT_EQ(Utf8(RaceUI::FormatRaceTime(true, 1e30f, 1)).size(), 8u);
 }
 
 TEST_F(RaceHudScene, EachVisibleWindowHasItsIdAndRectangle)
@@ -243,6 +250,41 @@ TEST_F(RaceHudScene, WithTheLightsStyleHidingTheCountdownStartsTheLights)
     EXPECT_FALSE(hud->showStartLights);
     hud->Update();
     EXPECT_TRUE(hud->showStartLights) << "the first step shows the lights";
+}
+
+// With frames of 1/64 s each countdown shows its window until its step
+// timer falls below 0.1 (58 steps), then hides it on the next step; the
+// lights step once a frame, the banner once a GUI event.
+TEST_F(RaceHudScene, EachCountdownShowsItsWindowForOneStepThenHidesIt)
+{
+    RaceUI* hud = NewHud();
+    const float frame = 1.0f / 64;
+    hud->lightsRunning = true;
+    int shown = 0;
+    for (int i = 0; i < 80 && hud->lightsRunning; ++i)
+    {
+        Frame(frame);
+        hud->Update();
+        shown += hud->showStartLights ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 58);
+    EXPECT_FALSE(hud->showStartLights);
+    EXPECT_EQ(hud->lightsCount, 0);
+
+    hud->stepTimer = 1.0f;
+    hud->goRunning = true;
+    shown = 0;
+    for (int i = 0; i < 80 && hud->goRunning; ++i)
+    {
+        Frame(frame);
+        for (int64_t type : {GUIInputEvent::kLayout, GUIInputEvent::kRepaint})
+        {
+            Pass(hud, type);
+            shown += hud->showGo ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(shown, 58) << "GUI events: two a frame";
+    EXPECT_FALSE(hud->showGo);
 }
 
 TEST_F(RaceHudScene, OneMissingLightTextureGivesTheFallbackText)
@@ -354,6 +396,20 @@ TEST_F(RaceHudScene, TheRaceHudLogsALineOnEachBannerPass)
     ConsoleCapture console;
     Passes(hud);
     EXPECT_EQ(ConsoleCapture::Count(RaceUI::kBannerLogText), 2u);
+}
+
+// The texts kept between passes follow the race: a time that moves on is
+// shown anew, one that stays keeps its text.
+TEST_F(RaceHudScene, AKeptTimeTextFollowsTheRaceClock)
+{
+    RaceUI* hud = NewHud();
+    race->raceTime = 61.25f;
+    EXPECT_EQ(LastLabel([&] { hud->DrawLapInfoWindow(1); }), "01:01:25");
+    EXPECT_EQ(LastLabel([&] { hud->DrawLapInfoWindow(1); }), "01:01:25");
+    race->raceTime = 62.5f;
+    EXPECT_EQ(LastLabel([&] { hud->DrawLapInfoWindow(1); }), "01:02:50");
+    race->raceTime = 0.0f;
+    EXPECT_EQ(LastLabel([&] { hud->DrawLapInfoWindow(1); }), RaceUI::kTimePlaceholder);
 }
 
 }  // namespace RaceUITests
