@@ -131,7 +131,7 @@ public:
                             [this](const char* name, GameObject* parent) { return Node(name, parent); },
                             [this](GameObject* go, const char* c, const char* ns) { return AddScriptComponent(go, c, ns); }});
         if (m_Options.draw) RaceHudData::Add({m_Builder, kFile, m_Camera, m_Look, [this](const char* n, GameObject* p) { return Node(n, p); }, [this](GameObject* go, const char* c, const char* ns) { return AddScriptComponent(go, c, ns); }});
-        RaceDisplayData::Add({m_Look, m_ManagerHost, [this](const char* n, GameObject* p) { return Node(n, p); },
+        RaceDisplayData::Add({m_Builder, kFile, m_Look, m_ManagerHost, [this](const char* n, GameObject* p) { return Node(n, p); },
                               [this](GameObject* go, const char* c, const char* ns) {
                                   return AddScriptComponent(go, c, ns);
                               }});

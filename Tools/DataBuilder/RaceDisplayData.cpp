@@ -3,18 +3,27 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/core/math/ColorRGBA32.h"
+#include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
 #include "Runtime/textures/Texture2D.h"
 #include "ScriptRuntime/ScriptArray.h"
+#include "ScriptRuntime/ScriptString.h"
+#include "Scripts/EngineApi/GUI/GUISkin.h"
+#include "Scripts/EngineApi/GUI/GUIStyle.h"
 #include "Scripts/EngineApi/Texture.h"
 #include "Scripts/EngineApi/Vector2.h"
 #include "Scripts/Racing/UI/RaceMinimap.h"
 #include "Scripts/Racing/UI/RaceProgress.h"
+#include "Scripts/Racing/UI/RaceUI.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/DefaultSkin.h"
 #include "Tools/DataBuilder/RaceLook.h"
 #include "Tools/DataBuilder/RaceTrack.h"
 
@@ -28,9 +37,11 @@ constexpr ColorRGBA32 kGround{30, 60, 40, 150};
 constexpr ColorRGBA32 kRoad{200, 200, 210, 255};
 constexpr ColorRGBA32 kEdge{235, 235, 235, 255};
 constexpr ColorRGBA32 kLine{255, 255, 255, 255};
-// The player's blue and the others' red, as their cars' paint.
-constexpr ColorRGBA32 kPlayerColour{40, 90, 230, 255};
-constexpr ColorRGBA32 kOpponentColour{230, 50, 40, 255};
+// The player's cyan and the others' orange: colours of nothing else on the
+// screen (checks of the frames look for the player's blue car and the
+// banner's red letters).
+constexpr ColorRGBA32 kPlayerColour{0, 230, 255, 255};
+constexpr ColorRGBA32 kOpponentColour{255, 150, 30, 255};
 constexpr ColorRGBA32 kEliminatedColour{120, 120, 120, 255};
 constexpr ColorRGBA32 kBarColour{230, 230, 230, 220};
 constexpr int kIconSide = 9;
@@ -44,6 +55,8 @@ constexpr float kBarY = 10.0f;
 constexpr float kBarX = 10.0f;
 constexpr float kMarkerY = 7.0f;
 constexpr float kLapMarkY = 6.0f;
+// The HUD's text: a dark blue that reads on the sky, where most of it sits.
+const ColorRGBA kHudText(0.08f, 0.1f, 0.3f, 1.0f);
 // The road's edge band on the map, metres.
 constexpr float kEdgeBand = 1.0f;
 
@@ -133,6 +146,75 @@ OE::Texture* AddTexture(RaceLook& look, const char* name, const RaceTextures::Im
     return Wrapper<OE::Texture>(look.Texture(name, image, false));
 }
 
+// A copy of the style under the name: without a background in every state
+// when bare; in the HUD's text colour and on one line when a label (the
+// HUD's narrow position labels would wrap their suffix under the number).
+OE::GUIStyle* Restyled(OE::GUIStyle* style, const char* name, bool bare, bool label)
+{
+    OE::GUIStyle* copy = OE::GUIStyle::New(style);
+    copy->set_name(ScriptString::NewUtf8(name));
+    auto& record = *static_cast<::GUIStyle*>(copy->m_Ptr);
+    for (GUIStyleState& state : record.states)
+    {
+        if (bare)
+            state.background = 0;
+        if (label)
+            state.textColor = kHudText;
+    }
+    if (label)
+        record.wordWrap = false;
+    return copy;
+}
+
+// The HUD's skin (see kHudSkinName), a script object on the default skin's
+// script; null without the default skin.
+OE::GUISkin* AddHudSkin(const Scene& scene)
+{
+    const char* builtin = BuiltinResourceTable::kDefaultResourcesPath;
+    auto* defaultComponent = dynamic_cast<ScriptBehaviour*>(
+        PPtr<Object>(scene.builder.InstanceIDFor(builtin, kDefaultSkinLocalID)).Resolve());
+    auto* base = defaultComponent == nullptr ? nullptr
+                                             : static_cast<OE::GUISkin*>(defaultComponent->GetScriptObject());
+    // In the level's shared assets: a level keeps no component without a
+    // game object.
+    const std::string file = SharedAssetsFileName(0);
+    scene.builder.AddExternal(scene.fileName, file);
+    scene.builder.AddExternal(file, builtin);
+    auto* component = scene.builder.Create<ScriptBehaviour>(file, ClassIDs::ScriptBehaviour);
+    if (base == nullptr || component == nullptr)
+        return nullptr;
+    component->SetName(kHudSkinName);
+    component->SetScript(scene.builder.InstanceIDFor(builtin, kDefaultSkinScriptLocalID), nullptr);
+    auto* skin = static_cast<OE::GUISkin*>(component->GetScriptObject());
+    if (skin == nullptr)
+        return nullptr;
+    skin->m_Font = base->m_Font;
+    for (int32_t slot = 0; slot < OE::GUISkin::kSlotCount; ++slot)
+        skin->*OE::GUISkin::SlotMember(slot) = base->*OE::GUISkin::SlotMember(slot);
+    using HUD = Racing::RaceUI;
+    const char* windows[] = {HUD::kStandingsWindowStyle, HUD::kLapWindowStyle, HUD::kCountdownWindowStyle,
+                             HUD::kLightsWindowStyle, Racing::RaceMinimap::kMapWindowStyle};
+    const char* labels[] = {HUD::kValueLabelStyle, HUD::kNameLabelStyle, HUD::kCaptionLabelStyle};
+    constexpr int32_t kWindowCount = static_cast<int32_t>(std::size(windows));
+    constexpr int32_t kLabelCount = static_cast<int32_t>(std::size(labels));
+    skin->m_CustomStyles = Array<OE::GUIStyle*>::New(kWindowCount + kLabelCount);
+    for (int32_t i = 0; i < kWindowCount; ++i)
+        (*skin->m_CustomStyles)[static_cast<uintptr_t>(i)] = Restyled(base->get_window(), windows[i], true, false);
+    for (int32_t i = 0; i < kLabelCount; ++i)
+        (*skin->m_CustomStyles)[static_cast<uintptr_t>(kWindowCount + i)] =
+            Restyled(base->get_label(), labels[i], false, true);
+    skin->BuildStyleCache();
+    return skin;
+}
+
+void AddHud(const Scene& scene, OE::GUISkin* skin)
+{
+    auto* hud = ScriptOf<Racing::RaceUI>(scene.script(scene.raceManagerHost, "RaceUI", "Racing"));
+    if (hud != nullptr)
+        hud->guiSkin = skin;
+    scene.script(scene.raceManagerHost, "RaceHudCountdown", "Racing");
+}
+
 void AddProgressBar(const Scene& scene)
 {
     auto* bar = ScriptOf<Racing::RaceProgress>(scene.script(scene.raceManagerHost, "RaceProgress", "Racing"));
@@ -155,11 +237,12 @@ void AddProgressBar(const Scene& scene)
     bar->markerY = kMarkerY;
 }
 
-void AddMinimap(const Scene& scene)
+void AddMinimap(const Scene& scene, OE::GUISkin* skin)
 {
     auto* map = ScriptOf<Racing::RaceMinimap>(scene.script(scene.raceManagerHost, "RaceMinimap", "Racing"));
     if (map == nullptr)
         return;
+    map->guiSkin = skin;
     map->mapSize = static_cast<float>(kMapSide);
     map->windowRect = OE::Rect(Racing::RaceMinimap::kWindowX, Racing::RaceMinimap::kWindowY, map->mapSize,
                                map->mapSize);
@@ -168,7 +251,7 @@ void AddMinimap(const Scene& scene)
     map->aiIcons = Array<OE::Texture*>::New(1);
     (*map->aiIcons)[0] = AddTexture(scene.look, "Minimap opponent", Arrow(kOpponentColour));
     map->calibrationA = OE::Vector2(kMapLeft, kMapTop);
-    map->calibrationB = OE::Vector2(kMapLeft, kMapTop + static_cast<float>(kMapSide));
+    map->calibrationB = OE::Vector2(kMapLeft, kMapTop + kMapSide * kMapScale);
     map->showCalibration = false;
     // The references stand where the calibration points lie on the ground:
     // A at (0, kMapSide) and B at the origin.
@@ -188,11 +271,11 @@ RaceTextures::Image MapImage()
     for (int y = 0; y < kMapSide; ++y)
         for (int x = 0; x < kMapSide; ++x)
         {
-            // The ground under the pixel's centre (one pixel a metre), half
+            // The ground under the pixel's centre, half
             // an icon up and left: an icon's corner stands on its racer's
             // point, so its middle is over the racer's place on the road.
-            const float worldX = x + 0.5f - kIconMiddle - kMapLeft;
-            const float worldZ = kMapSide - (y + 0.5f - kIconMiddle - kMapTop);
+            const float worldX = (x + 0.5f - kIconMiddle - kMapLeft) / kMapScale;
+            const float worldZ = kMapSide - (y + 0.5f - kIconMiddle - kMapTop) / kMapScale;
             const float d = FromCentreLine(worldX, worldZ);
             ColorRGBA32 c = kGround;
             if (d <= RaceTrack::kHalfWidth)
@@ -209,10 +292,10 @@ void Add(const Scene& scene)
 {
     if (scene.raceManagerHost == nullptr)
         return;
-    scene.script(scene.raceManagerHost, "RaceUI", "Racing");
-    scene.script(scene.raceManagerHost, "RaceHudCountdown", "Racing");
+    OE::GUISkin* skin = AddHudSkin(scene);
+    AddHud(scene, skin);
     AddProgressBar(scene);
-    AddMinimap(scene);
+    AddMinimap(scene, skin);
 }
 
 }  // namespace RaceDisplayData
