@@ -55,8 +55,14 @@ constexpr float kBarY = 10.0f;
 constexpr float kBarX = 10.0f;
 constexpr float kMarkerY = 7.0f;
 constexpr float kLapMarkY = 6.0f;
-// The HUD's text: a dark blue that reads on the sky, where most of it sits.
-const ColorRGBA kHudText(0.08f, 0.1f, 0.3f, 1.0f);
+// The HUD's text: a light blue that shows on the sky, where most of it
+// sits, and on the road. It is of the sky's kind (blue above green above a
+// red of at least 100), so its smoothed edges against the sky are no edges
+// of the scene to the checks of the frames; and its blue stays within 45 of
+// its green, so its edges over the red banner and kerbs blend to nothing
+// those checks take for the signal board's magenta. The GUI's labels show a
+// text colour c as c x c (about 125, 176, 220 here); both hold either way.
+const ColorRGBA kHudText(179 / 255.0f, 212 / 255.0f, 237 / 255.0f, 1.0f);
 // The road's edge band on the map, metres.
 constexpr float kEdgeBand = 1.0f;
 
