@@ -197,6 +197,8 @@ OE::GUISkin* AddHudSkin(const Scene& scene)
     skin->m_Font = base->m_Font;
     for (int32_t slot = 0; slot < OE::GUISkin::kSlotCount; ++slot)
         skin->*OE::GUISkin::SlotMember(slot) = base->*OE::GUISkin::SlotMember(slot);
+    // The HUD's countdown and banner texts take the label slot's style.
+    skin->m_Label = Restyled(base->get_label(), "label", false, true);
     using HUD = Racing::RaceUI;
     const char* windows[] = {HUD::kStandingsWindowStyle, HUD::kLapWindowStyle, HUD::kCountdownWindowStyle,
                              HUD::kLightsWindowStyle, Racing::RaceMinimap::kMapWindowStyle};

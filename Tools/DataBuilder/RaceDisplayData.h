@@ -36,8 +36,8 @@ constexpr float kBarLength = 300.0f;
 
 // The HUD's skin: the default skin's styles, with window styles of the
 // names the race HUD and the minimap look up that draw no background (so
-// the race shows between their texts) and label styles of the race HUD's
-// names in a dark text that reads on the sky.
+// the race shows between their texts), and label styles of the race HUD's
+// names and the label slot on one line in a text that reads on the sky.
 constexpr const char* kHudSkinName = "Race HUD skin";
 
 // What the race scene's writer lends: its builder and file, its look (which makes the textures),
