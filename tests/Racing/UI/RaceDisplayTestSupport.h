@@ -14,6 +14,7 @@
 
 #include "Racing/RaceTestSupport.h"
 #include "Runtime/IMGUI/GUIInputEvent.h"
+#include "Runtime/core/memory/LabelledAllocation.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIWindows/GUIWindow.h"
 #include "Runtime/player/ScreenManager.h"
@@ -95,6 +96,9 @@ protected:
         OE::GUI::s_Skin = nullptr;
         OE::GUISkin::s_CurrentSkin = nullptr;
         GetGUIState().EndGUICall();
+        // The windows the passes declared: the player's GUI manager owns them.
+        ORVANE_DELETE(GetGUIState().windows, MemoryLabel::Default);
+        GetGUIState().windows = nullptr;
         DestroyGUIState();
         ReleaseScreenManager();
     }
