@@ -10,8 +10,6 @@
 #include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/Transform.h"
-#include "Runtime/scripthost/ScriptBehaviour.h"
-#include "Runtime/scripthost/ScriptWrappers.h"
 #include "Runtime/textures/Texture2D.h"
 #include "ScriptRuntime/ScriptArray.h"
 #include "ScriptRuntime/ScriptString.h"
@@ -22,6 +20,7 @@
 #include "Scripts/Racing/UI/RaceMinimap.h"
 #include "Scripts/Racing/UI/RaceProgress.h"
 #include "Scripts/Racing/UI/RaceUI.h"
+#include "Tools/DataBuilder/BuilderScripts.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/DefaultSkin.h"
 #include "Tools/DataBuilder/RaceLook.h"
@@ -66,17 +65,8 @@ const ColorRGBA kHudText(179 / 255.0f, 212 / 255.0f, 237 / 255.0f, 1.0f);
 // The road's edge band on the map, metres.
 constexpr float kEdgeBand = 1.0f;
 
-template <class T>
-T* Wrapper(Object* object)
-{
-    return static_cast<T*>(ObjectToScriptWrapper(object));
-}
-
-template <class T>
-T* ScriptOf(ScriptBehaviour* component)
-{
-    return component == nullptr ? nullptr : static_cast<T*>(component->GetScriptObject());
-}
+using BuilderScripts::ScriptOf;
+using BuilderScripts::Wrapper;
 
 RaceTextures::Image Blank(int width, int height)
 {
@@ -181,13 +171,15 @@ OE::GUISkin* AddHudSkin(const Scene& scene)
         PPtr<Object>(scene.builder.InstanceIDFor(builtin, kDefaultSkinLocalID)).Resolve());
     auto* base = defaultComponent == nullptr ? nullptr
                                              : static_cast<OE::GUISkin*>(defaultComponent->GetScriptObject());
+    if (base == nullptr)
+        return nullptr;
     // In the level's shared assets: a level keeps no component without a
     // game object.
     const std::string file = SharedAssetsFileName(0);
     scene.builder.AddExternal(scene.fileName, file);
     scene.builder.AddExternal(file, builtin);
     auto* component = scene.builder.Create<ScriptBehaviour>(file, ClassIDs::ScriptBehaviour);
-    if (base == nullptr || component == nullptr)
+    if (component == nullptr)
         return nullptr;
     component->SetName(kHudSkinName);
     component->SetScript(scene.builder.InstanceIDFor(builtin, kDefaultSkinScriptLocalID), nullptr);
