@@ -56,7 +56,8 @@ void RaceMinimap::Update()
     if (!Alive(referenceA) && !Alive(referenceB))
         return;
     windowRect = Rect(kWindowX, kWindowY, mapSize, mapSize);
-    mapScale = Vector2::DistanceBetween(calibrationA, calibrationB) / mapSize;
+    // A map of no size has no scale (rather than an infinite one).
+    mapScale = mapSize > 0.0f ? Vector2::DistanceBetween(calibrationA, calibrationB) / mapSize : 0.0f;
 }
 
 void RaceMinimap::OnGUI()

@@ -79,7 +79,8 @@ public:
     // Takes the RaceManager (required) and its standings, and the reference
     // children of the map object.
     void Start();
-    // With a reference present: resets windowRect and computes mapScale.
+    // With a reference present: resets windowRect and computes mapScale (0
+    // for a mapSize of 0 or less).
     void Update();
     // Makes guiSkin current when set; with showWindow, draws the window.
     void OnGUI();

@@ -73,9 +73,12 @@ void RaceProgress::OnGUI()
 float RaceProgress::Scale() const
 {
     const RaceManager& race = Race();
-    if (!race.racing)
+    const float total = race.trackLength * static_cast<float>(race.laps);
+    // A race of no distance (no laps) puts every marker at the start rather
+    // than at an infinite place.
+    if (!race.racing || !(total > 0.0f))
         return 0.0f;
-    return barLength / (race.trackLength * static_cast<float>(race.laps));
+    return barLength / total;
 }
 
 float RaceProgress::Covered(const RacerStanding& standing) const

@@ -88,7 +88,8 @@ public:
     void OnGUI();
 
     // The pixels per metre of the race: barLength over laps x trackLength
-    // while the race is under way, else 0 (every marker at the start).
+    // while the race is under way, else 0 (every marker at the start); 0 too
+    // for a race of no distance (laps of 0 or fewer).
     float Scale() const;
     // Metres the racer has covered of the whole race.
     float Covered(const RacerStanding& standing) const;

@@ -142,4 +142,13 @@ TEST_F(Minimap, WithoutTheMapObjectAWarningAndTheReferencesStayEmpty)
     EXPECT_EQ(other->mapScale, 0.0f) << "no references: the scale is left";
 }
 
+TEST_F(Minimap, AMapOfNoSizeHasNoScaleAndAMinimapWithoutARaceRaises)
+{
+    minimap->mapSize = 0;
+    minimap->Update();
+    EXPECT_EQ(minimap->mapScale, 0.0f);
+    RaceMinimap* lone = Add<RaceMinimap>(NewObject("Lone map"));
+    EXPECT_NE(RaisedBy([&] { lone->Start(); }).find("NullReferenceException"), std::string::npos);
+}
+
 }  // namespace RaceMinimapTests

@@ -102,6 +102,15 @@ TEST_F(ProgressBar, MarkersStandByTheDistanceCoveredAndFinishedRacersAtTheEnd)
     EXPECT_EQ(Lefts(bar->opponentMarker), (std::vector<float>{GroupX() + 300 + 20 - 3, GroupX() + 20 + 300 - 3}));
 }
 
+TEST_F(ProgressBar, ARaceOfNoLapsKeepsTheMarkersAtTheStart)
+{
+    race->racing = true;
+    race->laps = 0;
+    player->distanceLeft = -50;
+    Pass();
+    EXPECT_EQ(Lefts(bar->playerMarker), (std::vector<float>{GroupX() + 20 - 5}));
+}
+
 TEST_F(ProgressBar, AnEliminatedRacerKeepsItsPlaceWithTheEliminatedMarker)
 {
     race->racing = true;
