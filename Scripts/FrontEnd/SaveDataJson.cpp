@@ -1,5 +1,6 @@
 #include "Scripts/FrontEnd/SaveDataJson.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -30,10 +31,11 @@ public:
     {
         if (const Json* value = Member(name))
         {
-            if (value->is_number())
-                field = value->get<float>();
+            const double read = value->is_number() ? value->get<double>() : 0.0;
+            if (value->is_number() && std::fabs(read) <= std::numeric_limits<float>::max())
+                field = static_cast<float>(read);
             else
-                Problem(name, "is not a number");
+                Problem(name, "is not a number in range");
         }
     }
     void Bool(const char* name, bool& field)
