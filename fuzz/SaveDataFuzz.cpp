@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "Scripts/FrontEnd/SaveDataJson.h"
 #include "fuzz/FuzzScriptRuntime.h"
 
@@ -35,7 +37,8 @@ void RequireWhole(const FrontEnd::SaveData& r)
 }  // namespace
 
 // Reads the input as stored progress, then requires that what it writes
-// reads back without a problem and writes the same text again.
+// is the library's own compact text, reads back without a problem and
+// writes the same text again.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     StartFuzzScriptRuntime(&Quiet);
@@ -43,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const FrontEnd::SaveDataReadResult read = FrontEnd::SaveDataJson::Read(text);
     RequireWhole(*read.record);
     const std::string written = FrontEnd::SaveDataJson::Write(*read.record);
+    Require(nlohmann::ordered_json::parse(written).dump() == written);
     const FrontEnd::SaveDataReadResult again = FrontEnd::SaveDataJson::Read(written);
     Require(again.problems.empty());
     RequireWhole(*again.record);
