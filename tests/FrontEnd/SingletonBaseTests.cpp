@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "ConsoleCapture.h"
 #include "Racing/RaceTestSupport.h"
 #include "Runtime/core/objects/Object.h"
 #include "Runtime/player/LevelLoading.h"
@@ -57,7 +58,11 @@ TEST_F(SingletonBaseTest, ALaterCopyIsDestroyedWholeWithoutSetUp)
 {
     RunLong* first = RunLong::get_Instance();
     OrvaneEngine::GameObject* copy = NewObject("Scene Copy");
-    RaceTests::Add<RunLong>(copy);
+    {
+        ConsoleCapture console;
+        RaceTests::Add<RunLong>(copy);
+        EXPECT_EQ(ConsoleCapture::Text(), "") << "silently";
+    }
     EXPECT_EQ(persistentSetUps, 1) << "the copy never initialises";
     EXPECT_FALSE(OrvaneEngine::Object::op_Implicit(copy)) << "its whole object goes";
     EXPECT_EQ(RunLong::get_Instance(), first);
