@@ -11,6 +11,7 @@
 #include "Runtime/core/objects/Object.h"
 #include "Runtime/player/LevelLoading.h"
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/FrontEnd/AssetSingleton.h"
 #include "Scripts/FrontEnd/PersistentSingleton.h"
 #include "Scripts/FrontEnd/SceneSingleton.h"
 
@@ -25,6 +26,11 @@ inline int sceneSetUps = 0;
 class RunLong : public FrontEnd::PersistentSingleton<RunLong> {
 public:
     void Initialize() { ++persistentSetUps; }
+};
+
+class Table : public FrontEnd::AssetSingleton<Table> {
+public:
+    int32_t entries = 0;
 };
 
 class SceneBound : public FrontEnd::SceneSingleton<SceneBound> {
@@ -94,7 +100,18 @@ TEST_F(SingletonBaseTest, ASceneSingletonIsNullWithoutOneAndOnlyItsOwnDestructio
     EXPECT_EQ(SceneBound::get_Instance(), nullptr);
 }
 
+TEST_F(SingletonBaseTest, AnAssetSingletonIsOneNewEmptyObjectPerType)
+{
+    Table* table = Table::get_Instance();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->entries, 0);
+    table->entries = 3;
+    EXPECT_EQ(Table::get_Instance(), table);
+    EXPECT_EQ(Table::get_Instance()->entries, 3);
+}
+
 }  // namespace SingletonBaseTests
 
 ORVANE_SCRIPT_CLASS(SingletonBaseTests::RunLong, OrvaneEngine::ScriptBehaviour, METHOD(Awake), METHOD(OnDestroy));
 ORVANE_SCRIPT_CLASS(SingletonBaseTests::SceneBound, OrvaneEngine::ScriptBehaviour, METHOD(Awake), METHOD(OnDestroy));
+ORVANE_SCRIPT_CLASS(SingletonBaseTests::Table, OrvaneEngine::ScriptableObject, FIELD(entries));
