@@ -185,7 +185,9 @@ public:
     void Text(const char* name, const ScriptString* value)
     {
         Name(name);
-        m_Text += Json(value == nullptr ? std::string() : ScriptString::ToUtf8(value)).dump();
+        // A text that is no valid UTF-8 is written with replacement characters.
+        m_Text += Json(value == nullptr ? std::string() : ScriptString::ToUtf8(value))
+                      .dump(-1, ' ', false, Json::error_handler_t::replace);
     }
     void Ints(const char* name, const Array<int32_t>* items)
     {

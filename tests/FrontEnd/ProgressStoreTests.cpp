@@ -140,6 +140,20 @@ TEST_F(ProgressStoreTest, PartialTextKeepsTheOtherDefaultsAndResetKeepsCoinsAndO
     EXPECT_EQ((*again->levelStars)[0], 0);
 }
 
+TEST_F(ProgressStoreTest, TheSpareTextIsKeptAndABrokenOneStillSaves)
+{
+    SaveData* data = ProgressStore::GetSaveData();
+    data->spareText = Str("h\xC3\xA9 \"quoted\"");
+    ProgressStore::Save();
+    EXPECT_EQ(ScriptString::ToUtf8(Reload()->spareText), "h\xC3\xA9 \"quoted\"");
+    const char16_t lone[] = {u'a', static_cast<char16_t>(0xD800)};
+    ProgressStore::GetSaveData()->spareText = ScriptString::NewUtf16(lone, 2);
+    ProgressStore::Save();
+    const FrontEnd::SaveDataReadResult read = FrontEnd::SaveDataJson::Read(Pref(SaveDataHolder::kSaveKey));
+    EXPECT_TRUE(read.problems.empty());
+    EXPECT_EQ(ScriptString::ToUtf8(read.record->spareText).substr(0, 1), "a");
+}
+
 TEST_F(ProgressStoreTest, StarsLevelsAndGroupsFollowTheRules)
 {
     SaveData* data = Level(0, 1);
