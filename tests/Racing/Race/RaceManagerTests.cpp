@@ -91,8 +91,8 @@ TEST_F(RaceSetUp, TheLevelSetsTheRaceAndThePlayerStartsLastInTheSelectedCar)
     (*catalogue->cars)[1] = CarPrefab("Car 1");
     FrontEnd::SaveData* save = FrontEnd::ProgressStore::GetSaveData();
     save->selectedCar = 1;
-    save->currentGroup = 1;
-    save->currentRace = 1;  // level 5
+    save->group = 1;
+    save->race = 1;  // level 5
     auto* setup = Add<FrontEnd::TrackSetup>(NewObject("Tracks"));
     setup->tracks = Array<FrontEnd::TrackEntry*>::New(1);
     (*setup->tracks)[0] = FrontEnd::TrackEntry::New();
