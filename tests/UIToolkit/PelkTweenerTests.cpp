@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "ManualHostClock.h"
+#include "Scripts/EngineApi/AnimationCurve.h"
+#include "Scripts/EngineApi/Keyframe.h"
 #include "Scripts/UIToolkit/Controls/PelkTweener.h"
 #include "Scripts/UIToolkit/Internal/EventDelegate.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
@@ -225,7 +227,23 @@ TEST_F(Tweener, EasingMethodsAtOneHalf)
         tween->Sample(0.5f, false);
         EXPECT_NEAR(LastOf(tween).value, c.expected, 2e-4f);
     }
-    // The curve comes after the method; without one the eased value stays.
+    // The curve comes after the method: an assigned one is evaluated, the
+    // straight one that BeginOn gives keeps value = time.
+    Array<OE::Keyframe>* keys = Array<OE::Keyframe>::New(2);
+    (*keys)[0] = OE::Keyframe(0.0f, 0.0f, 0.0f, 0.0f);
+    (*keys)[1] = OE::Keyframe(1.0f, 2.0f, 0.0f, 0.0f);
+    tween->method = M::Linear;
+    tween->animationCurve = OE::AnimationCurve::New(keys);
+    tween->Sample(0.5f, false);
+    EXPECT_NEAR(LastOf(tween).value, 1.0f, 1e-5f) << "flat ends: halfway between 0 and 2";
+    tween->animationCurve = PelkTweener::NewStraightCurve();
+    tween->Sample(0.25f, false);
+    EXPECT_NEAR(LastOf(tween).value, 0.25f, 1e-6f);
+    PelkTweener::BeginOn<RecordingTween>(tween->get_gameObject(), 1.0f);
+    tween->set_enabled(false);
+    tween->Sample(0.25f, false);
+    EXPECT_NEAR(LastOf(tween).value, 0.25f, 1e-6f);
+    // Without a curve the eased value stays.
     tween->method = M::EaseIn;
     tween->steepEasing = true;
     tween->animationCurve = nullptr;
@@ -257,6 +275,20 @@ TEST_F(Tweener, ADelayOnTheRealClockRunsWhileTheGameIsPaused)
     for (int i = 0; i < 4; ++i)
         Tick(0.25);
     EXPECT_EQ(SamplesOf(scaled), 0);
+}
+
+TEST_F(Tweener, ScaledAndUnscaledTweensTakeTheirOwnFrameTimes)
+{
+    time->SetTimeScale(0.5f);
+    Tick(0.25);
+    RecordingTween* scaled = NewTween(1.0f);
+    scaled->ignoreTimeScale = false;
+    RecordingTween* unscaled = NewTween(1.0f);
+    scaled->PlayForward();
+    unscaled->PlayForward();
+    Tick(0.25);
+    EXPECT_FLOAT_EQ(scaled->get_tweenFactor(), 0.25f);
+    EXPECT_FLOAT_EQ(unscaled->get_tweenFactor(), 0.5f);
 }
 
 TEST_F(Tweener, DisablingMakesTheNextEnableWaitTheDelayAgain)
