@@ -52,12 +52,9 @@ struct Scene {
     std::vector<EmptyUpdate*> empties;
 };
 
-Scene& SceneOnce()
+Scene* NewScene()
 {
-    static Scene* scene = nullptr;
-    if (scene != nullptr)
-        return *scene;
-    scene = new Scene;
+    auto* scene = new Scene;
     StartScriptBindings(true);
     for (int i = 0; i < kCount; ++i) {
         OE::GameObject* go = OE::GameObject::New(ScriptString::NewUtf8("Tween"));
@@ -68,42 +65,31 @@ Scene& SceneOnce()
         OE::GameObject* other = OE::GameObject::New(ScriptString::NewUtf8("Empty"));
         scene->empties.push_back(other->AddComponent<EmptyUpdate>());
     }
-    return *scene;
+    return scene;
 }
 
-// Enables one set, disables the other, and runs a pass so Start is behind.
-void Use(Scene& scene, bool tweens)
+// Enables one set, disables the other, runs a pass so Start is behind,
+// then times passes.
+void UpdatePasses(benchmark::State& state, bool tweens)
 {
-    for (BenchTween* t : scene.tweens)
+    static Scene* const scene = NewScene();
+    for (BenchTween* t : scene->tweens)
         t->set_enabled(tweens);
-    for (EmptyUpdate* e : scene.empties)
+    for (EmptyUpdate* e : scene->empties)
         e->set_enabled(!tweens);
     static_cast<TimeManager&>(*ManagerFromSlot(kTimeManagerSlot)).AdvanceFrame();
     BehaviourManagerInstance().Update();
-}
-
-void BM_UpdatePass1000RunningTweens(benchmark::State& state)
-{
-    Scene& scene = SceneOnce();
-    Use(scene, true);
     for (auto _ : state) {
         BehaviourManagerInstance().Update();
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kCount);
 }
+
+void BM_UpdatePass1000RunningTweens(benchmark::State& state) { UpdatePasses(state, true); }
 BENCHMARK(BM_UpdatePass1000RunningTweens)->Unit(benchmark::kMicrosecond);
 
-void BM_BaselineUpdatePass1000EmptyComponents(benchmark::State& state)
-{
-    Scene& scene = SceneOnce();
-    Use(scene, false);
-    for (auto _ : state) {
-        BehaviourManagerInstance().Update();
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kCount);
-}
+void BM_BaselineUpdatePass1000EmptyComponents(benchmark::State& state) { UpdatePasses(state, false); }
 BENCHMARK(BM_BaselineUpdatePass1000EmptyComponents)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "ManualHostClock.h"
 #include "ScriptRuntime/ScriptException.h"
 #include "Scripts/EngineApi/Transform.h"
 #include "Scripts/FrontEnd/OptionTable.h"
@@ -18,7 +17,7 @@
 #include "Scripts/UIToolkit/Controls/PelkTweener.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
-#include "UIToolkit/PelkTestScene.h"
+#include "UIToolkit/PelkTweenScene.h"
 
 namespace PanelTweenHelperTests {
 
@@ -47,50 +46,26 @@ void PlainCallback() { ++s_Plain; }
 
 ScriptString* Text(const char* text) { return ScriptString::NewUtf8(text); }
 
-class PanelTweens : public PelkTestScene::Scene {
+class PanelTweens : public PelkTweenScene::TweenScene {
 protected:
     void SetUp() override
     {
-        Scene::SetUp();
+        TweenScene::SetUp();
         Completed().clear();
         s_Plain = 0;
-        PelkTweener::current = nullptr;
-        time->ResetTime();
-        time->AdvanceFrame();
-        time->AdvanceFrame();
-        Tick(0.25);
     }
     PanelTestTween* AddTween(OE::GameObject* panel, float duration, int32_t group = 0, float delay = 0.0f)
     {
-        auto* tween = panel->AddComponent<PanelTestTween>();
-        tween->duration = duration;
+        auto* tween = TweenScene::AddTween<PanelTestTween>(panel, duration);
         tween->tweenGroup = group;
         tween->delay = delay;
-        tween->set_enabled(false);
         return tween;
-    }
-    // One frame of the given length: the enabled tweens of the panels step.
-    void Tick(double seconds)
-    {
-        clock.Advance(seconds);
-        time->AdvanceFrame();
-        std::vector<PanelTestTween*> due;
-        for (OE::GameObject* go : roots) {
-            Array<PanelTestTween*>* tweens = go->GetComponents<PanelTestTween>();
-            for (int32_t i = 0; i < tweens->Count(); ++i)
-                if ((*tweens)[static_cast<uintptr_t>(i)]->get_enabled() && go->get_activeSelf())
-                    due.push_back((*tweens)[static_cast<uintptr_t>(i)]);
-        }
-        for (PanelTestTween* tween : due)
-            tween->Update();
     }
     void Ticks(int count)
     {
         for (int i = 0; i < count; ++i)
             Tick(0.25);
     }
-
-    ManualHostClock clock;
 };
 
 TEST_F(PanelTweens, AGroupPlaysOnlyItsTweensAndTheFirstCarriesTheCallback)

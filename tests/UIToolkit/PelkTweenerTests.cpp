@@ -10,13 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "ManualHostClock.h"
 #include "Scripts/EngineApi/AnimationCurve.h"
 #include "Scripts/EngineApi/Keyframe.h"
 #include "Scripts/UIToolkit/Controls/PelkTweener.h"
 #include "Scripts/UIToolkit/Internal/EventDelegate.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
-#include "UIToolkit/PelkTestScene.h"
+#include "UIToolkit/PelkTweenScene.h"
 #include "tests/LogRecorder.h"
 
 namespace PelkTweenerTests {
@@ -57,49 +56,15 @@ public:
     void TweenDone(PelkTweener* tween) { Calls().push_back(tween == PelkTweener::current ? "message" : "?"); }
 };
 
-class Tweener : public PelkTestScene::Scene {
+class Tweener : public PelkTweenScene::TweenScene {
 protected:
     void SetUp() override
     {
-        Scene::SetUp();
+        TweenScene::SetUp();
         Samples().clear();
         Calls().clear();
-        PelkTweener::current = nullptr;
-        time->ResetTime();
-        time->AdvanceFrame();  // the first frame after a reset
-        time->AdvanceFrame();  // the resync frame
-        Tick(0.25);            // from here scaled and unscaled frame times are exact
     }
-    void TearDown() override
-    {
-        time->SetTimeScale(1.0f);
-        Scene::TearDown();
-    }
-    RecordingTween* NewTween(float duration)
-    {
-        auto* tween = Root("Tween")->AddComponent<RecordingTween>();
-        tween->duration = duration;
-        tween->set_enabled(false);
-        return tween;
-    }
-    // One frame of the given length; the enabled tweens step as the engine
-    // would update them.
-    void Tick(double seconds)
-    {
-        clock.Advance(seconds);
-        time->AdvanceFrame();
-        for (RecordingTween* tween : Updated())
-            if (tween->get_enabled())
-                tween->Update();
-    }
-    std::vector<RecordingTween*> Updated()
-    {
-        std::vector<RecordingTween*> tweens;
-        for (OE::GameObject* go : roots)
-            if (auto* t = go->GetComponent<RecordingTween>(); OE::Object::op_Implicit(t))
-                tweens.push_back(t);
-        return tweens;
-    }
+    RecordingTween* NewTween(float duration) { return AddTween<RecordingTween>(Root("Tween"), duration); }
     static int SamplesOf(const void* tween)
     {
         int count = 0;
@@ -114,8 +79,6 @@ protected:
                 return *it;
         return {nullptr, -1.0f, false};
     }
-
-    ManualHostClock clock;
 };
 
 int s_Finished = 0;
