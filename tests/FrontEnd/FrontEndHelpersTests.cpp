@@ -18,7 +18,9 @@
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptRuntime.h"
 #include "Scripts/AudioToolkit/AudioObject.h"
+#include "Scripts/EngineApi/Bounds.h"
 #include "Scripts/EngineApi/GameObject.h"
+#include "Scripts/EngineApi/Transform.h"
 #include "Scripts/FrontEnd/ArrayHelper.h"
 #include "Scripts/FrontEnd/CollectionExtensions.h"
 #include "Scripts/FrontEnd/OptionTable.h"
@@ -218,6 +220,29 @@ TEST_F(FrontEndHelpers, SpringDecayIsCappedAtOneSecond)
         OE::Vector3 velocity(100, 0, 0);
         Pelk::PelkMathUtil::SpringDecay(velocity, 9.0f, dt);
         EXPECT_NEAR(velocity.x, expected, 1e-3f) << dt;
+    }
+}
+
+TEST_F(FrontEndHelpers, PivotsFromOffsetsCompareExactly)
+{
+    struct Case {
+        float x, y;
+        int expected;
+    };
+    const Case cases[] = {{0, 1, 0},      {0.5f, 1, 1}, {1, 1, 2},        {0, 0.5f, 3},     {0.5f, 0.5f, 4},
+                          {1, 0.5f, 5},   {0, 0, 6},    {0.5f, 0, 7},     {1, 0, 8},        {0.999f, 1, 1},
+                          {0, 0.001f, 3}, {2, 2, 4},    {-1.0f, 1.0f, 1}, {1.0f, -0.0f, 8}};
+    for (const Case& c : cases)
+        EXPECT_EQ(static_cast<int>(Pelk::PelkMathUtil::PivotFromOffset(OE::Vector2(c.x, c.y))), c.expected)
+            << c.x << ", " << c.y;
+    // No widgets below: the empty box at the origin, whichever form.
+    OE::GameObject* empty = RaceTests::NewObject("Empty");
+    made.push_back(empty);
+    empty->get_transform()->set_position(OE::Vector3(4, 5, 6));
+    for (bool inactive : {false, true}) {
+        const OE::Bounds b = Pelk::PelkMathUtil::RelativeWidgetBounds(empty->get_transform(), inactive);
+        EXPECT_EQ(b.get_center(), OE::Vector3());
+        EXPECT_EQ(b.get_size(), OE::Vector3());
     }
 }
 
