@@ -243,7 +243,13 @@ void PelkTweener::Reset()
 
 void PelkTweener::CallOnUpdate(PelkTweener* tween, float value, bool isFinished)
 {
-    s_TweenerSlots.CallTyped<void>(tween, kOnUpdate, value, isFinished);
+    if (tween != nullptr && tween->onUpdateBody == nullptr)
+        tween->onUpdateBody = reinterpret_cast<void (*)(ScriptObject*, float, bool)>(
+            s_TweenerSlots.NativeBodyOf(tween, kOnUpdate));
+    if (tween != nullptr && tween->onUpdateBody != nullptr)
+        tween->onUpdateBody(tween, value, isFinished);
+    else
+        s_TweenerSlots.CallTyped<void>(tween, kOnUpdate, value, isFinished);
 }
 
 void PelkTweener::CallSetStartToCurrentValue(PelkTweener* tween)

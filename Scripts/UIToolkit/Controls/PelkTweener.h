@@ -176,6 +176,10 @@ private:
     // The straight curve this tween made itself (its keys cannot change):
     // while animationCurve is that one, value = time and it is not evaluated.
     OrvaneEngine::AnimationCurve* ownStraightCurve = nullptr;
+    // OnUpdate's typed body for this tween's class, found on its first
+    // sample (a class's methods do not change); null until then, or when the
+    // class registered none.
+    void (*onUpdateBody)(ScriptObject*, float, bool) = nullptr;
 };
 
 }  // namespace Pelk
