@@ -18,7 +18,7 @@ namespace Racing {
 // "System"."MissingMethodException"; what the method raises passes on.
 class InterfaceDispatch {
 public:
-    static constexpr int kMaxSlots = 12;
+    static constexpr int kMaxSlots = 16;
 
     // `slotNames` are the interface's operations in slot order; the array
     // must outlive the dispatcher (a static table).

@@ -3,7 +3,6 @@
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/Application.h"
-#include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
@@ -84,22 +83,7 @@ void PelkAnchor::Update()
     area = found.rect;
     Vector3 v = SidePoint();
     const Vector3 current = cachedTransform->get_position();
-    if (found.source == PelkLayoutArea::Source::Camera) {
-        if (viewCamera->get_orthographic()) {
-            v.x = Mathf::RoundToNearest(v.x);
-            v.y = Mathf::RoundToNearest(v.y);
-        }
-        v.z = viewCamera->WorldToScreenPoint(current).z;
-        v = viewCamera->ScreenToWorldPoint(v);
-    } else {
-        v.x = Mathf::RoundToNearest(v.x);
-        v.y = Mathf::RoundToNearest(v.y);
-        if (found.containerPanel != nullptr)
-            v = found.containerPanel->get_transform()->TransformPoint(v);
-        else if (IsAlive(containerParent))
-            v = containerParent->TransformPoint(v);
-        v.z = current.z;
-    }
+    v = found.PlacePoint(v, viewCamera, containerParent, current);
     if (!(v == current))
         cachedTransform->set_position(v);
     if (runOnce && Application::get_isPlaying())

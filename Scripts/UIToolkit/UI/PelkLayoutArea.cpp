@@ -2,6 +2,7 @@
 
 #include "ScriptRuntime/ScriptClass.h"
 #include "Scripts/EngineApi/Bounds.h"
+#include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/EngineApi/Screen.h"
 #include "Scripts/UIToolkit/Internal/PelkMathUtil.h"
 #include "Scripts/UIToolkit/Internal/PelkTools.h"
@@ -66,6 +67,26 @@ PelkLayoutArea PelkLayoutArea::Find(GameObject* container, Camera* viewCamera, P
         area.rect = viewCamera->get_pixelRect();
     }
     return area;
+}
+
+Vector3 PelkLayoutArea::PlacePoint(Vector3 v, Camera* viewCamera, Transform* boundsSpace, Vector3 current) const
+{
+    if (source == Source::Camera) {
+        if (viewCamera->get_orthographic()) {
+            v.x = Mathf::RoundToNearest(v.x);
+            v.y = Mathf::RoundToNearest(v.y);
+        }
+        v.z = viewCamera->WorldToScreenPoint(current).z;
+        return viewCamera->ScreenToWorldPoint(v);
+    }
+    v.x = Mathf::RoundToNearest(v.x);
+    v.y = Mathf::RoundToNearest(v.y);
+    if (containerPanel != nullptr)
+        v = containerPanel->get_transform()->TransformPoint(v);
+    else if (IsAlive(boundsSpace))
+        v = boundsSpace->TransformPoint(v);
+    v.z = current.z;
+    return v;
 }
 
 void PelkLayoutArea::AdoptSources(GameObject* self, GameObject*& container, PelkWidget*& legacyContainer,

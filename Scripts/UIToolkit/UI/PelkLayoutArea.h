@@ -5,6 +5,7 @@
 #include "Scripts/EngineApi/Rect.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
 #include "Scripts/EngineApi/Transform.h"
+#include "Scripts/EngineApi/Vector3.h"
 
 namespace Pelk {
 
@@ -32,6 +33,14 @@ struct PelkLayoutArea {
     // screen on either side without one).
     static PelkLayoutArea Find(OrvaneEngine::GameObject* container, OrvaneEngine::Camera* viewCamera, PelkRoot* root,
                                OrvaneEngine::Transform* boundsSpace);
+
+    // Where an anchor's point v of this area (in the area's space) lands in
+    // the world, for an object now at `current`: through the camera at the
+    // object's depth (whole pixels on an orthographic camera), else rounded
+    // to whole units and taken from the container panel's space or from
+    // boundsSpace (when alive), at the object's own z. Halves round to even.
+    OrvaneEngine::Vector3 PlacePoint(OrvaneEngine::Vector3 v, OrvaneEngine::Camera* viewCamera,
+                                     OrvaneEngine::Transform* boundsSpace, OrvaneEngine::Vector3 current) const;
 
     // At Start: an old-data container moved into an empty `container` (and
     // cleared); an empty `viewCamera` becomes the camera that draws the

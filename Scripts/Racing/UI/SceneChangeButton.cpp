@@ -1,0 +1,12 @@
+#include "Scripts/Racing/UI/SceneChangeButton.h"
+
+#include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/FrontEnd/SceneTransition.h"
+
+namespace Racing {
+
+void SceneChangeButton::Go() { FrontEnd::SceneTransition::get_Instance()->Begin(ScriptString::NewUtf8(kScene)); }
+
+}  // namespace Racing
+
+ORVANE_SCRIPT_CLASS(Racing::SceneChangeButton, OrvaneEngine::ScriptBehaviour, METHOD(Go));
