@@ -379,13 +379,13 @@ TEST_F(ToolsServices, BeginOnReusesTheGroupZeroTweenAndRestartsIt)
     OE::GameObject* go = Root("Tweened");
     ServicesTestTween* tween = PelkTweener::BeginOn<ServicesTestTween>(go, 0.5f);
     ASSERT_NE(tween, nullptr);
-    EXPECT_FLOAT_EQ(tween->get_rate(), 2.0f);
+    EXPECT_FLOAT_EQ(tween->get_amountPerDelta(), 2.0f);
     tween->style = PelkTweener::Style::PingPong;
     tween->finishMessageTarget = go;
     tween->set_enabled(false);
     EXPECT_EQ(PelkTweener::BeginOn<ServicesTestTween>(go, 0.0f), tween);
     EXPECT_EQ(go->GetComponents<ServicesTestTween>()->Count(), 1);
-    EXPECT_FLOAT_EQ(tween->get_rate(), 1000.0f);
+    EXPECT_FLOAT_EQ(tween->get_amountPerDelta(), 1000.0f);
     EXPECT_EQ(tween->style, PelkTweener::Style::Once);
     EXPECT_EQ(tween->finishMessageTarget, nullptr);
     EXPECT_FALSE(tween->get_started());
