@@ -61,7 +61,8 @@ rm -rf build/Data build/frames build/race.png
 # Batch mode runs on a simulated clock, so the race takes as long as its work
 # and plays the same every time; the race asks for 60 frames per second, so
 # a frame is 1/60 s of race time. The run ends with the frame that prints
-# "Race over" (about frame 1,330), or fails after 90 s of race time.
+# "Race over", once the last car is home (about frame 2,680), or fails after
+# 90 s of race time.
 if [ ${#script_options[@]} -eq 0 ]; then
   mkdir -p build/frames
   script_options=(-audiowav build/frames/race.wav)

@@ -3,7 +3,7 @@
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/Camera.h"
 #include "Scripts/EngineApi/Debug.h"
-#include "Scripts/FrontEnd/FrontEndErrors.h"
+#include "Scripts/FrontEnd/FrontEndSupport.h"
 #include "Scripts/FrontEnd/LoadingOverlay.h"
 #include "Scripts/FrontEnd/MarkerBehaviour.h"
 #include "Scripts/FrontEnd/NativePopups.h"
@@ -55,27 +55,16 @@ public:
     template <class D>
     D* Step(const char* method, int32_t arguments)
     {
-        return D::New(this, GetClass()->FindMethod(method, arguments, kSearchInstanceOnly));
+        return BoundMethod<D>(this, method, arguments);
     }
 };
 
 namespace {
 
-template <class D>
-D* Bound(ScriptObject* target, const char* method, int32_t arguments)
-{
-    return D::New(target, target->GetClass()->FindMethod(method, arguments, kSearchInstanceOnly));
-}
-
 void PlayIn(GameObject* panel, Completion* done = nullptr) { PanelTweenHelper::PlayPanel(panel, true, done, true, -1, -1.0f); }
 
 void PlayOut(GameObject* panel, Completion* done) { PanelTweenHelper::PlayPanel(panel, false, done, true, -1, -1.0f); }
 
-void RunWhenSet(GameUIManager::Callback* callback)
-{
-    if (callback != nullptr)
-        callback->Invoke();
-}
 
 }  // namespace
 
@@ -204,7 +193,7 @@ void GameUIManager::Back()
         return;
     }
     SetInputEnabled(false);
-    PlayOut(Top(), Bound<Completion>(this, "FinishBack", 1));
+    PlayOut(Top(), BoundMethod<Completion>(this, "FinishBack", 1));
 }
 
 void GameUIManager::FinishBack(GameObject*)
@@ -224,7 +213,7 @@ void GameUIManager::BackToBase()
         return;
     }
     SetInputEnabled(false);
-    PlayOut(Top(), Bound<Completion>(this, "FinishBackToBase", 1));
+    PlayOut(Top(), BoundMethod<Completion>(this, "FinishBackToBase", 1));
 }
 
 void GameUIManager::FinishBackToBase(GameObject*)

@@ -1,7 +1,7 @@
 #include "Scripts/FrontEnd/LoadingOverlay.h"
 
 #include "ScriptRuntime/ScriptReflection.h"
-#include "Scripts/FrontEnd/FrontEndErrors.h"
+#include "Scripts/FrontEnd/FrontEndSupport.h"
 #include "Scripts/FrontEnd/GameUIManager.h"
 #include "Scripts/FrontEnd/PanelTweenHelper.h"
 
@@ -23,10 +23,7 @@ public:
     }
     void ContentShown(GameObject*) { Required(callback)->Invoke(); }
 
-    Completion* Bound(const char* method)
-    {
-        return Completion::New(this, GetClass()->FindMethod(method, 1, kSearchInstanceOnly));
-    }
+    Completion* Bound(const char* method) { return BoundMethod<Completion>(this, method, 1); }
 };
 
 void LoadingOverlay::Show(Callback* callback)
@@ -41,8 +38,8 @@ void LoadingOverlay::Show(Callback* callback)
 void LoadingOverlay::Hide()
 {
     PanelTweenHelper::PlayPanel(contentPanel, false, nullptr, true, -1, -1.0f);
-    ScriptMethod* hidden = GetClass()->FindMethod("OnHiddenAfter", 1, kSearchInstanceOnly);
-    PanelTweenHelper::PlayPanel(backdrop, false, Completion::New(this, hidden), true, -1, kBackdropHideDelay);
+    PanelTweenHelper::PlayPanel(backdrop, false, BoundMethod<Completion>(this, "OnHiddenAfter", 1), true, -1,
+                                kBackdropHideDelay);
 }
 
 void LoadingOverlay::OnHiddenAfter(GameObject*) { OnHidden(); }

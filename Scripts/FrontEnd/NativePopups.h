@@ -17,7 +17,6 @@ class NativePopups : public PersistentSingleton<NativePopups> {
 public:
     using Callback = OrvaneEngine::EventAction<>;
 
-    static constexpr const char* kObjectName = "NativePopups";
     static constexpr const char* kRateTitle = "Enjoying the race?";
     static constexpr const char* kRateMessage = "If you like the game, please take a moment to rate it.";
     static constexpr const char* kMessageDone = "NativePopups: message closed";

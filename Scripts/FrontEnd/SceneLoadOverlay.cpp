@@ -6,7 +6,7 @@
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/Application.h"
 #include "Scripts/EngineApi/Debug.h"
-#include "Scripts/FrontEnd/FrontEndErrors.h"
+#include "Scripts/FrontEnd/FrontEndSupport.h"
 #include "Scripts/FrontEnd/PanelTweenHelper.h"
 #include "Scripts/FrontEnd/SceneTransition.h"
 #include "Scripts/UIToolkit/UI/UILabel.h"
@@ -21,11 +21,6 @@ namespace {
 void Play(GameObject* panel, bool forward, Completion* done = nullptr)
 {
     PanelTweenHelper::PlayPanel(panel, forward, done, true, -1, -1.0f);
-}
-
-Completion* Bound(ScriptObject* target, const char* method)
-{
-    return Completion::New(target, target->GetClass()->FindMethod(method, 1, kSearchInstanceOnly));
 }
 
 }  // namespace
@@ -43,7 +38,7 @@ void SceneLoadOverlay::Awake() { OrvaneEngine::Object::DontDestroyOnLoad(this); 
 void SceneLoadOverlay::BeginLoad(ScriptString* name)
 {
     sceneName = name;
-    Play(backdrop, true, Bound(this, "OnBackdropShown"));
+    Play(backdrop, true, BoundMethod<Completion>(this, "OnBackdropShown", 1));
     dots = StartCoroutine(DotsRoutine());
 }
 
@@ -74,7 +69,7 @@ OrvaneEngine::IEnumerator SceneLoadOverlay::LoadRoutine()
     Play(extraPanel, false);
     auto* playOut = NewScriptObject<SceneLoadOverlayPlayOut>();
     playOut->overlay = this;
-    Play(contentPanel, false, Bound(playOut, "ContentOut"));
+    Play(contentPanel, false, BoundMethod<Completion>(playOut, "ContentOut", 1));
     co_yield OrvaneEngine::WaitForSeconds::New(kWaitAfterPlayOut);
     OrvaneEngine::Object::Destroy(get_gameObject());
     SceneTransition::get_Instance()->FinishTransition();

@@ -5,8 +5,8 @@
 namespace FrontEnd {
 
 // Base of the components of which a scene has one: the first of type T to
-// wake registers itself, and destroying any T clears the registration. The
-// getter never searches or creates. T derives from SceneSingleton<T> and
+// wake registers itself and destroying it clears the registration (destroying
+// a later copy leaves it in place). The getter never searches or creates. T derives from SceneSingleton<T> and
 // registers Awake and OnDestroy with its own script class; it may hide
 // Initialize, which runs once on the object that becomes the instance.
 template <class T>
@@ -22,7 +22,11 @@ public:
         s_Instance = static_cast<T*>(this);
         static_cast<T*>(this)->Initialize();
     }
-    void OnDestroy() { s_Instance = nullptr; }
+    void OnDestroy()
+    {
+        if (s_Instance == this)
+            s_Instance = nullptr;
+    }
     void Initialize() {}
 
 private:

@@ -16,8 +16,6 @@ class SceneTransition : public PersistentSingleton<SceneTransition> {
 public:
     using Callback = OrvaneEngine::EventAction<>;
 
-    static constexpr const char* kObjectName = "SceneTransition";
-
     // A game object whose root carries a SceneLoadOverlay; set by the scene
     // that first makes the singleton.
     OrvaneEngine::Object* overlayPrefab = nullptr;

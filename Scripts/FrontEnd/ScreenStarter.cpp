@@ -1,7 +1,7 @@
 #include "Scripts/FrontEnd/ScreenStarter.h"
 
 #include "ScriptRuntime/ScriptReflection.h"
-#include "Scripts/FrontEnd/FrontEndErrors.h"
+#include "Scripts/FrontEnd/FrontEndSupport.h"
 #include "Scripts/FrontEnd/GameUIManager.h"
 #include "Scripts/FrontEnd/MarkerBehaviour.h"
 

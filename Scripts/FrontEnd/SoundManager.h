@@ -8,7 +8,6 @@ namespace FrontEnd {
 // buttons' sounds and the settings screen come with the front end.)
 class SoundManager : public PersistentSingleton<SoundManager> {
 public:
-    static constexpr const char* kObjectName = "SoundManager";
     // At or below this effects volume the effects count as off.
     static constexpr float kEffectsOffVolume = 0.1f;
 

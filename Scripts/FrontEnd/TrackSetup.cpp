@@ -1,5 +1,6 @@
 #include "Scripts/FrontEnd/TrackSetup.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ScriptRuntime/ScriptReflection.h"
@@ -26,6 +27,22 @@ T* Entry(Array<T*>* items, int32_t index, const char* what)
         Racing::RaiseScriptError("IndexOutOfRangeException",
                                  std::string(what) + " " + std::to_string(index) + " is out of range");
     return (*items)[static_cast<uintptr_t>(index)];
+}
+
+constexpr int32_t kTimedRun = 2;
+constexpr int32_t kFewestStarSeconds = 20;
+constexpr int32_t kStarStepSeconds = 5;
+constexpr int32_t kMostOpponents = 5;
+
+void ValidateTimedRun(TrackLevelConfig& level)
+{
+    level.aiCount = 0;
+    if (level.threeStarTime < kFewestStarSeconds)
+        level.threeStarTime = kFewestStarSeconds;
+    if (level.twoStarTime < level.threeStarTime)
+        level.twoStarTime = level.threeStarTime + kStarStepSeconds;
+    if (level.oneStarTime < level.twoStarTime)
+        level.oneStarTime = level.twoStarTime + kStarStepSeconds;
 }
 
 }  // namespace
@@ -70,6 +87,27 @@ void TrackSetup::DeactivateAllTracks()
         }
 }
 
+void TrackSetup::ValidateLevels()
+{
+    if (levels == nullptr)
+        return;
+    const int32_t trackCount = tracks == nullptr ? 0 : tracks->Count();
+    for (int32_t i = 0; i < levels->Count(); ++i)
+    {
+        TrackLevelConfig* level = (*levels)[static_cast<uintptr_t>(i)];
+        if (level == nullptr)
+            continue;
+        if (level->mode == kTimedRun)
+            ValidateTimedRun(*level);
+        else
+            level->aiCount = std::clamp(level->aiCount, 1, kMostOpponents);
+        if (level->trackIndex >= trackCount)
+            level->trackIndex = trackCount - 1;
+        if (level->trackIndex < 0)
+            level->trackIndex = 0;
+    }
+}
+
 }  // namespace FrontEnd
 
 ORVANE_SCRIPT_CLASS(FrontEnd::TrackLevelConfig, System::Object, FIELD(trackIndex), FIELD(useSecondVariant),
@@ -77,4 +115,5 @@ ORVANE_SCRIPT_CLASS(FrontEnd::TrackLevelConfig, System::Object, FIELD(trackIndex
                     FIELD(twoStarTime), FIELD(oneStarTime));
 ORVANE_SCRIPT_CLASS(FrontEnd::TrackEntry, System::Object, FIELD(root), FIELD(firstVariant), FIELD(secondVariant));
 ORVANE_SCRIPT_CLASS(FrontEnd::TrackSetup, OrvaneEngine::ScriptBehaviour, FIELD(tracks), FIELD(levels),
-                    METHOD(Awake), METHOD(OnDestroy), METHOD(ApplyLevel), METHOD(DeactivateAllTracks));
+                    METHOD(Awake), METHOD(OnDestroy), METHOD(ApplyLevel), METHOD(DeactivateAllTracks),
+                    METHOD(ValidateLevels));

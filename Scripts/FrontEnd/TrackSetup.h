@@ -52,6 +52,11 @@ public:
     // "System"."NullReferenceException".
     void ApplyLevel();
     void DeactivateAllTracks();
+    // Puts edited records in shape: a timed run (kind 2) has no opponents and
+    // star times of at least 20 s, each limit 5 s past a lower one it would
+    // undercut; other kinds have 1 to 5 opponents; track indices lie within
+    // the tracks.
+    void ValidateLevels();
 };
 
 }  // namespace FrontEnd

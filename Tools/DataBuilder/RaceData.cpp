@@ -43,7 +43,7 @@
 #include "Scripts/Racing/Camera/ChaseCamera.h"
 #include "Scripts/Racing/Car/CarSetup.h"
 #include "Scripts/Racing/Car/CarWheel.h"
-#include "Scripts/Racing/Car/LegacyHumanController.h"
+#include "Scripts/Racing/Car/C2HumanRaceController.h"
 #include "Scripts/Racing/Paths/WaypointItem.h"
 #include "Scripts/Racing/Race/RaceManager.h"
 #include "Scripts/Racing/Race/RaceNames.h"
@@ -436,8 +436,9 @@ private:
         manager->laps = m_Options.laps;
         manager->racerCount = m_Options.cars;
         manager->countdownSeconds = m_Options.countdownSeconds;
-        // The race is over once the player's car is home, however the others fare.
-        manager->endRaceWhenPlayerFinishes = true;
+        // The race is over once every car is home; a car that is home drives
+        // on, so none stands on the line in the way of one still racing.
+        manager->aiDrivesAfterFinish = true;
         manager->AINamingMode = 2;
         manager->spawnPointContainer = Wrapper<OE::GameObject>(Node("Grid"));
         manager->waypointContainer = Wrapper<OE::GameObject>(BuildWaypoints());
@@ -577,7 +578,7 @@ private:
     // hands the car to them through the register.
     void AddPlayerController(GameObject* body, Racing::RacerRegister& racer)
     {
-        auto* human = AddScript<Racing::LegacyHumanController>(body, "LegacyHumanController");
+        auto* human = AddScript<Racing::C2HumanRaceController>(body, "C2HumanRaceController");
         if (human == nullptr || racer.autopilotDriver == nullptr || racer.autopilotController == nullptr)
             return;
         racer.playerController = human;
@@ -683,7 +684,7 @@ void AddDrivingAxes(DataBuilder& builder)
         axis.MakeButton(KeyNameToCode(key), 0);
         return axis;
     };
-    using Human = Racing::LegacyHumanController;
+    using Human = Racing::C2HumanRaceController;
     InputManager::AxisList& axes = input->GetAxes();
     axes.push_back(pair(Human::kThrottleAxis, "up", "w"));
     axes.push_back(pair(Human::kBrakeAxis, "down", "s"));

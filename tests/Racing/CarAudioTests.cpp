@@ -370,7 +370,6 @@ TEST_F(CarAudioTest, TheSoundManagerReadsTheSavedEffectsVolume)
     FrontEnd::SoundManager* sound = FrontEnd::SoundManager::get_Instance();
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(FrontEnd::SoundManager::get_Instance(), sound);
-    EXPECT_EQ(ScriptStringToUtf8(sound->get_gameObject()->get_name()), FrontEnd::SoundManager::kObjectName);
     for (const auto& [volume, on] : {std::pair{0.1f, false}, std::pair{0.11f, true}, std::pair{0.0f, false}})
     {
         FrontEnd::ProgressStore::GetSaveData()->effectsVolume = volume;

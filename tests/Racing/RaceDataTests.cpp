@@ -37,7 +37,7 @@
 #include "Scripts/Racing/AI/RacerProAI.h"
 #include "Scripts/EngineApi/ParticleEmitter.h"
 #include "Scripts/Racing/Car/CarSetup.h"
-#include "Scripts/Racing/Car/LegacyHumanController.h"
+#include "Scripts/Racing/Car/C2HumanRaceController.h"
 #include "Scripts/Racing/Car/Skidmarks.h"
 #include "Scripts/Racing/Car/SurfaceEffectsManager.h"
 #include "Scripts/Racing/Paths/WaypointItem.h"
@@ -224,6 +224,8 @@ TEST_F(RaceDataTest, TheRaceScriptsKeepTheirSettings)
     EXPECT_EQ(race->racerCount, 4);
     EXPECT_EQ(race->countdownSeconds, 2);
     EXPECT_FALSE(race->skipFirstEnable);
+    EXPECT_FALSE(race->endRaceWhenPlayerFinishes) << "over when every car is home";
+    EXPECT_TRUE(race->aiDrivesAfterFinish);
     ASSERT_NE(race->playerCar, nullptr);
     EXPECT_EQ(ScriptStringToUtf8(race->playerCar->get_name()), "Car 0");
     EXPECT_EQ(presets, (std::vector<int32_t>{0, 1}));
@@ -249,7 +251,7 @@ TEST_F(RaceDataTest, ThePlayersCarIsDrivenFromTheKeysUntilItsAutopilotTakesOver)
         parts[car].emplace_back(name, component->GetEnabled());
         if (car == "Car 0" && name == "RacerRegister")
             playerRacer = static_cast<Racing::RacerRegister*>(component->GetScriptObject());
-        if (name == "LegacyHumanController")
+        if (name == "C2HumanRaceController")
             human = component;
     }
     using Parts = std::vector<std::pair<std::string, bool>>;
@@ -259,7 +261,7 @@ TEST_F(RaceDataTest, ThePlayersCarIsDrivenFromTheKeysUntilItsAutopilotTakesOver)
                                      {"C2AiController", false},
                                      {"RacerBasicAI", false},
                                      {"RacerRegister", true},
-                                     {"LegacyHumanController", true},
+                                     {"C2HumanRaceController", true},
                                      {"CarAdvancedAudio", true}}));
     EXPECT_EQ(parts["Car 1"], (Parts{{"CarSetup", true},
                                      {"CarEngine", true},
@@ -279,7 +281,7 @@ TEST_F(RaceDataTest, ThePlayersCarIsDrivenFromTheKeysUntilItsAutopilotTakesOver)
     for (const InputAxis& axis : input[0]->GetAxes())
         axes.emplace(axis.m_Name.c_str(), std::pair(std::string(KeyCodeToName(axis.positiveButton).c_str()),
                                                     std::string(KeyCodeToName(axis.altPositiveButton).c_str())));
-    using Human = Racing::LegacyHumanController;
+    using Human = Racing::C2HumanRaceController;
     const std::pair<const char*, std::pair<std::string, std::string>> expected[] = {
         {"Horizontal", {"right", "d"}},       {Human::kThrottleAxis, {"up", "w"}},
         {Human::kBrakeAxis, {"down", "s"}},   {Human::kHandbrakeAxis, {"space", ""}},

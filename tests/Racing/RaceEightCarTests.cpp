@@ -17,7 +17,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "ConsoleCapture.h"
 #include "Racing/RaceFixture.h"
 #include "Scripts/EngineApi/Rigidbody.h"
 
@@ -37,6 +39,13 @@ struct Outcome {
     // Cars whose standing recorded speeds at the checkpoints.
     int withSpeedRecords = 0;
     int frames = 0;
+    // The frame on which the last car was home, and the one that ended the race.
+    int lastFinishFrame = -1;
+    int overFrame = -1;
+    // Finish times in the order of the final positions.
+    std::vector<float> timesByPosition;
+    // The finishing order the race logged at its end.
+    std::string logged;
 };
 
 std::string Bits(float value)
@@ -48,6 +57,35 @@ std::string Bits(float value)
     return text;
 }
 
+size_t Occurrences(const std::string& text, const std::string& needle)
+{
+    size_t count = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++count;
+    return count;
+}
+
+int FinishedCount(std::vector<RaceFixture::Racer>& racers)
+{
+    int count = 0;
+    for (RaceFixture::Racer& racer : racers)
+        count += racer.register_->standing != nullptr && racer.register_->standing->finished ? 1 : 0;
+    return count;
+}
+
+// The race ends on the frame its last car is home, every car in the logged
+// order, the finish times rising with the positions.
+void ExpectEndOnTheLastFinish(const Outcome& outcome, int cars)
+{
+    EXPECT_EQ(outcome.overFrame, outcome.lastFinishFrame) << "\"Race over\" on the last car's frame";
+    EXPECT_EQ(Occurrences(outcome.logged, "Race over"), 1u) << outcome.logged;
+    EXPECT_EQ(outcome.logged.find("(still racing)"), std::string::npos) << outcome.logged;
+    EXPECT_EQ(outcome.logged.find("The player has finished"), std::string::npos) << outcome.logged;
+    ASSERT_EQ(static_cast<int>(outcome.timesByPosition.size()), cars);
+    EXPECT_TRUE(std::is_sorted(outcome.timesByPosition.begin(), outcome.timesByPosition.end()));
+    EXPECT_GT(outcome.timesByPosition.front(), 0.0f);
+}
+
 // Runs the race to its end, checking every frame; the outcome.
 Outcome RunRace(const RaceFixture::Options& options, bool check)
 {
@@ -55,9 +93,14 @@ Outcome RunRace(const RaceFixture::Options& options, bool check)
     Racing::RaceManager* manager = race->Manager();
     Outcome outcome;
     const int cars = options.cars;
+    ConsoleCapture console;
     for (; outcome.frames < kFrameBound && !manager->raceOver; ++outcome.frames)
     {
         race->Frame();
+        if (outcome.lastFinishFrame < 0 && FinishedCount(race->Racers()) == cars)
+            outcome.lastFinishFrame = outcome.frames;
+        if (manager->raceOver)
+            outcome.overFrame = outcome.frames;
         if (!check)
             continue;
         for (RaceFixture::Racer& racer : race->Racers())
@@ -77,6 +120,14 @@ Outcome RunRace(const RaceFixture::Options& options, bool check)
         }
     }
     outcome.finished = manager->raceOver;
+    outcome.logged = console.Text();
+    std::vector<std::pair<float, float>> byPosition;
+    for (RaceFixture::Racer& racer : race->Racers())
+        if (Racing::RacerStanding* standing = racer.register_->standing; standing != nullptr)
+            byPosition.emplace_back(standing->position, standing->finishTime);
+    std::sort(byPosition.begin(), byPosition.end());
+    for (const auto& [position, time] : byPosition)
+        outcome.timesByPosition.push_back(time);
     std::vector<std::pair<float, int>> order;
     for (size_t i = 0; i < race->Racers().size(); ++i)
     {
@@ -112,6 +163,7 @@ TEST_F(EightCarRace, EveryCarFinishesThreeLapsAndTheRaceRepeatsToTheBit)
     ASSERT_TRUE(first.finished) << "after " << first.frames << " frames";
     EXPECT_EQ(first.finishers, 8);
     EXPECT_EQ(first.withSpeedRecords, 8);
+    ExpectEndOnTheLastFinish(first, 8);
     std::fprintf(stderr, "race of %d frames:\n%s", first.frames, first.text.c_str());
 
     const Outcome again = RunRace({}, false);
@@ -145,6 +197,18 @@ TEST_F(EightCarRace, PrintsItsOutcomeWhenAsked)
         GTEST_SKIP() << "run by EveryCarFinishesThreeLapsAndTheRaceRepeatsToTheBit";
     const Outcome outcome = RunRace({}, false);
     std::printf("outcome begin\n%soutcome end\n", outcome.text.c_str());
+}
+
+// The demo's race: four cars, one lap.
+TEST_F(EightCarRace, FourCarsOfOneLapEndWhenTheLastIsHome)
+{
+    RaceFixture::Options options;
+    options.cars = 4;
+    options.laps = 1;
+    const Outcome outcome = RunRace(options, false);
+    ASSERT_TRUE(outcome.finished) << "after " << outcome.frames << " frames";
+    EXPECT_EQ(outcome.finishers, 4);
+    ExpectEndOnTheLastFinish(outcome, 4);
 }
 
 TEST_F(EightCarRace, ACarPinnedAgainstAWallRespawnsAtThePreviousWaypoint)

@@ -247,6 +247,7 @@ private:
         m_Manager->laps = m_Options.laps;
         m_Manager->racerCount = m_Options.cars;
         m_Manager->AINamingMode = 2;
+        m_Manager->aiDrivesAfterFinish = true;
         m_Manager->spawnPointContainer = Script<OE::GameObject>(Root("Grid"));
         GameObject* waypoints = Root("Waypoints");
         const std::vector<Vector3f> points = RaceTrack::Waypoints();

@@ -27,41 +27,43 @@ void TouchButton::Awake()
 
 void TouchButton::Update()
 {
-    if (!Alive(manager) || !Alive(texture))
+    bool hit = false;
+    if (!BeginFrame(hit) || TryPress(hit))
         return;
-    FindHoldingTouch();
+    if (currentTouch->phase == TrackedTouch::kEnded)
+        Release();
+}
+
+bool TouchButton::BeginFrame(bool& hit)
+{
+    if (!Alive(manager) || !Alive(texture))
+        return false;
+    hit = FindHoldingTouch();
     if (oneShot && !ready)
     {
         state = kStateReleased;
         SetPressed(false);
     }
     if (currentTouch == nullptr)
-    {
         ready = true;
-        return;
-    }
-    if (TryPress())
-        return;
-    if (currentTouch->phase == TrackedTouch::kEnded)
-        Release();
+    return currentTouch != nullptr;
 }
 
-void TouchButton::FindHoldingTouch()
+bool TouchButton::FindHoldingTouch()
 {
     TouchDriveManager::TouchList* slots = manager->touches;
-    if (slots == nullptr)
-        return;
-    for (int32_t i = 0; i < slots->get_Count(); ++i)
+    for (int32_t i = 0; slots != nullptr && i < slots->get_Count(); ++i)
         if (Hits(texture, (*slots)[i]))
         {
             currentTouch = (*slots)[i];
-            return;
+            return true;
         }
+    return false;
 }
 
-bool TouchButton::TryPress()
+bool TouchButton::TryPress(bool hit)
 {
-    if (currentTouch->phase != TrackedTouch::kStationary || !ready || !Hits(texture, currentTouch))
+    if (currentTouch->phase != TrackedTouch::kStationary || !ready || !hit)
         return false;
     state = kStatePressed;
     SetPressed(true);

@@ -40,12 +40,18 @@ public:
     void Update();
 
     // ---- The steps of the frame, shared with the pro buttons ----
+    // The frame's first steps: the holding slot, the one-shot's release and,
+    // with no slot holding the button, its re-arming. True when a slot holds
+    // it (`hit`: on the texture this frame); false also without a manager or
+    // a texture, when nothing is done.
+    bool BeginFrame(bool& hit);
     // The first slot hitting the texture becomes currentTouch (kept without
-    // a hit).
-    void FindHoldingTouch();
-    // A press when currentTouch holds still on the texture and the button is
-    // ready: true when it pressed.
-    bool TryPress();
+    // a hit); true when one hit. The slots are the table's own, so a kept
+    // currentTouch does not hit either.
+    bool FindHoldingTouch();
+    // A press when currentTouch holds still on the texture (`hit`, as
+    // FindHoldingTouch found) and the button is ready: true when it pressed.
+    bool TryPress(bool hit);
     void Release();
 };
 

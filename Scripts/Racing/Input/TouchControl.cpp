@@ -25,42 +25,71 @@ constexpr const char* kPropertyNames[kPropertySlotCount] = {
     "get_Pressed",    "set_Pressed",    "get_Toggled",        "set_Toggled",        "get_WheelAngle",
     "set_WheelAngle", "get_WheelValue", "set_WheelValue", "get_WheelDirection", "set_WheelDirection"};
 
-ScriptObject* CallProperty(TouchControl* control, PropertySlot slot, void** args = nullptr)
+InterfaceDispatch& Dispatch()
 {
     static InterfaceDispatch dispatch("touch control", kPropertyNames, kPropertySlotCount);
-    return dispatch.Call(ScriptClassOf<TouchControl*>(), control, slot, args);
+    return dispatch;
+}
+
+// The property through the control's class: the stored value directly when
+// the class keeps the base's accessor, else the overriding accessor.
+template <class T>
+T GetProperty(TouchControl* control, PropertySlot slot, T (TouchControl::*own)())
+{
+    ScriptClass* base = ScriptClassOf<TouchControl*>();
+    if (Dispatch().RunsDeclared(base, control, slot))
+        return (control->*own)();
+    return InterfaceDispatch::ValueOf<T>(Dispatch().Call(base, control, slot, nullptr));
 }
 
 template <class T>
-T GetProperty(TouchControl* control, PropertySlot slot)
+void SetProperty(TouchControl* control, PropertySlot slot, void (TouchControl::*own)(T), T value)
 {
-    return InterfaceDispatch::ValueOf<T>(CallProperty(control, slot));
-}
-
-template <class T>
-void SetProperty(TouchControl* control, PropertySlot slot, T value)
-{
+    ScriptClass* base = ScriptClassOf<TouchControl*>();
+    if (Dispatch().RunsDeclared(base, control, slot))
+    {
+        (control->*own)(value);
+        return;
+    }
     void* args[] = {&value};
-    CallProperty(control, slot, args);
+    Dispatch().Call(base, control, slot, args);
 }
 
 }  // namespace
 
-bool TouchControl::Pressed() { return GetProperty<bool>(this, kGetPressed); }
-void TouchControl::SetPressed(bool value) { SetProperty(this, kSetPressed, value); }
-bool TouchControl::Toggled() { return GetProperty<bool>(this, kGetToggled); }
-void TouchControl::SetToggled(bool value) { SetProperty(this, kSetToggled, value); }
-float TouchControl::WheelAngle() { return GetProperty<float>(this, kGetWheelAngle); }
-void TouchControl::SetWheelAngle(float value) { SetProperty(this, kSetWheelAngle, value); }
-float TouchControl::WheelValue() { return GetProperty<float>(this, kGetWheelValue); }
-void TouchControl::SetWheelValue(float value) { SetProperty(this, kSetWheelValue, value); }
-int32_t TouchControl::WheelDirection() { return GetProperty<int32_t>(this, kGetWheelDirection); }
-void TouchControl::SetWheelDirection(int32_t value) { SetProperty(this, kSetWheelDirection, value); }
+bool TouchControl::Pressed() { return GetProperty<bool>(this, kGetPressed, &TouchControl::get_Pressed); }
+void TouchControl::SetPressed(bool value) { SetProperty<bool>(this, kSetPressed, &TouchControl::set_Pressed, value); }
+bool TouchControl::Toggled() { return GetProperty<bool>(this, kGetToggled, &TouchControl::get_Toggled); }
+void TouchControl::SetToggled(bool value) { SetProperty<bool>(this, kSetToggled, &TouchControl::set_Toggled, value); }
+float TouchControl::WheelAngle() { return GetProperty<float>(this, kGetWheelAngle, &TouchControl::get_WheelAngle); }
+void TouchControl::SetWheelAngle(float value)
+{
+    SetProperty<float>(this, kSetWheelAngle, &TouchControl::set_WheelAngle, value);
+}
+
+float TouchControl::WheelValue() { return GetProperty<float>(this, kGetWheelValue, &TouchControl::get_WheelValue); }
+void TouchControl::SetWheelValue(float value)
+{
+    SetProperty<float>(this, kSetWheelValue, &TouchControl::set_WheelValue, value);
+}
+
+int32_t TouchControl::WheelDirection()
+{
+    return GetProperty<int32_t>(this, kGetWheelDirection, &TouchControl::get_WheelDirection);
+}
+
+void TouchControl::SetWheelDirection(int32_t value)
+{
+    SetProperty<int32_t>(this, kSetWheelDirection, &TouchControl::set_WheelDirection, value);
+}
 
 void TouchControl::ApplyAlpha(OrvaneEngine::GUITexture* texture, bool pressed)
 {
     OrvaneEngine::Color colour = texture->get_color();
-    colour.a = (dimWhenReleased && !pressed) ? releasedAlpha : 1.0f;
+    const float alpha = (dimWhenReleased && !pressed) ? releasedAlpha : 1.0f;
+    if (colour.a == alpha)
+        return;  // a held button would otherwise rebuild the texture's material every frame
+    colour.a = alpha;
     texture->set_color(colour);
 }
 

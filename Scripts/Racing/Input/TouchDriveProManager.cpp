@@ -201,6 +201,8 @@ void TouchDriveProManager::ApplyScheme(int32_t value)
             slots[i]->get_gameObject()->SetActiveRecursively((shown & (1u << i)) != 0);
     if (row == nullptr)
         return;
+    if (screenWidth <= 0.0f)  // placed before the first frame: a mirrored x would divide by zero
+        screenWidth = static_cast<float>(OrvaneEngine::Screen::get_width());
 
     auto place = [this](Component* control, int32_t entryNumber) {
         if (!Alive(control))

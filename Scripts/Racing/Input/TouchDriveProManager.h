@@ -67,7 +67,8 @@ public:
     void OnGUI();
 
     // Stores the scheme; a known one shows and places its controls and sets
-    // the flags and zones.
+    // the flags and zones. Called before the first frame it takes the
+    // screen's width for the mirrored places.
     void ApplyScheme(int32_t value);
     // Sets autoAccelerate, throttleOnly, steerByTilt, pedalsShown,
     // steerByWheel and steerByButtons in that order.

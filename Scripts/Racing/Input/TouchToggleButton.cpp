@@ -9,22 +9,12 @@ TouchToggleButton::TouchToggleButton() { oneShot = true; }
 
 void TouchToggleButton::Update()
 {
-    if (!Alive(manager) || !Alive(texture))
-        return;
     if (releasedAlpha < 0.0f)
         releasedAlpha = 0.0f;
-    FindHoldingTouch();
-    if (oneShot && !ready)
-    {
-        state = kStateReleased;
-        SetPressed(false);
-    }
-    if (currentTouch == nullptr)
-    {
-        ready = true;
+    bool hit = false;
+    if (!BeginFrame(hit))
         return;
-    }
-    if (!TryPress())
+    if (!TryPress(hit))
     {
         Release();
         return;

@@ -3,10 +3,14 @@
 // finger, one-shot buttons, the steering wheel and the control lookup.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "Racing/Input/TouchTestSupport.h"
+#include "Scripts/EngineApi/AnimationCurve.h"
 #include "Scripts/EngineApi/KeyCode.h"
+#include "Scripts/EngineApi/Keyframe.h"
+#include "Scripts/EngineApi/Texture2D.h"
 #include "Scripts/Racing/Input/TouchButton.h"
 #include "Scripts/Racing/Input/TouchWheel.h"
 
@@ -59,9 +63,29 @@ protected:
     TouchDriveManager* manager = nullptr;
 };
 
+// A control whose class overrides how Pressed reads: always held.
+class HeldControl : public Racing::TouchControl {
+public:
+    bool get_Pressed() { return true; }
+};
+
 }  // namespace TouchControlsTests
 
+ORVANE_SCRIPT_CLASS(TouchControlsTests::HeldControl, Racing::TouchControl, VIRTUAL_METHOD(get_Pressed));
+
+using TouchControlsTests::HeldControl;
 using TouchControlsTests::TouchControls;
+
+TEST_F(TouchControls, ThePropertiesRunTheControlsOwnAccessors)
+{
+    auto* held = Add<HeldControl>(NewObject("Held"));
+    held->SetPressed(false);
+    EXPECT_TRUE(held->Pressed()) << "the subclass's getter";
+    held->SetWheelValue(0.5f);
+    EXPECT_EQ(held->WheelValue(), 0.5f) << "the base's own accessors";
+    Racing::TouchControl* none = nullptr;
+    EXPECT_NE(RaisedBy([&] { none->Pressed(); }).find("System.NullReferenceException"), std::string::npos);
+}
 
 TEST_F(TouchControls, ASixthFingerIsIgnoredUntilASlotFrees)
 {
@@ -187,6 +211,27 @@ TEST_F(TouchControls, TheWheelAngleIsTheFingersAngleFromUpClockwise)
     }
 }
 
+TEST_F(TouchControls, AResponseCurveShapesTheValueAndKeepsItsSign)
+{
+    TouchWheel* wheel = Wheel();
+    StartManager();
+    wheel->useResponseCurve = true;
+    Frame({{1, {50, 150}, TrackedTouch::kStationary}});  // 45 degrees left
+    EXPECT_NE(RaisedBy([&] { wheel->Update(); }).find("System.NullReferenceException"), std::string::npos)
+        << "no curve to use";
+    auto* keys = Array<OE::Keyframe>::New(2);
+    (*keys)[0] = OE::Keyframe(0, 0, 0.5f, 0.5f);
+    (*keys)[1] = OE::Keyframe(1, 0.5f, 0.5f, 0.5f);
+    wheel->responseCurve = OE::AnimationCurve::New(keys);
+    wheel->Update();
+    EXPECT_NEAR(wheel->WheelValue(), -0.5f * 45.0f / 105.0f, 1e-5f);
+    EXPECT_EQ(wheel->WheelDirection(), -1);
+
+    wheel->maxAngle = 0.0f;
+    wheel->Update();
+    EXPECT_EQ(wheel->WheelValue(), 0.0f) << "no range to turn in: no steering, not NaN";
+}
+
 TEST_F(TouchControls, AReleasedWheelDecaysTowardsTheCentreAndSnapsBelowAFiftiethOfADegree)
 {
     TouchWheel* wheel = Wheel();
@@ -229,6 +274,7 @@ TEST_F(TouchControls, GetControlLooksUpByKindAndRefusesWhatIsNoControl)
         *slots[i] = controls[i];
     StartManager();
     auto* set = reinterpret_cast<Racing::TouchControlSet*>(manager);
+    EXPECT_EQ(managerObject->GetComponent(TypeOf<Racing::TouchControlSet>()), manager);
     for (int32_t kind : {0, 5, 11})
         EXPECT_EQ(set->GetControl(kind), controls[kind]);
     EXPECT_EQ(set->GetControl(13), controls[12]);
@@ -241,4 +287,30 @@ TEST_F(TouchControls, GetControlLooksUpByKindAndRefusesWhatIsNoControl)
     manager->control7 = managerObject->get_transform();
     StartManager();
     EXPECT_NE(RaisedBy([&] { set->GetControl(0); }).find("System.InvalidCastException"), std::string::npos);
+}
+
+TEST_F(TouchControls, TheWheelDrawsTurnedAboutItsCentreAndLeavesTheGUIMatrixAsItFoundIt)
+{
+    TouchWheel* wheel = Wheel();
+    wheel->wheelTexture = OE::Texture2D::New(4, 4);
+    wheel->backgroundTexture = OE::Texture2D::New(4, 4);
+    StartManager();
+    Frame({{1, {150, 150}, TrackedTouch::kStationary}});
+    wheel->Update();
+    const OE::Matrix4x4 before = OE::GUI::get_transformMatrix();
+    for (int64_t type : {int64_t{GUIInputEvent::kLayout}, int64_t{GUIInputEvent::kRepaint}})
+        Pass(
+            [&] {
+                ConsoleCapture console;
+                wheel->OnGUI();
+                const OE::Matrix4x4 after = OE::GUI::get_transformMatrix();
+                EXPECT_EQ(std::memcmp(&after, &before, sizeof after), 0);
+                EXPECT_EQ(OE::GUI::get_color().a, wheel->drawColour.a) << "the colour stays set";
+            },
+            type);
+    const float top = kScreenHeight - 200.0f;
+    EXPECT_EQ(wheel->drawRect.y, top);
+    EXPECT_EQ(wheel->drawRect.width, 200.0f);
+    EXPECT_EQ(wheel->pivot.x, 100.0f);
+    EXPECT_EQ(wheel->pivot.y, top + 100.0f);
 }

@@ -4,17 +4,24 @@
 // placed in screen pixels, and the frame's fingers as the engine reports
 // them to scripts.
 
+#include <functional>
 #include <vector>
 
 #include "Platform/UIKit/HeadlessScreen.h"
 #include "Platform/UIKit/TouchSnapshot.h"
 #include "Racing/RaceTestSupport.h"
+#include "Runtime/IMGUI/GUIInputEvent.h"
+#include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/player/InputManager.h"
 #include "Runtime/player/ScreenManager.h"
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/text/GUITexture.h"
+#include "Scripts/EngineApi/GUI/Event.h"
+#include "Scripts/EngineApi/GUI/GUI.h"
+#include "Scripts/EngineApi/GUI/GUISkin.h"
 #include "Scripts/EngineApi/GUI/GUITexture.h"
+#include "Scripts/EngineApi/ScriptableObject.h"
 #include "Scripts/Racing/Input/TouchDriveManager.h"
 #include "Scripts/Racing/Input/TrackedTouch.h"
 
@@ -56,12 +63,37 @@ protected:
         clock = CreateSceneObject<TimeManager>(ClassIDs::TimeManager);
         SetManagerSlot(kTimeManagerSlot, clock);
         SetFingers({});
+        CreateGUIState();
+        skin = OE::ScriptableObject::CreateInstance<OE::GUISkin>();
         managerObject = NewObject("Touch drive");
     }
     void TearDown() override
     {
         SetFingers({});
+        OE::Event::s_Current = nullptr;
+        OE::GUI::s_Skin = nullptr;
+        OE::GUISkin::s_CurrentSkin = nullptr;
+        DestroyGUIState();
         ReleaseScreenManager();
+    }
+
+    // One GUI event of the type at the mouse position (GUI coordinates)
+    // through the GUI method, as the player's GUI manager runs it.
+    void Pass(const std::function<void()>& onGUI, int64_t type, OE::Vector2 mouse = {-1, -1})
+    {
+        GUIState& state = GetGUIState();
+        OE::Event* event = NewScriptObject<OE::Event>();
+        event->Init();
+        event->set_type(static_cast<int32_t>(type));
+        event->set_mousePosition(mouse);
+        OE::Event::set_current(event);
+        state.clipState.BeginFrame(*state.currentEvent);
+        state.StartGUICall(owner);
+        OE::GUI::s_Skin = skin;
+        OE::GUISkin::s_CurrentSkin = skin;
+        onGUI();
+        state.EndGUICall();
+        state.clipState.EndFrame(*state.currentEvent);
     }
 
     static constexpr int kScreenWidth = 1024;
@@ -83,6 +115,8 @@ protected:
         return static_cast<::GUITexture*>(texture->nativeObject);
     }
 
+    OwnerGUIState owner;
+    OE::GUISkin* skin = nullptr;
     InputManager* input = nullptr;
     TimeManager* clock = nullptr;
     OE::GameObject* managerObject = nullptr;

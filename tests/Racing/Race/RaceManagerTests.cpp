@@ -91,8 +91,8 @@ TEST_F(RaceSetUp, TheLevelSetsTheRaceAndThePlayerStartsLastInTheSelectedCar)
     (*catalogue->cars)[1] = CarPrefab("Car 1");
     FrontEnd::SaveData* save = FrontEnd::ProgressStore::GetSaveData();
     save->selectedCar = 1;
-    save->currentGroup = 1;
-    save->currentRace = 1;  // level 5
+    save->group = 1;
+    save->race = 1;  // level 5
     auto* setup = Add<FrontEnd::TrackSetup>(NewObject("Tracks"));
     setup->tracks = Array<FrontEnd::TrackEntry*>::New(1);
     (*setup->tracks)[0] = FrontEnd::TrackEntry::New();
@@ -358,4 +358,35 @@ TEST_F(RaceSetUp, TheCheckpointClockEndsTheRaceWhenTheTimeRunsOut)
     clock->SetTime(40.0);
     race->UpdateTimeLeft();
     EXPECT_NEAR(race->timeLeft, -0.5f, 1e-4f) << "not after the race is over";
+}
+
+// The race is over once every racer is home or out; with
+// endRaceWhenPlayerFinishes already at the player's finish, the others then
+// logged as still racing.
+TEST_F(RaceSetUp, TheRaceEndsWithTheLastFinisherOrAtThePlayersFinishWhenAsked)
+{
+    for (const bool atThePlayer : {false, true})
+    {
+        SCOPED_TRACE(atThePlayer);
+        race->standings = NewScriptObject<System::Collections::Generic::List<Racing::RacerStanding*>>();
+        race->raceOver = race->raceFinished = race->raceOverLogged = false;
+        race->endRaceWhenPlayerFinishes = atThePlayer;
+        race->racing = true;
+        Racing::RacerStanding* player = Racing::RacerStanding::New();
+        player->isPlayer = true;
+        Racing::RacerStanding* other = Racing::RacerStanding::New();
+        other->position = 2;
+        race->standings->Add(player);
+        race->standings->Add(other);
+        player->finished = true;
+        ConsoleCapture console;
+        race->CheckFinish();
+        EXPECT_EQ(race->raceOver, atThePlayer);
+        EXPECT_EQ(ConsoleCapture::Count("(still racing)"), atThePlayer ? 1u : 0u) << console.Text();
+        other->finished = true;
+        other->eliminated = true;
+        race->CheckFinish();
+        EXPECT_TRUE(race->raceOver) << "an eliminated racer counts as home";
+        EXPECT_EQ(ConsoleCapture::Count("Race over"), 1u);
+    }
 }
