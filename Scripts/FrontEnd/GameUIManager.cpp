@@ -192,18 +192,7 @@ void GameUIManager::Back()
         OrvaneEngine::Debug::LogErrorMessage(ScriptString::NewUtf8(kBackWithoutPanel));
         return;
     }
-    SetInputEnabled(false);
-    PlayOut(Top(), BoundMethod<Completion>(this, "FinishBack", 1));
-}
-
-void GameUIManager::FinishBack(GameObject*)
-{
-    SetInputEnabled(true);
-    Required(Top())->SetActive(false);
-    RemoveFrom(topIndex, topIndex);
-    topIndex -= 1;
-    if (OrvaneEngine::Object::op_Implicit(Top()))
-        PlayIn(Top());
+    PlayTopOut("FinishBack");
 }
 
 void GameUIManager::BackToBase()
@@ -212,16 +201,26 @@ void GameUIManager::BackToBase()
         OrvaneEngine::Debug::LogErrorMessage(ScriptString::NewUtf8(kBackWithoutBase));
         return;
     }
-    SetInputEnabled(false);
-    PlayOut(Top(), BoundMethod<Completion>(this, "FinishBackToBase", 1));
+    PlayTopOut("FinishBackToBase");
 }
 
-void GameUIManager::FinishBackToBase(GameObject*)
+void GameUIManager::PlayTopOut(const char* finish)
+{
+    SetInputEnabled(false);
+    PlayOut(Top(), BoundMethod<Completion>(this, finish, 1));
+}
+
+void GameUIManager::FinishBack(GameObject*) { CloseTopDownTo(topIndex); }
+
+// The panels between base and top were deactivated when they were covered.
+void GameUIManager::FinishBackToBase(GameObject*) { CloseTopDownTo(1); }
+
+void GameUIManager::CloseTopDownTo(int32_t first)
 {
     SetInputEnabled(true);
     Required(Top())->SetActive(false);
-    RemoveFrom(1, topIndex);
-    topIndex = 0;
+    RemoveFrom(first, topIndex);
+    topIndex = first - 1;
     if (OrvaneEngine::Object::op_Implicit(Top()))
         PlayIn(Top());
 }

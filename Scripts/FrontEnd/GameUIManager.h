@@ -88,6 +88,11 @@ private:
     void PushNow(OrvaneEngine::GameObject* panel);
     void ReplaceNow(OrvaneEngine::GameObject* panel, Callback* onDone);
     void ResetStack(OrvaneEngine::GameObject* panel);
+    // Input off, the top played out, then the named completion.
+    void PlayTopOut(const char* finish);
+    // Input on, the top off, the entries first to top dropped, the new top
+    // played in.
+    void CloseTopDownTo(int32_t first);
     // Drops the entries first to last of the stack.
     void RemoveFrom(int32_t first, int32_t last);
 };

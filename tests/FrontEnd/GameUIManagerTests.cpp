@@ -3,15 +3,20 @@
 // loading overlay, the input gate while panels play away, the screen starter.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "ConsoleCapture.h"
+#include "Platform/System/ApplicationFolders.h"
 #include "Racing/RaceTestSupport.h"
 #include "Scripts/EngineApi/Camera.h"
 #include "Scripts/FrontEnd/GameUIManager.h"
 #include "Scripts/FrontEnd/LoadingOverlay.h"
 #include "Scripts/FrontEnd/MarkerBehaviour.h"
+#include "Scripts/FrontEnd/NativePopups.h"
 #include "Scripts/FrontEnd/ScreenStarter.h"
 #include "Scripts/UIToolkit/Controls/PelkTweener.h"
 #include "Scripts/UIToolkit/UI/UICamera.h"
@@ -46,6 +51,10 @@ protected:
     void SetUp() override
     {
         PelkTestScene::Scene::SetUp();
+        // The rating prompt's count reads the save data from the preferences.
+        folder = std::filesystem::temp_directory_path() / ("uimgr-manager-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        SetDocumentsFolder(CoreString(folder.string().c_str()));
         SwitchDone::Count() = 0;
         OE::GameObject* eye = Root("Eye");
         eye->AddComponent<OE::Camera>();
@@ -72,6 +81,7 @@ protected:
             OE::Object::DestroyImmediate(go);
         roots.clear();
         PelkTestScene::Scene::TearDown();
+        std::filesystem::remove_all(folder);
     }
 
     // A panel whose one tween takes the given seconds (0: ends in its first step).
@@ -108,6 +118,7 @@ protected:
     }
     bool InputOn() { return events->get_enabled(); }
 
+    std::filesystem::path folder;
     double now = 0.0;
     Pelk::UICamera* events = nullptr;
     FrontEnd::MarkerBehaviour* ready = nullptr;
@@ -275,6 +286,7 @@ TEST_F(UiManager, ASwitchRunsBehindTheOverlayAndASecondOneOnlyKeepsItsPanel)
     EXPECT_FALSE(manager->switching);
     EXPECT_FALSE(overlay->get_gameObject()->get_activeSelf());
     EXPECT_TRUE(InputOn());
+    EXPECT_EQ(FrontEnd::NativePopups::get_Instance()->promptCounter, 1) << "one count towards the rating prompt";
 }
 
 TEST_F(UiManager, ADroppedSwitchLeavesInputOnOnceTheOverlayHasHidden)
