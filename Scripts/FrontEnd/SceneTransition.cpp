@@ -3,6 +3,7 @@
 #include "ScriptRuntime/ScriptCasts.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/GameObject.h"
+#include "Scripts/FrontEnd/FrontEndSupport.h"
 #include "Scripts/FrontEnd/SceneLoadOverlay.h"
 
 namespace FrontEnd {
@@ -12,9 +13,16 @@ void SceneTransition::LoadScene(ScriptString* sceneName)
     if (busy)
         return;
     busy = true;
-    OrvaneEngine::Object* clone = OrvaneEngine::Object::Instantiate(overlayPrefab);
-    auto* root = ScriptCasts::StrictCast<OrvaneEngine::GameObject>(clone);
-    overlay = root->GetComponent<SceneLoadOverlay>();
+    try {
+        OrvaneEngine::Object* clone = OrvaneEngine::Object::Instantiate(Required(overlayPrefab));
+        auto* root = ScriptCasts::StrictCast<OrvaneEngine::GameObject>(clone);
+        overlay = Required(Required(root)->GetComponent<SceneLoadOverlay>());
+    } catch (...) {
+        // No overlay, so nothing would ever end this change: the next may start.
+        busy = false;
+        overlay = nullptr;
+        throw;
+    }
     overlay->BeginLoad(sceneName);
 }
 

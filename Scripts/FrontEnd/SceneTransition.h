@@ -28,7 +28,9 @@ public:
     Callback* onLoaded = nullptr;
 
     // Starts a change to the named scene; nothing while one runs. A clone
-    // that is no game object raises an invalid-cast error.
+    // that is no game object raises an invalid-cast error, a missing prefab
+    // or overlay component a null-reference error; either way no change
+    // runs and the next one may start.
     void LoadScene(ScriptString* sceneName);
     // busy cleared, then onLoaded run and cleared.
     void FinishTransition();

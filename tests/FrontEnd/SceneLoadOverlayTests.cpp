@@ -186,17 +186,31 @@ TEST_F(SceneChange, FinishingAChangeRunsTheCallbackOnce)
     EXPECT_EQ(Loaded::Count(), 1);
 }
 
-TEST_F(SceneChange, APrefabThatIsNoGameObjectIsAnInvalidCast)
+TEST_F(SceneChange, AnUnusablePrefabRaisesAndLeavesTheTransitionIdle)
 {
-    transition->overlayPrefab = prefab->GetComponent<SceneLoadOverlay>();
-    try {
-        transition->LoadScene(Text("Menu"));
-        ADD_FAILURE() << "no exception";
-    } catch (...) {
+    struct Row {
+        const char* name;
+        const char* raised;
+    };
+    const Row rows[] = {{"a component", "System.InvalidCastException:"},
+                        {"no overlay on the root", "System.NullReferenceException:"},
+                        {"none", "System.NullReferenceException:"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string name = row.name;
+        if (name == "a component")
+            transition->overlayPrefab = prefab->GetComponent<SceneLoadOverlay>();
+        else if (name == "none")
+            transition->overlayPrefab = nullptr;
+        else
+            transition->overlayPrefab = Root("Bare");
+        EXPECT_EQ(RaisedBy([&] { transition->LoadScene(Text("Menu")); }).rfind(row.raised, 0), 0u);
+        EXPECT_FALSE(transition->busy);
+        EXPECT_EQ(transition->overlay, nullptr);
+        for (SceneLoadOverlay* overlay : Overlays())
+            if (overlay->get_gameObject() != prefab)
+                OE::Object::DestroyImmediate(overlay->get_gameObject());
     }
-    for (SceneLoadOverlay* overlay : Overlays())
-        if (overlay->get_gameObject() != prefab)
-            OE::Object::DestroyImmediate(overlay->get_gameObject());
 }
 
 }  // namespace SceneLoadOverlayTests
