@@ -100,8 +100,13 @@ protected:
     {
         now += seconds;
         time->SetTime(now);
-        for (UiMgrTestTween* tween : std::vector<UiMgrTestTween*>(tweens))
+        // Those running at the frame's start: one started during it steps next frame.
+        std::vector<UiMgrTestTween*> running;
+        for (UiMgrTestTween* tween : tweens)
             if (OE::Object::op_Implicit(tween) && tween->get_enabled() && tween->get_gameObject()->get_activeInHierarchy())
+                running.push_back(tween);
+        for (UiMgrTestTween* tween : running)
+            if (OE::Object::op_Implicit(tween) && tween->get_enabled())
                 tween->Update();
     }
     void Settle()
@@ -160,7 +165,7 @@ TEST_F(UiManager, PushingPlaysTheTopOutWithInputOffThenPlaysThePanelIn)
     EXPECT_EQ(manager->topIndex, 1);
     EXPECT_TRUE(manager->IsTopPanel(popup));
     EXPECT_TRUE(popup->get_activeSelf());
-    EXPECT_GT(popup->GetComponent<UiMgrTestTween>()->samples, 0) << "played in, input on";
+    EXPECT_TRUE(popup->GetComponent<UiMgrTestTween>()->get_enabled()) << "playing in, input on";
     EXPECT_EQ(popup->GetComponent<UiMgrTestTween>()->get_direction(), 1);
 }
 
@@ -316,6 +321,44 @@ TEST_F(UiManager, WithoutAnEventCameraStartRaisesANullReference)
     OE::Object::DestroyImmediate(events->get_gameObject());
     auto* lonely = Add<GameUIManager>(Root("Lonely"));
     EXPECT_ANY_THROW(lonely->Start());
+}
+
+TEST_F(UiManager, TheOverlayShowsBackdropThenContentAndHidesTheBackdrop0_7sAfterTheContent)
+{
+    auto* backdrop = overlay->backdrop->GetComponent<UiMgrTestTween>();
+    auto* content = overlay->contentPanel->GetComponent<UiMgrTestTween>();
+    manager->switching = true;
+    overlay->Show(OE::EventAction<>::New(&SwitchDone::Run));
+    EXPECT_TRUE(overlay->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(backdrop->get_enabled());
+    EXPECT_FALSE(content->get_enabled()) << "the content waits for the backdrop";
+    for (int frame = 0; frame < 11; ++frame)
+        Step(0.1);
+    EXPECT_TRUE(content->get_enabled());
+    EXPECT_EQ(SwitchDone::Count(), 0);
+    Settle();
+    EXPECT_EQ(SwitchDone::Count(), 1) << "both panels in";
+
+    overlay->Hide();
+    EXPECT_EQ(content->get_direction(), -1);
+    EXPECT_TRUE(content->get_enabled()) << "the content plays out at once";
+    Step(0.6);
+    EXPECT_FLOAT_EQ(backdrop->get_tweenFactor(), 1.0f) << "the backdrop waits";
+    Step(0.2);
+    EXPECT_LT(backdrop->get_tweenFactor(), 1.0f);
+    EXPECT_TRUE(overlay->get_gameObject()->get_activeSelf());
+    Settle();
+    EXPECT_FALSE(overlay->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(manager->switching) << "the manager was told";
+    EXPECT_FLOAT_EQ(backdrop->delay, 0.0f) << "the override lasted one play";
+    EXPECT_EQ(SwitchDone::Count(), 1);
+}
+
+TEST_F(UiManager, AScreenStarterWithoutAManagerRaisesANullReference)
+{
+    OE::Object::DestroyImmediate(manager);
+    auto* starter = Add<FrontEnd::ScreenStarter>(Root("Starter"));
+    EXPECT_ANY_THROW(starter->Start());
 }
 
 }  // namespace GameUIManagerTests
