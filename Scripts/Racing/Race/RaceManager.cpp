@@ -1,10 +1,8 @@
 #include "Scripts/Racing/Race/RaceManager.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "Scripts/EngineApi/Time.h"
 #include "Scripts/EngineApi/Vector2.h"
 #include "Scripts/FrontEnd/CarCatalogue.h"
+#include "Scripts/FrontEnd/CollectionExtensions.h"
 #include "Scripts/FrontEnd/ProgressStore.h"
 #include "Scripts/FrontEnd/RaceSceneController.h"
 #include "Scripts/FrontEnd/RaceScreen.h"
@@ -384,16 +383,7 @@ int32_t RaceManager::PickUnusedAIPrefab()
     return -1;
 }
 
-void RaceManager::Shuffle(List<int32_t>* values)
-{
-    std::mt19937 generator(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    for (int32_t n = values->get_Count(); n > 1;)
-    {
-        const int32_t k = std::uniform_int_distribution<int32_t>(0, n - 1)(generator);
-        --n;
-        std::swap((*values)[k], (*values)[n]);
-    }
-}
+void RaceManager::Shuffle(List<int32_t>* values) { FrontEnd::CollectionExtensions::Shuffle(values); }
 
 ScriptString* RaceManager::NextAIName(ScriptString* currentName)
 {

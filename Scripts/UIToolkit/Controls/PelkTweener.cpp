@@ -59,7 +59,10 @@ EventDelegate::List* NewCallbackList() { return NewScriptObject<EventDelegate::L
 
 PelkTweener* PelkTweener::current = nullptr;
 
-PelkTweener::PelkTweener() : animationCurve(NewStraightCurve()), onFinished(NewCallbackList()) {}
+PelkTweener::PelkTweener() : animationCurve(NewStraightCurve()), onFinished(NewCallbackList())
+{
+    ownStraightCurve = animationCurve;
+}
 
 AnimationCurve* PelkTweener::NewStraightCurve()
 {
@@ -132,7 +135,7 @@ float PelkTweener::Ease(Method method, bool steep, float x)
 void PelkTweener::Sample(float value, bool isFinished)
 {
     float eased = Ease(method, steepEasing, std::clamp(value, 0.0f, 1.0f));
-    if (animationCurve != nullptr)
+    if (animationCurve != nullptr && animationCurve != ownStraightCurve)
         eased = animationCurve->Evaluate(eased);
     CallOnUpdate(this, eased, isFinished);
 }
@@ -275,6 +278,7 @@ void PelkTweener::Restart(PelkTweener* tween, float duration)
     tween->rate = std::fabs(tween->get_amountPerDelta());
     tween->style = Style::Once;
     tween->animationCurve = NewStraightCurve();
+    tween->ownStraightCurve = tween->animationCurve;
     tween->finishMessageTarget = nullptr;
     tween->finishMessageName = nullptr;
     tween->set_enabled(true);
@@ -292,7 +296,7 @@ ORVANE_SCRIPT_CLASS(
     FIELD(animationCurve), FIELD(ignoreTimeScale), FIELD(delay), FIELD(duration), FIELD(steepEasing),
     FIELD(tweenGroup), FIELD(onFinished), FIELD(finishMessageTarget), FIELD(finishMessageName),
     PRIVATE_FIELD(started), PRIVATE_FIELD(startTime), PRIVATE_FIELD(cachedDuration), PRIVATE_FIELD(rate),
-    PRIVATE_FIELD(factor), PRIVATE_FIELD(firingList), STATIC_FIELD(current), METHOD(get_amountPerDelta),
+    PRIVATE_FIELD(factor), PRIVATE_FIELD(firingList), PRIVATE_FIELD(ownStraightCurve), STATIC_FIELD(current), METHOD(get_amountPerDelta),
     METHOD(get_tweenFactor), METHOD(set_tweenFactor), METHOD(get_direction), METHOD_SIG(Play, void(bool)),
     METHOD_SIG(Play, void()), METHOD(PlayForward), METHOD(PlayReverse), METHOD(Rewind), METHOD(Toggle),
     METHOD(Sample), METHOD_SIG(SetOnFinished, void(EventDelegate::Handler*)),

@@ -173,6 +173,9 @@ private:
     float factor = 0.0f;
     // The callbacks being fired, else null.
     EventDelegate::List* firingList = nullptr;
+    // The straight curve this tween made itself (its keys cannot change):
+    // while animationCurve is that one, value = time and it is not evaluated.
+    OrvaneEngine::AnimationCurve* ownStraightCurve = nullptr;
 };
 
 }  // namespace Pelk
