@@ -60,6 +60,18 @@ ScriptBehaviour::~ScriptBehaviour()
 
 // ---- Object operations ----
 
+namespace {
+
+// Whether a script call destroyed the behaviour at once (an Awake that
+// destroys its own game object immediately, say): its id then finds no
+// object, and the behaviour must not be touched again.
+bool DestroyedDuringCall(InstanceID id, const ScriptBehaviour* self)
+{
+    return Object::FindInstanceID(id) != self;
+}
+
+}  // namespace
+
 bool ScriptBehaviour::ReleaseMainThreadResources()
 {
     UnlinkLists();
@@ -85,8 +97,9 @@ void ScriptBehaviour::OnAwake(int32_t mode)
         if (!(GetEnabled() && active) && !m_AwakeCalled) {
             const bool scriptable = IsScriptableObject();
             if (active || scriptable) {
+                const InstanceID id = GetInstanceID();
                 CallAwake();
-                if (!IsStillBound())
+                if (DestroyedDuringCall(id, this) || !IsStillBound())
                     return;
                 if (scriptable && MethodAt(ScriptAssetCache::kOnEnable) != nullptr) {
                     CallMethodLogged(ScriptAssetCache::kOnEnable);
@@ -195,8 +208,9 @@ void ScriptBehaviour::AddToManager()
                                                   kStartCallModes, kStartCallDelay, 0.0f);
     RegisterUpdateLists();
     if (!m_AwakeCalled) {
+        const InstanceID id = GetInstanceID();
         CallAwake();
-        if (!IsStillBound() || !GetEnabled())
+        if (DestroyedDuringCall(id, this) || !IsStillBound() || !GetEnabled())
             return;
     }
     if (MethodAt(ScriptAssetCache::kOnEnable) != nullptr && IsGameObjectActive()) {

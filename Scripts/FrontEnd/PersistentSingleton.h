@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
 
@@ -26,7 +27,7 @@ public:
         T* found = OrvaneEngine::Object::FindFirstObjectOfType<T>();
         if (found == nullptr)
         {
-            OrvaneEngine::GameObject* holder = OrvaneEngine::GameObject::New();
+            OrvaneEngine::GameObject* holder = OrvaneEngine::GameObject::New(ScriptString::NewUtf8(""));
             holder->set_hideFlags(kHiddenHolderFlags);
             found = holder->template AddComponent<T>();
         }

@@ -1,5 +1,7 @@
 #include "Scripts/FrontEnd/SaveDataJson.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -30,10 +32,11 @@ public:
     {
         if (const Json* value = Member(name))
         {
-            if (value->is_number())
-                field = value->get<float>();
+            const double read = value->is_number() ? value->get<double>() : 0.0;
+            if (value->is_number() && std::fabs(read) <= std::numeric_limits<float>::max())
+                field = static_cast<float>(read);
             else
-                Problem(name, "is not a number");
+                Problem(name, "is not a number in range");
         }
     }
     void Bool(const char* name, bool& field)
@@ -158,18 +161,78 @@ void ReadMembers(Reader& in, SaveData& r)
     in.InRange("selectedCar", r.selectedCar, SaveData::kCarCount);
 }
 
-template <class T>
-Json ArrayOf(const Array<T>* items)
-{
-    Json out = Json::array();
-    if (items == nullptr)
-        return out;
-    auto& slots = out.get_ref<Json::array_t&>();
-    slots.reserve(static_cast<size_t>(items->Count()));
-    for (int32_t i = 0; i < items->Count(); ++i)
-        slots.emplace_back((*items)[static_cast<uintptr_t>(i)]);
-    return out;
-}
+// Writes the record's object straight into text, as the library's compact
+// dump of the same members would read (numbers and texts formatted by it).
+class Writer {
+public:
+    Writer() { m_Text.reserve(2048); }
+
+    void Int(const char* name, int32_t value)
+    {
+        Name(name);
+        AppendInt(value);
+    }
+    void Float(const char* name, float value)
+    {
+        Name(name);
+        m_Text += Json(value).dump();
+    }
+    void Bool(const char* name, bool value)
+    {
+        Name(name);
+        m_Text += value ? "true" : "false";
+    }
+    void Text(const char* name, const ScriptString* value)
+    {
+        Name(name);
+        // A text that is no valid UTF-8 is written with replacement characters.
+        m_Text += Json(value == nullptr ? std::string() : ScriptString::ToUtf8(value))
+                      .dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+    void Ints(const char* name, const Array<int32_t>* items)
+    {
+        Elements(name, items, [this](int32_t v) { AppendInt(v); });
+    }
+    void Bools(const char* name, const Array<bool>* items)
+    {
+        Elements(name, items, [this](bool v) { m_Text += v ? "true" : "false"; });
+    }
+    std::string Finish()
+    {
+        m_Text += m_Text.empty() ? "{}" : "}";
+        return std::move(m_Text);
+    }
+
+private:
+    void Name(const char* name)
+    {
+        m_Text += m_Text.empty() ? "{\"" : ",\"";
+        m_Text += name;
+        m_Text += "\":";
+    }
+    void AppendInt(int32_t value)
+    {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof(digits), value).ptr;
+        m_Text.append(digits, end);
+    }
+    template <class T, class Append>
+    void Elements(const char* name, const Array<T>* items, Append append)
+    {
+        Name(name);
+        m_Text += '[';
+        const int32_t count = items == nullptr ? 0 : items->Count();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if (i > 0)
+                m_Text += ',';
+            append((*items)[static_cast<uintptr_t>(i)]);
+        }
+        m_Text += ']';
+    }
+
+    std::string m_Text;
+};
 
 }  // namespace
 
@@ -192,32 +255,32 @@ SaveDataReadResult SaveDataJson::Read(std::string_view text)
 
 std::string SaveDataJson::Write(const SaveData& r)
 {
-    Json out = Json::object();
-    out["coins"] = r.coins;
-    out["spareInts"] = ArrayOf(r.spareInts);
-    out["spareFlags"] = ArrayOf(r.spareFlags);
-    out["adsEnabled"] = r.adsEnabled;
-    out["group"] = r.group;
-    out["race"] = r.race;
-    out["ownedCars"] = ArrayOf(r.ownedCars);
-    out["unlockedLevels"] = ArrayOf(r.unlockedLevels);
-    out["levelStars"] = ArrayOf(r.levelStars);
-    out["spareFlags2"] = ArrayOf(r.spareFlags2);
-    out["spareIntA"] = r.spareIntA;
-    out["spareIntB"] = r.spareIntB;
-    out["tiltSensitivity"] = r.tiltSensitivity;
-    out["autoAccelerate"] = r.autoAccelerate;
-    out["pedalLayout"] = r.pedalLayout;
-    out["steerWithButtons"] = r.steerWithButtons;
-    out["musicVolume"] = r.musicVolume;
-    out["effectsVolume"] = r.effectsVolume;
-    out["markerFlag"] = r.markerFlag;
-    out["spareFlagA"] = r.spareFlagA;
-    out["ratingAnswered"] = r.ratingAnswered;
-    out["spareFlagB"] = r.spareFlagB;
-    out["selectedCar"] = r.selectedCar;
-    out["spareText"] = r.spareText == nullptr ? std::string() : ScriptString::ToUtf8(r.spareText);
-    return out.dump();
+    Writer out;
+    out.Int("coins", r.coins);
+    out.Ints("spareInts", r.spareInts);
+    out.Bools("spareFlags", r.spareFlags);
+    out.Bool("adsEnabled", r.adsEnabled);
+    out.Int("group", r.group);
+    out.Int("race", r.race);
+    out.Bools("ownedCars", r.ownedCars);
+    out.Bools("unlockedLevels", r.unlockedLevels);
+    out.Ints("levelStars", r.levelStars);
+    out.Bools("spareFlags2", r.spareFlags2);
+    out.Int("spareIntA", r.spareIntA);
+    out.Int("spareIntB", r.spareIntB);
+    out.Float("tiltSensitivity", r.tiltSensitivity);
+    out.Bool("autoAccelerate", r.autoAccelerate);
+    out.Bool("pedalLayout", r.pedalLayout);
+    out.Bool("steerWithButtons", r.steerWithButtons);
+    out.Float("musicVolume", r.musicVolume);
+    out.Float("effectsVolume", r.effectsVolume);
+    out.Bool("markerFlag", r.markerFlag);
+    out.Bool("spareFlagA", r.spareFlagA);
+    out.Bool("ratingAnswered", r.ratingAnswered);
+    out.Bool("spareFlagB", r.spareFlagB);
+    out.Int("selectedCar", r.selectedCar);
+    out.Text("spareText", r.spareText);
+    return out.Finish();
 }
 
 }  // namespace FrontEnd

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "ConsoleCapture.h"
+#include "Platform/System/ApplicationFolders.h"
+#include "TemporaryFolder.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/Transform.h"
@@ -46,9 +48,17 @@ inline void ExpectNear(OE::Vector3 actual, OE::Vector3 expected, float tolerance
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
+// The preferences (the player's saved progress among them) live in a
+// documents folder of the test's own.
 class RaceScriptTest : public ::testing::Test {
 protected:
-    void SetUp() override { StartScriptBindings(true); }
+    void SetUp() override
+    {
+        SetDocumentsFolder(CoreString(m_Documents.Path().c_str()));
+        StartScriptBindings(true);
+    }
+
+    TemporaryFolder m_Documents;
 };
 
 }  // namespace RaceTests

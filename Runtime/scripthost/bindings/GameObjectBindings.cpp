@@ -29,9 +29,12 @@ ScriptObject* WrapObject(Object* object) { return ObjectToScriptWrapper(object);
 
 // An add that was refused: its reason as a plain message, against the game
 // object while it still exists.
+// A component that its own Awake destroyed (with its object, say) comes back
+// null without a reason: nothing was refused, so nothing is logged.
 ScriptObject* ReportRefusedAdd(const CoreString& error, InstanceID gameObjectID)
 {
-    LogString(error.c_str(), Object::FindInstanceID(gameObjectID) != nullptr ? gameObjectID : 0);
+    if (!error.empty())
+        LogString(error.c_str(), Object::FindInstanceID(gameObjectID) != nullptr ? gameObjectID : 0);
     return nullptr;
 }
 
