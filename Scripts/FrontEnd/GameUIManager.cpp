@@ -162,7 +162,8 @@ void GameUIManager::PushPanel(GameObject* panel)
 void GameUIManager::PushNow(GameObject* panel)
 {
     panelStack->Add(panel);
-    topIndex += 1;
+    // The last entry, also when the stack was empty (before a base panel).
+    topIndex = panelStack->get_Count() - 1;
     PlayIn(panel);
 }
 
@@ -218,7 +219,9 @@ void GameUIManager::FinishBackToBase(GameObject*) { CloseTopDownTo(1); }
 void GameUIManager::CloseTopDownTo(int32_t first)
 {
     SetInputEnabled(true);
-    Required(Top())->SetActive(false);
+    // A top destroyed while it played out is treated as absent.
+    if (OrvaneEngine::Object::op_Implicit(Top()))
+        Top()->SetActive(false);
     RemoveFrom(first, topIndex);
     topIndex = first - 1;
     if (OrvaneEngine::Object::op_Implicit(Top()))

@@ -232,6 +232,34 @@ TEST_F(UiManager, ADestroyedTopIsPushedOverAndReplacedAtOnce)
     EXPECT_EQ(SwitchDone::Count(), 1);
 }
 
+TEST_F(UiManager, APanelPushedOntoAnEmptyStackIsItsTop)
+{
+    OE::GameObject* popup = Panel("Popup", 0.0f);
+    manager->PushPanel(popup);
+    EXPECT_EQ(Stack(), std::vector<OE::GameObject*>{popup});
+    EXPECT_EQ(manager->topIndex, 0);
+    EXPECT_TRUE(manager->IsTopPanel(popup));
+}
+
+TEST_F(UiManager, ATopDestroyedWhilePlayingOutIsDroppedAndTheOneBelowShown)
+{
+    OE::GameObject* base = Panel("Base", 0.0f);
+    OE::GameObject* popup = Panel("Popup", 1.0f);
+    manager->SetBasePanel(base);
+    manager->PushPanel(popup);
+    Settle();
+    manager->Back();
+    Step(0.1);
+    OE::GameObject* going = popup;
+    // Destroyed mid play-out: its completion never comes; the stack holds it as absent.
+    OE::Object::DestroyImmediate(going);
+    EXPECT_EQ(Stack().size(), 2u);
+    manager->FinishBack(nullptr);
+    EXPECT_EQ(Stack(), std::vector<OE::GameObject*>{base});
+    EXPECT_TRUE(base->get_activeSelf());
+    EXPECT_TRUE(InputOn());
+}
+
 TEST_F(UiManager, ReplacingPlaysTheTopOutThenLeavesOnlyTheNewPanel)
 {
     OE::GameObject* base = Panel("Base", 1.0f);
