@@ -3,14 +3,11 @@
 // loading overlay, the input gate while panels play away, the screen starter.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "ConsoleCapture.h"
-#include "Platform/System/ApplicationFolders.h"
+#include "FrontEnd/FrontEndTestSupport.h"
 #include "Racing/RaceTestSupport.h"
 #include "Scripts/EngineApi/Camera.h"
 #include "Scripts/FrontEnd/GameUIManager.h"
@@ -36,25 +33,14 @@ public:
     int32_t samples = 0;
 };
 
-class SwitchDone {
-public:
-    static int& Count()
-    {
-        static int count = 0;
-        return count;
-    }
-    static void Run() { ++Count(); }
-};
+struct SwitchDoneTag {};
+using SwitchDone = FrontEndTestSupport::CallCounter<SwitchDoneTag>;
 
 class UiManager : public PelkTestScene::Scene {
 protected:
     void SetUp() override
     {
         PelkTestScene::Scene::SetUp();
-        // The rating prompt's count reads the save data from the preferences.
-        folder = std::filesystem::temp_directory_path() / ("uimgr-manager-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        SetDocumentsFolder(CoreString(folder.string().c_str()));
         SwitchDone::Count() = 0;
         OE::GameObject* eye = Root("Eye");
         eye->AddComponent<OE::Camera>();
@@ -81,7 +67,6 @@ protected:
             OE::Object::DestroyImmediate(go);
         roots.clear();
         PelkTestScene::Scene::TearDown();
-        std::filesystem::remove_all(folder);
     }
 
     // A panel whose one tween takes the given seconds (0: ends in its first step).
@@ -123,7 +108,8 @@ protected:
     }
     bool InputOn() { return events->get_enabled(); }
 
-    std::filesystem::path folder;
+    // The rating prompt's count reads the save data from the preferences.
+    FrontEndTestSupport::TemporaryDocuments documents{"uimgr-manager"};
     double now = 0.0;
     Pelk::UICamera* events = nullptr;
     FrontEnd::MarkerBehaviour* ready = nullptr;

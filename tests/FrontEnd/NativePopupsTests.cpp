@@ -3,16 +3,14 @@
 // test says, the device without the plugin, and when the rating prompt comes.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "ConsoleCapture.h"
+#include "FrontEnd/FrontEndTestSupport.h"
 #include "Platform/NativeServices/NativePopupService.h"
 #include "Racing/RaceTestSupport.h"
-#include "Platform/System/ApplicationFolders.h"
 #include "Scripts/FrontEnd/NativePopups.h"
 #include "Scripts/FrontEnd/ProgressStore.h"
 
@@ -70,9 +68,6 @@ protected:
     void SetUp() override
     {
         RaceTests::RaceScriptTest::SetUp();
-        folder = std::filesystem::temp_directory_path() / ("uimgr-popups-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        SetDocumentsFolder(CoreString(folder.string().c_str()));
         service = std::make_shared<AnsweringService>();
         InstallNativePopupService(service);
         Heard::Log().clear();
@@ -80,11 +75,10 @@ protected:
     void TearDown() override
     {
         InstallNativePopupService(nullptr);
-        std::filesystem::remove_all(folder);
     }
     static Callback* On(void (*handler)()) { return Callback::New(handler); }
 
-    std::filesystem::path folder;
+    FrontEndTestSupport::TemporaryDocuments documents{"uimgr-popups"};
     std::shared_ptr<AnsweringService> service;
 };
 

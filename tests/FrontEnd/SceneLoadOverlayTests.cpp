@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ConsoleCapture.h"
+#include "FrontEnd/FrontEndTestSupport.h"
 #include "Racing/RaceTestSupport.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/player/BuildSettings.h"
@@ -30,15 +31,8 @@ public:
     void OnUpdate(float, bool) {}
 };
 
-class Loaded {
-public:
-    static int& Count()
-    {
-        static int count = 0;
-        return count;
-    }
-    static void Run() { ++Count(); }
-};
+struct LoadedTag {};
+using Loaded = FrontEndTestSupport::CallCounter<LoadedTag>;
 
 class SceneChange : public PelkTestScene::Scene {
 protected:
