@@ -1,54 +1,50 @@
 #include "Scripts/FrontEnd/SceneTransition.h"
 
-#include <string>
-
+#include "ScriptRuntime/ScriptCasts.h"
 #include "ScriptRuntime/ScriptReflection.h"
-#include "Scripts/EngineApi/Application.h"
-#include "Scripts/EngineApi/Debug.h"
+#include "Scripts/EngineApi/GameObject.h"
+#include "Scripts/FrontEnd/FrontEndSupport.h"
+#include "Scripts/FrontEnd/SceneLoadOverlay.h"
 
 namespace FrontEnd {
 
-namespace {
-
-constexpr const char* kNoScene = "SceneTransition: no scene named";
-
-}  // namespace
-
-void SceneTransition::Begin(ScriptString* sceneName)
+void SceneTransition::LoadScene(ScriptString* sceneName)
 {
-    if (running)
+    if (busy)
         return;
-    if (sceneName == nullptr || ScriptString::ToUtf8(sceneName).empty()) {
-        OrvaneEngine::Debug::LogErrorMessage(ScriptString::NewUtf8(kNoScene));
-        return;
+    busy = true;
+    try {
+        OrvaneEngine::Object* clone = OrvaneEngine::Object::Instantiate(Required(overlayPrefab));
+        auto* root = ScriptCasts::StrictCast<OrvaneEngine::GameObject>(clone);
+        overlay = Required(Required(root)->GetComponent<SceneLoadOverlay>());
+    } catch (...) {
+        // No overlay, so nothing would ever end this change: the next may start.
+        busy = false;
+        overlay = nullptr;
+        throw;
     }
-    if (OrvaneEngine::Object::op_Implicit(overlayPrefab)) {
-        overlay = static_cast<OrvaneEngine::GameObject*>(OrvaneEngine::Object::Instantiate(overlayPrefab));
-        OrvaneEngine::Object::DontDestroyOnLoad(overlay);
-    }
-    running = true;
-    targetScene = sceneName;
-    if (OrvaneEngine::Application::LoadLevelAsync(sceneName) == nullptr) {
-        // No such scene: the transition ends here, so the next one can start.
-        OrvaneEngine::Debug::LogErrorMessage(
-            ScriptString::NewUtf8((std::string(kNoScene) + " " + ScriptString::ToUtf8(sceneName)).c_str()));
-        OnLevelWasLoaded(-1);
-    }
+    overlay->BeginLoad(sceneName);
 }
 
-void SceneTransition::OnLevelWasLoaded(int32_t)
+void SceneTransition::FinishTransition()
 {
-    if (!running)
+    busy = false;
+    RunPendingCallback();
+}
+
+void SceneTransition::RunPendingCallback()
+{
+    Callback* callback = onLoaded;
+    if (callback == nullptr)
         return;
-    running = false;
-    if (OrvaneEngine::Object::op_Implicit(overlay))
-        OrvaneEngine::Object::Destroy(overlay);
-    overlay = nullptr;
+    callback->Invoke();
+    onLoaded = nullptr;
 }
 
 }  // namespace FrontEnd
 
 ORVANE_SCRIPT_CLASS(FrontEnd::SceneTransition, OrvaneEngine::ScriptBehaviour, FIELD(overlayPrefab),
-                    FIELD(running, System::NonSerializedAttribute),
-                    FIELD(targetScene, System::NonSerializedAttribute), FIELD(overlay, System::NonSerializedAttribute),
-                    METHOD(Awake), METHOD(OnDestroy), METHOD(get_Instance), METHOD(Begin), METHOD(OnLevelWasLoaded));
+                    FIELD(overlay, System::NonSerializedAttribute), FIELD(busy, System::NonSerializedAttribute),
+                    FIELD(onLoaded, System::NonSerializedAttribute), METHOD(Awake), METHOD(OnDestroy),
+                    METHOD(get_Instance), METHOD(LoadScene), METHOD(FinishTransition),
+                    METHOD(RunPendingCallback));

@@ -1,36 +1,40 @@
 #pragma once
 
-#include <cstdint>
-
 #include "ScriptRuntime/ScriptString.h"
-#include "Scripts/EngineApi/GameObject.h"
+#include "Scripts/EngineApi/EventAction.h"
 #include "Scripts/FrontEnd/PersistentSingleton.h"
 
 namespace FrontEnd {
 
-// The change from one scene to another, kept across levels: puts its overlay
-// up and loads the next scene in the background. One transition at a time.
+class SceneLoadOverlay;
+
+// Every change of scene, one at a time, kept across levels: each change
+// instantiates a fresh scene-load overlay from overlayPrefab, which covers
+// the change, loads the scene and ends the change (FinishTransition). A
+// change asked for while one runs is dropped. Main thread only.
 class SceneTransition : public PersistentSingleton<SceneTransition> {
 public:
-    static constexpr const char* kObjectName = "SceneTransition";
+    using Callback = OrvaneEngine::EventAction<>;
 
-    // ---- Settings ----
-    // Put up (instantiated) at the start of every transition; none: no overlay.
-    OrvaneEngine::GameObject* overlayPrefab = nullptr;
+    // A game object whose root carries a SceneLoadOverlay; set by the scene
+    // that first makes the singleton.
+    OrvaneEngine::Object* overlayPrefab = nullptr;
 
     // ---- State (not serialized) ----
-    bool running = false;
-    // The scene of the running transition.
-    ScriptString* targetScene = nullptr;
-    // The overlay of the running transition, or null.
-    OrvaneEngine::GameObject* overlay = nullptr;
+    // The overlay of the change under way, or null.
+    SceneLoadOverlay* overlay = nullptr;
+    bool busy = false;
+    // Runs once when the change under way completes, then is cleared.
+    Callback* onLoaded = nullptr;
 
-    // Starts the transition to the named scene; does nothing while one runs.
-    // A null or empty name logs an error and starts nothing.
-    void Begin(ScriptString* sceneName);
-
-    // The transition is over: the overlay goes, the next one may start.
-    void OnLevelWasLoaded(int32_t level);
+    // Starts a change to the named scene; nothing while one runs. A clone
+    // that is no game object raises an invalid-cast error, a missing prefab
+    // or overlay component a null-reference error; either way no change
+    // runs and the next one may start.
+    void LoadScene(ScriptString* sceneName);
+    // busy cleared, then onLoaded run and cleared.
+    void FinishTransition();
+    void RunPendingCallback();
 };
 
 }  // namespace FrontEnd

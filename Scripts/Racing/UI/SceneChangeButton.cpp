@@ -5,7 +5,7 @@
 
 namespace Racing {
 
-void SceneChangeButton::Go() { FrontEnd::SceneTransition::get_Instance()->Begin(ScriptString::NewUtf8(kScene)); }
+void SceneChangeButton::Go() { FrontEnd::SceneTransition::get_Instance()->LoadScene(ScriptString::NewUtf8(kScene)); }
 
 }  // namespace Racing
 

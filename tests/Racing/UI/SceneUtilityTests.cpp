@@ -176,26 +176,16 @@ TEST_F(SceneUtilities, HiderAndActivator)
     EXPECT_TRUE(activator->activateTarget->get_activeSelf());
 }
 
-TEST_F(SceneUtilities, ASceneTransitionIgnoresABeginWhileItRuns)
+TEST_F(SceneUtilities, TheSceneButtonAsksTheTransitionWhichIgnoresItWhileBusy)
 {
     FrontEnd::SceneTransition* transition = FrontEnd::SceneTransition::get_Instance();
     EXPECT_EQ(FrontEnd::SceneTransition::get_Instance(), transition) << "one instance, found again";
-    transition->overlayPrefab = NewObject("Overlay");
-    // No level is loadable here: the transition logs and ends, and may start again.
-    ConsoleCapture console;
-    transition->Begin(Text("Nowhere"));
-    EXPECT_FALSE(transition->running);
-    EXPECT_NE(console.Text().find("no scene named Nowhere"), std::string::npos);
-    // Once running, a second begin changes nothing.
-    transition->running = true;
-    transition->targetScene = Text("Garage");
-    transition->Begin(Text("Menu"));
-    EXPECT_EQ(ScriptStringToUtf8(transition->targetScene), "Garage");
-    // The scene button asks the same transition, which ignores it while running.
+    transition->busy = true;
     Add<Racing::SceneChangeButton>(NewObject("Button"))->Go();
-    EXPECT_EQ(ScriptStringToUtf8(transition->targetScene), "Garage");
-    transition->OnLevelWasLoaded(1);
-    EXPECT_FALSE(transition->running);
+    EXPECT_TRUE(transition->busy);
+    EXPECT_EQ(transition->overlay, nullptr) << "no overlay made while a change runs";
+    transition->FinishTransition();
+    EXPECT_FALSE(transition->busy);
 }
 
 TEST_F(SceneUtilities, TheLevelLoadRoutineCannotBeRewound)
