@@ -60,7 +60,8 @@ endif()
 set(ORVANE_TEST_PCH_HEADERS <list>
     <Runtime/persistence/PathNamePersistentManager.h>
     <Runtime/scene/GameObject.h> <Runtime/scene/Transform.h> <Runtime/scene/MessageRegistry.h>
-    <Runtime/shading/PropertySheet.h>
+    <Runtime/shading/PropertySheet.h> <Runtime/shading/Material.h> <Runtime/devices/GpuProgram.h>
+    <Runtime/persistence/TypeTreeTransfer.h>
     <ScriptRuntime/CoreLibrary.h> <ScriptRuntime/ScriptThread.h>
     <Runtime/scripthost/ScriptingManager.h>
     <tests/ConsoleCapture.h> <tests/core/objects/ObjectTestSupport.h> <tests/scene/GameObjectTestSupport.h>)
