@@ -49,14 +49,17 @@ endif()
 # (each program's sources would parse them again otherwise: a few seconds per
 # program). With ORVANE_PCH only (see CMakeLists.txt). The holder compiles with
 # the test programs' own flags and usage requirements, as reuse needs.
-# Beyond those, the engine's and the tests' own headers that half the test
-# units or more take (the persistent manager, game objects and their
-# messages, material property sheets, the script runtime's
+# Beyond those, the engine's and the tests' own headers that a fifth of the
+# test units or more take (the persistent manager, type trees, game objects
+# and their messages, materials and GPU programs, the script runtime's
 # reflection and core library, the console, object and scene fixtures):
 # parsing them was about a fifth of the test units' compile time. Only headers
 # of declarations and inline helpers belong here (nothing that registers
-# script classes or runs at start-up, which would reach every program), and a
-# header that only a few units take costs the others its loading.
+# script classes or runs at start-up, which would reach every program). Their
+# names are seen by every test unit: the graphics device's header stays out,
+# its PropertyEntry being another than the animation binding's, and a test
+# that takes in a namespace with a System of its own names it in full (the
+# script runtime has one).
 set(ORVANE_TEST_PCH_HEADERS <list>
     <Runtime/persistence/PathNamePersistentManager.h>
     <Runtime/scene/GameObject.h> <Runtime/scene/Transform.h> <Runtime/scene/MessageRegistry.h>
