@@ -66,8 +66,6 @@ void WriteSeeds(const LevelLoadHarness& harness, const std::string& folder)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Each input is checked for being survived only.
-    UseSmallLevelHarnessScreen();
     const LevelLoadHarness& harness = StartLevelLoadHarnessOn(&WriteFuzzData);
     SetConsoleLogHook(&SwallowConsole);
     if (const char* seeds = std::getenv("ORVANE_FUZZ_SEEDS"); seeds != nullptr && *seeds != '\0')

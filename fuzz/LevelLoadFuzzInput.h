@@ -120,10 +120,10 @@ inline bool PrepareLevelHarnessFolder(LevelLoadHarness& harness, const LevelHarn
     return !harness.soundLevel.empty();
 }
 
-// A small screen for the runs that check only that each load is survived:
+// A small screen for the sweeps that check only that each load is survived:
 // what the frames draw plays no part there, and on Mesa's software rasteriser
-// the default 1280 x 720 surface took about half of their time. Called before
-// the harness starts.
+// the default 1280 x 720 surface took half of the race data sweep's time.
+// Called before the harness starts.
 inline void UseSmallLevelHarnessScreen()
 {
     GetHeadlessScreen().SetSurfaceSize(160, 120);
