@@ -53,7 +53,8 @@ endif()
 # test units or more take (the persistent manager, type trees, game objects
 # and their messages, materials and GPU programs, the script runtime's
 # reflection and core library, the console, object and scene fixtures):
-# parsing them was about a fifth of the test units' compile time. Only headers
+# parsing them was about a fifth of the test units' front-end time, and with
+# them precompiled the test objects take about a tenth less CPU. Only headers
 # of declarations and inline helpers belong here (nothing that registers
 # script classes or runs at start-up, which would reach every program). Their
 # names are seen by every test unit: the graphics device's header stays out,
