@@ -2,6 +2,7 @@
 # Shared set-up for run.sh and test.sh: installs the Debian packages that are
 # missing, then configures and builds into the given build folder.
 # Usage: setup.sh <build-dir> [sanitizer] [test file...]
+#        (ORVANE_CONFIGURE_ONLY=1 in the environment: install and configure only)
 #        setup.sh <build-dir> [sanitizer] --targets <target>...
 # No test files: build everything. Test files (as "ObjectTests", or any other
 # target name) narrow the build folder's tests to those files and build just
@@ -123,4 +124,7 @@ build() {
 }
 
 timed "$stage set-up" install_and_configure
-timed "$stage build" build
+# ORVANE_CONFIGURE_ONLY=1: installs and configures, builds nothing.
+if [ -z "${ORVANE_CONFIGURE_ONLY:-}" ]; then
+  timed "$stage build" build
+fi

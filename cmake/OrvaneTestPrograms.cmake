@@ -49,6 +49,26 @@ endif()
 # (each program's sources would parse them again otherwise: a few seconds per
 # program). With ORVANE_PCH only (see CMakeLists.txt). The holder compiles with
 # the test programs' own flags and usage requirements, as reuse needs.
+# Beyond those, the engine's and the tests' own headers that a fifth of the
+# test units or more take (the persistent manager, type trees, game objects
+# and their messages, materials and GPU programs, the script runtime's
+# reflection and core library, the console, object and scene fixtures):
+# parsing them was about a fifth of the test units' front-end time, and with
+# them precompiled the test objects take about a tenth less CPU. Only headers
+# of declarations and inline helpers belong here (nothing that registers
+# script classes or runs at start-up, which would reach every program). Their
+# names are seen by every test unit: the graphics device's header stays out,
+# its PropertyEntry being another than the animation binding's, and a test
+# that takes in a namespace with a System of its own names it in full (the
+# script runtime has one).
+set(ORVANE_TEST_PCH_HEADERS <list>
+    <Runtime/persistence/PathNamePersistentManager.h>
+    <Runtime/scene/GameObject.h> <Runtime/scene/Transform.h> <Runtime/scene/MessageRegistry.h>
+    <Runtime/shading/PropertySheet.h> <Runtime/shading/Material.h> <Runtime/devices/GpuProgram.h>
+    <Runtime/persistence/TypeTreeTransfer.h>
+    <ScriptRuntime/CoreLibrary.h> <ScriptRuntime/ScriptThread.h>
+    <Runtime/scripthost/ScriptingManager.h>
+    <tests/ConsoleCapture.h> <tests/core/objects/ObjectTestSupport.h> <tests/scene/GameObjectTestSupport.h>)
 function(_orvane_test_pch)
   if(TARGET orvane_test_pch)
     return()
@@ -65,7 +85,7 @@ function(_orvane_test_pch)
     set_property(TARGET orvane_test_pch PROPERTY CXX_COMPILER_LAUNCHER ${ORVANE_TEST_LAUNCHER})
   endif()
   target_precompile_headers(orvane_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${ORVANE_ENGINE_PCH_HEADERS}
-    <thread> <random> <fstream> <filesystem> <sstream> <iterator>)
+    <thread> <random> <fstream> <filesystem> <sstream> <iterator> ${ORVANE_TEST_PCH_HEADERS})
 endfunction()
 
 # orvane_test_code(<target>): <target> compiles as the test programs do, with

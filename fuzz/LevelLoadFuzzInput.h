@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/UIKit/HeadlessScreen.h"
 #include "Runtime/core/objects/ClassID.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
 #include "Runtime/persistence/ObjectFileWriter.h"
@@ -117,6 +118,15 @@ inline bool PrepareLevelHarnessFolder(LevelLoadHarness& harness, const LevelHarn
         return false;
     harness.soundLevel = ReadWholeFile(dataFolder + "/" + LevelFileName(1));
     return !harness.soundLevel.empty();
+}
+
+// A small screen for the sweeps that check only that each load is survived:
+// what the frames draw plays no part there, and on Mesa's software rasteriser
+// the default 1280 x 720 surface took half of the race data sweep's time.
+// Called before the harness starts.
+inline void UseSmallLevelHarnessScreen()
+{
+    GetHeadlessScreen().SetSurfaceSize(160, 120);
 }
 
 // Writes the data with write, starts the player on it and loads scene 0.

@@ -537,7 +537,7 @@ class SilentKit {
 public:
     SilentKit()
     {
-        EXPECT_EQ(System::Create(&m_System), kOk);
+        EXPECT_EQ(SoundKit::System::Create(&m_System), kOk);
         EXPECT_EQ(m_System->SetOutput(kOutputNoSound), kOk);
         EXPECT_EQ(m_System->Init(100, kInitNormal, nullptr), kOk);
     }
@@ -561,10 +561,10 @@ public:
             sound->Release();
         return result;
     }
-    System* Kit() { return m_System; }
+    SoundKit::System* Kit() { return m_System; }
 
 private:
-    System* m_System = nullptr;
+    SoundKit::System* m_System = nullptr;
 };
 
 

@@ -31,7 +31,7 @@ double Decibels(double ratio) { return 20.0 * std::log10(std::max(ratio, 1e-30))
 class Kit {
 public:
     explicit Kit(const std::string& wavPath = std::string()) {
-        EXPECT_EQ(System::Create(&m_System), kOk);
+        EXPECT_EQ(SoundKit::System::Create(&m_System), kOk);
         if (wavPath.empty()) {
             EXPECT_EQ(m_System->SetOutput(kOutputNoSound), kOk);
         } else {
@@ -48,7 +48,7 @@ public:
         m_System = nullptr;
     }
 
-    System* operator->() { return m_System; }
+    SoundKit::System* operator->() { return m_System; }
 
     DSP* Unit(int32_t type) {
         DSP* unit = nullptr;
@@ -95,7 +95,7 @@ public:
     }
 
 private:
-    System* m_System = nullptr;
+    SoundKit::System* m_System = nullptr;
 };
 
 // Interleaved stereo of a sine in both channels.
@@ -616,8 +616,8 @@ TEST(SoundKitChains, AUnitPlayedAsAChannelsSourceRendersFromSilenceUntilRemoved)
 }
 
 TEST(SoundKitChains, AStolenChannelForgetsTheUnitItPlayed) {
-    System* system = nullptr;
-    ASSERT_EQ(System::Create(&system), kOk);
+    SoundKit::System* system = nullptr;
+    ASSERT_EQ(SoundKit::System::Create(&system), kOk);
     ASSERT_EQ(system->SetOutput(kOutputNoSound), kOk);
     ASSERT_EQ(system->Init(1, kInitNormal, nullptr), kOk);
     DSPDescription description;

@@ -57,7 +57,7 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
 class WavSession {
 public:
     explicit WavSession(const std::string& path) : m_Path(path) {
-        EXPECT_EQ(System::Create(&m_System), kOk);
+        EXPECT_EQ(SoundKit::System::Create(&m_System), kOk);
         EXPECT_EQ(m_System->SetOutput(kOutputWavWriter), kOk);
         EXPECT_EQ(m_System->SetWavOutputPath(path), kOk);
         EXPECT_EQ(m_System->Init(100, kInitNormal, nullptr), kOk);
@@ -67,7 +67,7 @@ public:
             m_System->Release();
     }
 
-    System* Kit() { return m_System; }
+    SoundKit::System* Kit() { return m_System; }
 
     Sound* Tone(uint32_t mode) {
         CreateSoundInfo info;
@@ -120,7 +120,7 @@ public:
 
 private:
     std::string m_Path;
-    System* m_System = nullptr;
+    SoundKit::System* m_System = nullptr;
 };
 
 struct Sides {
@@ -652,8 +652,8 @@ TEST_F(SoundKitMixer, SessionsUpdatedByTheSameClockWriteTheSameBytesStreamsInclu
 // ---- Set-up -------------------------------------------------------------
 
 TEST(SoundKitSystem, DefaultsAndTheSetUpBeforeInit) {
-    System* system = nullptr;
-    ASSERT_EQ(System::Create(&system), kOk);
+    SoundKit::System* system = nullptr;
+    ASSERT_EQ(SoundKit::System::Create(&system), kOk);
     int rate = 0;
     int32_t format = 0;
     int outputChannels = 0;
@@ -698,8 +698,8 @@ TEST(SoundKitSystem, DefaultsAndTheSetUpBeforeInit) {
 }
 
 TEST(SoundKitSystem, TheWavWriterWithoutAFileRefusesToStart) {
-    System* system = nullptr;
-    ASSERT_EQ(System::Create(&system), kOk);
+    SoundKit::System* system = nullptr;
+    ASSERT_EQ(SoundKit::System::Create(&system), kOk);
     system->SetOutput(kOutputWavWriter);
     system->SetWavOutputPath("/no/such/folder/out.wav");
     EXPECT_EQ(system->Init(100, kInitNormal, nullptr), kErrOutputInit);
@@ -717,8 +717,8 @@ TEST(SoundKitSystem, ErrorTextsAreTheKitsUpTo95) {
 }
 
 TEST(SoundKitSystem, BadSoundDataIsRefusedWithTheDecodersCode) {
-    System* system = nullptr;
-    ASSERT_EQ(System::Create(&system), kOk);
+    SoundKit::System* system = nullptr;
+    ASSERT_EQ(SoundKit::System::Create(&system), kOk);
     system->SetOutput(kOutputNoSound);
     ASSERT_EQ(system->Init(100, kInitNormal, nullptr), kOk);
     const std::vector<uint8_t> noise(4096, 0x5A);

@@ -23,7 +23,7 @@ const std::vector<uint8_t>& ToneBytes() {
     return bytes;
 }
 
-Sound* LoadTone(System* system, uint32_t mode) {
+Sound* LoadTone(SoundKit::System* system, uint32_t mode) {
     CreateSoundInfo info;
     info.length = static_cast<uint32_t>(ToneBytes().size());
     Sound* sound = nullptr;
@@ -38,8 +38,8 @@ TEST(SoundKitOutput, TheAlsaDeviceMixesInRealTimeWhereOneOpens) {
     if (devices.empty())
         GTEST_SKIP() << "no ALSA PCM device opens on this machine: the device output is not tried";
     EXPECT_EQ(devices.front(), "default");
-    System* system = nullptr;
-    ASSERT_EQ(System::Create(&system), kOk);
+    SoundKit::System* system = nullptr;
+    ASSERT_EQ(SoundKit::System::Create(&system), kOk);
     ASSERT_EQ(system->SetOutput(kOutputAlsa), kOk);
     int drivers = 0;
     ASSERT_EQ(system->GetNumDrivers(&drivers), kOk);
@@ -66,8 +66,8 @@ TEST(SoundKitOutput, TheAlsaDeviceMixesInRealTimeWhereOneOpens) {
 TEST(SoundKitOutput, DetectionWithoutADeviceRunsSilent) {
     if (!AlsaOutput::ListDevices().empty())
         GTEST_SKIP() << "an ALSA device opens on this machine: detection picks it";
-    System* system = nullptr;
-    ASSERT_EQ(System::Create(&system), kOk);
+    SoundKit::System* system = nullptr;
+    ASSERT_EQ(SoundKit::System::Create(&system), kOk);
     int drivers = -1;
     ASSERT_EQ(system->GetNumDrivers(&drivers), kOk);
     EXPECT_EQ(drivers, 0);
@@ -78,7 +78,7 @@ TEST(SoundKitOutput, DetectionWithoutADeviceRunsSilent) {
     EXPECT_EQ(clock, 2048u);
     system->Release();
     // Asked for by name, the device output fails to start.
-    ASSERT_EQ(System::Create(&system), kOk);
+    ASSERT_EQ(SoundKit::System::Create(&system), kOk);
     system->SetOutput(kOutputAlsa);
     EXPECT_EQ(system->Init(100, kInitNormal, nullptr), kErrOutputInit);
     system->Release();
@@ -87,8 +87,8 @@ TEST(SoundKitOutput, DetectionWithoutADeviceRunsSilent) {
 // ---- Streams on their thread while the mixer thread renders ---------------
 
 TEST(SoundKitOutput, StreamsDecodeOnTheirThreadWhileTheMixerRenders) {
-    System* system = nullptr;
-    ASSERT_EQ(System::Create(&system), kOk);
+    SoundKit::System* system = nullptr;
+    ASSERT_EQ(SoundKit::System::Create(&system), kOk);
     system->SetOutput(kOutputNoSound);
     ASSERT_EQ(system->Init(100, kInitNormal, nullptr), kOk);
     std::vector<Sound*> streams;
@@ -146,8 +146,8 @@ TEST(SoundKitOutput, TheKitsBuffersGoThroughTheMemoryCallbacksWithTheirTypes) {
     ASSERT_EQ(MemoryInitialize(nullptr, 0, &CountingAlloc, &CountingRealloc, &CountingFree, kMemoryAll), kOk);
     EXPECT_EQ(MemoryInitialize(reinterpret_cast<void*>(16), 64, nullptr, nullptr, nullptr, kMemoryAll),
               kErrInvalidParam);
-    System* system = nullptr;
-    ASSERT_EQ(System::Create(&system), kOk);
+    SoundKit::System* system = nullptr;
+    ASSERT_EQ(SoundKit::System::Create(&system), kOk);
     // Fixed once a system object exists.
     EXPECT_EQ(MemoryInitialize(nullptr, 0, nullptr, nullptr, nullptr, kMemoryAll), kErrInitialized);
     system->SetOutput(kOutputNoSound);

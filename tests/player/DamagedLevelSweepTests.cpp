@@ -48,6 +48,7 @@ int CopiesThatLeaveThePlayerStuck(const std::vector<uint8_t>& data, const std::v
 
 TEST(DamagedLevelSweepTest, EveryDamagedWordOfALevelIsSurvived)
 {
+    UseSmallLevelHarnessScreen();
     LevelLoadHarness& harness = StartLevelLoadHarness();
     const std::vector<std::vector<uint8_t>> variants = DamagedLevelVariants(harness.soundLevel);
     ASSERT_GT(variants.size(), 100u);
@@ -124,6 +125,7 @@ struct SweptFile {
 // small level's damages at a sample of its words, and the damage above.
 TEST(DamagedLevelSweepTest, SampledDamagedWordsOfTheRaceDataAreSurvived)
 {
+    UseSmallLevelHarnessScreen();
     LevelLoadHarness& harness = StartLevelLoadHarness();
     const std::string race = harness.appFolder + "/race/Data";
     ASSERT_EQ(RunDataBuilder({"-race", race, "4", "1", "1"}), 0);
