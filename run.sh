@@ -47,8 +47,9 @@ done
 
 # Left out of the terminal: the start-up's report of the device and the
 # engine, and the script trace ("Namespace.Class:Method (Types)" lines), source
-# line and blank lines that end each message.
-quiet='^(Rendering API level: |Renderer: |Vendor: |Version: |Creating OpenGL ES |Initialize engine version: |[A-Za-z_][A-Za-z0-9_.]*:[A-Za-z_][A-Za-z0-9_]* \(.*\)$|\(Filename: .* Line: [0-9]+\)$|[[:space:]]*$)'
+# line and blank lines that end each message, and the race HUD's line of
+# every GUI pass while its start banner shows.
+quiet='^(Rendering API level: |Renderer: |Vendor: |Version: |Creating OpenGL ES |Initialize engine version: |Start banner showing$|[A-Za-z_][A-Za-z0-9_.]*:[A-Za-z_][A-Za-z0-9_]* \(.*\)$|\(Filename: .* Line: [0-9]+\)$|[[:space:]]*$)'
 show() { grep -vE "$quiet" "$@" || true; }
 
 # Only what the race needs is built: the player, the data builder and what

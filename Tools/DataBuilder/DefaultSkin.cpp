@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int32_t kSkinLocalID = 11000;
-constexpr int32_t kSkinScriptLocalID = 12001;
+constexpr int32_t kSkinLocalID = kDefaultSkinLocalID;
+constexpr int32_t kSkinScriptLocalID = kDefaultSkinScriptLocalID;
 constexpr int32_t kDialogScriptLocalID = 11999;
 constexpr int32_t kFontLocalID = 10102;
 constexpr const char* kSkinObjectName = "GameSkin";

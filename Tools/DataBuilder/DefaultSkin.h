@@ -1,8 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class DataBuilder;
+
+// The default skin's local ids in the default resources file: the skin and
+// its built-in script asset.
+constexpr int32_t kDefaultSkinLocalID = 11000;
+constexpr int32_t kDefaultSkinScriptLocalID = 12001;
 
 // The default GUI skin of the default resources file: the script object
 // "GameSkin/GameSkin.guiskin" at local id 11000, of class

@@ -56,6 +56,7 @@
 #include "Tools/DataBuilder/DefaultSkin.h"
 #include "Tools/DataBuilder/RaceLineData.h"
 #include "Tools/DataBuilder/RaceAudioData.h"
+#include "Tools/DataBuilder/RaceDisplayData.h"
 #include "Tools/DataBuilder/RaceHudData.h"
 #include "Tools/DataBuilder/RaceLook.h"
 #include "Tools/DataBuilder/RaceSurfaceData.h"
@@ -130,6 +131,10 @@ public:
                             [this](const char* name, GameObject* parent) { return Node(name, parent); },
                             [this](GameObject* go, const char* c, const char* ns) { return AddScriptComponent(go, c, ns); }});
         if (m_Options.draw) RaceHudData::Add({m_Builder, kFile, m_Camera, m_Look, [this](const char* n, GameObject* p) { return Node(n, p); }, [this](GameObject* go, const char* c, const char* ns) { return AddScriptComponent(go, c, ns); }});
+        RaceDisplayData::Add({m_Builder, kFile, m_Look, m_ManagerHost, [this](const char* n, GameObject* p) { return Node(n, p); },
+                              [this](GameObject* go, const char* c, const char* ns) {
+                                  return AddScriptComponent(go, c, ns);
+                              }});
         AddGroundSurfaces({m_Builder, kFile, m_Look, m_Nodes, [this](const char* name) { return Node(name); },
                            [this](GameObject* go, const char* name) { return AddScriptComponent(go, name); }});
         for (GameObject* go : m_Nodes)
@@ -424,6 +429,7 @@ private:
         Add<GUILayer>(cameraObject, ClassIDs::GUILayer)->SetEnabled(m_Options.draw);
         m_Chase = AddScript<Racing::ChaseCamera>(cameraObject, "ChaseCamera");
         GameObject* host = Node(Racing::RaceNames::RaceManagerObjectName);
+        m_ManagerHost = host;
         AddScriptComponent(host, "SplineInterpolator");
         auto* manager = AddScript<Racing::RaceManager>(host, "RaceManager");
         if (manager == nullptr)
@@ -644,6 +650,7 @@ private:
     std::map<std::string, ScriptAsset*> m_Scripts;
     std::vector<GameObject*> m_Nodes;
     Racing::RaceManager* m_Manager = nullptr;
+    GameObject* m_ManagerHost = nullptr;
     Racing::ChaseCamera* m_Chase = nullptr;
     GameObject* m_Camera = nullptr;
     std::string m_MissingClass;

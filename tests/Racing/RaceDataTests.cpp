@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@
 #include "Scripts/Racing/Race/RaceManager.h"
 #include "Scripts/Racing/Race/RaceNames.h"
 #include "Scripts/Racing/Race/RacerRegister.h"
+#include "Scripts/Racing/UI/RaceMinimap.h"
 #include "Scripts/Racing/UI/RacingLineManager.h"
 #include "Scripts/Racing/Car/CarRealtimeReflection.h"
 #include "Tools/DataBuilder/RaceLineData.h"
@@ -55,6 +57,8 @@
 #include "TemporaryFolder.h"
 #include "Tools/DataBuilder/RaceAudioData.h"
 #include "Tools/DataBuilder/RaceData.h"
+#include "Tools/DataBuilder/RaceDisplayData.h"
+#include "Tools/DataBuilder/RaceTrack.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
 namespace RaceDataTests {
@@ -507,6 +511,58 @@ TEST_F(RaceDataTest, EveryCarUsesTheSurfaceTableOfSkidMarksAndDust)
         EXPECT_NE(entry->rollSound, nullptr);
         EXPECT_NE(entry->skidSound, nullptr);
     }
+}
+
+// The race manager's object carries the HUD, its countdown flow, the
+// progress bar and the minimap; every point of the track's centre line,
+// placed as the minimap places a racer (the middle of its icon), falls on
+// the road of the map's picture.
+TEST_F(RaceDataTest, TheRaceManagerCarriesTheDisplaysAndTheMapFitsTheTrack)
+{
+    const std::vector<ScriptBehaviour*> scripts = Read<ScriptBehaviour>(ClassIDs::ScriptBehaviour);
+    GameObject* host = nullptr;
+    for (ScriptBehaviour* component : scripts)
+        if (std::string(component->ScriptClassName().c_str()) == "RaceManager")
+            host = component->GetGameObjectPtr();
+    ASSERT_NE(host, nullptr);
+    std::set<std::string> displays;
+    Racing::RaceMinimap* minimap = nullptr;
+    for (ScriptBehaviour* component : scripts)
+    {
+        if (component->GetGameObjectPtr() != host)
+            continue;
+        const std::string name = component->ScriptClassName().c_str();
+        displays.insert(name);
+        if (name == "RaceMinimap")
+            minimap = static_cast<Racing::RaceMinimap*>(component->GetScriptObject());
+    }
+    for (const char* name : {"RaceUI", "RaceHudCountdown", "RaceProgress", "RaceMinimap"})
+        EXPECT_EQ(displays.count(name), 1u) << name;
+    ASSERT_NE(minimap, nullptr);
+    bool mapObject = false;
+    for (GameObject* go : Read<GameObject>(ClassIDs::GameObject))
+        mapObject = mapObject || std::string(go->GetName()) == Racing::RaceMinimap::kMapObjectName;
+    EXPECT_TRUE(mapObject) << "the references' holder";
+
+    // As the minimap's update computes it.
+    minimap->mapScale =
+        OrvaneEngine::Vector2::DistanceBetween(minimap->calibrationA, minimap->calibrationB) / minimap->mapSize;
+    EXPECT_FLOAT_EQ(minimap->mapScale, RaceDisplayData::kMapScale);
+    const RaceTextures::Image map = RaceDisplayData::MapImage();
+    ASSERT_EQ(map.width, static_cast<int>(minimap->mapSize));
+    const float middle = 4.5f;
+    int offRoad = 0;
+    for (float d = 0; d < RaceTrack::Length(); d += 2.0f)
+    {
+        const Vector3f point = RaceTrack::CentreLine(d);
+        const OrvaneEngine::Vector2 at = minimap->MapPoint(point.x, point.z);
+        const int x = static_cast<int>(at.x + middle);
+        const int y = static_cast<int>(at.y + middle);
+        ASSERT_TRUE(x >= 0 && x < map.width && y >= 0 && y < map.height) << d;
+        // Opaque: the road (the ground around it is translucent).
+        offRoad += map.At(x, map.height - 1 - y)[3] == 255 ? 0 : 1;
+    }
+    EXPECT_EQ(offRoad, 0);
 }
 
 }  // namespace RaceDataTests
