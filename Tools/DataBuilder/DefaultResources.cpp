@@ -425,12 +425,13 @@ std::string GUIClipShaderText()
 
 std::string GUIClipTextShaderText()
 {
-    // Glyph coverage (the alpha of the font texture) tinted by "_Color" and
-    // the vertex colour.
+    // Glyph coverage (the alpha of the font texture) in the vertex colour.
+    // The text meshes already carry the text colour in their vertices (and
+    // rich text its own colours), so "_Color", which the GUI sets to that
+    // same colour, is not applied a second time.
     return GUIClipShaderText(kGUIClipTextShaderName,
                              std::string(kGUITextureProperty) + "        _Color (\"Text Color\", Color) = (1,1,1,1)\n",
-                             "uniform lowp vec4 _Color;\n",
-                             "vec4(color.rgb * _Color.rgb, color.a * _Color.a * texture2D(_MainTex, uv).a)");
+                             "", "vec4(color.rgb, color.a * texture2D(_MainTex, uv).a)");
 }
 
 std::string GUIBlitShaderText()

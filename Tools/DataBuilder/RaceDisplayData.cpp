@@ -59,8 +59,8 @@ constexpr float kLapMarkY = 6.0f;
 // red of at least 100), so its smoothed edges against the sky are no edges
 // of the scene to the checks of the frames; and its blue stays within 45 of
 // its green, so its edges over the red banner and kerbs blend to nothing
-// those checks take for the signal board's magenta. The GUI's labels show a
-// text colour c as c x c (about 125, 176, 220 here); both hold either way.
+// those checks take for the signal board's magenta. The labels draw it as
+// set.
 const ColorRGBA kHudText(179 / 255.0f, 212 / 255.0f, 237 / 255.0f, 1.0f);
 // The road's edge band on the map, metres.
 constexpr float kEdgeBand = 1.0f;

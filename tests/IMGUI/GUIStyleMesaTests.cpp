@@ -221,3 +221,51 @@ TEST_F(GUIStyleMesaTest, NothingLandsOutsideAPushedClip)
     EXPECT_EQ(redInside, int(clip.width * clip.height));
     EXPECT_EQ(litOutside, 0);
 }
+
+class GUIStyleMesaTextColourTest : public GUIStyleMesaTest {
+protected:
+    Pixel DrawLabelAndReadCore(const ColorRGBA& contentColor)
+    {
+        const Rectf labelRect(4, 4, 120, 56);
+        label.states[0].textColor = ColorRGBA(115 / 255.0f, 170 / 255.0f, 210 / 255.0f, 1);
+        state->contentColor = contentColor;
+        BeginRepaint();
+        NativeGUIContent text;
+        text.text = TextBuffer("HIM");
+        GUI::DoLabel(*state, labelRect, text, label);
+        EndRepaintAndRead();
+        return Brightest(labelRect);
+    }
+    // The brightest pixel of the rectangle: a glyph's fully covered core,
+    // where the drawn colour shows unblended.
+    Pixel Brightest(const Rectf& r) const
+    {
+        Pixel best{0, 0, 0};
+        for (int y = int(r.y); y < int(r.y + r.height); ++y)
+            for (int x = int(r.x); x < int(r.x + r.width); ++x)
+            {
+                const Pixel p = At(x, y);
+                if (p.r + p.g + p.b > best.r + best.g + best.b)
+                    best = p;
+            }
+        return best;
+    }
+};
+
+// The text is drawn in the style's text colour times the content colour, the
+// colour applied once.
+TEST_F(GUIStyleMesaTextColourTest, ALabelDrawsItsTextColourOnce)
+{
+    struct Case {
+        ColorRGBA content;
+        int r, g, b;
+    };
+    const Case cases[] = {{ColorRGBA(1, 1, 1, 1), 115, 170, 210}, {ColorRGBA(1, 0.5f, 1, 1), 115, 85, 210}};
+    for (const Case& c : cases)
+    {
+        const Pixel core = DrawLabelAndReadCore(c.content);
+        EXPECT_NEAR(core.r, c.r, 2) << c.g;
+        EXPECT_NEAR(core.g, c.g, 2) << c.g;
+        EXPECT_NEAR(core.b, c.b, 2) << c.g;
+    }
+}

@@ -759,7 +759,7 @@ void RaceManager::LogResults()
         char line[96];
         std::string name = Utf8(record->racerName);
         if (record->isPlayer)
-            name = name.empty() ? "Player" : name + " (player)";
+            name = name.empty() ? RacerStanding::kUnnamedPlayerName : name + " (player)";
         std::snprintf(line, sizeof line, "\n%2d. %-16s", static_cast<int>(record->position), name.c_str());
         text += line;
         if (record->lapTimes != nullptr)

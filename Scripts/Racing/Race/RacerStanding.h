@@ -43,6 +43,9 @@ public:
     // Absent until the first record.
     List<SpeedTrapRecord*>* speedTraps = nullptr;
 
+    // What the displays call a player whose racerName is empty.
+    static constexpr const char* kUnnamedPlayerName = "Player";
+
     // A zeroed record with its racer name empty and an empty lap-time list.
     static RacerStanding* New();
 

@@ -208,7 +208,8 @@ void RaceUI::MakeTexts()
 {
     const char* const fixed[] = {kCaptions[0],  kCaptions[1],   kCaptions[2],       kCaptions[3],
                                  kCaptions[4],  kTimeLeftCaption, kEliminatedText, kGetReadyText,
-                                 kGoText,       kLightsFallbackText, kWrongWayText, kResultsTitle};
+                                 kGoText,       kLightsFallbackText, kWrongWayText, kResultsTitle,
+                                 RacerStanding::kUnnamedPlayerName};
     constexpr int32_t fixedCount = sizeof fixed / sizeof fixed[0];
     static_assert(fixedCount == kStyleNames, "one text per fixed slot");
     fixedTexts = Array<ScriptString*>::New(fixedCount + kHudStyleCount);
@@ -373,10 +374,18 @@ void RaceUI::DrawRows(float top, float step, float firstWidth, RowText first, bo
         const float y = top + step * static_cast<float>(i);
         GUI::DrawLabel(Rect(10, y, firstWidth, kRowHeight), (this->*first)(i, record), value);
         GUI::DrawLabel(Rect(65, y, 20, kRowHeight), Position(i), value);
-        GUI::DrawLabel(Rect(90, y, 150, kRowHeight), record->racerName, name);
+        GUI::DrawLabel(Rect(90, y, 150, kRowHeight), RacerName(record), name);
         if (withLapTimes)
             GUI::DrawLabel(Rect(90, y + kRowHeight, 450, kRowHeight), LapTimesText(record), name);
     }
+}
+
+// The racer's name; a player without one goes by the name the finishing
+// order gives it.
+ScriptString* RaceUI::RacerName(RacerStanding* record) const
+{
+    const bool unnamed = record->racerName == nullptr || record->racerName->Length() == 0;
+    return record->isPlayer && unnamed ? Fixed(kUnnamedPlayer) : record->racerName;
 }
 
 ScriptString* RaceUI::SpeedTrapRow(int32_t, RacerStanding* record)

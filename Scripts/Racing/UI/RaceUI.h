@@ -222,6 +222,7 @@ private:
         kLightsFallback,
         kWrongWay,
         kResultsTitleText,
+        kUnnamedPlayer,
         kStyleNames,  // the style names, in kStyleNameList order
     };
     // Slots of numberTexts: the lap window's five values, the time left,
@@ -238,6 +239,7 @@ private:
     ScriptString* KeepNumber(int32_t slot, float number, ScriptString* text);
     ScriptString* KeptTime(int32_t slot, float seconds, int32_t variant);
     ScriptString* RowDistance(int32_t row, RacerStanding* record);
+    ScriptString* RacerName(RacerStanding* record) const;
     ScriptString* SpeedTrapRow(int32_t row, RacerStanding* record);
     ScriptString* ResultRow(int32_t row, RacerStanding* record);
     // The first column's text of a row.

@@ -412,4 +412,24 @@ TEST_F(RaceHudScene, AKeptTimeTextFollowsTheRaceClock)
     EXPECT_EQ(LastLabel([&] { hud->DrawLapInfoWindow(1); }), RaceUI::kTimePlaceholder);
 }
 
+// The standings row names the racer; a player without a name goes by the one
+// the finishing order prints for it.
+TEST_F(RaceHudScene, TheStandingsNameAnUnnamedPlayerAsTheFinishingOrderDoes)
+{
+    struct Case {
+        const char* name;
+        bool isPlayer;
+        const char* shown;
+    };
+    const Case cases[] = {{"", true, "Player"}, {"Ann", true, "Ann"}, {"", false, ""}};
+    RacerStanding* record = Racer("", 331);
+    RaceUI* hud = NewHud();
+    for (const Case& c : cases)
+    {
+        record->racerName = Text(c.name);
+        record->isPlayer = c.isPlayer;
+        EXPECT_EQ(LastLabel([&] { hud->DrawStandingsWindow(50); }), c.shown) << c.name << c.isPlayer;
+    }
+}
+
 }  // namespace RaceUITests
