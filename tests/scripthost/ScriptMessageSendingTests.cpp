@@ -59,6 +59,18 @@ struct Saboteur : OrvaneEngine::ScriptBehaviour {
 
 struct Bystander : OrvaneEngine::ScriptBehaviour {};
 
+// A base with an instance method its subclass overrides, one it inherits,
+// and a class method that no message reaches.
+struct HornBase : OrvaneEngine::ScriptBehaviour {
+    void Jump() { ScriptLog().push_back(OwnerName(this) + ".HornBase.Jump"); }
+    void Honk() { ScriptLog().push_back(OwnerName(this) + ".Honk"); }
+    static void Park() { ScriptLog().push_back("Park"); }
+};
+
+struct HornCar : HornBase {
+    void Jump() { ScriptLog().push_back(OwnerName(this) + ".HornCar.Jump"); }
+};
+
 }  // namespace Racing
 
 ORVANE_SCRIPT_CLASS(Racing::Receiver, OrvaneEngine::ScriptBehaviour, METHOD(Jump), METHOD(Hit));
@@ -66,6 +78,8 @@ ORVANE_SCRIPT_CLASS(Racing::SelfDestroyer, OrvaneEngine::ScriptBehaviour, METHOD
 ORVANE_SCRIPT_CLASS(Racing::Grower, OrvaneEngine::ScriptBehaviour, METHOD(Jump));
 ORVANE_SCRIPT_CLASS(Racing::Saboteur, OrvaneEngine::ScriptBehaviour, METHOD(Jump));
 ORVANE_SCRIPT_CLASS(Racing::Bystander, OrvaneEngine::ScriptBehaviour);
+ORVANE_SCRIPT_CLASS(Racing::HornBase, OrvaneEngine::ScriptBehaviour, METHOD(Jump), METHOD(Honk), METHOD(Park));
+ORVANE_SCRIPT_CLASS(Racing::HornCar, Racing::HornBase, METHOD(Jump));
 
 namespace {
 
@@ -119,6 +133,32 @@ TEST_F(ScriptMessageSendingTest, SendMessageCallsEveryReceiverInListOrder)
         EXPECT_EQ(ScriptLog(), c.log);
         EXPECT_EQ(Transform::HierarchyChangeCount(), hierarchyChanges);
     }
+}
+
+TEST_F(ScriptMessageSendingTest, ReceiversAreTheMostDerivedInstanceMethodsOfEachClass)
+{
+    GameObject* go = MakeWith("van", {"HornCar", "HornBase", "Bystander"});
+    struct Case {
+        const char* method;
+        bool expected;
+        Log log;
+    };
+    const Case cases[] = {
+        {"Jump", true, {"van.HornCar.Jump", "van.HornBase.Jump"}},
+        {"Honk", true, {"van.Honk", "van.Honk"}},
+        {"Park", false, {}},
+        {"Jum", false, {}},
+        {"", false, {}},
+    };
+    // Twice: the second round finds what the first found.
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.method << " round " << round);
+            ScriptLog().clear();
+            EXPECT_EQ(SendMessageToGameObject(*go, c.method, nullptr), c.expected);
+            EXPECT_EQ(ScriptLog(), c.log);
+        }
 }
 
 TEST_F(ScriptMessageSendingTest, ReceiverThatDestroysItsGameObjectEndsTheWalk)
