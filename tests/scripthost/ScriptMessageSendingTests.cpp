@@ -109,6 +109,9 @@ TEST_F(ScriptMessageSendingTest, SendMessageCallsEveryReceiverInListOrder)
     GameObject* other = MakeWith("other", {"Receiver"});
     GameObject* idle = MakeWith("idle", {"Receiver"});
     idle->SetActive(false);
+    // Each class answers with its most-derived instance method; a class
+    // method answers no message.
+    GameObject* van = MakeWith("van", {"HornCar", "HornBase", "Bystander"});
 
     struct Case {
         GameObject* target;
@@ -121,6 +124,12 @@ TEST_F(ScriptMessageSendingTest, SendMessageCallsEveryReceiverInListOrder)
         {go, "Hit", true, {"car.Hit other", "car.Hit other"}},
         {go, "Missing", false, {}},
         {idle, "Jump", false, {}},
+        {van, "Jump", true, {"van.HornCar.Jump", "van.HornBase.Jump"}},
+        {van, "Honk", true, {"van.Honk", "van.Honk"}},
+        {van, "Park", false, {}},
+        {van, "Jum", false, {}},
+        {van, "", false, {}},
+        {van, "Jump", true, {"van.HornCar.Jump", "van.HornBase.Jump"}},
     };
     ScriptObject* argument = other->GetComponentAtIndex(1)->GetScriptObject();
     for (const Case& c : cases)
@@ -133,32 +142,6 @@ TEST_F(ScriptMessageSendingTest, SendMessageCallsEveryReceiverInListOrder)
         EXPECT_EQ(ScriptLog(), c.log);
         EXPECT_EQ(Transform::HierarchyChangeCount(), hierarchyChanges);
     }
-}
-
-TEST_F(ScriptMessageSendingTest, ReceiversAreTheMostDerivedInstanceMethodsOfEachClass)
-{
-    GameObject* go = MakeWith("van", {"HornCar", "HornBase", "Bystander"});
-    struct Case {
-        const char* method;
-        bool expected;
-        Log log;
-    };
-    const Case cases[] = {
-        {"Jump", true, {"van.HornCar.Jump", "van.HornBase.Jump"}},
-        {"Honk", true, {"van.Honk", "van.Honk"}},
-        {"Park", false, {}},
-        {"Jum", false, {}},
-        {"", false, {}},
-    };
-    // Twice: the second round finds what the first found.
-    for (int round = 0; round < 2; ++round)
-        for (const Case& c : cases)
-        {
-            SCOPED_TRACE(testing::Message() << c.method << " round " << round);
-            ScriptLog().clear();
-            EXPECT_EQ(SendMessageToGameObject(*go, c.method, nullptr), c.expected);
-            EXPECT_EQ(ScriptLog(), c.log);
-        }
 }
 
 TEST_F(ScriptMessageSendingTest, ReceiverThatDestroysItsGameObjectEndsTheWalk)
