@@ -1,5 +1,7 @@
 #include "Runtime/scripthost/ScriptAssetCache.h"
 
+#include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <mutex>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "Runtime/core/utility/Hash.h"
 #include "Runtime/core/utility/StringUtility.h"
 #include "Runtime/persistence/scriptfields/ScriptFieldSerializer.h"
+#include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
 #include "Runtime/scene/MessageRegistry.h"
 #include "Runtime/scripthost/ScriptApi.h"
@@ -204,6 +207,8 @@ ScriptAssetCache* ScriptAssetCache::Build(ScriptClass* klass, bool /*isEditorScr
         cache->FillFixedEntries(context);
         cache->FillMessageEntries(context);
         cache->RegisterRemoteProcedures();
+        cache->FillReceivers();
+        cache->ComputeMessageMask();
     }
     if (manager != nullptr) {
         // The creator's reference becomes the map's.
@@ -299,6 +304,65 @@ void ScriptAssetCache::FillMessageEntries(Object* context)
         if (method != nullptr && CheckMessageMethod(method, message, context))
             m_Methods[kFixedMethodCount + j] = method;
     }
+}
+
+// Every instance method name of the class and its bases is in the name map;
+// a name outside it has no instance method, so no receiver.
+void ScriptAssetCache::FillReceivers()
+{
+    constexpr int kInstanceMethodsOnly = 1;
+    constexpr int kAnyParameterCount = -1;
+    m_Receivers.reserve(m_MethodNames.size());
+    for (const auto& [name, method] : m_MethodNames) {
+        ScriptMethod* receiver = ScriptApi::FindMethod(m_ScriptClass, name.c_str(), kAnyParameterCount,
+                                                       kInstanceMethodsOnly);
+        // The view reads the map's key, which lives as long as the cache.
+        m_Receivers.push_back({HashReceiverName(name), std::string_view(name), receiver});
+    }
+    std::sort(m_Receivers.begin(), m_Receivers.end(),
+              [](const Receiver& a, const Receiver& b) { return a.hash < b.hash; });
+    m_HasReceivers = true;
+}
+
+size_t ScriptAssetCache::HashReceiverName(std::string_view name)
+{
+    return std::hash<std::string_view>{}(name);
+}
+
+bool ScriptAssetCache::FindReceiver(std::string_view name, size_t nameHash, ScriptMethod*& receiver) const
+{
+    receiver = nullptr;
+    if (!m_HasReceivers)
+        return false;
+    auto entry = std::lower_bound(m_Receivers.begin(), m_Receivers.end(), nameHash,
+                                  [](const Receiver& r, size_t hash) { return r.hash < hash; });
+    for (; entry != m_Receivers.end() && entry->hash == nameHash; ++entry)
+        if (entry->name == name) {
+            receiver = entry->method;
+            break;
+        }
+    return true;
+}
+
+void ScriptAssetCache::ComputeMessageMask()
+{
+    const auto has = [this](const InternalMessageId& message) {
+        return message.index >= 0 && GetMessageMethod(message.index) != nullptr;
+    };
+    uint32_t mask = 0;
+    if (has(kOnCollisionStay))
+        mask |= 0x1;
+    if (has(kOnCollisionEnter) || has(kOnCollisionExit))
+        mask |= 0x2;
+    if (has(kOnWillRenderObject))
+        mask |= 0x10;
+    if (has(kOnAnimatorMove))
+        mask |= 0x40;
+    if (has(kOnAnimatorIK))
+        mask |= 0x80;
+    if (has(kOnCollisionEnter2D) || has(kOnCollisionExit2D) || has(kOnCollisionStay2D))
+        mask |= 0x100;
+    m_MessageMask = mask;
 }
 
 void ScriptAssetCache::RegisterRemoteProcedures() const

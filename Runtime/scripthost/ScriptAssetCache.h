@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <string_view>
 
 #include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/core/utility/CoreString.h"
@@ -76,6 +77,17 @@ public:
     // overloads); null when the class has none.
     ScriptMethod* FindMethodByName(const char* name) const;
 
+    // The receiver of a message sent by name: what ScriptApi::FindMethod
+    // answers for the name (any parameter count, instance methods only),
+    // looked up once per class when the cache is built, so that a message sent
+    // to many objects hashes its name once and finds each receiver with a
+    // short search. False when the class has no such table (not a usable
+    // script class): the caller asks the class itself.
+    static size_t HashReceiverName(std::string_view name);
+    bool FindReceiver(std::string_view name, size_t nameHash, ScriptMethod*& receiver) const;
+    // The engine's message mask bits (ScriptBehaviour::GetMessageMask) of the
+    // class's handlers, worked out once from the table.
+    uint32_t GetMessageMask() const { return m_MessageMask; }
     // Starts with one reference, held by the creator.
     ScriptAssetCache(ScriptClass* scriptClass, uint32_t key);
     ScriptAssetCache(const ScriptAssetCache&) = delete;
@@ -111,6 +123,8 @@ private:
     void FillFixedEntries(Object* context);
     void FillMessageEntries(Object* context);
     void RegisterRemoteProcedures() const;
+    void FillReceivers();
+    void ComputeMessageMask();
 
     std::atomic<int32_t> m_ReferenceCount{1};
     ScriptClass* m_ScriptClass;
@@ -118,6 +132,15 @@ private:
     int32_t m_ScriptType = -1;
     LabeledArray<ScriptMethod*> m_Methods{LabelAllocator<ScriptMethod*>(MemoryLabel::DynamicArray)};
     MethodNameMap m_MethodNames;
+    struct Receiver {
+        size_t hash;
+        std::string_view name;
+        ScriptMethod* method;
+    };
+    // Sorted by hash; built with the cache and never changed after.
+    LabeledArray<Receiver> m_Receivers{LabelAllocator<Receiver>(MemoryLabel::DynamicArray)};
+    bool m_HasReceivers = false;
+    uint32_t m_MessageMask = 0;
     std::atomic<ScriptFieldCommandCache*> m_FieldCommandCache{nullptr};
 };
 

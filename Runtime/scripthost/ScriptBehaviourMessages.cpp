@@ -229,25 +229,9 @@ bool ScriptBehaviour::CanHandleMessage(int32_t messageIndex) const
 
 uint32_t ScriptBehaviour::GetMessageMask()
 {
-    if (!HasScriptObject())
+    if (!HasScriptObject() || m_ScriptCache == nullptr)
         return 0;
-    const auto has = [this](const InternalMessageId& message) {
-        return message.index >= 0 && MethodAt(ScriptAssetCache::kFixedMethodCount + message.index) != nullptr;
-    };
-    uint32_t mask = 0;
-    if (has(kOnCollisionStay))
-        mask |= 0x1;
-    if (has(kOnCollisionEnter) || has(kOnCollisionExit))
-        mask |= 0x2;
-    if (has(kOnWillRenderObject))
-        mask |= 0x10;
-    if (has(kOnAnimatorMove))
-        mask |= 0x40;
-    if (has(kOnAnimatorIK))
-        mask |= 0x80;
-    if (has(kOnCollisionEnter2D) || has(kOnCollisionExit2D) || has(kOnCollisionStay2D))
-        mask |= 0x100;
-    return mask;
+    return m_ScriptCache->GetMessageMask();
 }
 
 void ScriptBehaviour::RegisterMessageHandlers()

@@ -1,8 +1,11 @@
 #include "Runtime/scripthost/ScriptMessageSending.h"
 
+#include <string_view>
+
 #include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/Transform.h"
+#include "Runtime/scripthost/ScriptAssetCache.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
 
 namespace {
@@ -25,10 +28,35 @@ ScriptBehaviour* ReceiverAt(GameObject& gameObject, int index)
     return static_cast<ScriptBehaviour*>(component);
 }
 
-// Calls the method on the receiver when its class has one; whether it did.
-bool Deliver(ScriptBehaviour& receiver, const char* methodName, ScriptObject* argument)
+// A message's name with its hash, worked out once per send or broadcast and
+// used for every receiver.
+struct MessageName {
+    explicit MessageName(const char* text)
+        : text(text), view(text == nullptr ? std::string_view() : std::string_view(text)),
+          hash(ScriptAssetCache::HashReceiverName(view))
+    {
+    }
+    const char* text;
+    std::string_view view;
+    size_t hash;
+};
+
+// The receiver's method of the name: from its class's receiver table, or from
+// the class itself when the class has no table.
+ScriptMethod* FindReceiverMethod(const ScriptBehaviour& receiver, const MessageName& name)
 {
-    ScriptMethod* method = receiver.FindMethod(methodName);
+    ScriptAssetCache* cache = receiver.GetScriptCache();
+    ScriptMethod* method = nullptr;
+    if (name.text != nullptr && cache != nullptr && cache->GetScriptClass() != nullptr &&
+        cache->FindReceiver(name.view, name.hash, method))
+        return method;
+    return receiver.FindMethod(name.text);
+}
+
+// Calls the method on the receiver when its class has one; whether it did.
+bool Deliver(ScriptBehaviour& receiver, const MessageName& name, ScriptObject* argument)
+{
+    ScriptMethod* method = FindReceiverMethod(receiver, name);
     if (method == nullptr)
         return false;
     receiver.InvokeAndStartCoroutine(method, argument);
@@ -48,9 +76,7 @@ LabeledArray<InstanceID> ChildGameObjectIDs(GameObject& gameObject)
     return ids;
 }
 
-}  // namespace
-
-bool SendMessageToGameObject(GameObject& gameObject, const char* methodName, ScriptObject* argument)
+bool SendMessage(GameObject& gameObject, const MessageName& name, ScriptObject* argument)
 {
     if (!gameObject.IsActiveInHierarchy() || gameObject.GetComponentCount() == 0)
         return false;
@@ -59,7 +85,7 @@ bool SendMessageToGameObject(GameObject& gameObject, const char* methodName, Scr
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         ScriptBehaviour* receiver = ReceiverAt(gameObject, i);
-        if (receiver == nullptr || !Deliver(*receiver, methodName, argument))
+        if (receiver == nullptr || !Deliver(*receiver, name, argument))
             continue;
         called = true;
         if (FindGameObject(gameObjectID) == nullptr)
@@ -68,16 +94,28 @@ bool SendMessageToGameObject(GameObject& gameObject, const char* methodName, Scr
     return called;
 }
 
-bool BroadcastMessageToGameObject(GameObject& gameObject, const char* methodName, ScriptObject* argument)
+bool Broadcast(GameObject& gameObject, const MessageName& name, ScriptObject* argument)
 {
     const InstanceID gameObjectID = gameObject.GetInstanceID();
-    bool called = SendMessageToGameObject(gameObject, methodName, argument);
+    bool called = SendMessage(gameObject, name, argument);
     // A receiver may have destroyed the game object, and its children with it.
     GameObject* current = FindGameObject(gameObjectID);
     if (current == nullptr)
         return called;
     for (InstanceID childID : ChildGameObjectIDs(*current))
         if (GameObject* child = FindGameObject(childID))
-            called = BroadcastMessageToGameObject(*child, methodName, argument) || called;
+            called = Broadcast(*child, name, argument) || called;
     return called;
+}
+
+}  // namespace
+
+bool SendMessageToGameObject(GameObject& gameObject, const char* methodName, ScriptObject* argument)
+{
+    return SendMessage(gameObject, MessageName(methodName), argument);
+}
+
+bool BroadcastMessageToGameObject(GameObject& gameObject, const char* methodName, ScriptObject* argument)
+{
+    return Broadcast(gameObject, MessageName(methodName), argument);
 }

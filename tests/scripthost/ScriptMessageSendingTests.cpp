@@ -59,6 +59,18 @@ struct Saboteur : OrvaneEngine::ScriptBehaviour {
 
 struct Bystander : OrvaneEngine::ScriptBehaviour {};
 
+// A base with an instance method its subclass overrides, one it inherits,
+// and a class method that no message reaches.
+struct HornBase : OrvaneEngine::ScriptBehaviour {
+    void Jump() { ScriptLog().push_back(OwnerName(this) + ".HornBase.Jump"); }
+    void Honk() { ScriptLog().push_back(OwnerName(this) + ".Honk"); }
+    static void Park() { ScriptLog().push_back("Park"); }
+};
+
+struct HornCar : HornBase {
+    void Jump() { ScriptLog().push_back(OwnerName(this) + ".HornCar.Jump"); }
+};
+
 }  // namespace Racing
 
 ORVANE_SCRIPT_CLASS(Racing::Receiver, OrvaneEngine::ScriptBehaviour, METHOD(Jump), METHOD(Hit));
@@ -66,6 +78,8 @@ ORVANE_SCRIPT_CLASS(Racing::SelfDestroyer, OrvaneEngine::ScriptBehaviour, METHOD
 ORVANE_SCRIPT_CLASS(Racing::Grower, OrvaneEngine::ScriptBehaviour, METHOD(Jump));
 ORVANE_SCRIPT_CLASS(Racing::Saboteur, OrvaneEngine::ScriptBehaviour, METHOD(Jump));
 ORVANE_SCRIPT_CLASS(Racing::Bystander, OrvaneEngine::ScriptBehaviour);
+ORVANE_SCRIPT_CLASS(Racing::HornBase, OrvaneEngine::ScriptBehaviour, METHOD(Jump), METHOD(Honk), METHOD(Park));
+ORVANE_SCRIPT_CLASS(Racing::HornCar, Racing::HornBase, METHOD(Jump));
 
 namespace {
 
@@ -95,6 +109,9 @@ TEST_F(ScriptMessageSendingTest, SendMessageCallsEveryReceiverInListOrder)
     GameObject* other = MakeWith("other", {"Receiver"});
     GameObject* idle = MakeWith("idle", {"Receiver"});
     idle->SetActive(false);
+    // Each class answers with its most-derived instance method; a class
+    // method answers no message.
+    GameObject* van = MakeWith("van", {"HornCar", "HornBase", "Bystander"});
 
     struct Case {
         GameObject* target;
@@ -107,6 +124,12 @@ TEST_F(ScriptMessageSendingTest, SendMessageCallsEveryReceiverInListOrder)
         {go, "Hit", true, {"car.Hit other", "car.Hit other"}},
         {go, "Missing", false, {}},
         {idle, "Jump", false, {}},
+        {van, "Jump", true, {"van.HornCar.Jump", "van.HornBase.Jump"}},
+        {van, "Honk", true, {"van.Honk", "van.Honk"}},
+        {van, "Park", false, {}},
+        {van, "Jum", false, {}},
+        {van, "", false, {}},
+        {van, "Jump", true, {"van.HornCar.Jump", "van.HornBase.Jump"}},
     };
     ScriptObject* argument = other->GetComponentAtIndex(1)->GetScriptObject();
     for (const Case& c : cases)
