@@ -147,7 +147,10 @@ public:
 private:
     void Grow()
     {
-        const int32_t capacity = _items == nullptr ? 4 : _items->Count() * 2;
+        // A loaded list may come with an empty backing array: doubling its
+        // length would leave no room for the entry being added.
+        const int32_t length = _items == nullptr ? 0 : _items->Count();
+        const int32_t capacity = length == 0 ? 4 : length * 2;
         ::Array<E>* grown = ::Array<E>::New(capacity);
         if (_items != nullptr)
             for (int32_t i = 0; i < _size; ++i)

@@ -139,10 +139,6 @@ TEST_F(SceneChange, TheLabelCyclesThroughTheFourTextsAndRestsOnTheFourthOnceLoad
 
 TEST_F(SceneChange, AnUnknownSceneEndsTheChangeSoTheNextOneStartsOnANewOverlay)
 {
-    // Panels without tweens play in and out at once.
-    auto* shape = prefab->GetComponent<SceneLoadOverlay>();
-    for (OE::GameObject* panel : {shape->backdrop, shape->contentPanel, shape->extraPanel})
-        OE::Object::DestroyImmediate(panel->GetComponent<SlOverlayTestTween>());
     transition->onLoaded = OE::EventAction<>::New(&Loaded::Run);
     transition->LoadScene(Text("Nowhere"));
     SceneLoadOverlay* first = transition->overlay;
@@ -154,6 +150,7 @@ TEST_F(SceneChange, AnUnknownSceneEndsTheChangeSoTheNextOneStartsOnANewOverlay)
             backdropIn = now;
     }
     ASSERT_GE(backdropIn, 0.0);
+    EXPECT_GE(backdropIn, 0.2 - 1e-6) << "the backdrop's tween played in first";
     EXPECT_FALSE(transition->busy);
     EXPECT_GE(now - backdropIn, SceneLoadOverlay::kWaitBeforeLoad - 1e-6);
     EXPECT_EQ(ConsoleCapture::Count("SceneLoadOverlay: no scene named Nowhere"), 1u) << ConsoleCapture::Text();
