@@ -27,6 +27,14 @@ const InterfaceDispatch::Implementations& InterfaceDispatch::ImplementationsOf(S
     return m_Resolved.back().second;
 }
 
+bool InterfaceDispatch::RunsDeclared(ScriptClass* interface, ScriptObject* target, int slot)
+{
+    if (target == nullptr)
+        RaiseScriptError("NullReferenceException", "Object reference not set to an instance of an object");
+    const ScriptMethod* method = ImplementationsOf(interface, target->GetClass())[static_cast<size_t>(slot)];
+    return method != nullptr && method->Class() == interface;
+}
+
 ScriptObject* InterfaceDispatch::Call(ScriptClass* interface, ScriptObject* target, int slot, void** args)
 {
     if (target == nullptr)

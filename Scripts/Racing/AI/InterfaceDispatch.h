@@ -18,7 +18,7 @@ namespace Racing {
 // "System"."MissingMethodException"; what the method raises passes on.
 class InterfaceDispatch {
 public:
-    static constexpr int kMaxSlots = 12;
+    static constexpr int kMaxSlots = 16;
 
     // `slotNames` are the interface's operations in slot order; the array
     // must outlive the dispatcher (a static table).
@@ -26,6 +26,11 @@ public:
 
     // The method's result: an object, or a boxed value (see ValueOf).
     ScriptObject* Call(ScriptClass* interface, ScriptObject* target, int slot, void** args);
+
+    // Whether the target's class runs the operation's declared body itself
+    // (a class's virtual method no subclass overrides), so that the caller
+    // may run that body directly. A null target raises as Call does.
+    bool RunsDeclared(ScriptClass* interface, ScriptObject* target, int slot);
 
     template <class T>
     static T ValueOf(ScriptObject* boxed)
