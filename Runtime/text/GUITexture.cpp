@@ -1,6 +1,7 @@
 #include "Runtime/text/GUITexture.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/devices/DynamicVBO.h"
 #include "Runtime/devices/GfxDevice.h"
@@ -122,10 +123,34 @@ void GUITexture::UpdatePropertySheet()
     SetGUITextureOnSheet(*m_Sheet, *texture, m_TextureWidth, m_TextureHeight, m_MipSkip);
 }
 
+bool GUITexture::ScreenRectKey::operator==(const ScreenRectKey& other) const
+{
+    return transformID == other.transformID && transformStamp == other.transformStamp &&
+           std::memcmp(&cameraRect, &other.cameraRect, sizeof(Rectf)) == 0 &&
+           std::memcmp(&inset, &other.inset, sizeof(Rectf)) == 0;
+}
+
 Rectf GUITexture::GetScreenRect(const Rectf& c)
 {
     GameObject* go = GetGameObjectPtr();
     const Transform* transform = go != nullptr ? go->GetTransform() : nullptr;
+    ScreenRectKey key;
+    if (transform != nullptr) {
+        key.transformID = transform->GetInstanceID();
+        key.transformStamp = transform->GetChangeStamp();
+    }
+    key.cameraRect = c;
+    key.inset = m_PixelInset;
+    if (!m_HasScreenRect || !(key == m_ScreenRectKey)) {
+        m_ScreenRect = ComputeScreenRect(transform, c);
+        m_ScreenRectKey = key;
+        m_HasScreenRect = true;
+    }
+    return m_ScreenRect;
+}
+
+Rectf GUITexture::ComputeScreenRect(const Transform* transform, const Rectf& c) const
+{
     const Vector3f p = transform != nullptr ? transform->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
     const Vector3f s = transform != nullptr ? transform->GetLossyScale() : Vector3f(1.0f, 1.0f, 1.0f);
     const Rectf& inset = m_PixelInset;
