@@ -25,6 +25,9 @@ constexpr int32_t kGUITextureMetaFlags = 0x800;
 
 float SnapToPixel(float value) { return std::floor(value + 0.5f); }
 
+// Compared bit for bit: a NaN compares as itself, and -0 apart from 0.
+bool SameBits(const Rectf& a, const Rectf& b) { return std::memcmp(&a, &b, sizeof(Rectf)) == 0; }
+
 }  // namespace
 
 GUITexture::GUITexture(MemoryLabel label, ObjectCreationMode mode) : GUIElement(label, mode) {}
@@ -123,29 +126,19 @@ void GUITexture::UpdatePropertySheet()
     SetGUITextureOnSheet(*m_Sheet, *texture, m_TextureWidth, m_TextureHeight, m_MipSkip);
 }
 
-bool GUITexture::ScreenRectKey::operator==(const ScreenRectKey& other) const
-{
-    return transformID == other.transformID && transformStamp == other.transformStamp &&
-           std::memcmp(&cameraRect, &other.cameraRect, sizeof(Rectf)) == 0 &&
-           std::memcmp(&inset, &other.inset, sizeof(Rectf)) == 0;
-}
-
 Rectf GUITexture::GetScreenRect(const Rectf& c)
 {
     GameObject* go = GetGameObjectPtr();
     const Transform* transform = go != nullptr ? go->GetTransform() : nullptr;
-    ScreenRectKey key;
-    if (transform != nullptr) {
-        key.transformID = transform->GetInstanceID();
-        key.transformStamp = transform->GetChangeStamp();
-    }
-    key.cameraRect = c;
-    key.inset = m_PixelInset;
-    if (!m_HasScreenRect || !(key == m_ScreenRectKey)) {
-        m_ScreenRect = ComputeScreenRect(transform, c);
-        m_ScreenRectKey = key;
-        m_HasScreenRect = true;
-    }
+    const InstanceID transformID = transform != nullptr ? transform->GetInstanceID() : 0;
+    const uint32_t transformStamp = transform != nullptr ? transform->GetChangeStamp() : 0;
+    ScreenRectKey& key = m_ScreenRectKey;
+    if (m_HasScreenRect && key.transformID == transformID && key.transformStamp == transformStamp &&
+        SameBits(key.cameraRect, c) && SameBits(key.inset, m_PixelInset))
+        return m_ScreenRect;
+    m_ScreenRect = ComputeScreenRect(transform, c);
+    key = ScreenRectKey{transformID, transformStamp, c, m_PixelInset};
+    m_HasScreenRect = true;
     return m_ScreenRect;
 }
 

@@ -84,7 +84,6 @@ private:
         uint32_t transformStamp = 0;
         Rectf cameraRect;
         Rectf inset;
-        bool operator==(const ScreenRectKey& other) const;
     };
 
     PPtr<Texture> m_Texture;
