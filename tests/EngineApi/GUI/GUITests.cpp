@@ -11,6 +11,7 @@
 #include "Runtime/IMGUI/GUIInputEvent.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIWindows/GUIWindow.h"
+#include "Runtime/core/memory/LabelledAllocation.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/GUI/Event.h"
@@ -374,9 +375,19 @@ TEST_F(GuiControls, TheWindowCallbackRunsTheFunctionsInTheWindowsSkinAndRestores
 // the windows of the pass before, whose functions it let go at that pass's
 // end. Only the windows this pass declared run; the others are passed over as
 // a layout pass would have dropped them.
+// The GUI state's window set, made by the first window, is the test's to free.
+struct WindowSetOwner {
+    ~WindowSetOwner()
+    {
+        ORVANE_DELETE(GetGUIState().windows, MemoryLabel::Default);
+        GetGUIState().windows = nullptr;
+    }
+};
+
 TEST_F(GuiControls, ARepaintWithoutALayoutRunsOnlyTheWindowsItDeclared)
 {
     ConsoleCapture console;  // the skin has no font to draw the titles with
+    WindowSetOwner owner;
     auto* function = GUI::WindowFunction::New(&RecordWindowCall);
     GUISkin* skin = OrvaneEngine::ScriptableObject::CreateInstance<GUISkin>();
     const struct {
