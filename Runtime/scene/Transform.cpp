@@ -61,6 +61,7 @@ void Transform::Reset()
     m_LocalScale = Vector3f(1.0f, 1.0f, 1.0f);
     RecomputeScaleType();
     m_HasCachedLocalToWorld = 0;
+    ++m_ChangeStamp;
     m_HasChanged = 1;
     if (GetGameObjectPtr() != nullptr)
         PropagateChangeMask(kLocalValuesChanged);
@@ -208,6 +209,7 @@ void Transform::PropagateChangeMask(uint32_t mask)
 
     m_PendingChangeMask = 0;
     m_HasCachedLocalToWorld = 0;
+    ++m_ChangeStamp;
     m_HasChanged = 1;
 
     if (m_SendsTransformChanged || (effective & kParentChanged)) {
@@ -234,6 +236,7 @@ void Transform::PropagateChangeMask(uint32_t mask)
 void Transform::InvalidateSubtree()
 {
     m_HasCachedLocalToWorld = 0;
+    ++m_ChangeStamp;
     m_HasChanged = 1;
     for (int i = 0; i < GetChildCount(); ++i) {
         Transform* child = ChildAt(i);

@@ -67,6 +67,13 @@ public:
     uint32_t GetPendingChangeMask() const { return m_PendingChangeMask; }
     bool GetSendsTransformChanged() const { return m_SendsTransformChanged != 0; }
     void SetSendsTransformChanged(bool sends) { m_SendsTransformChanged = sends ? 1 : 0; }
+    // A count that moves whenever the cached local-to-world matrix is
+    // dropped (every change notification reaching this transform, from its
+    // own change or an ancestor's, a reset, an awake): a value derived from
+    // the world values stays valid while the count stands where it was, under
+    // the same rule as the cached matrix (writes without notification and
+    // pending changes not yet flushed do not move it).
+    uint32_t GetChangeStamp() const { return m_ChangeStamp; }
 
     // ---- Hierarchy ----
 
@@ -288,6 +295,7 @@ private:
     uint8_t m_PendingChangeMask = kPositionChanged | kRotationChanged | kScaleChanged;
     uint8_t m_InternalTransformType = 0;
     uint8_t m_SendsTransformChanged = 0;
+    uint32_t m_ChangeStamp = 0;
     mutable ChildList m_Children;
     mutable TaggedPPtr<Transform> m_Father;
 

@@ -1,6 +1,7 @@
 #include "Runtime/text/GUITexture.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/devices/DynamicVBO.h"
 #include "Runtime/devices/GfxDevice.h"
@@ -23,6 +24,9 @@ namespace {
 constexpr int32_t kGUITextureMetaFlags = 0x800;
 
 float SnapToPixel(float value) { return std::floor(value + 0.5f); }
+
+// Compared bit for bit: a NaN compares as itself, and -0 apart from 0.
+bool SameBits(const Rectf& a, const Rectf& b) { return std::memcmp(&a, &b, sizeof(Rectf)) == 0; }
 
 }  // namespace
 
@@ -126,6 +130,20 @@ Rectf GUITexture::GetScreenRect(const Rectf& c)
 {
     GameObject* go = GetGameObjectPtr();
     const Transform* transform = go != nullptr ? go->GetTransform() : nullptr;
+    const InstanceID transformID = transform != nullptr ? transform->GetInstanceID() : 0;
+    const uint32_t transformStamp = transform != nullptr ? transform->GetChangeStamp() : 0;
+    ScreenRectKey& key = m_ScreenRectKey;
+    if (m_HasScreenRect && key.transformID == transformID && key.transformStamp == transformStamp &&
+        SameBits(key.cameraRect, c) && SameBits(key.inset, m_PixelInset))
+        return m_ScreenRect;
+    m_ScreenRect = ComputeScreenRect(transform, c);
+    key = ScreenRectKey{transformID, transformStamp, c, m_PixelInset};
+    m_HasScreenRect = true;
+    return m_ScreenRect;
+}
+
+Rectf GUITexture::ComputeScreenRect(const Transform* transform, const Rectf& c) const
+{
     const Vector3f p = transform != nullptr ? transform->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
     const Vector3f s = transform != nullptr ? transform->GetLossyScale() : Vector3f(1.0f, 1.0f, 1.0f);
     const Rectf& inset = m_PixelInset;

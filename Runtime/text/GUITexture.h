@@ -8,6 +8,7 @@
 #include "Runtime/text/GUIElement.h"
 
 class Texture;
+class Transform;
 namespace Tintscript {
 class PropertySheet;
 }
@@ -43,7 +44,10 @@ public:
     void RenderGUIElement(const Rectf& cameraRect) override;
     // With p the world position and s the lossy scale: corners at
     // (c.width * (p.x -/+ s.x / 2), c.height * (p.y -/+ s.y / 2)) moved by the
-    // inset's corner and, for the upper right, its size.
+    // inset's corner and, for the upper right, its size. The rectangle is
+    // kept and worked out again only when the camera rectangle, the inset or
+    // the transform (its change stamp, see Transform::GetChangeStamp) changed
+    // since the last call.
     Rectf GetScreenRect(const Rectf& cameraRect) override;
 
     Texture* GetTexture() const;
@@ -68,6 +72,19 @@ private:
     void UpdatePropertySheet();
     // The 4 x 4 grid into the rectangle (pixels, y upward).
     void DrawQuad(const Rectf& rect, Texture& texture);
+    // GetScreenRect's computation, from the transform's world values (none:
+    // position 0, scale 1).
+    Rectf ComputeScreenRect(const Transform* transform, const Rectf& cameraRect) const;
+
+    // What the kept screen rectangle was worked out from: the transform
+    // (instance id and change stamp; id 0 with no transform), the camera
+    // rectangle and the inset, both compared bit for bit.
+    struct ScreenRectKey {
+        InstanceID transformID = 0;
+        uint32_t transformStamp = 0;
+        Rectf cameraRect;
+        Rectf inset;
+    };
 
     PPtr<Texture> m_Texture;
     ColorRGBA m_Color;
@@ -81,6 +98,10 @@ private:
     int m_TextureWidth = 0;
     int m_TextureHeight = 0;
     int m_MipSkip = 0;
+
+    ScreenRectKey m_ScreenRectKey;
+    Rectf m_ScreenRect;
+    bool m_HasScreenRect = false;
 };
 
 // Register callback: ("GUITexture", 131, base GUIElement).

@@ -19,6 +19,7 @@
 #include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/shading/Material.h"
 #include "Runtime/text/Font.h"
+#include "Runtime/textures/Texture.h"
 #include "fuzz/LevelLoadFuzzInput.h"
 
 // A small level with one 4-byte word overwritten, word by word, with all ones,
@@ -111,6 +112,22 @@ std::vector<WordDamage> TransformNamingAnEarlierGameObject(const std::string& pa
     return {};
 }
 
+// Destroys the font with what its material loaded: the material, the shader
+// it names and the font's texture, which the material draws with.
+void DestroyFontWithItsMaterial(Font& font)
+{
+    Material* material = font.GetMaterial();
+    Object* shader = material != nullptr ? Object::FindInstanceID(material->GetShaderInstanceID()) : nullptr;
+    Texture* texture = font.GetTexture();
+    if (material != nullptr)
+        DestroyObjectAndFree(material);
+    if (shader != nullptr)
+        DestroyObjectAndFree(shader);
+    if (texture != nullptr)
+        DestroyObjectAndFree(texture);
+    DestroyObjectAndFree(&font);
+}
+
 struct SweptFile {
     const char* name;
     // Every strideWords-th word from the first is damaged: the strides make
@@ -159,12 +176,15 @@ TEST(DamagedLevelSweepTest, SampledDamagedWordsOfTheRaceDataAreSurvived)
     }
     SetConsoleLogHook(nullptr);
     EXPECT_EQ(Object::FindObjectsOfClass(ClassIDs::Object, nullptr, false), liveObjects);
-    // The harness's player is never shut down: the default material and the
-    // built-in font, whose memory the leak check would count, go as the
-    // engine's cleanup takes them.
+    // The harness's player is never shut down: at exit the engine frees its
+    // object registry without destroying the objects still listed, and an
+    // object nothing else points to (the default material, found by its id;
+    // the font, its material, shader and texture, loaded above from the
+    // built-in resources and found through ids too) would be counted by the
+    // leak check. What was loaded here is destroyed here.
     DestroyObjectAndFree(Material::GetDefault());
     if (font != nullptr)
-        DestroyObjectAndFree(font);
+        DestroyFontWithItsMaterial(*font);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "ConsoleCapture.h"
@@ -108,6 +109,43 @@ TEST_F(GUITextureTest, ScreenRectsComeFromPositionScaleAndInset)
     }
 }
 
+
+// The rectangle is kept between calls: each step changes one thing it hangs
+// on (the element's transform, an ancestor's, the parent link, the inset, the
+// camera rectangle) and the next call must see it.
+TEST_F(GUITextureTest, TheKeptScreenRectFollowsEachChangeItHangsOn)
+{
+    GameObject* parentObject = MakeGameObject("parent", false);
+    Transform* parent = parentObject->GetTransform();
+    parent->SetLocalScale(Vector3f(1, 1, 1));
+    GUITexture* element = MakeElement(Vector3f(0.5f, 0.5f, 0), Vector3f(0.5f, 0.5f, 1));
+    Transform* own = element->GetGameObject().GetTransform();
+    ASSERT_TRUE(own->SetParent(parent, SetParentMode::KeepLocal));
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        Rectf camera, expected;
+    } steps[] = {
+        {"first call", [] {}, Rectf(0, 0, 100, 100), Rectf(25, 25, 50, 50)},
+        {"unchanged", [] {}, Rectf(0, 0, 100, 100), Rectf(25, 25, 50, 50)},
+        {"own position", [&] { own->SetLocalPosition(Vector3f(0.25f, 0.25f, 0)); }, Rectf(0, 0, 100, 100),
+         Rectf(0, 0, 50, 50)},
+        {"parent position", [&] { parent->SetLocalPosition(Vector3f(0.5f, 0, 0)); }, Rectf(0, 0, 100, 100),
+         Rectf(50, 0, 50, 50)},
+        {"parent scale", [&] { parent->SetLocalScale(Vector3f(2, 2, 1)); }, Rectf(0, 0, 100, 100),
+         Rectf(50, 0, 100, 100)},
+        {"inset", [&] { element->SetPixelInset(Rectf(5, 10, 0, 0)); }, Rectf(0, 0, 100, 100),
+         Rectf(55, 10, 100, 100)},
+        {"camera rectangle", [] {}, Rectf(0, 0, 200, 100), Rectf(105, 10, 200, 100)},
+        {"parent link", [&] { own->SetParent(nullptr, SetParentMode::KeepLocal); }, Rectf(0, 0, 200, 100),
+         Rectf(5, 10, 100, 50)},
+    };
+    for (const auto& s : steps) {
+        s.change();
+        EXPECT_EQ(element->GetScreenRect(s.camera), s.expected) << s.step;
+        EXPECT_TRUE(element->HitTest(s.expected.x, s.expected.y, s.camera)) << s.step;
+    }
+}
 TEST_F(GUITextureTest, BordersKeepTheirPixelsWhileTheMiddleStretches)
 {
     GUITexture* element = MakeElement(Vector3f(0, 0, 0), Vector3f(0, 0, 1));

@@ -376,6 +376,10 @@ void GUIWindowSet::EndWindows(GUIState& state, bool noModal)
             GUIWindow* hovered = modal != nullptr ? modal : WindowUnderMouse(state, nullptr);
             for (size_t i = m_Windows.size(); i-- > 0;) {
                 GUIWindow* window = m_Windows[i];
+                // A window this pass did not declare has no function: with no
+                // layout pass before (which drops such windows) it is passed over.
+                if (!window->HasFunction())
+                    continue;
                 controls.hoverEnabled = window == hovered && modal == nullptr;
                 window->DoWindowGUI(state);
             }
@@ -413,7 +417,7 @@ void GUIWindowSet::EndWindows(GUIState& state, bool noModal)
 void GUIWindowSet::RepaintModalWindow(GUIState& state)
 {
     GUIInputEvent& event = *state.currentEvent;
-    if (m_ModalWindow != nullptr && event.type == GUIInputEvent::kRepaint) {
+    if (m_ModalWindow != nullptr && m_ModalWindow->HasFunction() && event.type == GUIInputEvent::kRepaint) {
         GetGUIControlState().hoverEnabled = true;
         ScopedGUITints tints(state);
         m_ModalWindow->DoWindowGUI(state);

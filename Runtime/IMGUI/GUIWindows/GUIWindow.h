@@ -84,10 +84,12 @@ public:
     // every window undeclared; repaint: decides whether controls outside
     // windows may hover). clipFrame: within a clip frame of its own.
     void BeginWindows(GUIState& state, bool clipFrame, bool noModal);
-    // Repaint: draws the windows back to front. Layout: forgets the windows
-    // no GUI code declared and runs every window's function.
+    // Repaint: draws the windows back to front, those declared since the
+    // last release of the script references (a repaint with no layout pass
+    // before it passes over the windows it did not declare). Layout: forgets
+    // the windows no GUI code declared and runs every window's function.
     void EndWindows(GUIState& state, bool noModal);
-    // Repaint: draws the modal window, hover allowed.
+    // Repaint: draws the modal window, hover allowed (also only when declared).
     void RepaintModalWindow(GUIState& state);
 
     // The rect of the window with that id; (0, 0, 0, 0) for none.

@@ -477,6 +477,8 @@ void GUI::CallWindowDelegate(WindowFunction* function, int32_t id, GUISkin* skin
         }
         GUILayoutUtility::OpenWindowLayout(id, style, options);
     }
+    if (function == nullptr)
+        RaiseScriptException(nullptr);
     set_skin(skin);
     function->Invoke(id);
     if (layout)

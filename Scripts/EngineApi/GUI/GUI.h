@@ -111,7 +111,9 @@ public:
     static Rect DrawModalWindow(int32_t id, Rect clientRect, WindowFunction* function, ScriptString* text);
     static void BringWindowToFront(int32_t windowId);
     // What the engine's window code calls for every window and event: makes
-    // the window's skin current (null: the default) around the function.
+    // the window's skin current (null: the default) around the function. A
+    // null function raises "System"."NullReferenceException", the skin left
+    // as it was.
     static void CallWindowDelegate(WindowFunction* function, int32_t id, GUISkin* skin, bool forceRect, float width,
                                    float height, GUIStyle* style);
 

@@ -10,6 +10,8 @@
 #include "EngineApi/GUI/GuiPassTestSupport.h"
 #include "Runtime/IMGUI/GUIInputEvent.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIWindows/GUIWindow.h"
+#include "Runtime/core/memory/LabelledAllocation.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/GUI/Event.h"
@@ -365,6 +367,73 @@ TEST_F(GuiControls, TheWindowCallbackRunsTheFunctionsInTheWindowsSkinAndRestores
         ASSERT_EQ(WindowCalls().size(), 2u);
         EXPECT_EQ(WindowCalls()[0].id, 7);
         EXPECT_EQ(WindowCalls()[0].skin, inner);
+        EXPECT_EQ(GUI::get_skin(), outer);
+    }
+}
+
+// Repaint passes with no layout pass before them: the window set still holds
+// the windows of the pass before, whose functions it let go at that pass's
+// end. Only the windows this pass declared run; the others are passed over as
+// a layout pass would have dropped them.
+// The GUI state's window set, made by the first window, is the test's to free.
+struct WindowSetOwner {
+    ~WindowSetOwner()
+    {
+        ORVANE_DELETE(GetGUIState().windows, MemoryLabel::Default);
+        GetGUIState().windows = nullptr;
+    }
+};
+
+TEST_F(GuiControls, ARepaintWithoutALayoutRunsOnlyTheWindowsItDeclared)
+{
+    ConsoleCapture console;  // the skin has no font to draw the titles with
+    WindowSetOwner owner;
+    auto* function = GUI::WindowFunction::New(&RecordWindowCall);
+    GUISkin* skin = OrvaneEngine::ScriptableObject::CreateInstance<GUISkin>();
+    const struct {
+        const char* pass;
+        std::vector<int32_t> windows;  // declared in the pass
+        int32_t modal;                 // 0: none
+        std::vector<int32_t> ran;
+    } passes[] = {
+        {"both windows", {1, 2}, 0, {2, 1}},
+        {"only the second", {2}, 0, {2}},
+        {"none", {}, 0, {}},
+        {"a modal window", {}, 5, {5}},
+        {"the modal window not declared", {}, 0, {}},
+    };
+    for (const auto& p : passes)
+    {
+        SCOPED_TRACE(p.pass);
+        WindowCalls().clear();
+        Current(GUIInputEvent::kRepaint, Vector2(0, 0));
+        GUI::set_skin(skin);
+        for (int32_t id : p.windows)
+            GUI::DrawWindow(id, Rect(10.0f * id, 0, 50, 50), function, ScriptString::NewUtf8("Window"));
+        if (p.modal != 0)
+            GUI::DrawModalWindow(p.modal, Rect(0, 0, 50, 50), function, ScriptString::NewUtf8("Modal"));
+        GUIWindowSet* windows = GetGUIState().windows;
+        ASSERT_NE(windows, nullptr);
+        windows->EndWindows(GetGUIState(), false);
+        windows->RepaintModalWindow(GetGUIState());
+        std::vector<int32_t> ran;
+        for (const WindowCall& call : WindowCalls())
+            ran.push_back(call.id);
+        EXPECT_EQ(ran, p.ran);
+    }
+}
+
+TEST_F(GuiControls, AWindowWithoutAFunctionIsANullReference)
+{
+    GUISkin* outer = OrvaneEngine::ScriptableObject::CreateInstance<GUISkin>();
+    GUISkin* inner = OrvaneEngine::ScriptableObject::CreateInstance<GUISkin>();
+    for (int64_t type : {GUIInputEvent::kLayout, GUIInputEvent::kRepaint})
+    {
+        SCOPED_TRACE(type);
+        Current(type, Vector2(0, 0));
+        GUI::set_skin(outer);
+        EXPECT_THROW(GUI::CallWindowDelegate(nullptr, 7, inner, false, 200, 100, StyleWithMargin(0)),
+                     ScriptException);
         EXPECT_EQ(GUI::get_skin(), outer);
     }
 }
