@@ -132,7 +132,7 @@ float PelkTweener::Ease(Method method, bool steep, float x)
     return x;
 }
 
-void PelkTweener::Sample(float value, bool isFinished)
+inline void PelkTweener::SampleNow(float value, bool isFinished)
 {
     const float clamped = std::clamp(value, 0.0f, 1.0f);
     // The straight method with the tween's own curve leaves the value as it
@@ -146,6 +146,8 @@ void PelkTweener::Sample(float value, bool isFinished)
     else
         CallOnUpdate(this, eased, isFinished);
 }
+
+void PelkTweener::Sample(float value, bool isFinished) { SampleNow(value, isFinished); }
 
 void PelkTweener::Step()
 {
@@ -179,7 +181,7 @@ void PelkTweener::Step()
             }
             break;
     }
-    Sample(factor, false);
+    SampleNow(factor, false);
 }
 
 void PelkTweener::Finish()

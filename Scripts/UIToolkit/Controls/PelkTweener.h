@@ -181,6 +181,8 @@ private:
 
     // The per-frame step.
     void Step();
+    // Sample's body, inlined into the step (defined in the source file).
+    inline void SampleNow(float value, bool isFinished);
     // A once-style tween's end: the final sample, disabling, notifications.
     void Finish();
     void Notify();
