@@ -132,13 +132,22 @@ float PelkTweener::Ease(Method method, bool steep, float x)
     return x;
 }
 
-void PelkTweener::Sample(float value, bool isFinished)
+inline void PelkTweener::SampleNow(float value, bool isFinished)
 {
-    float eased = Ease(method, steepEasing, std::clamp(value, 0.0f, 1.0f));
+    const float clamped = std::clamp(value, 0.0f, 1.0f);
+    // The straight method with the tween's own curve leaves the value as it
+    // is, and the body found on the first sample is called directly: the
+    // every-frame path of most tweens, kept free of calls.
+    float eased = method == Method::Linear ? clamped : Ease(method, steepEasing, clamped);
     if (animationCurve != nullptr && animationCurve != ownStraightCurve)
         eased = animationCurve->Evaluate(eased);
-    CallOnUpdate(this, eased, isFinished);
+    if (onUpdateBody != nullptr)
+        onUpdateBody(this, eased, isFinished);
+    else
+        CallOnUpdate(this, eased, isFinished);
 }
+
+void PelkTweener::Sample(float value, bool isFinished) { SampleNow(value, isFinished); }
 
 void PelkTweener::Step()
 {
@@ -150,7 +159,7 @@ void PelkTweener::Step()
     }
     if (clock < startTime)
         return;
-    factor += delta * get_amountPerDelta();
+    factor += delta * (duration == cachedDuration ? rate : get_amountPerDelta());
     switch (style) {
         case Style::Loop:
             if (factor > 1.0f)
@@ -172,7 +181,7 @@ void PelkTweener::Step()
             }
             break;
     }
-    Sample(factor, false);
+    SampleNow(factor, false);
 }
 
 void PelkTweener::Finish()

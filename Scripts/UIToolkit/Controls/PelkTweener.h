@@ -46,6 +46,31 @@ public:
     // Seconds of one pass from 0 to 1.
     float duration = 1.0f;
     bool steepEasing = false;
+
+private:
+    // The state the per-frame step and sample read, kept beside the public
+    // fields they read with it (the members' order is not the scene data's,
+    // which follows the registration list).
+
+    // The start time has been fixed.
+    bool started = false;
+    // Clock time at which the factor may move.
+    float startTime = 0.0f;
+    // The duration rate was last computed for.
+    float cachedDuration = 0.0f;
+    // Signed factor change per second; its sign is the play direction.
+    float rate = kInstantRate;
+    // The un-eased position in the tween.
+    float factor = 0.0f;
+    // The straight curve this tween made itself (its keys cannot change):
+    // while animationCurve is that one, value = time and it is not evaluated.
+    OrvaneEngine::AnimationCurve* ownStraightCurve = nullptr;
+    // OnUpdate's typed body for this tween's class, found on its first
+    // sample (a class's methods do not change); null until then, or when the
+    // class registered none.
+    void (*onUpdateBody)(ScriptObject*, float, bool) = nullptr;
+
+public:
     // Group 0 is the one BeginOn<T> reuses.
     int32_t tweenGroup = 0;
     // Run when a once-style tween ends.
@@ -156,30 +181,15 @@ private:
 
     // The per-frame step.
     void Step();
+    // Sample's body, inlined into the step (defined in the source file).
+    inline void SampleNow(float value, bool isFinished);
     // A once-style tween's end: the final sample, disabling, notifications.
     void Finish();
     void Notify();
     void RunFinishCallbacks();
 
-    // The start time has been fixed.
-    bool started = false;
-    // Clock time at which the factor may move.
-    float startTime = 0.0f;
-    // The duration rate was last computed for.
-    float cachedDuration = 0.0f;
-    // Signed factor change per second; its sign is the play direction.
-    float rate = kInstantRate;
-    // The un-eased position in the tween.
-    float factor = 0.0f;
     // The callbacks being fired, else null.
     EventDelegate::List* firingList = nullptr;
-    // The straight curve this tween made itself (its keys cannot change):
-    // while animationCurve is that one, value = time and it is not evaluated.
-    OrvaneEngine::AnimationCurve* ownStraightCurve = nullptr;
-    // OnUpdate's typed body for this tween's class, found on its first
-    // sample (a class's methods do not change); null until then, or when the
-    // class registered none.
-    void (*onUpdateBody)(ScriptObject*, float, bool) = nullptr;
 };
 
 }  // namespace Pelk
