@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Racing/RaceTestSupport.h"
+#include "Racing/UI/GUIPassTestSupport.h"
 #include "Runtime/IMGUI/GUIInputEvent.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIWindows/GUIWindow.h"
@@ -290,23 +291,7 @@ protected:
     }
     void Pass(int64_t type, OE::Vector2 mouse = {-1.0f, -1.0f})
     {
-        GUIState& state = GetGUIState();
-        OE::Event* event = NewScriptObject<OE::Event>();
-        event->Init();
-        event->set_type(static_cast<int32_t>(type));
-        event->set_mousePosition(mouse);
-        OE::Event::set_current(event);
-        state.clipState.BeginFrame(*state.currentEvent);
-        if (state.windows != nullptr)
-            state.windows->BeginWindows(state, false, false);
-        state.StartGUICall(owner);
-        OE::GUI::s_Skin = skin;
-        OE::GUISkin::s_CurrentSkin = skin;
-        overlay->OnGUI();
-        state.EndGUICall();
-        if (state.windows != nullptr)
-            state.windows->EndWindows(state, false);
-        state.clipState.EndFrame(*state.currentEvent);
+        RunGUIEvent(owner, skin, type, mouse, [this] { overlay->OnGUI(); });
     }
     // A layout and a repaint pass; what they raised ("" for nothing).
     std::string Passes()

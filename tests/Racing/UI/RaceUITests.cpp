@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Racing/RaceSceneSupport.h"
+#include "Racing/UI/GUIPassTestSupport.h"
 #include "Runtime/core/memory/LabelledAllocation.h"
 #include "Runtime/IMGUI/GUIInputEvent.h"
 #include "Runtime/IMGUI/GUIState.h"
@@ -76,22 +77,7 @@ protected:
     // declared, as the player's GUI manager runs it.
     void Pass(RaceUI* hud, int64_t type)
     {
-        GUIState& state = GetGUIState();
-        OE::Event* event = NewScriptObject<OE::Event>();
-        event->Init();
-        event->set_type(static_cast<int32_t>(type));
-        OE::Event::set_current(event);
-        state.clipState.BeginFrame(*state.currentEvent);
-        if (state.windows != nullptr)
-            state.windows->BeginWindows(state, false, false);
-        state.StartGUICall(owner);
-        OE::GUI::s_Skin = skin;
-        OE::GUISkin::s_CurrentSkin = skin;
-        hud->OnGUI();
-        state.EndGUICall();
-        if (state.windows != nullptr)
-            state.windows->EndWindows(state, false);
-        state.clipState.EndFrame(*state.currentEvent);
+        RunGUIEvent(owner, skin, type, std::nullopt, [hud] { hud->OnGUI(); });
     }
     // A layout and a repaint pass.
     void Passes(RaceUI* hud)
