@@ -210,10 +210,3 @@ void DeclareTimeManagerClass()
     Object::AddClassRecord(ClassIDs::TimeManager, ClassIDs::GlobalGameManager, "TimeManager", sizeof(TimeManager),
                            &ProduceObject<TimeManager>, false);
 }
-
-TimeManager& TimeManagerInstance()
-{
-    GameManager* manager = ManagerFromSlot(kTimeManagerSlot);
-    assert(manager != nullptr && "manager slot 7 holds no time manager");
-    return static_cast<TimeManager&>(*manager);
-}

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "Runtime/core/managers/GlobalGameManager.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
 
 // The engine's clock (ClassID 5, manager slot 7), read from the main data file.
 //
@@ -122,4 +124,11 @@ float CalcInvDeltaTime(float deltaTime);
 void DeclareTimeManagerClass();
 
 // The time manager of manager slot 7. Precondition: the slot holds one.
-TimeManager& TimeManagerInstance();
+// Inline: scripts read the clocks through it several times per component and
+// frame.
+inline TimeManager& TimeManagerInstance()
+{
+    GameManager* manager = ManagerFromSlot(kTimeManagerSlot);
+    assert(manager != nullptr && "manager slot 7 holds no time manager");
+    return static_cast<TimeManager&>(*manager);
+}

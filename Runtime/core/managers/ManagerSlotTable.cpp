@@ -24,8 +24,6 @@ constexpr const char* kSlotClassNames[kManagerSlotCount] = {
 constexpr int kPreloadSlots[] = {kPlayerSettingsSlot, kInputManagerSlot, kBuildSettingsSlot, kGraphicsSettingsSlot,
                                  kQualitySettingsSlot};
 
-constinit ManagerSlotTable s_ManagerSlotTable;
-
 bool IsGlobalSlot(int slot)
 {
     return slot < kGlobalManagerSlotCount;
@@ -106,10 +104,7 @@ LabeledArray<Object*> LiveManagers()
 
 }  // namespace
 
-GameManager* ManagerSlotTable::GetManager(int slot) const
-{
-    return IsValidSlot(slot) ? m_Managers[slot] : nullptr;
-}
+constinit ManagerSlotTable g_ManagerSlotTable;
 
 void ManagerSlotTable::SetManager(int slot, GameManager* manager)
 {
@@ -141,34 +136,24 @@ const char* ManagerSlotTable::SlotClassName(int slot)
     return IsValidSlot(slot) ? kSlotClassNames[slot] : "";
 }
 
-ManagerSlotTable& GetManagerSlotTable()
-{
-    return s_ManagerSlotTable;
-}
-
-GameManager* ManagerFromSlot(int slot)
-{
-    return s_ManagerSlotTable.GetManager(slot);
-}
-
 Object* ManagerObjectFromSlot(int slot)
 {
-    return s_ManagerSlotTable.GetManager(slot);
+    return g_ManagerSlotTable.GetManager(slot);
 }
 
 void SetManagerSlot(int slot, GameManager* manager)
 {
-    s_ManagerSlotTable.SetManager(slot, manager);
+    g_ManagerSlotTable.SetManager(slot, manager);
 }
 
 bool HasManagerInSlot(int slot)
 {
-    return s_ManagerSlotTable.GetManager(slot) != nullptr;
+    return g_ManagerSlotTable.GetManager(slot) != nullptr;
 }
 
 void InitializeManagerClassIDs()
 {
-    s_ManagerSlotTable.InitializeClassIDs();
+    g_ManagerSlotTable.InitializeClassIDs();
 }
 
 CoreString PreloadSettingsManagers(const char* fileName)
@@ -176,15 +161,15 @@ CoreString PreloadSettingsManagers(const char* fileName)
     const ManagerList managers(fileName);
     for (int position = 0; position < static_cast<int>(std::size(kPreloadSlots)); ++position) {
         const int slot = kPreloadSlots[position];
-        const ClassID classID = s_ManagerSlotTable.GetClassID(slot);
+        const ClassID classID = g_ManagerSlotTable.GetClassID(slot);
         Object* object = managers.Find(classID);
         // A manager of another class never enters the slot: users of the slot
         // rely on its class.
         if (object == nullptr || !Object::IsDerivedFrom(object->GetClassID(), classID)) {
-            s_ManagerSlotTable.SetManager(slot, nullptr);
+            g_ManagerSlotTable.SetManager(slot, nullptr);
             return PrintfToString("Could..... not preload global game manager #%i   i=%i", slot, position);
         }
-        s_ManagerSlotTable.SetManager(slot, AsManager(object));
+        g_ManagerSlotTable.SetManager(slot, AsManager(object));
     }
     return CoreString();
 }
@@ -195,9 +180,9 @@ namespace {
 void LoadGlobalManagerSlots(const ManagerList& managers)
 {
     for (int slot = 0; slot < kGlobalManagerSlotCount; ++slot) {
-        const ClassID classID = s_ManagerSlotTable.GetClassID(slot);
+        const ClassID classID = g_ManagerSlotTable.GetClassID(slot);
         if (classID == kNoClassID) {
-            s_ManagerSlotTable.SetManager(slot, nullptr);
+            g_ManagerSlotTable.SetManager(slot, nullptr);
             continue;
         }
         Object* object = managers.Find(classID);
@@ -208,7 +193,7 @@ void LoadGlobalManagerSlots(const ManagerList& managers)
         GameManager* manager = AsManager(object);
         if (manager != nullptr && !Object::IsDerivedFrom(manager->GetClassID(), classID))
             manager = nullptr;
-        s_ManagerSlotTable.SetManager(slot, manager);
+        g_ManagerSlotTable.SetManager(slot, manager);
     }
 }
 
@@ -219,8 +204,8 @@ CoreString CheckManagerSlots()
     const LabeledArray<Object*> live = LiveManagers();
     CoreString problems;
     for (int slot = 0; slot < kManagerSlotCount; ++slot) {
-        s_ManagerSlotTable.SetManager(slot, nullptr);
-        const ClassID classID = s_ManagerSlotTable.GetClassID(slot);
+        g_ManagerSlotTable.SetManager(slot, nullptr);
+        const ClassID classID = g_ManagerSlotTable.GetClassID(slot);
         if (classID == kNoClassID)
             continue;
         Object* found = nullptr;
@@ -232,7 +217,7 @@ CoreString CheckManagerSlots()
             }
         }
         if (count == 1)
-            s_ManagerSlotTable.SetManager(slot, AsManager(found));
+            g_ManagerSlotTable.SetManager(slot, AsManager(found));
         else if (IsGlobalSlot(slot))
             problems += (count == 0 ? " Missing " : " Too many instances of ") + CoreString(kSlotClassNames[slot]);
     }
@@ -259,8 +244,8 @@ void ResetManagerSlotsAfterLoad()
 {
     const LabeledArray<Object*> live = LiveManagers();
     for (int slot = 0; slot < kManagerSlotCount; ++slot) {
-        s_ManagerSlotTable.SetManager(slot, nullptr);
-        const ClassID classID = s_ManagerSlotTable.GetClassID(slot);
+        g_ManagerSlotTable.SetManager(slot, nullptr);
+        const ClassID classID = g_ManagerSlotTable.GetClassID(slot);
         if (classID == kNoClassID)
             continue;
         Object* first = nullptr;
@@ -274,7 +259,7 @@ void ResetManagerSlotsAfterLoad()
         }
         if (count > 1)
             ErrorString((CoreString("Multiple managers are loaded of type: ") + kSlotClassNames[slot]).c_str());
-        s_ManagerSlotTable.SetManager(slot, count > 0 ? AsManager(first) : CreateManagerFromCode(classID));
+        g_ManagerSlotTable.SetManager(slot, count > 0 ? AsManager(first) : CreateManagerFromCode(classID));
     }
 }
 
@@ -283,7 +268,7 @@ void DestroyLevelManagers()
     InstanceID ids[kManagerSlotCount];
     int count = 0;
     for (int slot = 0; slot < kManagerSlotCount; ++slot) {
-        GameManager* manager = s_ManagerSlotTable.GetManager(slot);
+        GameManager* manager = g_ManagerSlotTable.GetManager(slot);
         if (manager != nullptr && Object::IsDerivedFrom(manager->GetClassID(), ClassIDs::LevelGameManager))
             ids[count++] = manager->GetInstanceID();
     }

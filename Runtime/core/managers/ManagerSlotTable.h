@@ -42,8 +42,9 @@ enum ManagerSlot : int {
 // registered). Main-thread state.
 class ManagerSlotTable {
 public:
-    // Null for an empty slot and for a number outside 0 to 21.
-    GameManager* GetManager(int slot) const;
+    // Null for an empty slot and for a number outside 0 to 21. Inline: the
+    // managers' per-frame readers (the time calls of every script) go through it.
+    GameManager* GetManager(int slot) const { return IsValidSlot(slot) ? m_Managers[slot] : nullptr; }
     // Numbers outside 0 to 21 are ignored.
     void SetManager(int slot, GameManager* manager);
     // -1 when unknown.
@@ -64,10 +65,14 @@ private:
                                              -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
-ManagerSlotTable& GetManagerSlotTable();
+// The one table of the process; defined in ManagerSlotTable.cpp, declared here
+// so that the lookups below compile to a read of the table.
+extern constinit ManagerSlotTable g_ManagerSlotTable;
+
+inline ManagerSlotTable& GetManagerSlotTable() { return g_ManagerSlotTable; }
 
 // The manager in a slot, or null.
-GameManager* ManagerFromSlot(int slot);
+inline GameManager* ManagerFromSlot(int slot) { return g_ManagerSlotTable.GetManager(slot); }
 Object* ManagerObjectFromSlot(int slot);
 void SetManagerSlot(int slot, GameManager* manager);
 bool HasManagerInSlot(int slot);
