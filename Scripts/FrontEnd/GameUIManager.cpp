@@ -8,6 +8,7 @@
 #include "Scripts/FrontEnd/MarkerBehaviour.h"
 #include "Scripts/FrontEnd/NativePopups.h"
 #include "Scripts/FrontEnd/PanelTweenHelper.h"
+#include "Scripts/Racing/Race/ScriptErrors.h"
 #include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/UIToolkit/UI/UICamera.h"
 
@@ -92,10 +93,21 @@ void GameUIManager::SwitchScreen(int32_t index, GameObject* panelAfter, Callback
     Required(loadingOverlay)->Show(steps->Step<Callback>("Swap", 0));
 }
 
+// The screen at index; an index outside the list raises the script's index error.
+OrvaneEngine::GameObject* GameUIManager::ScreenAt(int32_t index)
+{
+    Array<OrvaneEngine::GameObject*>* list = Required(screens);
+    if (index < 0 || index >= list->Count())
+        Racing::RaiseScriptError("IndexOutOfRangeException",
+                                 "Index " + std::to_string(index) + " was outside the bounds of the array");
+    return Required((*list)[static_cast<uintptr_t>(index)]);
+}
+
 void GameUIManager::SwapScreens(int32_t index, Callback* onDone)
 {
     SetInputEnabled(true);
-    Required((*Required(screens))[static_cast<uintptr_t>(currentScreen)])->SetActive(false);
+    ScreenAt(currentScreen)->SetActive(false);
+    ScreenAt(index);
     currentScreen = index;
     for (int32_t i = 0; i < panelStack->get_Count(); ++i)
         if (OrvaneEngine::Object::op_Implicit((*panelStack)[i]))
@@ -103,7 +115,7 @@ void GameUIManager::SwapScreens(int32_t index, Callback* onDone)
     panelStack = NewScriptObject<PanelList>();
     topIndex = 0;
     Required(screenReadyBehaviour)->set_enabled(false);
-    Required((*screens)[static_cast<uintptr_t>(currentScreen)])->SetActive(true);
+    ScreenAt(currentScreen)->SetActive(true);
     RunWhenSet(onDone);
 }
 

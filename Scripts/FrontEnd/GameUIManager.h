@@ -84,6 +84,7 @@ private:
     friend class GameUIManagerSteps;
 
     OrvaneEngine::GameObject* Top();
+    OrvaneEngine::GameObject* ScreenAt(int32_t index);
     void SwapScreens(int32_t index, Callback* onDone);
     void PushNow(OrvaneEngine::GameObject* panel);
     void ReplaceNow(OrvaneEngine::GameObject* panel, Callback* onDone);

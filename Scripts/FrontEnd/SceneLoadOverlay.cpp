@@ -53,8 +53,8 @@ void SceneLoadOverlay::OnBackdropShown(GameObject*)
 OrvaneEngine::IEnumerator SceneLoadOverlay::LoadRoutine()
 {
     co_yield OrvaneEngine::WaitForSeconds::New(kWaitBeforeLoad);
-    OrvaneEngine::AsyncOperation* load = OrvaneEngine::Application::LoadLevelAsync(sceneName);
-    if (load == nullptr) {
+    loadOperation = OrvaneEngine::Application::LoadLevelAsync(sceneName);
+    if (loadOperation == nullptr) {
         // No such scene: nothing will load, so the change ends here.
         std::string name = sceneName == nullptr ? std::string() : ScriptString::ToUtf8(sceneName);
         OrvaneEngine::Debug::LogErrorMessage(ScriptString::NewUtf8((std::string(kNoScene) + " " + name).c_str()));
@@ -62,7 +62,7 @@ OrvaneEngine::IEnumerator SceneLoadOverlay::LoadRoutine()
         SceneTransition::get_Instance()->busy = false;
         co_return;
     }
-    while (!(load->get_isDone() && panelsShown))
+    while (!(loadOperation->get_isDone() && panelsShown))
         co_yield nullptr;
     OnLoaded();
     co_yield OrvaneEngine::WaitForSeconds::New(kWaitAfterLoad);
@@ -99,5 +99,5 @@ ORVANE_SCRIPT_CLASS(FrontEnd::SceneLoadOverlayPlayOut, System::Object, FIELD(ove
 
 ORVANE_SCRIPT_CLASS(FrontEnd::SceneLoadOverlay, OrvaneEngine::ScriptBehaviour, FIELD(backdrop), FIELD(contentPanel),
                     FIELD(extraPanel), FIELD(sceneName), FIELD(panelsShown), FIELD(loadingLabel), FIELD(dotStep),
-                    FIELD(dots, System::NonSerializedAttribute), METHOD(Awake), METHOD(BeginLoad),
+                    FIELD(dots, System::NonSerializedAttribute), FIELD(loadOperation, System::NonSerializedAttribute), METHOD(Awake), METHOD(BeginLoad),
                     METHOD(OnBackdropShown), METHOD(OnLoaded), METHOD(LoadRoutine), METHOD(DotsRoutine));

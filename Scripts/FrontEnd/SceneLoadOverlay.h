@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "ScriptRuntime/EngineLibrary.h"
 #include "ScriptRuntime/ScriptCoroutine.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/GameObject.h"
@@ -53,6 +54,9 @@ private:
     ORVANE_SCRIPT_ACCESS;
 
     OrvaneEngine::Coroutine* dots = nullptr;
+    // The background load, held where the collector sees it (a coroutine's
+    // locals are not traced).
+    OrvaneEngine::AsyncOperation* loadOperation = nullptr;
 };
 
 }  // namespace FrontEnd

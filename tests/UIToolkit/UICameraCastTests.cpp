@@ -203,6 +203,14 @@ TEST_F(UICameraCasts, TheSceneKindDeliversToTheRigidBodyUnlessTheColliderIsAsked
     ExpectBodyThenCollider(body, Button("Part", 200, 150, 100, 40, 0, body));
 }
 
+TEST_F(UICameraCasts, TheSceneKindKeepsAColliderWithNoRigidBodyAboveIt)
+{
+    events->eventKind = UICamera::EventKind::Scene3D;
+    OE::GameObject* plain = Button("Plain", 200, 150);
+    ASSERT_TRUE(HitAt(200, 150));
+    EXPECT_EQ(UICamera::rayHitObject, plain);
+}
+
 TEST_F(UICameraCasts, AHandlerSendingToItselfIsCutAtElevenLevels)
 {
     OE::GameObject* go = Root("Pinger");

@@ -121,7 +121,8 @@ bool TouchWheel::Steer()
 
 void TouchWheel::PublishValue()
 {
-    const float angle = std::clamp(WheelAngle(), -maxAngle, maxAngle);
+    const float limit = std::max(maxAngle, 0.0f);  // a negative setting turns nothing
+    const float angle = std::clamp(WheelAngle(), -limit, limit);
     SetWheelAngle(angle);
     float value = 0.0f;
     if (maxAngle > 0.0f)

@@ -153,9 +153,10 @@ ScriptString* RaceUI::FormatRaceTime(bool withHundredths, float seconds, int32_t
         std::snprintf(text, sizeof text, "%02d:%02d", minutes, wholeSeconds);
         return Text(text);
     }
-    // Printed rounded, yet never as a third digit.
-    const float hundredths = std::fmod(seconds * 100.0f, 100.0f);
-    const int shown = std::min(99, static_cast<int>(std::lround(hundredths)));
+    // Hundredths of the same rounded milliseconds as the seconds (not rounded
+    // again), so a time just under a whole second never shows the next
+    // second with 99 hundredths.
+    const int shown = static_cast<int>(std::fmod(std::floor(milliseconds / 10.0), 100.0));
     std::snprintf(text, sizeof text, variant == 2 ? "%02d:%02d:%02d" : "%02d:%02d.%02d", minutes, wholeSeconds, shown);
     return Text(text);
 }

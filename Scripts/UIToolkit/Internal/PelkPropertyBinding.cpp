@@ -78,14 +78,18 @@ void PelkPropertyBinding::PushValue()
         return;
     switch (direction)
     {
+    // A side with nothing to read copies nothing (its null would clear the other).
     case BindingDirection::SourceToTarget:
-        target->Set(source->Get());
+        if (source->IsReadable())
+            target->Set(source->Get());
         break;
     case BindingDirection::TargetToSource:
-        source->Set(target->Get());
+        if (target->IsReadable())
+            source->Set(target->Get());
         break;
     default:
-        PushBothWays();
+        if (source->IsReadable() && target->IsReadable())
+            PushBothWays();
         break;
     }
 }

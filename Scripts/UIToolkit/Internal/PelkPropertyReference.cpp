@@ -186,6 +186,14 @@ ScriptObject* PelkPropertyReference::Get()
     return nullptr;
 }
 
+bool PelkPropertyReference::IsReadable()
+{
+    CacheWhenUnknown();
+    if (!Object::op_Implicit(target))
+        return false;
+    return propertyInfo ? propertyInfo.getter != nullptr : fieldInfo != nullptr;
+}
+
 ScriptClass* PelkPropertyReference::GetPropertyType()
 {
     CacheWhenUnknown();
@@ -231,16 +239,21 @@ bool PelkPropertyReference::SetNull()
     return true;
 }
 
+// The property first, as reading and converting take it: the value was
+// converted to its type, which a field of the same name need not share (a
+// property without a setter is not written through that field either).
 bool PelkPropertyReference::Write(ScriptObject* value)
 {
+    if (propertyInfo)
+    {
+        if (propertyInfo.setter == nullptr)
+            return false;
+        PelkReflection::WriteProperty(target, propertyInfo.setter, value);
+        return true;
+    }
     if (fieldInfo != nullptr)
     {
         PelkReflection::WriteField(target, fieldInfo, value);
-        return true;
-    }
-    if (propertyInfo.setter != nullptr)
-    {
-        PelkReflection::WriteProperty(target, propertyInfo.setter, value);
         return true;
     }
     return false;

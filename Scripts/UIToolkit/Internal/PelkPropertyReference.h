@@ -77,6 +77,8 @@ public:
     // The property's value when it can be read, else the field's; null when
     // neither exists. What a getter raises propagates.
     ScriptObject* Get();
+    // Whether Get can read the member (a live target with a getter, or a field).
+    bool IsReadable();
     // Converts the value to the member's type and writes it. False when no
     // member exists, the value does not convert (an error is logged in
     // play mode) or the member cannot be written.

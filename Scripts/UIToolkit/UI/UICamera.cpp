@@ -601,8 +601,10 @@ bool UICamera::RaycastScene3D(Ray ray, float length, int32_t mask)
     rayHitObject = UICameraSupport::ColliderObject(lastPhysicsHit.m_Collider);
     // The first listed camera's setting decides, whichever camera cast.
     UICamera* first = (*GetCameras())[0];
+    // A collider without a rigid body above it (or under a panel) keeps its own object.
     if (rayHitObject != nullptr && !first->targetColliderObject)
-        rayHitObject = BodyObject<Rigidbody>(rayHitObject);
+        if (GameObject* body = BodyObject<Rigidbody>(rayHitObject))
+            rayHitObject = body;
     return true;
 }
 
@@ -618,7 +620,8 @@ bool UICamera::RaycastScene2D(UICamera* events, Ray ray, int32_t mask)
     lastHitPoint = point;
     rayHitObject = collider->get_gameObject();
     if (!events->targetColliderObject)
-        rayHitObject = BodyObject<Rigidbody2D>(rayHitObject);
+        if (GameObject* body = BodyObject<Rigidbody2D>(rayHitObject))
+            rayHitObject = body;
     return true;
 }
 

@@ -148,6 +148,7 @@ TEST(RaceHudTime, MinutesSecondsAndHundredthsInTwoDigitsEachAndAPlaceholderForNo
         {true, nan, 2, RaceUI::kTimePlaceholder},
         {true, std::numeric_limits<float>::infinity(), 2, RaceUI::kTimePlaceholder},
         {true, 59.996f, 1, "00:59.99"},  // never a three-digit hundredths
+        {true, 12.9996f, 1, "00:13.00"},  // seconds and hundredths of one rounding
     };
     for (const Case& c : cases)
         EXPECT_EQ(Utf8(RaceUI::FormatRaceTime(c.hundredths, c.seconds, c.variant)), c.text) << c.seconds;
