@@ -23,7 +23,15 @@ void SceneTransition::LoadScene(ScriptString* sceneName)
         overlay = nullptr;
         throw;
     }
-    overlay->BeginLoad(sceneName);
+    try {
+        overlay->BeginLoad(sceneName);
+    } catch (...) {
+        // An overlay that cannot begin would hold the transition for ever.
+        busy = false;
+        OrvaneEngine::Object::Destroy(overlay->get_gameObject());
+        overlay = nullptr;
+        throw;
+    }
 }
 
 void SceneTransition::FinishTransition()
@@ -37,8 +45,9 @@ void SceneTransition::RunPendingCallback()
     Callback* callback = onLoaded;
     if (callback == nullptr)
         return;
-    callback->Invoke();
+    // Cleared first: a callback may start the next change and set its own.
     onLoaded = nullptr;
+    callback->Invoke();
 }
 
 }  // namespace FrontEnd

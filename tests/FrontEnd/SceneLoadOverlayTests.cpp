@@ -157,6 +157,7 @@ TEST_F(SceneChange, AnUnknownSceneEndsTheChangeSoTheNextOneStartsOnANewOverlay)
     RunFrame(0.05);
     EXPECT_FALSE(OE::Object::op_Implicit(first)) << "the overlay is gone";
     EXPECT_EQ(Loaded::Count(), 0) << "no change completed";
+    EXPECT_EQ(transition->onLoaded, nullptr) << "the next change does not run the failed one's callback";
 
     transition->LoadScene(Text("Menu"));
     EXPECT_TRUE(transition->busy);
