@@ -23,6 +23,7 @@
 #include "Scripts/UIToolkit/UI/PelkAtlas.h"
 #include "Scripts/UIToolkit/UI/PelkSprite.h"
 #include "Scripts/UIToolkit/UI/UILabel.h"
+#include "Tools/DataBuilder/BuilderScripts.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/PelkShaders.h"
 #include "Tools/DataBuilder/RaceHudFont.h"
@@ -106,17 +107,8 @@ struct Painter {
     }
 };
 
-template <class T>
-T* Wrapper(Object* object)
-{
-    return static_cast<T*>(ObjectToScriptWrapper(object));
-}
-
-template <class T>
-T* ScriptOf(ScriptBehaviour* component)
-{
-    return component == nullptr ? nullptr : static_cast<T*>(component->GetScriptObject());
-}
+using BuilderScripts::ScriptOf;
+using BuilderScripts::Wrapper;
 
 Pelk::PelkSpriteData* Record(const char* name, int x, int y, int side, int edges)
 {

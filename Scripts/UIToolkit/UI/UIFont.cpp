@@ -27,12 +27,6 @@ bool Present(Object* object) { return Object::op_Implicit(object); }
 
 bool IsEmpty(const ScriptString* s) { return s == nullptr || s->Length() == 0; }
 
-bool SameText(const ScriptString* a, const ScriptString* b)
-{
-    if (a == nullptr || b == nullptr)
-        return a == b;
-    return a->View() == b->View();
-}
 
 int32_t Rounded(float value) { return OrvaneEngine::Mathf::RoundAsInt(value); }
 
@@ -86,7 +80,7 @@ bool UIFont::AreRelated(UIFont* a, UIFont* b)
     if (a->get_isDynamic() && b->get_isDynamic())
     {
         ScriptString* first = FirstFontName(a->get_dynamicFont());
-        if (first != nullptr && SameText(first, FirstFontName(b->get_dynamicFont())))
+        if (first != nullptr && PelkTools::SameText(first, FirstFontName(b->get_dynamicFont())))
             return true;
     }
     return a == b || a->References(b) || b->References(a);
@@ -249,7 +243,7 @@ ScriptString* UIFont::get_spriteName()
 void UIFont::set_spriteName(ScriptString* value)
 {
     BitmapFont* table = get_glyphTable();
-    if (table == nullptr || SameText(table->spriteName, value))
+    if (table == nullptr || PelkTools::SameText(table->spriteName, value))
         return;
     table->spriteName = value;
     MarkAsChanged();
@@ -411,7 +405,7 @@ BitmapSymbol* UIFont::FindSymbol(ScriptString* sequence, bool createIfMissing)
     for (int32_t i = 0, n = list->get_Count(); i < n; ++i)
     {
         BitmapSymbol* symbol = (*list)[i];
-        if (symbol != nullptr && SameText(symbol->sequence, sequence))
+        if (symbol != nullptr && PelkTools::SameText(symbol->sequence, sequence))
             return symbol;
     }
     if (!createIfMissing)
@@ -484,13 +478,13 @@ bool UIFont::UsesSprite(ScriptString* name)
 {
     if (IsEmpty(name))
         return false;
-    if (SameText(name, get_spriteName()))
+    if (PelkTools::SameText(name, get_spriteName()))
         return true;
     SymbolList* list = get_symbols();
     for (int32_t i = 0, n = list->get_Count(); i < n; ++i)
     {
         BitmapSymbol* symbol = (*list)[i];
-        if (symbol != nullptr && SameText(name, symbol->spriteName))
+        if (symbol != nullptr && PelkTools::SameText(name, symbol->spriteName))
             return true;
     }
     return false;

@@ -48,14 +48,6 @@ float BitmapPrinterScale(float shrinkScale, int32_t fontSize, int32_t defaultSiz
     return defaultSize > 0 ? shrinkScale * static_cast<float>(fontSize) / static_cast<float>(defaultSize) : shrinkScale;
 }
 
-bool SameText(ScriptString* a, ScriptString* b)
-{
-    if (a == b)
-        return true;
-    if (a == nullptr || b == nullptr)
-        return false;
-    return a->View() == b->View();
-}
 
 // Stores value in field when it differs (colours compared as the lists
 // compare them); whether it did.
@@ -167,7 +159,7 @@ void UILabel::FlagLayout()
 
 void UILabel::set_text(ScriptString* value)
 {
-    if (!SameText(text, value))
+    if (!PelkTools::SameText(text, value))
     {
         const bool clears = IsEmpty(value);
         if (!clears || !IsEmpty(text))

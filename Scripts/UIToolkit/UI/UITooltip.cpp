@@ -37,8 +37,6 @@ PelkVirtualSlots& Slots()
     return slots;
 }
 
-bool IsEmptyText(const ScriptString* text) { return text == nullptr || text->Length() == 0; }
-
 // The screen's size in pixels, at least one pixel each way.
 Vector2 ScreenPixels()
 {
@@ -161,7 +159,7 @@ void UITooltip::SetAlpha(float value)
 
 void UITooltip::SetText(ScriptString* tooltipText)
 {
-    if (!Object::op_Implicit(text) || UITooltipSupport::IsEmptyText(tooltipText))
+    if (!Object::op_Implicit(text) || PelkTools::IsEmptyText(tooltipText))
     {
         hoverObject = nullptr;
         targetAlpha = 0.0f;
