@@ -6,11 +6,72 @@
 #include "Scripts/EngineApi/Light.h"
 #include "Scripts/EngineApi/Material.h"
 #include "Scripts/EngineApi/Renderer.h"
+#include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
+#include "Scripts/UIToolkit/UI/UICamera.h"
 
 using namespace OrvaneEngine;
 
 namespace Pelk {
+
+namespace {
+
+enum ButtonSlot {
+    kGetIsEnabled,
+    kSetIsEnabled,
+    kOnInit,
+    kOnEnable,
+    kOnDisable,
+    kOnHover,
+    kOnPress,
+    kOnDragOver,
+    kOnDragOut,
+    kOnSelect,
+    kSetState,
+    kButtonSlotCount
+};
+constexpr const char* kButtonSlotNames[kButtonSlotCount] = {
+    "get_isEnabled", "set_isEnabled", "OnInit",    "OnEnable", "OnDisable", "OnHover",
+    "OnPress",       "OnDragOver",    "OnDragOut", "OnSelect", "SetState"};
+
+ScriptClass* ButtonColorClass() { return ScriptClassOf<PelkButtonColor*>(); }
+
+constinit PelkVirtualSlots s_ButtonSlots(&ButtonColorClass, kButtonSlotNames, kButtonSlotCount);
+
+using Scheme = UICamera::InputScheme;
+
+}  // namespace
+
+// ---- State and colours ----
+
+void PelkButtonColor::set_state(State value) { CallSetState(this, value, false); }
+
+PelkButtonColor::Color PelkButtonColor::get_defaultColor()
+{
+    EnsureInitialized();
+    return defaultColor;
+}
+
+void PelkButtonColor::set_defaultColor(Color value)
+{
+    EnsureInitialized();
+    defaultColor = value;
+    // Through another state, so that the colour is applied even when the
+    // state stays.
+    const State kept = currentState;
+    currentState = State::Disabled;
+    CallSetState(this, kept, false);
+}
+
+void PelkButtonColor::ResetDefaultColor() { set_defaultColor(startingColor); }
+
+bool PelkButtonColor::IsOwnObject(GameObject* go) { return IsAlive(go) && go == get_gameObject(); }
+
+void PelkButtonColor::EnsureInitialized()
+{
+    if (!initialized)
+        CallOnInit(this);
+}
 
 void PelkButtonColor::OnInit()
 {
@@ -31,11 +92,163 @@ void PelkButtonColor::OnInit()
     } else if (auto* light = tintTarget->GetComponent<Light>(); IsAlive(light)) {
         defaultColor = light->get_color();
     } else {
+        targetWidget = nullptr;
         tintTarget = nullptr;
         initialized = false;
         return;
     }
     startingColor = defaultColor;
+}
+
+void PelkButtonColor::SetState(State state, bool instant)
+{
+    if (!initialized) {
+        initialized = true;
+        CallOnInit(this);
+    }
+    if (state == currentState)
+        return;
+    currentState = state;
+    UpdateColor(instant);
+}
+
+void PelkButtonColor::UpdateColor(bool instant)
+{
+    if (!IsAlive(tintTarget))
+        return;
+    Color target = defaultColor;
+    switch (currentState) {
+    case State::Hover: target = hoverColor; break;
+    case State::Pressed: target = pressedColor; break;
+    case State::Disabled: target = disabledColor; break;
+    default: break;
+    }
+    TweenTo(target, instant);
+}
+
+void PelkButtonColor::TweenTo(Color target, bool instant)
+{
+    (void)target;
+    (void)instant;
+}
+
+// ---- Engine messages ----
+
+void PelkButtonColor::Start()
+{
+    EnsureInitialized();
+    if (!CallGetIsEnabled(this))
+        CallSetState(this, State::Disabled, true);
+}
+
+bool PelkButtonColor::get_isEnabled() { return get_enabled(); }
+
+void PelkButtonColor::set_isEnabled(bool value) { set_enabled(value); }
+
+void PelkButtonColor::OnEnable()
+{
+    if (initialized)
+        CallOnHover(this, UICamera::IsPointedOrFocused(get_gameObject()));
+    UICamera::PointerState* pointer = UICamera::currentPointer;
+    if (pointer == nullptr)
+        return;
+    if (IsOwnObject(pointer->pressedObject))
+        CallOnPress(this, true);
+    else if (IsOwnObject(pointer->overObject))
+        CallOnHover(this, true);
+}
+
+void PelkButtonColor::OnDisable()
+{
+    if (!initialized || !IsAlive(tintTarget))
+        return;
+    CallSetState(this, State::Normal, true);
+    StopTweenAtDefault();
+}
+
+void PelkButtonColor::StopTweenAtDefault() {}
+
+void PelkButtonColor::OnHover(bool isOver)
+{
+    if (!CallGetIsEnabled(this))
+        return;
+    EnsureInitialized();
+    if (IsAlive(tintTarget))
+        CallSetState(this, isOver ? State::Hover : State::Normal, false);
+}
+
+void PelkButtonColor::OnPress(bool isPressed)
+{
+    if (!CallGetIsEnabled(this))
+        return;
+    EnsureInitialized();
+    UICamera::PointerState* pointer = UICamera::currentPointer;
+    if (pointer == nullptr || !IsAlive(tintTarget))
+        return;
+    if (isPressed) {
+        CallSetState(this, State::Pressed, false);
+        return;
+    }
+    State next = State::Normal;
+    if (IsOwnObject(pointer->overObject)) {
+        if (UICamera::activeScheme == Scheme::ControllerInput)
+            next = State::Hover;
+        else if (UICamera::activeScheme == Scheme::MouseInput && IsOwnObject(UICamera::rayHitObject))
+            next = State::Hover;
+    }
+    CallSetState(this, next, false);
+}
+
+void PelkButtonColor::OnDragOver()
+{
+    if (!CallGetIsEnabled(this))
+        return;
+    EnsureInitialized();
+    if (IsAlive(tintTarget))
+        CallSetState(this, State::Pressed, false);
+}
+
+void PelkButtonColor::OnDragOut()
+{
+    if (!CallGetIsEnabled(this))
+        return;
+    EnsureInitialized();
+    if (IsAlive(tintTarget))
+        CallSetState(this, State::Normal, false);
+}
+
+void PelkButtonColor::OnSelect(bool isSelected)
+{
+    if (!CallGetIsEnabled(this) || !IsAlive(tintTarget))
+        return;
+    if (UICamera::activeScheme == Scheme::ControllerInput)
+        CallOnHover(this, isSelected);
+    else if (!isSelected && UICamera::CountHeldPointers() <= 1)
+        CallOnHover(this, false);
+}
+
+// ---- Dispatch ----
+
+bool PelkButtonColor::CallGetIsEnabled(PelkButtonColor* button)
+{
+    return s_ButtonSlots.CallTyped<bool>(button, kGetIsEnabled);
+}
+void PelkButtonColor::CallSetIsEnabled(PelkButtonColor* button, bool value)
+{
+    s_ButtonSlots.CallTyped<void>(button, kSetIsEnabled, value);
+}
+void PelkButtonColor::CallOnInit(PelkButtonColor* button) { s_ButtonSlots.CallTyped<void>(button, kOnInit); }
+void PelkButtonColor::CallOnHover(PelkButtonColor* button, bool isOver)
+{
+    s_ButtonSlots.CallTyped<void>(button, kOnHover, isOver);
+}
+void PelkButtonColor::CallOnPress(PelkButtonColor* button, bool isPressed)
+{
+    s_ButtonSlots.CallTyped<void>(button, kOnPress, isPressed);
+}
+void PelkButtonColor::CallSetState(PelkButtonColor* button, State state, bool instant)
+{
+    s_ButtonSlots.CallTyped<void>(button, kSetState, state, instant);
 }
 
 }  // namespace Pelk
@@ -48,4 +261,13 @@ ORVANE_SCRIPT_CLASS(Pelk::PelkButtonColor, OrvaneEngine::ScriptBehaviour,
                     PRIVATE_FIELD(defaultColor, System::NonSerializedAttribute),
                     PRIVATE_FIELD(initialized, System::NonSerializedAttribute),
                     PRIVATE_FIELD(targetWidget, System::NonSerializedAttribute),
-                    PRIVATE_FIELD(currentState, System::NonSerializedAttribute), METHOD(get_state), METHOD(OnInit));
+                    PRIVATE_FIELD(currentState, System::NonSerializedAttribute), METHOD(get_state), METHOD(set_state),
+                    METHOD(get_defaultColor), METHOD(set_defaultColor), METHOD(ResetDefaultColor),
+                    METHOD(UpdateColor), METHOD(Start),
+                    // The overridable operations, in slot order
+                    VIRTUAL_METHOD(get_isEnabled), VIRTUAL_METHOD(set_isEnabled), VIRTUAL_METHOD(OnInit),
+                    VIRTUAL_METHOD(OnEnable), VIRTUAL_METHOD(OnDisable), VIRTUAL_METHOD(OnHover),
+                    VIRTUAL_METHOD(OnPress), VIRTUAL_METHOD(OnDragOver), VIRTUAL_METHOD(OnDragOut),
+                    VIRTUAL_METHOD(OnSelect), VIRTUAL_METHOD(SetState));
+PELK_NATIVE_BODY(Pelk::PelkButtonColor, get_isEnabled);
+PELK_NATIVE_BODY(Pelk::PelkButtonColor, SetState);
