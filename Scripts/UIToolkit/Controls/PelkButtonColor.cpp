@@ -6,6 +6,7 @@
 #include "Scripts/EngineApi/Light.h"
 #include "Scripts/EngineApi/Material.h"
 #include "Scripts/EngineApi/Renderer.h"
+#include "Scripts/UIToolkit/Controls/PelkTweenColor.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
 #include "Scripts/UIToolkit/UI/UICamera.h"
@@ -128,8 +129,11 @@ void PelkButtonColor::UpdateColor(bool instant)
 
 void PelkButtonColor::TweenTo(Color target, bool instant)
 {
-    (void)target;
-    (void)instant;
+    PelkTweenColor* tween = PelkTweenColor::Begin(tintTarget, duration, target);
+    if (!instant || !IsAlive(tween))
+        return;
+    tween->set_value(tween->to);
+    tween->set_enabled(false);
 }
 
 // ---- Engine messages ----
@@ -166,7 +170,14 @@ void PelkButtonColor::OnDisable()
     StopTweenAtDefault();
 }
 
-void PelkButtonColor::StopTweenAtDefault() {}
+void PelkButtonColor::StopTweenAtDefault()
+{
+    auto* tween = IsAlive(tintTarget) ? tintTarget->GetComponent<PelkTweenColor>() : nullptr;
+    if (!IsAlive(tween))
+        return;
+    tween->set_value(defaultColor);
+    tween->set_enabled(false);
+}
 
 void PelkButtonColor::OnHover(bool isOver)
 {
