@@ -179,14 +179,16 @@ void PelkButtonColor::StopTweenAtDefault()
     tween->set_enabled(false);
 }
 
-void PelkButtonColor::OnHover(bool isOver)
+void PelkButtonColor::ShowWhileEnabled(State state)
 {
     if (!CallGetIsEnabled(this))
         return;
     EnsureInitialized();
     if (IsAlive(tintTarget))
-        CallSetState(this, isOver ? State::Hover : State::Normal, false);
+        CallSetState(this, state, false);
 }
+
+void PelkButtonColor::OnHover(bool isOver) { ShowWhileEnabled(isOver ? State::Hover : State::Normal); }
 
 void PelkButtonColor::OnPress(bool isPressed)
 {
@@ -210,23 +212,9 @@ void PelkButtonColor::OnPress(bool isPressed)
     CallSetState(this, next, false);
 }
 
-void PelkButtonColor::OnDragOver()
-{
-    if (!CallGetIsEnabled(this))
-        return;
-    EnsureInitialized();
-    if (IsAlive(tintTarget))
-        CallSetState(this, State::Pressed, false);
-}
+void PelkButtonColor::OnDragOver() { ShowWhileEnabled(State::Pressed); }
 
-void PelkButtonColor::OnDragOut()
-{
-    if (!CallGetIsEnabled(this))
-        return;
-    EnsureInitialized();
-    if (IsAlive(tintTarget))
-        CallSetState(this, State::Normal, false);
-}
+void PelkButtonColor::OnDragOut() { ShowWhileEnabled(State::Normal); }
 
 void PelkButtonColor::OnSelect(bool isSelected)
 {

@@ -96,6 +96,9 @@ protected:
     void EnsureInitialized();
     // go is alive and this component's object.
     bool IsOwnObject(GameObject* go);
+    // While enabled: initialises, then shows the state (not instantly) when
+    // there is a target.
+    void ShowWhileEnabled(State state);
     // The colour tween of the target towards the colour; instant leaves it
     // at its end, stopped.
     void TweenTo(Color target, bool instant);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <string>
 #include <utility>
 
 #include "ScriptRuntime/ScriptException.h"
@@ -12,7 +11,6 @@
 #include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/UIToolkit/Internal/PelkShaderNames.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
-#include "Scripts/UIToolkit/UI/PelkAtlas.h"
 
 namespace Pelk {
 
@@ -98,11 +96,7 @@ bool PelkOrvane2DSprite::get_usesPremultiply()
 {
     if (premultipliedState == -1)
     {
-        Shader* s = CallGetShader(this);
-        premultipliedState =
-            IsAlive(s) && ScriptString::ToUtf8(s->get_name()).find(PelkAtlas::kPremultipliedMarker) != std::string::npos
-                ? 1
-                : 0;
+        premultipliedState = IsPremultipliedShader(CallGetShader(this)) ? 1 : 0;
     }
     return premultipliedState == 1;
 }
@@ -200,18 +194,7 @@ void PelkOrvane2DSprite::ApplyFixedAspect()
     // An empty sprite or widget has no ratio to keep.
     if (across <= 0.0 || up <= 0.0 || width <= 0 || height <= 0)
         return;
-    const float a = static_cast<float>(across / up);
-    const float w = static_cast<float>(width), h = static_cast<float>(height);
-    if (a < w / h)
-    {
-        const float m = (w - h * a) / w * 0.5f;
-        set_drawRegion(Vector4(m, 0.0f, 1.0f - m, 1.0f));
-    }
-    else
-    {
-        const float n = (h - w / a) / h * 0.5f;
-        set_drawRegion(Vector4(0.0f, n, 1.0f, 1.0f - n));
-    }
+    KeepAspect(static_cast<float>(across / up));
 }
 
 void PelkOrvane2DSprite::FillGeometry(BufferList<Vector3>* positions, BufferList<Vector2>* texCoords,
@@ -223,16 +206,7 @@ void PelkOrvane2DSprite::FillGeometry(BufferList<Vector3>* positions, BufferList
         return;
     const float tw = static_cast<float>(tex->get_width()), th = static_cast<float>(tex->get_height());
     const Rect o = IsAlive(sprite) ? sprite->get_textureRect() : Rect(0.0f, 0.0f, tw, th);
-    const Vector4 b = border;
-    // Edges in texels: left, bottom, right, top.
-    const float left = o.x, bottom = o.y, right = o.x + o.width, top = o.y + o.height;
-    const float innerLeft = left + b.x, innerBottom = bottom + b.y;
-    const Rect outer(left / tw, bottom / th, (right - left) / tw, (top - bottom) / th);
-    const Rect inner(innerLeft / tw, innerBottom / th, (right - b.z - innerLeft) / tw, (top - b.w - innerBottom) / th);
-    const int32_t offset = positions->size;
-    FillQuads(positions, texCoords, colors, outer, inner);
-    if (afterFill != nullptr)
-        afterFill->Invoke(this, offset, positions, texCoords, colors);
+    FillTexels(positions, texCoords, colors, tw, th, Vector4(o.x, o.y, o.x + o.width, o.y + o.height), border);
 }
 
 }  // namespace Pelk

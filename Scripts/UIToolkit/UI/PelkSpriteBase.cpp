@@ -10,6 +10,7 @@
 #include "Scripts/EngineApi/QualitySettings.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
 #include "Scripts/UIToolkit/Internal/UIDrawCall.h"
+#include "Scripts/UIToolkit/UI/PelkAtlas.h"
 
 namespace Pelk {
 
@@ -239,6 +240,41 @@ bool PelkSpriteBase::HasRoomForQuad(BufferList<Vector3>* positions)
         OrvaneEngine::Debug::LogErrorMessage(ScriptString::NewUtf8(text.c_str()), this);
     }
     return false;
+}
+
+bool PelkSpriteBase::IsPremultipliedShader(Shader* shader)
+{
+    return IsAlive(shader) && ScriptString::ToUtf8(shader->get_name()).find(PelkAtlas::kPremultipliedMarker) != std::string::npos;
+}
+
+void PelkSpriteBase::KeepAspect(float ratio)
+{
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    if (ratio < w / h)
+    {
+        const float p = (w - h * ratio) / w * 0.5f;
+        set_drawRegion(Vector4(p, 0.0f, 1.0f - p, 1.0f));
+    }
+    else
+    {
+        const float p = (h - w / ratio) / h * 0.5f;
+        set_drawRegion(Vector4(0.0f, p, 1.0f, 1.0f - p));
+    }
+}
+
+void PelkSpriteBase::FillTexels(BufferList<Vector3>* positions, BufferList<Vector2>* texCoords,
+                                BufferList<Color32>* colors, float tw, float th, Vector4 edges, Vector4 border)
+{
+    const float left = edges.x, bottom = edges.y, right = edges.z, top = edges.w;
+    const Vector4 b = border;
+    const Rect outer = Rect(left / tw, bottom / th, (right - left) / tw, (top - bottom) / th);
+    const float innerLeft = left + b.x, innerBottom = bottom + b.y;
+    const Rect inner =
+        Rect(innerLeft / tw, innerBottom / th, (right - b.z - innerLeft) / tw, (top - b.w - innerBottom) / th);
+    const int32_t offset = positions->size;
+    FillQuads(positions, texCoords, colors, outer, inner);
+    if (afterFill != nullptr)
+        afterFill->Invoke(this, offset, positions, texCoords, colors);
 }
 
 void PelkSpriteBase::FillQuads(BufferList<Vector3>* positions, BufferList<Vector2>* texCoords,

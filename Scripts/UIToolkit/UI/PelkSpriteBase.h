@@ -141,6 +141,16 @@ public:
 protected:
     // The borders times the pixel size: left, bottom, right, top.
     Vector4 ScaledBorder();
+    // Whether the shader's name holds the atlases' premultiplied marker.
+    static bool IsPremultipliedShader(Shader* shader);
+    // Narrows drawRegion to the centred part of the widget whose width over
+    // height is ratio; the widget's sides are above 0.
+    void KeepAspect(float ratio);
+    // The texture rectangle with edges (left, bottom, right, top) in texels
+    // of a tw x th texture, and the part inside border, filled by type; then
+    // afterFill. The texture's sides are above 0.
+    void FillTexels(BufferList<Vector3>* positions, BufferList<Vector2>* texCoords, BufferList<Color32>* colors,
+                    float tw, float th, Vector4 edges, Vector4 border);
 
 private:
     // What one fill writes to and with: the lists, the drawing rectangle

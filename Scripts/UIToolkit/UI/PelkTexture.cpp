@@ -7,7 +7,6 @@
 #include "Scripts/UIToolkit/Internal/PelkShaderNames.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
 #include "Scripts/UIToolkit/Internal/UIDrawCall.h"
-#include "Scripts/UIToolkit/UI/PelkAtlas.h"
 
 namespace Pelk {
 
@@ -109,11 +108,7 @@ bool PelkTexture::get_usesPremultiply()
     if (premultipliedState == -1)
     {
         Material* m = CallGetMaterial(this);
-        Shader* s = IsAlive(m) ? m->get_shader() : nullptr;
-        premultipliedState =
-            IsAlive(s) && ScriptString::ToUtf8(s->get_name()).find(PelkAtlas::kPremultipliedMarker) != std::string::npos
-                ? 1
-                : 0;
+        premultipliedState = IsPremultipliedShader(IsAlive(m) ? m->get_shader() : nullptr) ? 1 : 0;
     }
     return premultipliedState == 1;
 }
@@ -190,18 +185,7 @@ void PelkTexture::PerFrame()
     // An empty texture or widget has no ratio to keep.
     if (tw <= 0 || th <= 0 || width <= 0 || height <= 0)
         return;
-    const float ratio = static_cast<float>(tw) / static_cast<float>(th);
-    const float w = static_cast<float>(width), h = static_cast<float>(height);
-    if (ratio < w / h)
-    {
-        const float p = (w - h * ratio) / w * 0.5f;
-        set_drawRegion(Vector4(p, 0.0f, 1.0f - p, 1.0f));
-    }
-    else
-    {
-        const float p = (h - w / ratio) / h * 0.5f;
-        set_drawRegion(Vector4(0.0f, p, 1.0f, 1.0f - p));
-    }
+    KeepAspect(static_cast<float>(tw) / static_cast<float>(th));
 }
 
 void PelkTexture::FillGeometry(BufferList<Vector3>* positions, BufferList<Vector2>* texCoords,
@@ -215,16 +199,8 @@ void PelkTexture::FillGeometry(BufferList<Vector3>* positions, BufferList<Vector
     // Edges in texels: left, bottom, right, top.
     const Rect s = sourceRect;
     const float left = s.x * tw, bottom = s.y * th;
-    const float right = left + tw * s.width, top = bottom + th * s.height;
-    const Vector4 b = border;
-    const Rect outer = Rect(left / tw, bottom / th, (right - left) / tw, (top - bottom) / th);
-    const float innerLeft = left + b.x, innerBottom = bottom + b.y;
-    const Rect inner =
-        Rect(innerLeft / tw, innerBottom / th, (right - b.z - innerLeft) / tw, (top - b.w - innerBottom) / th);
-    const int32_t offset = positions->size;
-    FillQuads(positions, texCoords, colors, outer, inner);
-    if (afterFill != nullptr)
-        afterFill->Invoke(this, offset, positions, texCoords, colors);
+    FillTexels(positions, texCoords, colors, tw, th, Vector4(left, bottom, left + tw * s.width, bottom + th * s.height),
+               border);
 }
 
 }  // namespace Pelk
