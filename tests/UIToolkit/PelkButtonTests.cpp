@@ -415,6 +415,35 @@ TEST_F(ButtonScene, EnablingAgainTakesUpWhatTheEventCameraShows)
     }
 }
 
+TEST_F(ButtonScene, TheColourBaseAloneFollowsItsBehaviourAndTakesUpAPressOrHoverWhenEnabled)
+{
+    const struct {
+        bool pressedHere;
+        bool overHere;
+        State state;
+    } cases[] = {
+        {true, true, State::Pressed},
+        {false, true, State::Hover},
+        {false, false, State::Normal},
+    };
+    for (const auto& c : cases)
+    {
+        // No collider: the base is enabled with its behaviour.
+        OE::GameObject* go = Root("Tint");
+        sprite = Add<PelkSprite>(go);
+        auto* tint = Add<PelkButtonColor>(go);
+        EXPECT_TRUE(tint->get_isEnabled());
+        tint->get_defaultColor();
+        tint->set_enabled(false);
+        PointerOn(c.pressedHere ? go : nullptr, c.overHere ? go : nullptr);
+        tint->set_enabled(true);
+        EXPECT_EQ(tint->get_state(), c.state) << c.pressedHere << c.overHere;
+        tint->set_isEnabled(false);
+        EXPECT_FALSE(tint->get_enabled());
+        EXPECT_EQ(tint->get_state(), State::Normal) << "disabling shows Normal";
+    }
+}
+
 // Clicks recorded by the callbacks below.
 struct Clicks {
     static inline std::vector<std::string> heard;
