@@ -323,6 +323,7 @@ TEST_F(ButtonScene, ANewDefaultColourIsTweenedToEvenInTheNormalState)
     const Color blue(0, 0, 1, 1);
     button->set_defaultColor(blue);
     EXPECT_EQ(button->get_state(), State::Normal);
+    EXPECT_TRUE(button->get_gameObject()->GetComponent<PelkTweenColor>()->get_enabled()) << "a tween, not a jump";
     EXPECT_TRUE(Near(button->get_defaultColor(), blue));
     Settle();
     EXPECT_TRUE(Near(Shown(), blue));
