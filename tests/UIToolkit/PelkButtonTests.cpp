@@ -109,7 +109,7 @@ protected:
     PelkSprite* sprite = nullptr;
 };
 
-TEST_F(ButtonScene, TheDefaultsAreTheTintsOfThePartAndAFifthOfASecond)
+TEST_F(ButtonScene, TheDefaultsAreWarmTintsAndAFifthOfASecond)
 {
     PelkButton* button = NewButton();
     EXPECT_TRUE(Near(button->hoverColor, Color(0.882353f, 0.784314f, 0.588235f, 1)));
