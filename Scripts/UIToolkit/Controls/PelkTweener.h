@@ -1,15 +1,20 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "ScriptRuntime/ScriptCasts.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/AnimationCurve.h"
+#include "Scripts/EngineApi/Color.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
+#include "Scripts/EngineApi/Vector3.h"
 #include "Scripts/UIToolkit/Internal/EventDelegate.h"
 
 namespace Pelk {
+
+class PelkTable;
 
 // The base of the toolkit's tweens: the timing of a factor that runs from 0
 // to 1 over a duration, after a start delay, on scaled or unscaled time, in
@@ -33,6 +38,13 @@ public:
     // Factor change per second of a tween without duration.
     static constexpr float kInstantRate = 1000.0f;
     static constexpr const char* kObsoletePlayText = "Use PlayForward() instead";
+    // The editor's context-menu entries of the derived tweens' value
+    // operations, and what their obsolete value aliases tell their callers.
+    static constexpr const char* kSetStartMenu = "Set 'From' to current value";
+    static constexpr const char* kSetEndMenu = "Set 'To' to current value";
+    static constexpr const char* kAssumeStartMenu = "Assume value of 'From'";
+    static constexpr const char* kAssumeEndMenu = "Assume value of 'To'";
+    static constexpr const char* kValueAliasObsolete = "Use 'value' instead";
 
     // The tween whose finish notifications are running, else null.
     static PelkTweener* current;
@@ -161,6 +173,27 @@ public:
 
     // The straight line value = time in two keys.
     static OrvaneEngine::AnimationCurve* NewStraightCurve();
+
+protected:
+    // A derived begin's end: a duration of 0 or below samples the end as
+    // finished and disables the tween at once (no finish notifications).
+    static void JumpToEndWhenInstant(PelkTweener* tween, float duration);
+    // After a size or scale tween wrote its value: while repositionTable is
+    // set, the table on the tween's object or its nearest ancestor (looked
+    // up while none is in `table`) is asked to reposition; without one the
+    // flag is cleared.
+    static void RepositionTable(PelkTweener* tween, bool& repositionTable, PelkTable*& table);
+    // Whether every component is a finite number: a derived tween writes
+    // no other value to its target (a NaN or infinite end leaves it as is).
+    static bool IsFiniteValue(float v) { return std::isfinite(v); }
+    static bool IsFiniteValue(OrvaneEngine::Vector3 v)
+    {
+        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    }
+    static bool IsFiniteValue(OrvaneEngine::Color c)
+    {
+        return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a);
+    }
 
 private:
     ORVANE_SCRIPT_ACCESS;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Scripts/EngineApi/Camera.h"
+#include "Scripts/EngineApi/GameObject.h"
+#include "Scripts/UIToolkit/Controls/PelkTweener.h"
+
+namespace Pelk {
+
+// Tweens the orthographic size of the camera on its object (found on first
+// use and again when it is gone). The blend is not clamped: a curve above
+// 1 carries it past `to`. Without a camera the value raises
+// "System"."NullReferenceException".
+class PelkTweenOrthographicSize : public PelkTweener {
+public:
+    static constexpr const char* kComponentMenu = "Pelk/Tween/Tween Orthographic Size";
+
+    float from = 1.0f;
+    float to = 1.0f;
+
+    float get_value();
+    void set_value(float value);
+    // Obsolete (kValueAliasObsolete): value.
+    float get_legacyValueAlias() { return get_value(); }
+    void set_legacyValueAlias(float value) { set_value(value); }
+
+    void OnUpdate(float factor, bool isFinished);
+    void SetStartToCurrentValue() { from = get_value(); }
+    void SetEndToCurrentValue() { to = get_value(); }
+
+    // The group-0 size tween of go restarted from the current size to size;
+    // a duration of 0 or below jumps there and disables the tween.
+    static PelkTweenOrthographicSize* Begin(OrvaneEngine::GameObject* go, float duration, float size);
+
+private:
+    ORVANE_SCRIPT_ACCESS;
+
+    OrvaneEngine::Camera* RequireCamera();
+
+    OrvaneEngine::Camera* cachedCamera = nullptr;
+};
+
+}  // namespace Pelk
