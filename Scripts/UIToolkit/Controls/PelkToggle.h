@@ -37,6 +37,10 @@ public:
     static constexpr const char* kObsoleteValueText = "Use 'value' instead";
     // What old data sends legacyFunctionName's default to.
     static constexpr const char* kLegacyFunctionName = "OnActivate";
+    // The error of a follower without a toggle: the follower's type, the
+    // object's path in quotes, then the end.
+    static constexpr const char* kNoTogglePrefix = ": no Pelk toggle on \"";
+    static constexpr const char* kNoToggleEnd = "\", nothing follows it";
     // Seconds of the active widget's fade.
     static constexpr float kFadeSeconds = 0.15f;
 
@@ -87,6 +91,10 @@ public:
     // when there is none.
     static PelkToggle* ActiveInGroup(int32_t group);
     static BufferList<PelkToggle*>* GetActiveToggles();
+    // The toggle on the follower's object runs the follower's parameterless
+    // method on every change (added once). Without a toggle, one error
+    // names the follower and its object, and nothing is added.
+    static void Follow(OrvaneEngine::ScriptBehaviour* follower, const char* method);
 
     // ---- Engine messages ----
     void OnEnable();

@@ -16,8 +16,6 @@ public:
     using Objects = System::Collections::Generic::List<GameObject*>;
 
     static constexpr const char* kComponentMenu = "Pelk/Interaction/Toggled Objects";
-    static constexpr const char* kNoToggleText = "Pelk toggled objects: no Pelk toggle on \"";
-    static constexpr const char* kNoToggleEnd = "\", nothing follows it";
 
     // ---- Fields, in scene-data order ----
     Objects* activateWhenOn;
