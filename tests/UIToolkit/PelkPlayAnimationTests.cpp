@@ -12,6 +12,7 @@
 #include "ScriptRuntime/ScriptRuntime.h"
 #include "Scripts/EngineApi/AnimationState.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
+#include "Scripts/UIToolkit/Controls/PelkButton.h"
 #include "Scripts/UIToolkit/Controls/PelkPlayAnimation.h"
 #include "Scripts/UIToolkit/Controls/PelkToggle.h"
 #include "Scripts/UIToolkit/UI/PelkActiveAnimation.h"
@@ -401,6 +402,54 @@ TEST_F(PlayAnimationScene, WithoutAnythingToPlayEveryEventDoesNothing)
     OE::Object::DestroyImmediate(animation);
     gone->OnClick();
     EXPECT_EQ(gone->get_gameObject()->GetComponent<PelkActiveAnimation>(), nullptr);
+}
+
+TEST_F(PlayAnimationScene, SceneDataOutOfRangePlaysSafely)
+{
+    // An unknown trigger answers no event.
+    OE::Animation* animation = NewAnimation("Unknown");
+    PelkPlayAnimation* player = NewPlayer(animation, static_cast<Trigger>(99));
+    player->OnClick();
+    player->OnHover(true);
+    player->OnPress(true);
+    player->OnSelect(true);
+    EXPECT_FALSE(TakePlay(animation));
+
+    // An unknown enable condition leaves an inactive object alone; an
+    // unknown disable condition never deactivates; a missing finish list
+    // registers nothing.
+    OE::GameObject* button = Root("Button");
+    OE::Animation* hidden = NewAnimation("Hidden", button);
+    auto* odd = Add<PelkPlayAnimation>(button);
+    odd->target = hidden;
+    odd->ifDisabledOnPlay = static_cast<EnableCondition>(42);
+    odd->disableWhenFinished = static_cast<DisableCondition>(5);
+    odd->onFinished = nullptr;
+    hidden->get_gameObject()->SetActive(false);
+    odd->OnClick();
+    EXPECT_EQ(ActiveOf(hidden), nullptr);
+    hidden->get_gameObject()->SetActive(true);
+    odd->OnClick();
+    PelkActiveAnimation* active = ActiveOf(hidden);
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->onDone->get_Count(), 0);
+    RunToTheEnd(active);
+    EXPECT_TRUE(hidden->get_gameObject()->get_activeSelf());
+    odd->OnFinished();
+}
+
+TEST_F(PlayAnimationScene, AButtonsDragOverHighlightPlaysAPressWithoutADrag)
+{
+    OE::Animation* animation = NewAnimation("Button");
+    OE::GameObject* go = animation->get_gameObject();
+    go->SetActive(false);
+    Add<Pelk::PelkButton>(go)->highlightOnDragOver = true;
+    auto* player = Add<PelkPlayAnimation>(go);
+    player->trigger = Trigger::OnPress;
+    go->SetActive(true);
+    player->Start();
+    player->OnDragOver();
+    EXPECT_TRUE(TakePlay(animation));
 }
 
 }  // namespace PelkPlayAnimationTests

@@ -381,4 +381,23 @@ TEST_F(ToggleScene, AnOldTargetMovesIntoEmptyListsOnly)
     }
 }
 
+TEST_F(ToggleScene, FollowersWithoutListsFollowSafely)
+{
+    OE::GameObject* go = Root("Bare lists");
+    go->SetActive(false);
+    auto* toggle = Add<PelkToggle>(go);
+    auto* objects = Add<PelkToggledObjects>(go);
+    auto* components = Add<PelkToggledComponents>(go);
+    objects->activateWhenOn = nullptr;
+    objects->activateWhenOff = nullptr;
+    components->enableWhenOn = nullptr;
+    components->enableWhenOff = nullptr;
+    go->SetActive(true);
+    StartAndFrame();
+    toggle->set_value(true);
+    EXPECT_TRUE(toggle->get_value());
+    EXPECT_NE(objects->activateWhenOn, nullptr);
+    EXPECT_NE(components->enableWhenOff, nullptr);
+}
+
 }  // namespace PelkToggleTests

@@ -177,7 +177,7 @@ void PelkPlayAnimation::Play(bool forward, bool onlyIfDifferent)
         return;
     if (resetOnPlay)
         active->Reset();
-    for (int32_t i = 0; i < onFinished->get_Count(); ++i)
+    for (int32_t i = 0; onFinished != nullptr && i < onFinished->get_Count(); ++i)
         EventDelegate::Add(active->onDone, OwnHandler("OnFinished"), true);
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 void EnableAll(PelkToggledComponents::Components* components, bool state)
 {
-    for (int32_t i = 0; i < components->get_Count(); ++i)
+    for (int32_t i = 0; components != nullptr && i < components->get_Count(); ++i)
         if (ScriptBehaviour* component = (*components)[i]; IsAlive(component))
             component->set_enabled(state);
 }
@@ -28,6 +28,11 @@ PelkToggledComponents::PelkToggledComponents()
 
 void PelkToggledComponents::Awake()
 {
+    // Data without the lists has them empty.
+    if (enableWhenOn == nullptr)
+        enableWhenOn = NewScriptObject<Components>();
+    if (enableWhenOff == nullptr)
+        enableWhenOff = NewScriptObject<Components>();
     if (IsAlive(legacyTarget)) {
         if (enableWhenOn->get_Count() > 0 || enableWhenOff->get_Count() > 0)
             legacyTarget = nullptr;

@@ -15,7 +15,7 @@ namespace {
 
 void SetAllActive(PelkToggledObjects::Objects* objects, bool state)
 {
-    for (int32_t i = 0; i < objects->get_Count(); ++i)
+    for (int32_t i = 0; objects != nullptr && i < objects->get_Count(); ++i)
         PelkToggledObjects::SetObjectActive((*objects)[i], state);
 }
 
@@ -28,6 +28,11 @@ PelkToggledObjects::PelkToggledObjects()
 
 void PelkToggledObjects::Awake()
 {
+    // Data without the lists has them empty.
+    if (activateWhenOn == nullptr)
+        activateWhenOn = NewScriptObject<Objects>();
+    if (activateWhenOff == nullptr)
+        activateWhenOff = NewScriptObject<Objects>();
     if (IsAlive(legacyTarget)) {
         if (activateWhenOn->get_Count() > 0 || activateWhenOff->get_Count() > 0)
             legacyTarget = nullptr;
