@@ -46,6 +46,9 @@ void RecordChange()
 PelkToggle* s_Other = nullptr;
 void SwitchOtherOn() { s_Other->set_value(true); }
 bool RefuseAll(bool) { return false; }
+// Disables s_Other from inside a change callback (it leaves the list of
+// enabled toggles).
+void DisableOther() { s_Other->set_enabled(false); }
 void RecordPress(OE::GameObject*, bool pressed) { s_Calls.push_back(pressed ? "pressed" : "released"); }
 
 class ToggleScene : public PelkAnimationScene::AnimationScene {
@@ -146,6 +149,31 @@ TEST_F(ToggleScene, SwitchingOneOnRunsTheOldPeersChangeFirst)
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"First:off", "Second:on"}));
     EXPECT_EQ(PelkToggle::ActiveInGroup(2), second);
     EXPECT_TRUE(loner->get_value()) << "another group";
+}
+
+TEST_F(ToggleScene, AGroupedToggleStartingOnSwitchesItsPeersOff)
+{
+    PelkToggle* first = NewToggle("First", 5, true);
+    PelkToggle* second = NewToggle("Second", 5, true);
+    StartAndFrame();
+    EXPECT_TRUE(first->get_value());
+    EXPECT_FALSE(second->get_value());
+    EXPECT_EQ(second->activeWidget->get_alpha(), 0.0f);
+}
+
+TEST_F(ToggleScene, APeerLeavingTheListDuringTheSwitchRestartsTheWalk)
+{
+    PelkToggle* first = NewToggle("First", 6, true);
+    s_Other = NewToggle("Second", 6);
+    PelkToggle* third = NewToggle("Third", 6);
+    StartAndFrame();
+    EventDelegate::Add(first->onChange, EventDelegate::Handler::New(&DisableOther));
+    s_Calls.clear();
+    third->get_gameObject()->SendMessage(Text("OnClick"));
+    EXPECT_FALSE(first->get_value());
+    EXPECT_TRUE(third->get_value());
+    EXPECT_EQ(PelkToggle::GetActiveToggles()->IndexOf(s_Other), -1);
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"First:off", "Third:on"}));
 }
 
 TEST_F(ToggleScene, GroupsHoldOnlyAmongEnabledToggles)
