@@ -30,12 +30,12 @@ public:
     using GameObject = OrvaneEngine::GameObject;
 
     // May refuse a change: false for the requested state leaves everything
-    // as it is.
+    // as it is. A plain function, set from code (not scene data).
     using Validator = bool (*)(bool state);
 
     static constexpr const char* kComponentMenu = "Pelk/Interaction/Toggle";
     static constexpr const char* kObsoleteValueText = "Use 'value' instead";
-    // What old data sends legacyFunctionName's default to.
+    // The default of legacyFunctionName.
     static constexpr const char* kLegacyFunctionName = "OnActivate";
     // The error of a follower without a toggle: the follower's type, the
     // object's path in quotes, then the end.
