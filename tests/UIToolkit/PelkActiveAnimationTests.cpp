@@ -6,16 +6,10 @@
 // objects.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "Racing/RaceTestSupport.h"
-#include "Runtime/animation/clip/AnimationClip.h"
-#include "Runtime/animation/legacy/Animation.h"
-#include "Runtime/scene/GameObject.h"
 #include "Scripts/EngineApi/AnimationState.h"
 #include "Scripts/UIToolkit/UI/PelkActiveAnimation.h"
-#include "UIToolkit/PelkTestScene.h"
+#include "UIToolkit/PelkAnimationScene.h"
 #include "tests/animation/animator/BoundAnimatorSupport.h"
 
 namespace PelkActiveAnimationTests {
@@ -25,55 +19,18 @@ namespace OE = OrvaneEngine;
 using Pelk::DisableCondition;
 using Pelk::EnableCondition;
 using Pelk::PelkActiveAnimation;
+using PelkAnimationScene::kClipLength;
 using Direction = PelkActiveAnimation::Direction;
-
-// Seconds of the test clip: short, since the active animation runs on the
-// real clock.
-constexpr float kClipLength = 0.05f;
 
 int s_Done = 0;
 void CountDone() { ++s_Done; }
 
-class ActiveAnimationScene : public PelkTestScene::Scene {
+class ActiveAnimationScene : public PelkAnimationScene::AnimationScene {
 protected:
     void SetUp() override
     {
-        Scene::SetUp();
+        AnimationScene::SetUp();
         s_Done = 0;
-    }
-    void TearDown() override
-    {
-        PelkActiveAnimation::finishing = nullptr;
-        Scene::TearDown();
-    }
-    // A legacy animation with one clip "open" of kClipLength seconds on a new object.
-    OE::Animation* NewAnimation()
-    {
-        OE::GameObject* go = Root("Menu");
-        auto* clip = CreateSceneObject<AnimationClip>(ClassIDs::AnimationClip);
-        FloatCurve curve;
-        curve.curve.AddKey(::Keyframe(0.0f, 0.0f));
-        curve.curve.AddKey(::Keyframe(kClipLength, 1.0f));
-        clip->GetFloatCurves().push_back(curve);
-        clip->SetName("open");
-        clip->OnAwake(0);
-        auto* animation = CreateSceneObject<::Animation>(ClassIDs::Animation);
-        animation->GetClips().emplace_back(clip);
-        animation->SetClip(clip);
-        static_cast<::GameObject*>(go->nativeObject)->AddComponentInternal(animation);
-        animation->OnAwake(0);
-        return Script<OE::Animation>(animation);
-    }
-    static OE::AnimationState* State(OE::Animation* animation) { return animation->GetStateAtIndex(0); }
-    // Frames until the component switches itself off (at most two seconds).
-    void RunToTheEnd(PelkActiveAnimation* active)
-    {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (active->get_enabled() && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            Frame();
-        }
-        ASSERT_FALSE(active->get_enabled()) << "still playing after two seconds";
     }
     static void OnDone(PelkActiveAnimation* active)
     {
@@ -200,6 +157,67 @@ TEST_F(ActiveAnimationScene, TheDoneListWinsOverALegacyReceiver)
     EXPECT_EQ(active->legacyMessage, nullptr);
 }
 
+TEST_F(ActiveAnimationScene, ResetAndFinishJumpToTheEndsOfTheLastDirection)
+{
+    struct Case {
+        Direction played;
+        float afterReset;
+        float afterFinish;
+    };
+    const Case cases[] = {
+        {Direction::Forward, 0.0f, kClipLength},
+        {Direction::Reverse, kClipLength, 0.0f},
+    };
+    OE::Animation* animation = NewAnimation();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.played));
+        PelkActiveAnimation* active = PelkActiveAnimation::Play(animation, c.played);
+        ASSERT_NE(active, nullptr);
+        State(animation)->set_time(0.02f);
+        active->Reset();
+        EXPECT_FLOAT_EQ(State(animation)->get_time(), c.afterReset);
+        State(animation)->set_time(0.02f);
+        active->Finish();
+        EXPECT_FLOAT_EQ(State(animation)->get_time(), c.afterFinish);
+    }
+}
+
+TEST_F(ActiveAnimationScene, BeforeAnyPlayResetLeavesTheTimesAndFinishRewinds)
+{
+    OE::Animation* animation = NewAnimation();
+    auto* active = Add<PelkActiveAnimation>(animation->get_gameObject());
+    active->animation = animation;
+    ASSERT_EQ(active->playDirection, Direction::Toggle);
+    State(animation)->set_time(0.02f);
+    active->Reset();
+    EXPECT_FLOAT_EQ(State(animation)->get_time(), 0.02f);
+    active->Finish();
+    EXPECT_EQ(State(animation)->get_time(), 0.0f);
+}
+
+TEST_F(ActiveAnimationScene, AFinishedPlayRunsItsCallbacksOnTheNextFrame)
+{
+    OE::Animation* animation = NewAnimation();
+    PelkActiveAnimation* active = PelkActiveAnimation::Play(animation, Direction::Forward);
+    OnDone(active);
+    active->Finish();
+    EXPECT_EQ(s_Done, 0);
+    RunToTheEnd(active);
+    EXPECT_EQ(s_Done, 1);
+}
+
+TEST_F(ActiveAnimationScene, ResetAndFinishWithNothingToDriveDoNothing)
+{
+    auto* active = Add<PelkActiveAnimation>(Root("Empty"));
+    active->Reset();
+    active->Finish();
+    OE::Animation* animation = NewAnimation();
+    active = PelkActiveAnimation::Play(animation, Direction::Forward);
+    OE::Object::DestroyImmediate(animation);
+    active->Reset();
+    active->Finish();
+}
+
 // ---- Animator ----
 
 TEST_F(ActiveAnimationScene, ASecondPlayOfTheRunningAnimatorStateOnlyChangesTheDirection)
@@ -228,6 +246,57 @@ TEST_F(ActiveAnimationScene, ASecondPlayOfTheRunningAnimatorStateOnlyChangesTheD
                               DisableCondition::DoNotDisable);
     EXPECT_TRUE(active->finishPending);
     EXPECT_EQ(ScriptString::ToUtf8(active->clipName), "Idle");
+    OE::Object::DestroyImmediate(active);
+    made.Destroy();
+}
+
+TEST_F(ActiveAnimationScene, AnAnimatorResetsAndFinishesByNormalisedTime)
+{
+    ControllerDescription description;
+    description.stateMachines = {{"Base", {ControllerStateDescription{"Idle"}, ControllerStateDescription{"Open"}}}};
+    description.layers = {ControllerLayerDescription{}};
+    bound_animator_support::BoundAnimator made = bound_animator_support::MakeBoundAnimator(description);
+    auto* animator = Script<OE::Animator>(made.animator);
+    struct Case {
+        Direction played;
+        float afterReset;
+        float afterFinish;
+    };
+    const Case cases[] = {{Direction::Forward, 0.0f, 1.0f}, {Direction::Reverse, 1.0f, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.played));
+        PelkActiveAnimation* active = PelkActiveAnimation::Play(animator, Text("Open"), c.played,
+                                                                EnableCondition::DoNothing,
+                                                                DisableCondition::DoNotDisable);
+        ASSERT_NE(active, nullptr);
+        active->Finish();
+        animator->Update(0.0f);
+        EXPECT_FLOAT_EQ(active->get_normalizedTime(), c.afterFinish);
+        active->Reset();
+        animator->Update(0.0f);
+        EXPECT_FLOAT_EQ(active->get_normalizedTime(), c.afterReset);
+        OE::Object::DestroyImmediate(active);
+    }
+    made.Destroy();
+}
+
+TEST_F(ActiveAnimationScene, OnlyIgnoreDisabledStatePlaysAnAnimatorOnAnInactiveObject)
+{
+    ControllerDescription description;
+    description.stateMachines = {{"Base", {ControllerStateDescription{"Open"}}}};
+    description.layers = {ControllerLayerDescription{}};
+    bound_animator_support::BoundAnimator made = bound_animator_support::MakeBoundAnimator(description);
+    auto* animator = Script<OE::Animator>(made.animator);
+    OE::GameObject* go = animator->get_gameObject();
+    go->SetActive(false);
+    EXPECT_EQ(PelkActiveAnimation::Play(animator, Text("Open"), Direction::Forward, EnableCondition::DoNothing,
+                                        DisableCondition::DoNotDisable),
+              nullptr);
+    PelkActiveAnimation* active = PelkActiveAnimation::Play(animator, Text("Open"), Direction::Forward,
+                                                            EnableCondition::IgnoreDisabledState,
+                                                            DisableCondition::DoNotDisable);
+    ASSERT_NE(active, nullptr);
+    EXPECT_FALSE(go->get_activeSelf());
     OE::Object::DestroyImmediate(active);
     made.Destroy();
 }

@@ -129,6 +129,35 @@ void PelkActiveAnimation::PlayAnimator(ScriptString* name, Direction direction)
     animator->Play(clipName, 0, direction == Direction::Forward ? 0.0f : 1.0f);
 }
 
+void PelkActiveAnimation::Reset()
+{
+    if (IsAlive(animation)) {
+        if (playDirection != Direction::Toggle)
+            SetLegacyTimes(playDirection == Direction::Reverse);
+    } else if (IsAlive(animator)) {
+        animator->Play(clipName, 0, playDirection == Direction::Reverse ? 1.0f : 0.0f);
+    }
+}
+
+void PelkActiveAnimation::Finish()
+{
+    if (IsAlive(animation)) {
+        SetLegacyTimes(playDirection == Direction::Forward);
+        animation->Sample();
+    } else if (IsAlive(animator)) {
+        animator->Play(clipName, 0, playDirection == Direction::Forward ? 1.0f : 0.0f);
+    }
+}
+
+void PelkActiveAnimation::SetLegacyTimes(bool atLength)
+{
+    const int32_t count = animation->GetStateCount();
+    for (int32_t i = 0; i < count; ++i) {
+        AnimationState* state = animation->GetStateAtIndex(i);
+        state->set_time(atLength ? state->get_length() : 0.0f);
+    }
+}
+
 bool PelkActiveAnimation::StepLegacy(float dt)
 {
     bool playing = false;
@@ -171,10 +200,10 @@ void PelkActiveAnimation::Update()
         set_enabled(false);
         return;
     }
-    Finish();
+    EndPlay();
 }
 
-void PelkActiveAnimation::Finish()
+void PelkActiveAnimation::EndPlay()
 {
     set_enabled(false);
     if (!finishPending)
@@ -298,7 +327,7 @@ ORVANE_SCRIPT_CLASS(Pelk::PelkActiveAnimation, OrvaneEngine::ScriptBehaviour,
                     PRIVATE_FIELD(animation), PRIVATE_FIELD(playDirection), PRIVATE_FIELD(deactivateOn),
                     PRIVATE_FIELD(finishPending), PRIVATE_FIELD(animator), PRIVATE_FIELD(clipName),
                     METHOD(get_normalizedTime), METHOD(get_isPlaying),
-                    METHOD_SIG(Play, void(ScriptString*, PelkActiveAnimationSignatures::Direction)),
+                    METHOD_SIG(Play, void(ScriptString*, PelkActiveAnimationSignatures::Direction)), METHOD(Reset), METHOD(Finish),
                     STATIC_METHOD_SIG(Play, PelkActiveAnimationSignatures::Short),
                     STATIC_METHOD_SIG(Play, PelkActiveAnimationSignatures::Named),
                     STATIC_METHOD_SIG(Play, PelkActiveAnimationSignatures::Legacy),

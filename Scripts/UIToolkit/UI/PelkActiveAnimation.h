@@ -59,6 +59,16 @@ public:
     // Plays the named clip or state (null or empty: every legacy clip)
     // in the direction (Toggle: the opposite of the last play's).
     void Play(ScriptString* name, Direction direction);
+    // Back to the start of the last play's direction: every legacy state's
+    // time at 0 (Forward) or its length (Reverse), not sampled, nothing for
+    // Toggle; an animator plays clipName on layer 0 from 0, or from 1 after
+    // a Reverse.
+    void Reset();
+    // To the end of the last play's direction: every legacy state's time at
+    // its length (Forward) or 0 (otherwise), then sampled; an animator plays
+    // clipName on layer 0 at 1 after a Forward, else at 0. The finish
+    // callbacks run on the next frame's advance.
+    void Finish();
 
     // ---- Starting on an animated object ----
     // With DoNothing and DoNotDisable.
@@ -85,10 +95,12 @@ private:
 
     void PlayLegacy(ScriptString* name, Direction direction);
     void PlayAnimator(ScriptString* name, Direction direction);
+    // Every legacy state's time at its length, else at 0.
+    void SetLegacyTimes(bool atLength);
     // Moves the playing legacy states; whether any is still playing.
     bool StepLegacy(float dt);
     // Callbacks (once per play, never nested), then the deactivation.
-    void Finish();
+    void EndPlay();
     // The object is active, or activated with EnableThenPlay (its panels
     // refreshed); false when it stays inactive.
     static bool MakeActive(OrvaneEngine::GameObject* go, EnableCondition enableCondition);
