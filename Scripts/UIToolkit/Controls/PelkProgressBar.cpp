@@ -183,7 +183,12 @@ float PelkProgressBar::ValueAtLocalPoint(Vector2 localPosition)
     PelkRect::Points* corners = PelkRect::CallGetLocalCorners(fillWidget);
     const Vector3 c0 = (*corners)[0];
     const Vector3 size = (*corners)[2] - c0;
-    const float v = get_isHorizontal() ? (localPosition.x - c0.x) / size.x : (localPosition.y - c0.y) / size.y;
+    const bool horizontal = get_isHorizontal();
+    const float extent = horizontal ? size.x : size.y;
+    // A fill of no extent along the bar has no point for any value.
+    if (extent == 0.0f)
+        return get_value();
+    const float v = (horizontal ? localPosition.x - c0.x : localPosition.y - c0.y) / extent;
     return get_isInverted() ? 1.0f - v : v;
 }
 
