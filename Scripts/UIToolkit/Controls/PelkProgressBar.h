@@ -61,6 +61,7 @@ public:
     // The raw (unstepped) value; read through get_value.
     float value = 1.0f;
     FillDirection fillDirection = FillDirection::LeftToRight;
+    // Run-time state (registered private: not scene data).
     Transform* ownTransform = nullptr;
     // A refresh is due at the next Update.
     bool dirty = false;

@@ -31,10 +31,9 @@ void PelkScrollBar::ConvertLegacy()
     if (legacyScrollDirection == kLegacyConverted)
         return;
     value = ClampToUnit(legacyScroll);
-    if (legacyScrollDirection == 0)
-        fillDirection = legacyInverted ? FillDirection::RightToLeft : FillDirection::LeftToRight;
-    else
-        fillDirection = legacyInverted ? FillDirection::BottomToTop : FillDirection::TopToBottom;
+    // The older scroll format ran vertical bars top to bottom unless inverted.
+    const bool vertical = legacyScrollDirection != 0;
+    fillDirection = LegacyFillDirection(legacyScrollDirection, vertical ? !legacyInverted : legacyInverted);
     legacyScrollDirection = kLegacyConverted;
 }
 

@@ -41,11 +41,15 @@ void PelkSlider::ConvertLegacy()
     value = ClampToUnit(legacyValue);
     if (IsAlive(legacyForeground))
         fillWidget = legacyForeground->GetComponent<PelkWidget>();
-    if (legacyDirection == 0)
-        fillDirection = legacyInverted ? FillDirection::RightToLeft : FillDirection::LeftToRight;
-    else
-        fillDirection = legacyInverted ? FillDirection::TopToBottom : FillDirection::BottomToTop;
+    fillDirection = LegacyFillDirection(legacyDirection, legacyInverted);
     legacyDirection = kLegacyConverted;
+}
+
+PelkProgressBar::FillDirection PelkSlider::LegacyFillDirection(int32_t direction, bool reversed)
+{
+    if (direction == 0)
+        return reversed ? FillDirection::RightToLeft : FillDirection::LeftToRight;
+    return reversed ? FillDirection::TopToBottom : FillDirection::BottomToTop;
 }
 
 void PelkSlider::HookEvents()

@@ -63,6 +63,9 @@ protected:
     bool TakePointerEvent();
     // Adds PressFill and DragFill to the listener of go.
     void ListenToFill(GameObject* go);
+    // An older format's direction (0 horizontal, else vertical): left to
+    // right or bottom to top, the other way when reversed.
+    static FillDirection LegacyFillDirection(int32_t direction, bool reversed);
 };
 
 }  // namespace Pelk
