@@ -339,14 +339,44 @@ TEST_F(TweenComponents, ColourAndAlphaFindTheirTargetInOrder)
 
 TEST_F(TweenComponents, WithoutATargetAlphaReadsOneColourReadsBlackAndWritesNothing)
 {
-    OE::GameObject* bare = Root("Bare");
-    PelkTweenAlpha* alpha = PelkTweenAlpha::Begin(bare, 1.0f, 0.0f);
-    EXPECT_FLOAT_EQ(alpha->from, 1.0f);
-    PelkTweenColor* colour = PelkTweenColor::Begin(bare, 1.0f, Color(1.0f, 1.0f, 1.0f, 1.0f));
-    EXPECT_EQ(Text(colour->from), Text(Color(0.0f, 0.0f, 0.0f, 1.0f)));
-    Tick(0.5);
-    EXPECT_FLOAT_EQ(alpha->get_value(), 1.0f);
-    EXPECT_EQ(Text(colour->get_value()), Text(Color(0.0f, 0.0f, 0.0f, 1.0f)));
+    // No target at all, or the target found first destroyed later (the two
+    // look up once and do not find another).
+    struct Case {
+        const char* name;
+        std::function<OE::GameObject*(TweenComponents&)> make;
+    };
+    const Case cases[] = {
+        {"bare", [](TweenComponents& s) { return s.Made("Bare"); }},
+        {"destroyed widget",
+         [](TweenComponents& s) {
+             PelkTestQuad* quad = s.QuadRoot("Gone");
+             OE::GameObject* go = quad->get_gameObject();
+             PelkTweenAlpha::Begin(go, 1.0f, 0.5f);
+             PelkTweenColor::Begin(go, 1.0f, Color(0.5f, 0.5f, 0.5f, 1.0f));
+             OE::Object::DestroyImmediate(quad);
+             return go;
+         }},
+        {"destroyed light",
+         [](TweenComponents& s) {
+             OE::GameObject* go = s.Made("Dark");
+             OE::Light* light = go->AddComponent<OE::Light>();
+             PelkTweenColor::Begin(go, 1.0f, Color(0.5f, 0.5f, 0.5f, 1.0f));
+             OE::Object::DestroyImmediate(light);
+             return go;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OE::GameObject* go = c.make(*this);
+        PelkTweenAlpha* alpha = PelkTweenAlpha::Begin(go, 1.0f, 0.0f);
+        EXPECT_FLOAT_EQ(alpha->from, 1.0f);
+        PelkTweenColor* colour = PelkTweenColor::Begin(go, 1.0f, Color(1.0f, 1.0f, 1.0f, 1.0f));
+        EXPECT_EQ(Text(colour->from), Text(Color(0.0f, 0.0f, 0.0f, 1.0f)));
+        Tick(0.5);
+        EXPECT_FLOAT_EQ(alpha->get_value(), 1.0f);
+        EXPECT_EQ(Text(colour->get_value()), Text(Color(0.0f, 0.0f, 0.0f, 1.0f)));
+        EXPECT_TRUE(colour->get_enabled());
+    }
 }
 
 TEST_F(TweenComponents, RotationTurnsPerAxisOrAlongTheShorterArc)
