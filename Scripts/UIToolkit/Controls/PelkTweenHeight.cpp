@@ -3,7 +3,7 @@
 #include "ScriptRuntime/ScriptException.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
-#include "Scripts/EngineApi/Mathf.h"
+#include "Scripts/UIToolkit/Controls/PelkTweenTargets.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
 
@@ -11,26 +11,23 @@ using namespace OrvaneEngine;
 
 namespace Pelk {
 
-PelkWidget* PelkTweenHeight::RequireWidget()
+int32_t PelkTweenHeight::get_value()
 {
-    if (!IsAlive(cachedWidget))
-        cachedWidget = get_gameObject()->GetComponent<PelkWidget>();
-    if (!IsAlive(cachedWidget))
-        RaiseScriptException(nullptr);
-    return cachedWidget;
+    return PelkTweenTargets::RequireWidget(this, cachedWidget)->get_height();
 }
 
-int32_t PelkTweenHeight::get_value() { return RequireWidget()->get_height(); }
-
-void PelkTweenHeight::set_value(int32_t value) { RequireWidget()->set_height(value); }
+void PelkTweenHeight::set_value(int32_t value)
+{
+    PelkTweenTargets::RequireWidget(this, cachedWidget)->set_height(value);
+}
 
 void PelkTweenHeight::OnUpdate(float factor, bool)
 {
-    const float blend = static_cast<float>(from) * (1.0f - factor) + static_cast<float>(to) * factor;
-    if (IsFiniteValue(blend))
-        set_value(Mathf::RoundAsInt(blend));
+    int32_t pixels = 0;
+    if (PelkTweenTargets::BlendPixels(from, to, factor, pixels))
+        set_value(pixels);
     if (repositionTable)
-        RepositionTable(this, repositionTable, table);
+        PelkTweenTargets::RepositionTable(this, repositionTable, table);
 }
 
 PelkTweenHeight* PelkTweenHeight::Begin(PelkWidget* widget, float duration, int32_t height)
@@ -42,7 +39,7 @@ PelkTweenHeight* PelkTweenHeight::Begin(PelkWidget* widget, float duration, int3
         return nullptr;
     tween->from = widget->get_height();
     tween->to = height;
-    JumpToEndWhenInstant(tween, duration);
+    PelkTweenTargets::JumpToEndWhenInstant(tween, duration);
     return tween;
 }
 
