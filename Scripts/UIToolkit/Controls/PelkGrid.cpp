@@ -60,28 +60,42 @@ void PelkGrid::set_repositionNow(bool value)
 
 PelkGrid::TransformList* PelkGrid::GetChildList()
 {
-    Transform* own = get_transform();
-    auto* list = NewScriptObject<TransformList>();
-    const int32_t count = own->get_childCount();
-    for (int32_t i = 0; i < count; ++i)
-    {
-        Transform* child = own->GetChild(i);
-        if (!hideInactive || PelkTools::GetActive(child->get_gameObject()))
-            list->Add(child);
-    }
+    TransformList* list = ListChildren(get_transform(), hideInactive);
     if (sorting == Sorting::None || arrangement == Arrangement::CellSnap)
         return list;
-    if (sorting == Sorting::Alphabetic)
-        SortList(list, &SortByName);
-    else if (sorting == Sorting::Horizontal)
-        SortList(list, &SortHorizontal);
-    else if (sorting == Sorting::Vertical)
-        SortList(list, &SortVertical);
+    if (Comparison standard = StandardComparison(sorting))
+        SortList(list, standard);
     else if (onCustomSort != nullptr)
         SortList(list, onCustomSort);
     else
         CallSort(this, list);
     return list;
+}
+
+PelkGrid::TransformList* PelkGrid::ListChildren(Transform* parent, bool skipInactive)
+{
+    auto* list = NewScriptObject<TransformList>();
+    const int32_t count = parent->get_childCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Transform* child = parent->GetChild(i);
+        if (!Object::op_Implicit(child))
+            continue;
+        if (!skipInactive || PelkTools::GetActive(child->get_gameObject()))
+            list->Add(child);
+    }
+    return list;
+}
+
+PelkGrid::Comparison PelkGrid::StandardComparison(Sorting order)
+{
+    switch (order)
+    {
+    case Sorting::Alphabetic: return &SortByName;
+    case Sorting::Horizontal: return &SortHorizontal;
+    case Sorting::Vertical: return &SortVertical;
+    default: return nullptr;
+    }
 }
 
 PelkGrid::Transform* PelkGrid::GetChild(int32_t index)
@@ -249,11 +263,13 @@ void PelkGrid::ResetPosition(TransformList* list)
     ShiftChildren(get_transform(), Mathf::Interpolate(0.0f, lineX, po.x), Mathf::Interpolate(-lineY, 0.0f, po.y));
 }
 
-void PelkGrid::ConstrainWithinPanel()
+void PelkGrid::ConstrainWithinPanel() { KeepInsidePanel(panel, get_transform()); }
+
+void PelkGrid::KeepInsidePanel(UIPanel* panel, Transform* t)
 {
     if (!Object::op_Implicit(panel))
         return;
-    panel->KeepTargetInsideClip(get_transform(), true);
+    panel->KeepTargetInsideClip(t, true);
     PelkScrollView* view = panel->get_gameObject()->GetComponent<PelkScrollView>();
     if (Object::op_Implicit(view))
         PelkScrollView::CallRefreshBars(view, true);
@@ -272,6 +288,10 @@ void PelkGrid::Start()
 
 void PelkGrid::Update()
 {
+    // The update call that follows Start in the same frame finds the grid
+    // disabled by it: the layout is done.
+    if (!get_enabled())
+        return;
     CallReposition(this);
     set_enabled(false);
 }

@@ -80,12 +80,22 @@ public:
     // Local y descending.
     static int32_t SortVertical(Transform* a, Transform* b);
 
-    // Shared with the table: the list sorted by the comparison (equal
+    // Shared with the table: parent's direct children in child order,
+    // without destroyed ones and those not active in the hierarchy when
+    // skipInactive is set.
+    static TransformList* ListChildren(Transform* parent, bool skipInactive);
+    // SortByName, SortHorizontal or SortVertical for Alphabetic, Horizontal
+    // and Vertical; null for None and custom values.
+    static Comparison StandardComparison(Sorting order);
+    // The list sorted by the comparison (equal
     // elements keep no promised order); a null list or comparison does nothing.
     static void SortList(TransformList* list, Comparison compare);
     // Every child of parent moved by (-fx, -fy): a child with a spring has
     // its spring's target moved instead (the transform stays).
     static void ShiftChildren(Transform* parent, float fx, float fy);
+    // t moved inside the panel's clip area at once, then the bars of the
+    // scroll view on the panel's object refreshed; no panel does nothing.
+    static void KeepInsidePanel(UIPanel* panel, Transform* t);
 
     // ---- Overridable ----
     void Init();
