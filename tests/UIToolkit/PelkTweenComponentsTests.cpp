@@ -20,6 +20,7 @@
 #include "Scripts/EngineApi/Keyframe.h"
 #include "Scripts/EngineApi/Light.h"
 #include "Scripts/EngineApi/MeshRenderer.h"
+#include "Scripts/UIToolkit/Controls/PelkTable.h"
 #include "Scripts/UIToolkit/Controls/PelkTweenAlpha.h"
 #include "Scripts/UIToolkit/Controls/PelkTweenColor.h"
 #include "Scripts/UIToolkit/Controls/PelkTweenFieldOfView.h"
@@ -291,6 +292,46 @@ TEST_F(TweenComponents, WholePixelSizesRoundHalvesToEven)
         EXPECT_EQ(quad->get_height(), c.written);
         EXPECT_EQ(quad->get_width(), c.written);
     }
+}
+
+TEST_F(TweenComponents, SizeAndScaleTweensRepositionTheNearestTableOnEverySample)
+{
+    // A table above the widget (width, height) or on the object (scale).
+    OE::GameObject* top = Root("Table");
+    PelkTable* table = top->AddComponent<PelkTable>();
+    PelkTestQuad* cell = PelkTools::AddChildWidget<PelkTestQuad>(top);
+    struct Case {
+        const char* name;
+        PelkTweener* tween;
+        bool* repositionTable;
+    };
+    auto* width = AddTween<PelkTweenWidth>(cell->get_gameObject(), 1.0f);
+    auto* height = AddTween<PelkTweenHeight>(cell->get_gameObject(), 1.0f);
+    auto* scale = AddTween<PelkTweenScale>(top, 1.0f);
+    for (const Case c : {Case{"width", width, &width->repositionTable}, Case{"height", height, &height->repositionTable},
+                         Case{"scale", scale, &scale->repositionTable}}) {
+        SCOPED_TRACE(c.name);
+        *c.repositionTable = true;
+        for (float f : {0.25f, 0.5f}) {
+            table->set_enabled(false);
+            c.tween->Sample(f, false);
+            EXPECT_TRUE(table->get_enabled()) << "asked to reposition";
+        }
+        *c.repositionTable = false;
+        table->set_enabled(false);
+        c.tween->Sample(1.0f, false);
+        EXPECT_FALSE(table->get_enabled());
+    }
+
+    // Without a table the flag clears itself.
+    PelkTestQuad* loose = QuadRoot("Loose");
+    auto* alone = AddTween<PelkTweenWidth>(loose->get_gameObject(), 1.0f);
+    alone->repositionTable = true;
+    alone->from = 100;
+    alone->to = 200;
+    alone->Sample(0.5f, false);
+    EXPECT_EQ(loose->get_width(), 150);
+    EXPECT_FALSE(alone->repositionTable);
 }
 
 TEST_F(TweenComponents, AColourTweenToBlackSwitchesALightOffAndBackOn)

@@ -3,6 +3,7 @@
 #include "ScriptRuntime/ScriptException.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
+#include "Scripts/UIToolkit/Controls/PelkTable.h"
 #include "Scripts/UIToolkit/Controls/PelkTweenTargets.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
@@ -50,7 +51,7 @@ using Pelk::PelkWidget;
 
 ORVANE_SCRIPT_CLASS(Pelk::PelkTweenHeight, Pelk::PelkTweener,
                     CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, PelkTweenHeight::kComponentMenu), FIELD(from),
-                    FIELD(to), FIELD(repositionTable), PRIVATE_FIELD(cachedWidget),
+                    FIELD(to), FIELD(repositionTable), PRIVATE_FIELD(cachedWidget), PRIVATE_FIELD(table),
                     METHOD(get_value), METHOD(set_value), METHOD(get_legacyValueAlias), METHOD(set_legacyValueAlias),
                     VIRTUAL_METHOD(OnUpdate), VIRTUAL_METHOD(SetStartToCurrentValue),
                     VIRTUAL_METHOD(SetEndToCurrentValue), METHOD(SetCurrentValueToStart),

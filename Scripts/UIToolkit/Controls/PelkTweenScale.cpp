@@ -2,6 +2,7 @@
 
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
+#include "Scripts/UIToolkit/Controls/PelkTable.h"
 #include "Scripts/UIToolkit/Controls/PelkTweenTargets.h"
 #include "Scripts/UIToolkit/Internal/PelkRect.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
@@ -42,7 +43,7 @@ using Pelk::PelkTweenScale;
 
 ORVANE_SCRIPT_CLASS(Pelk::PelkTweenScale, Pelk::PelkTweener,
                     CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, PelkTweenScale::kComponentMenu), FIELD(from),
-                    FIELD(to), FIELD(repositionTable), PRIVATE_FIELD(cachedTransform),
+                    FIELD(to), FIELD(repositionTable), PRIVATE_FIELD(cachedTransform), PRIVATE_FIELD(table),
                     METHOD(get_value), METHOD(set_value), METHOD(get_legacyValueAlias), METHOD(set_legacyValueAlias),
                     VIRTUAL_METHOD(OnUpdate), VIRTUAL_METHOD(SetStartToCurrentValue),
                     VIRTUAL_METHOD(SetEndToCurrentValue), METHOD(SetCurrentValueToStart),

@@ -3,8 +3,10 @@
 #include "ScriptRuntime/ScriptException.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/Mathf.h"
+#include "Scripts/UIToolkit/Controls/PelkTable.h"
 #include "Scripts/UIToolkit/Controls/PelkTweener.h"
 #include "Scripts/UIToolkit/Internal/PelkRect.h"
+#include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
 
 using namespace OrvaneEngine;
@@ -50,10 +52,12 @@ bool PelkTweenTargets::BlendPixels(int32_t from, int32_t to, float factor, int32
 
 void PelkTweenTargets::RepositionTable(PelkTweener* tween, bool& repositionTable, PelkTable*& table)
 {
-    // Provisional until the table lands: no table is found.
-    (void)tween;
-    (void)table;
-    repositionTable = false;
+    if (!IsAlive(table))
+        table = PelkTools::FindUpward<PelkTable>(tween->get_gameObject());
+    if (IsAlive(table))
+        table->set_repositionNow(true);
+    else
+        repositionTable = false;
 }
 
 void PelkTweenTargets::JumpToEndWhenInstant(PelkTweener* tween, float duration)
