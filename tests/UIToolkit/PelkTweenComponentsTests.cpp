@@ -2,13 +2,15 @@
 // The eleven tween components over their targets: the begin operations
 // (an instant begin jumps to the end without notifying, the volume tween
 // ends on its next step instead), blends past the end by a curve, whole-
-// pixel sizes rounded halves to even, lights switched off at black, per-axis
+// pixel sizes rounded halves to even, the table asked to reposition after
+// size and scale samples, lights switched off at black, per-axis
 // and shortest-arc rotation, anchored widgets moved with their anchors, the
 // lookup order of the alpha and colour targets, and bad input (missing or
 // destroyed targets, NaN and infinite ends and durations).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <climits>
 #include <functional>
 #include <limits>
 #include <string>
@@ -280,7 +282,7 @@ TEST_F(TweenComponents, WholePixelSizesRoundHalvesToEven)
         int32_t written;
     };
     for (const Case c : {Case{100, 101, 0.5f, 100}, Case{101, 102, 0.5f, 102}, Case{100, 103, 0.5f, 102},
-                         Case{100, 200, 0.25f, 125}}) {
+                         Case{100, 200, 0.25f, 125}, Case{100, INT32_MAX, 1.0f, INT32_MAX}}) {
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
         PelkTestQuad* quad = QuadRoot("Sized");
         auto* height = AddTween<PelkTweenHeight>(quad->get_gameObject(), 1.0f);
