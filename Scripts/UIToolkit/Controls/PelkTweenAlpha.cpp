@@ -5,6 +5,7 @@
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/Renderer.h"
+#include "Scripts/UIToolkit/Controls/PelkTweenTargets.h"
 #include "Scripts/UIToolkit/Internal/PelkRect.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
 
@@ -46,7 +47,7 @@ void PelkTweenAlpha::set_value(float value)
 {
     if (!cached)
         Cache();
-    if (!IsFiniteValue(value))
+    if (!PelkTweenTargets::IsFinite(value))
         return;
     if (IsAlive(rect)) {
         PelkRect::CallSetAlpha(rect, value);
@@ -70,7 +71,7 @@ PelkTweenAlpha* PelkTweenAlpha::Begin(GameObject* go, float duration, float alph
         return nullptr;
     tween->from = tween->get_value();
     tween->to = alpha;
-    JumpToEndWhenInstant(tween, duration);
+    PelkTweenTargets::JumpToEndWhenInstant(tween, duration);
     return tween;
 }
 

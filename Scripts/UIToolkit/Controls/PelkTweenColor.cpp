@@ -5,6 +5,7 @@
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/Renderer.h"
+#include "Scripts/UIToolkit/Controls/PelkTweenTargets.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
 
@@ -58,7 +59,7 @@ void PelkTweenColor::set_value(Color value)
 {
     if (!cached)
         Cache();
-    if (!IsFiniteValue(value))
+    if (!PelkTweenTargets::IsFinite(value))
         return;
     if (IsAlive(widget)) {
         widget->set_color(value);
@@ -86,7 +87,7 @@ PelkTweenColor* PelkTweenColor::Begin(GameObject* go, float duration, Color colo
         return nullptr;
     tween->from = tween->get_value();
     tween->to = color;
-    JumpToEndWhenInstant(tween, duration);
+    PelkTweenTargets::JumpToEndWhenInstant(tween, duration);
     return tween;
 }
 

@@ -1,30 +1,23 @@
 #include "Scripts/UIToolkit/Controls/PelkTweenFieldOfView.h"
 
-#include "ScriptRuntime/ScriptException.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
-#include "Scripts/UIToolkit/Internal/PelkRect.h"
+#include "Scripts/UIToolkit/Controls/PelkTweenTargets.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
 
 using namespace OrvaneEngine;
 
 namespace Pelk {
 
-Camera* PelkTweenFieldOfView::RequireCamera()
+float PelkTweenFieldOfView::get_value()
 {
-    if (!IsAlive(cachedCamera))
-        cachedCamera = get_gameObject()->GetComponent<Camera>();
-    if (!IsAlive(cachedCamera))
-        RaiseScriptException(nullptr);
-    return cachedCamera;
+    return PelkTweenTargets::RequireCamera(this, cachedCamera)->get_fieldOfView();
 }
-
-float PelkTweenFieldOfView::get_value() { return RequireCamera()->get_fieldOfView(); }
 
 void PelkTweenFieldOfView::set_value(float value)
 {
-    Camera* camera = RequireCamera();
-    if (IsFiniteValue(value))
+    Camera* camera = PelkTweenTargets::RequireCamera(this, cachedCamera);
+    if (PelkTweenTargets::IsFinite(value))
         camera->set_fieldOfView(value);
 }
 
@@ -37,7 +30,7 @@ PelkTweenFieldOfView* PelkTweenFieldOfView::Begin(GameObject* go, float duration
         return nullptr;
     tween->from = tween->get_value();
     tween->to = fieldOfView;
-    JumpToEndWhenInstant(tween, duration);
+    PelkTweenTargets::JumpToEndWhenInstant(tween, duration);
     return tween;
 }
 
@@ -49,6 +42,7 @@ ORVANE_SCRIPT_CLASS(Pelk::PelkTweenFieldOfView, Pelk::PelkTweener,
                     CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, PelkTweenFieldOfView::kComponentMenu), FIELD(from),
                     FIELD(to), PRIVATE_FIELD(cachedCamera), METHOD(get_value), METHOD(set_value),
                     METHOD(get_legacyValueAlias), METHOD(set_legacyValueAlias), VIRTUAL_METHOD(OnUpdate),
-                    VIRTUAL_METHOD(SetStartToCurrentValue), VIRTUAL_METHOD(SetEndToCurrentValue), METHOD(SetCurrentValueToStart), METHOD(SetCurrentValueToEnd),
+                    VIRTUAL_METHOD(SetStartToCurrentValue), VIRTUAL_METHOD(SetEndToCurrentValue),
+                    METHOD(SetCurrentValueToStart), METHOD(SetCurrentValueToEnd),
                     METHOD(Begin));
 PELK_NATIVE_BODY(Pelk::PelkTweenFieldOfView, OnUpdate);

@@ -36,8 +36,6 @@ public:
 private:
     ORVANE_SCRIPT_ACCESS;
 
-    OrvaneEngine::Camera* RequireCamera();
-
     OrvaneEngine::Camera* cachedCamera = nullptr;
 };
 

@@ -3,7 +3,8 @@
 #include "ScriptRuntime/ScriptException.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
-#include "Scripts/EngineApi/Mathf.h"
+#include "Scripts/UIToolkit/Controls/PelkTable.h"
+#include "Scripts/UIToolkit/Controls/PelkTweenTargets.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
 
@@ -11,26 +12,23 @@ using namespace OrvaneEngine;
 
 namespace Pelk {
 
-PelkWidget* PelkTweenHeight::RequireWidget()
+int32_t PelkTweenHeight::get_value()
 {
-    if (!IsAlive(cachedWidget))
-        cachedWidget = get_gameObject()->GetComponent<PelkWidget>();
-    if (!IsAlive(cachedWidget))
-        RaiseScriptException(nullptr);
-    return cachedWidget;
+    return PelkTweenTargets::RequireWidget(this, cachedWidget)->get_height();
 }
 
-int32_t PelkTweenHeight::get_value() { return RequireWidget()->get_height(); }
-
-void PelkTweenHeight::set_value(int32_t value) { RequireWidget()->set_height(value); }
+void PelkTweenHeight::set_value(int32_t value)
+{
+    PelkTweenTargets::RequireWidget(this, cachedWidget)->set_height(value);
+}
 
 void PelkTweenHeight::OnUpdate(float factor, bool)
 {
-    const float blend = static_cast<float>(from) * (1.0f - factor) + static_cast<float>(to) * factor;
-    if (IsFiniteValue(blend))
-        set_value(Mathf::RoundAsInt(blend));
+    int32_t pixels = 0;
+    if (PelkTweenTargets::BlendPixels(from, to, factor, pixels))
+        set_value(pixels);
     if (repositionTable)
-        RepositionTable(this, repositionTable, table);
+        PelkTweenTargets::RepositionTable(this, repositionTable, table);
 }
 
 PelkTweenHeight* PelkTweenHeight::Begin(PelkWidget* widget, float duration, int32_t height)
@@ -42,7 +40,7 @@ PelkTweenHeight* PelkTweenHeight::Begin(PelkWidget* widget, float duration, int3
         return nullptr;
     tween->from = widget->get_height();
     tween->to = height;
-    JumpToEndWhenInstant(tween, duration);
+    PelkTweenTargets::JumpToEndWhenInstant(tween, duration);
     return tween;
 }
 
@@ -53,7 +51,7 @@ using Pelk::PelkWidget;
 
 ORVANE_SCRIPT_CLASS(Pelk::PelkTweenHeight, Pelk::PelkTweener,
                     CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, PelkTweenHeight::kComponentMenu), FIELD(from),
-                    FIELD(to), FIELD(repositionTable), PRIVATE_FIELD(cachedWidget),
+                    FIELD(to), FIELD(repositionTable), PRIVATE_FIELD(cachedWidget), PRIVATE_FIELD(table),
                     METHOD(get_value), METHOD(set_value), METHOD(get_legacyValueAlias), METHOD(set_legacyValueAlias),
                     VIRTUAL_METHOD(OnUpdate), VIRTUAL_METHOD(SetStartToCurrentValue),
                     VIRTUAL_METHOD(SetEndToCurrentValue), METHOD(SetCurrentValueToStart),

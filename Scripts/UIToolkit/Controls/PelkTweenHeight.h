@@ -45,8 +45,6 @@ public:
 private:
     ORVANE_SCRIPT_ACCESS;
 
-    PelkWidget* RequireWidget();
-
     PelkWidget* cachedWidget = nullptr;
     PelkTable* table = nullptr;
 };

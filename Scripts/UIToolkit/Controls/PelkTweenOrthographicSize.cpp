@@ -1,30 +1,23 @@
 #include "Scripts/UIToolkit/Controls/PelkTweenOrthographicSize.h"
 
-#include "ScriptRuntime/ScriptException.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
-#include "Scripts/UIToolkit/Internal/PelkRect.h"
+#include "Scripts/UIToolkit/Controls/PelkTweenTargets.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
 
 using namespace OrvaneEngine;
 
 namespace Pelk {
 
-Camera* PelkTweenOrthographicSize::RequireCamera()
+float PelkTweenOrthographicSize::get_value()
 {
-    if (!IsAlive(cachedCamera))
-        cachedCamera = get_gameObject()->GetComponent<Camera>();
-    if (!IsAlive(cachedCamera))
-        RaiseScriptException(nullptr);
-    return cachedCamera;
+    return PelkTweenTargets::RequireCamera(this, cachedCamera)->get_orthographicSize();
 }
-
-float PelkTweenOrthographicSize::get_value() { return RequireCamera()->get_orthographicSize(); }
 
 void PelkTweenOrthographicSize::set_value(float value)
 {
-    Camera* camera = RequireCamera();
-    if (IsFiniteValue(value))
+    Camera* camera = PelkTweenTargets::RequireCamera(this, cachedCamera);
+    if (PelkTweenTargets::IsFinite(value))
         camera->set_orthographicSize(value);
 }
 
@@ -37,7 +30,7 @@ PelkTweenOrthographicSize* PelkTweenOrthographicSize::Begin(GameObject* go, floa
         return nullptr;
     tween->from = tween->get_value();
     tween->to = size;
-    JumpToEndWhenInstant(tween, duration);
+    PelkTweenTargets::JumpToEndWhenInstant(tween, duration);
     return tween;
 }
 
@@ -46,8 +39,8 @@ PelkTweenOrthographicSize* PelkTweenOrthographicSize::Begin(GameObject* go, floa
 using Pelk::PelkTweenOrthographicSize;
 
 ORVANE_SCRIPT_CLASS(Pelk::PelkTweenOrthographicSize, Pelk::PelkTweener,
-                    CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, PelkTweenOrthographicSize::kComponentMenu), FIELD(from),
-                    FIELD(to), PRIVATE_FIELD(cachedCamera), METHOD(get_value), METHOD(set_value),
+                    CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, PelkTweenOrthographicSize::kComponentMenu),
+                    FIELD(from), FIELD(to), PRIVATE_FIELD(cachedCamera), METHOD(get_value), METHOD(set_value),
                     METHOD(get_legacyValueAlias), METHOD(set_legacyValueAlias), VIRTUAL_METHOD(OnUpdate),
                     VIRTUAL_METHOD(SetStartToCurrentValue), VIRTUAL_METHOD(SetEndToCurrentValue),
                     METHOD(Begin));

@@ -34,8 +34,6 @@ public:
 private:
     ORVANE_SCRIPT_ACCESS;
 
-    OrvaneEngine::Camera* RequireCamera();
-
     OrvaneEngine::Camera* cachedCamera = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
+#include "Scripts/UIToolkit/Controls/PelkTweenTargets.h"
 #include "Scripts/UIToolkit/Internal/PelkMathUtil.h"
 #include "Scripts/UIToolkit/Internal/PelkRect.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
@@ -10,25 +11,19 @@ using namespace OrvaneEngine;
 
 namespace Pelk {
 
-Transform* PelkTweenPosition::GetTransformCached()
-{
-    if (!IsAlive(cachedTransform))
-        cachedTransform = get_transform();
-    return cachedTransform;
-}
-
 void PelkTweenPosition::Awake() { cachedRect = get_gameObject()->GetComponent<PelkRect>(); }
 
 Vector3 PelkTweenPosition::get_value()
 {
-    return worldSpace ? GetTransformCached()->get_position() : GetTransformCached()->get_localPosition();
+    Transform* t = PelkTweenTargets::TransformOf(this, cachedTransform);
+    return worldSpace ? t->get_position() : t->get_localPosition();
 }
 
 void PelkTweenPosition::set_value(Vector3 value)
 {
-    if (!IsFiniteValue(value))
+    if (!PelkTweenTargets::IsFinite(value))
         return;
-    Transform* t = GetTransformCached();
+    Transform* t = PelkTweenTargets::TransformOf(this, cachedTransform);
     if (worldSpace) {
         t->set_position(value);
     } else if (IsAlive(cachedRect) && cachedRect->IsAnchored()) {
@@ -48,7 +43,7 @@ PelkTweenPosition* PelkTweenPosition::Begin(GameObject* go, float duration, Vect
         return nullptr;
     tween->from = tween->get_value();
     tween->to = pos;
-    JumpToEndWhenInstant(tween, duration);
+    PelkTweenTargets::JumpToEndWhenInstant(tween, duration);
     return tween;
 }
 
@@ -60,7 +55,7 @@ PelkTweenPosition* PelkTweenPosition::Begin(GameObject* go, float duration, Vect
     tween->worldSpace = worldSpace;
     tween->from = tween->get_value();
     tween->to = pos;
-    JumpToEndWhenInstant(tween, duration);
+    PelkTweenTargets::JumpToEndWhenInstant(tween, duration);
     return tween;
 }
 

@@ -44,8 +44,6 @@ public:
 private:
     ORVANE_SCRIPT_ACCESS;
 
-    OrvaneEngine::Transform* GetTransformCached();
-
     OrvaneEngine::Transform* cachedTransform = nullptr;
     PelkRect* cachedRect = nullptr;
 };

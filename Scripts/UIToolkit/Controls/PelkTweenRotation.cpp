@@ -4,6 +4,7 @@
 
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
+#include "Scripts/UIToolkit/Controls/PelkTweenTargets.h"
 #include "Scripts/UIToolkit/Internal/PelkRect.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
 
@@ -11,19 +12,15 @@ using namespace OrvaneEngine;
 
 namespace Pelk {
 
-Transform* PelkTweenRotation::GetTransformCached()
+Quaternion PelkTweenRotation::get_value()
 {
-    if (!IsAlive(cachedTransform))
-        cachedTransform = get_transform();
-    return cachedTransform;
+    return PelkTweenTargets::TransformOf(this, cachedTransform)->get_localRotation();
 }
-
-Quaternion PelkTweenRotation::get_value() { return GetTransformCached()->get_localRotation(); }
 
 void PelkTweenRotation::set_value(Quaternion value)
 {
-    if (IsFiniteValue(Vector3(value.x, value.y, value.z)) && IsFiniteValue(value.w))
-        GetTransformCached()->set_localRotation(value);
+    if (PelkTweenTargets::IsFinite(Vector3(value.x, value.y, value.z)) && PelkTweenTargets::IsFinite(value.w))
+        PelkTweenTargets::TransformOf(this, cachedTransform)->set_localRotation(value);
 }
 
 void PelkTweenRotation::OnUpdate(float factor, bool)
@@ -43,7 +40,7 @@ PelkTweenRotation* PelkTweenRotation::Begin(GameObject* go, float duration, Quat
         return nullptr;
     tween->from = tween->get_value().get_eulerAngles();
     tween->to = rot.get_eulerAngles();
-    JumpToEndWhenInstant(tween, duration);
+    PelkTweenTargets::JumpToEndWhenInstant(tween, duration);
     return tween;
 }
 

@@ -43,8 +43,6 @@ public:
 private:
     ORVANE_SCRIPT_ACCESS;
 
-    OrvaneEngine::Transform* GetTransformCached();
-
     OrvaneEngine::Transform* cachedTransform = nullptr;
 };
 

@@ -2,6 +2,8 @@
 
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
+#include "Scripts/UIToolkit/Controls/PelkTable.h"
+#include "Scripts/UIToolkit/Controls/PelkTweenTargets.h"
 #include "Scripts/UIToolkit/Internal/PelkRect.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
 
@@ -9,26 +11,19 @@ using namespace OrvaneEngine;
 
 namespace Pelk {
 
-Transform* PelkTweenScale::GetTransformCached()
-{
-    if (!IsAlive(cachedTransform))
-        cachedTransform = get_transform();
-    return cachedTransform;
-}
-
-Vector3 PelkTweenScale::get_value() { return GetTransformCached()->get_localScale(); }
+Vector3 PelkTweenScale::get_value() { return PelkTweenTargets::TransformOf(this, cachedTransform)->get_localScale(); }
 
 void PelkTweenScale::set_value(Vector3 value)
 {
-    if (IsFiniteValue(value))
-        GetTransformCached()->set_localScale(value);
+    if (PelkTweenTargets::IsFinite(value))
+        PelkTweenTargets::TransformOf(this, cachedTransform)->set_localScale(value);
 }
 
 void PelkTweenScale::OnUpdate(float factor, bool)
 {
     set_value(from * (1.0f - factor) + to * factor);
     if (repositionTable)
-        RepositionTable(this, repositionTable, table);
+        PelkTweenTargets::RepositionTable(this, repositionTable, table);
 }
 
 PelkTweenScale* PelkTweenScale::Begin(GameObject* go, float duration, Vector3 scale)
@@ -38,7 +33,7 @@ PelkTweenScale* PelkTweenScale::Begin(GameObject* go, float duration, Vector3 sc
         return nullptr;
     tween->from = tween->get_value();
     tween->to = scale;
-    JumpToEndWhenInstant(tween, duration);
+    PelkTweenTargets::JumpToEndWhenInstant(tween, duration);
     return tween;
 }
 
@@ -48,7 +43,7 @@ using Pelk::PelkTweenScale;
 
 ORVANE_SCRIPT_CLASS(Pelk::PelkTweenScale, Pelk::PelkTweener,
                     CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, PelkTweenScale::kComponentMenu), FIELD(from),
-                    FIELD(to), FIELD(repositionTable), PRIVATE_FIELD(cachedTransform),
+                    FIELD(to), FIELD(repositionTable), PRIVATE_FIELD(cachedTransform), PRIVATE_FIELD(table),
                     METHOD(get_value), METHOD(set_value), METHOD(get_legacyValueAlias), METHOD(set_legacyValueAlias),
                     VIRTUAL_METHOD(OnUpdate), VIRTUAL_METHOD(SetStartToCurrentValue),
                     VIRTUAL_METHOD(SetEndToCurrentValue), METHOD(SetCurrentValueToStart),

@@ -40,8 +40,6 @@ public:
 private:
     ORVANE_SCRIPT_ACCESS;
 
-    OrvaneEngine::Transform* GetTransformCached();
-
     OrvaneEngine::Transform* cachedTransform = nullptr;
     PelkTable* table = nullptr;
 };

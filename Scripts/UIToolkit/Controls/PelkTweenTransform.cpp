@@ -2,6 +2,7 @@
 
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
+#include "Scripts/UIToolkit/Controls/PelkTweenTargets.h"
 #include "Scripts/UIToolkit/Internal/PelkRect.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
 
@@ -25,9 +26,9 @@ void PelkTweenTransform::OnUpdate(float factor, bool isFinished)
     const Quaternion fromRotation = fromSet ? from->get_rotation() : startRotation;
     const Vector3 position = fromPosition * (1.0f - factor) + to->get_position() * factor;
     const Vector3 scale = fromScale * (1.0f - factor) + to->get_localScale() * factor;
-    if (IsFiniteValue(position))
+    if (PelkTweenTargets::IsFinite(position))
         cachedTransform->set_position(position);
-    if (IsFiniteValue(scale))
+    if (PelkTweenTargets::IsFinite(scale))
         cachedTransform->set_localScale(scale);
     cachedTransform->set_rotation(Quaternion::Slerp(fromRotation, to->get_rotation(), factor));
     if (reparentAtEnd && isFinished)
@@ -46,7 +47,7 @@ PelkTweenTransform* PelkTweenTransform::Begin(GameObject* go, float duration, Tr
         return nullptr;
     tween->from = from;
     tween->to = to;
-    JumpToEndWhenInstant(tween, duration);
+    PelkTweenTargets::JumpToEndWhenInstant(tween, duration);
     return tween;
 }
 

@@ -5,6 +5,7 @@
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/Debug.h"
+#include "Scripts/UIToolkit/Controls/PelkTweenTargets.h"
 #include "Scripts/UIToolkit/Internal/PelkRect.h"
 #include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
@@ -42,7 +43,7 @@ float PelkTweenVolume::get_value()
 void PelkTweenVolume::set_value(float value)
 {
     AudioSource* source = FindSource();
-    if (source != nullptr && IsFiniteValue(value))
+    if (source != nullptr && PelkTweenTargets::IsFinite(value))
         source->set_volume(value);
 }
 

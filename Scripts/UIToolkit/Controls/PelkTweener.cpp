@@ -299,22 +299,6 @@ void PelkTweener::Restart(PelkTweener* tween, float duration)
     tween->set_enabled(true);
 }
 
-void PelkTweener::JumpToEndWhenInstant(PelkTweener* tween, float duration)
-{
-    if (duration > 0.0f)
-        return;
-    tween->Sample(1.0f, true);
-    tween->set_enabled(false);
-}
-
-void PelkTweener::RepositionTable(PelkTweener* tween, bool& repositionTable, PelkTable*& table)
-{
-    // Provisional until the table lands: no table is found.
-    (void)tween;
-    (void)table;
-    repositionTable = false;
-}
-
 }  // namespace Pelk
 
 using Pelk::EventDelegate;

@@ -1,20 +1,15 @@
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 #include "ScriptRuntime/ScriptCasts.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/AnimationCurve.h"
-#include "Scripts/EngineApi/Color.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
-#include "Scripts/EngineApi/Vector3.h"
 #include "Scripts/UIToolkit/Internal/EventDelegate.h"
 
 namespace Pelk {
-
-class PelkTable;
 
 // The base of the toolkit's tweens: the timing of a factor that runs from 0
 // to 1 over a duration, after a start delay, on scaled or unscaled time, in
@@ -173,27 +168,6 @@ public:
 
     // The straight line value = time in two keys.
     static OrvaneEngine::AnimationCurve* NewStraightCurve();
-
-protected:
-    // A derived begin's end: a duration of 0 or below samples the end as
-    // finished and disables the tween at once (no finish notifications).
-    static void JumpToEndWhenInstant(PelkTweener* tween, float duration);
-    // After a size or scale tween wrote its value: while repositionTable is
-    // set, the table on the tween's object or its nearest ancestor (looked
-    // up while none is in `table`) is asked to reposition; without one the
-    // flag is cleared.
-    static void RepositionTable(PelkTweener* tween, bool& repositionTable, PelkTable*& table);
-    // Whether every component is a finite number: a derived tween writes
-    // no other value to its target (a NaN or infinite end leaves it as is).
-    static bool IsFiniteValue(float v) { return std::isfinite(v); }
-    static bool IsFiniteValue(OrvaneEngine::Vector3 v)
-    {
-        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-    }
-    static bool IsFiniteValue(OrvaneEngine::Color c)
-    {
-        return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a);
-    }
 
 private:
     ORVANE_SCRIPT_ACCESS;

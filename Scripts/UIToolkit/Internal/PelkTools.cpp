@@ -413,6 +413,29 @@ Array<Vector3>* PelkTools::CameraCorners(Camera* cam, float depth, Transform* re
 
 // ---- Generic helpers' support ----
 
+char16_t PelkTools::LowerCaseUnit(char16_t c)
+{
+    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return static_cast<char16_t>(c + 32);
+    return c;
+}
+
+int32_t PelkTools::CompareNames(ScriptString* a, ScriptString* b)
+{
+    const std::u16string_view x = a == nullptr ? std::u16string_view() : a->View();
+    const std::u16string_view y = b == nullptr ? std::u16string_view() : b->View();
+    const size_t common = std::min(x.size(), y.size());
+    for (size_t i = 0; i < common; ++i)
+        if (LowerCaseUnit(x[i]) != LowerCaseUnit(y[i]))
+            return LowerCaseUnit(x[i]) < LowerCaseUnit(y[i]) ? -1 : 1;
+    if (x.size() != y.size())
+        return x.size() < y.size() ? -1 : 1;
+    for (size_t i = 0; i < x.size(); ++i)
+        if (x[i] != y[i])
+            return LowerCaseUnit(x[i]) == x[i] ? -1 : 1;
+    return 0;
+}
+
 std::string PelkTools::DisplayName(ScriptClass* klass)
 {
     const std::string name = klass->FullName();

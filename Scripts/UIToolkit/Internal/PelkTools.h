@@ -167,6 +167,11 @@ public:
     {
         return a == nullptr || b == nullptr ? a == b : a->View() == b->View();
     }
+    // Lower case of ASCII and Latin-1 letters; other units are kept.
+    static char16_t LowerCaseUnit(char16_t c);
+    // The culture's order of names: letters compared ignoring case first,
+    // then lower case before upper case; an absent name sorts first.
+    static int32_t CompareNames(ScriptString* a, ScriptString* b);
     // min when min equals max, else a random integer in [min, max].
     static int32_t RandomInt(int32_t min, int32_t max);
     // Builds the draw calls of the widgets and panels below root now.

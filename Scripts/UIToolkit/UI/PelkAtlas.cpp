@@ -39,13 +39,7 @@ bool SameOrdinal(const ScriptString* a, const ScriptString* b)
     return a != nullptr && b != nullptr && a->View() == b->View();
 }
 
-// Lower case of ASCII and Latin-1 letters; other units are kept.
-char16_t LowerUnit(char16_t c)
-{
-    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
-        return static_cast<char16_t>(c + 32);
-    return c;
-}
+char16_t LowerUnit(char16_t c) { return PelkTools::LowerCaseUnit(c); }
 
 std::u16string Lowered(std::u16string_view text)
 {
@@ -77,19 +71,9 @@ std::vector<std::u16string> LoweredWords(std::u16string_view filter)
     return words;
 }
 
-// The culture's order of names: letters compared ignoring case first, then
-// lower case before upper case; an absent name sorts first.
 int32_t CompareByName(PelkSpriteData* a, PelkSpriteData* b)
 {
-    const std::u16string_view x = a == nullptr || a->name == nullptr ? std::u16string_view() : a->name->View();
-    const std::u16string_view y = b == nullptr || b->name == nullptr ? std::u16string_view() : b->name->View();
-    const std::u16string lx = Lowered(x), ly = Lowered(y);
-    if (lx != ly)
-        return lx < ly ? -1 : 1;
-    for (size_t i = 0; i < x.size(); ++i)
-        if (x[i] != y[i])
-            return LowerUnit(x[i]) == x[i] ? -1 : 1;
-    return 0;
+    return PelkTools::CompareNames(a == nullptr ? nullptr : a->name, b == nullptr ? nullptr : b->name);
 }
 
 // A rectangle in texture coordinates (y up) as pixels (y from the top), each

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ScriptRuntime/CoreLibrary.h"
+#include "ScriptRuntime/ScriptDelegateType.h"
+#include "Scripts/EngineApi/ScriptBehaviour.h"
+#include "Scripts/EngineApi/Transform.h"
+#include "Scripts/EngineApi/Vector2.h"
+#include "Scripts/UIToolkit/Controls/PelkGrid.h"
+#include "Scripts/UIToolkit/Internal/PelkWidget.h"
+
+namespace Pelk {
+
+class UIPanel;
+
+// Lays the children of its object out in rows and columns whose sizes
+// follow the widgets inside each child: a column is as wide as its widest
+// cell, a row as tall as its tallest, plus `cellPadding` on every side.
+// Each child sits in its cell by `cellAlignment`; the whole table is then
+// aligned around its origin by `pivot` (children with a spring have their
+// spring's target moved instead). It lays out at Start and afterwards only
+// in the LateUpdate after `set_repositionNow(true)`, disabling itself after
+// each pass.
+//
+// Overridable operations, in slot order: SortChildren, Start, Init,
+// LateUpdate, Reposition (VIRTUAL_METHOD entries). Cell storage grows with
+// the children, never with `columns`, so a huge column count costs
+// nothing. Main thread only.
+class PelkTable : public OrvaneEngine::ScriptBehaviour {
+public:
+    using Transform = OrvaneEngine::Transform;
+    using TransformList = PelkGrid::TransformList;
+
+    static constexpr const char* kComponentMenu = "Pelk/Interaction/Table";
+    // The context-menu entry of Reposition.
+    static constexpr const char* kRepositionMenu = "Execute";
+
+    enum class Direction : int32_t { Down = 0, Up = 1 };
+    // Any value above Vertical is custom sorting.
+    enum class Sorting : int32_t { None = 0, Alphabetic = 1, Horizontal = 2, Vertical = 3, Custom = 4 };
+
+    class OnReposition : public DelegateType<OnReposition> {};
+
+    // ---- Fields, in scene-data order ----
+    // Cells per row; 0 or less puts every child in one row.
+    int32_t columns = 0;
+    Direction direction = Direction::Down;
+    Sorting sorting = Sorting::None;
+    PivotPoint pivot = PivotPoint::TopLeft;
+    PivotPoint cellAlignment = PivotPoint::TopLeft;
+    bool hideInactive = true;
+    bool keepWithinPanel = false;
+    OrvaneEngine::Vector2 cellPadding{0.0f, 0.0f};
+    OnReposition* repositioned = nullptr;
+    // Set from code only (not scene data): the order of custom sorting.
+    PelkGrid::Comparison customSort = nullptr;
+
+    // True: a reposition is due in LateUpdate (the component enables itself).
+    void set_repositionNow(bool value);
+    // The children to lay out, in order.
+    TransformList* GetChildList();
+
+    // ---- Overridable ----
+    // Custom order without customSort: by name.
+    void SortChildren(TransformList* list);
+    void Start();
+    void Init();
+    void LateUpdate();
+    void Reposition();
+    static void CallSortChildren(PelkTable* table, TransformList* list);
+    static void CallInit(PelkTable* table);
+    static void CallReposition(PelkTable* table);
+
+    void OnValidate();
+
+private:
+    ORVANE_SCRIPT_ACCESS;
+
+    // The variable-size layout of the listed children.
+    void LayOut(TransformList* children);
+
+    UIPanel* panel = nullptr;
+    bool initDone = false;
+    bool repositionPending = false;
+};
+
+}  // namespace Pelk
