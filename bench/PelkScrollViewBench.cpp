@@ -32,12 +32,9 @@ struct Scene {
     PelkScrollView* view = nullptr;
 };
 
-Scene& SceneOnce()
+Scene* NewScene()
 {
-    static Scene* scene = nullptr;
-    if (scene != nullptr)
-        return *scene;
-    scene = new Scene;
+    auto* scene = new Scene;
     StartScriptBindings(true, true);
     CreateScreenManager();
     auto& time = static_cast<TimeManager&>(*ManagerFromSlot(kTimeManagerSlot));
@@ -54,17 +51,17 @@ Scene& SceneOnce()
     OE::GameObject* item = OE::GameObject::New(ScriptString::NewUtf8("Item"));
     item->get_transform()->SetParent(go->get_transform(), false);
     auto* quad = static_cast<PelkTests::PelkTestQuad*>(item->AddComponent(TypeOf<PelkTests::PelkTestQuad>()));
+    // Centred under the clip area: far from either edge.
     quad->set_width(2000);
     quad->set_height(100);
     scene->view = static_cast<PelkScrollView*>(go->AddComponent(TypeOf<PelkScrollView>()));
-    // The content's middle under the clip area: far from either edge.
-    PelkScrollView::CallMoveLocal(scene->view, Vector3(0, 0, 0));
-    return *scene;
+    return scene;
 }
 
 void BM_ScrollViewLateUpdateMomentumAndWheel(benchmark::State& state)
 {
-    PelkScrollView* view = SceneOnce().view;
+    static Scene* const scene = NewScene();
+    PelkScrollView* view = scene->view;
     float sign = 1.0f;
     for (auto _ : state)
     {

@@ -72,7 +72,7 @@ bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std:
 // content is one 600 × 100 quad from x −100 to 500: its left edge lines up
 // with the clip area's. An orthographic camera 100 units in front shows one
 // unit per pixel on a 400 × 300 screen; drags go through it.
-class ScrollViewScene : public PelkTweenScene::TweenScene {
+class PelkScrollViewScene : public PelkTweenScene::TweenScene {
 protected:
     void SetUp() override
     {
@@ -173,7 +173,7 @@ public:  // the bad-input table's steps reach these through the fixture
     Vector2 pressedAt;
 };
 
-TEST_F(ScrollViewScene, AFrameLongerThanASecondRunsExactlyAThousandSteps)
+TEST_F(PelkScrollViewScene, AFrameLongerThanASecondRunsExactlyAThousandSteps)
 {
     PelkScrollView* second = NewView("Second View", Vector4(0, 0, 200, 100));
     PelkScrollView* half = NewView("Half View", Vector4(0, 0, 200, 100));
@@ -197,7 +197,7 @@ TEST_F(ScrollViewScene, AFrameLongerThanASecondRunsExactlyAThousandSteps)
     EXPECT_NEAR(view->momentum.x, -0.0125f * std::pow(0.991f, 1000.0f), 1e-9f);
 }
 
-TEST_F(ScrollViewScene, ReversingTheWheelDropsThePendingAmount)
+TEST_F(PelkScrollViewScene, ReversingTheWheelDropsThePendingAmount)
 {
     struct Case {
         float first, second, pending;
@@ -223,7 +223,7 @@ TEST_F(ScrollViewScene, ReversingTheWheelDropsThePendingAmount)
     EXPECT_EQ(view->pendingWheel, 0.0f) << "a wheel factor of 0 turns the wheel off";
 }
 
-TEST_F(ScrollViewScene, AReleaseClampsAtOnceOrStartsTheSpringByDragEffect)
+TEST_F(PelkScrollViewScene, AReleaseClampsAtOnceOrStartsTheSpringByDragEffect)
 {
     struct Case {
         DragEffect effect;
@@ -258,7 +258,7 @@ TEST_F(ScrollViewScene, AReleaseClampsAtOnceOrStartsTheSpringByDragEffect)
     }
 }
 
-TEST_F(ScrollViewScene, UnderMomentumEveryDragStepIsClampedAtOnce)
+TEST_F(PelkScrollViewScene, UnderMomentumEveryDragStepIsClampedAtOnce)
 {
     view->dragEffect = DragEffect::Momentum;
     Press(Vector2(200, 150));
@@ -268,7 +268,7 @@ TEST_F(ScrollViewScene, UnderMomentumEveryDragStepIsClampedAtOnce)
     EXPECT_NEAR(X(), WorldAt(Vector2(170, 150)).x - WorldAt(Vector2(230, 150)).x, 1e-3f);
 }
 
-TEST_F(ScrollViewScene, TheRubberBandHalvesDistanceAndMomentumPastAnEdge)
+TEST_F(PelkScrollViewScene, TheRubberBandHalvesDistanceAndMomentumPastAnEdge)
 {
     const float step = WorldAt(Vector2(210, 150)).x - WorldAt(Vector2(200, 150)).x;
     ASSERT_NEAR(step, 10.0f, 1e-3f);
@@ -299,7 +299,7 @@ TEST_F(ScrollViewScene, TheRubberBandHalvesDistanceAndMomentumPastAnEdge)
     }
 }
 
-TEST_F(ScrollViewScene, ADragKeepsOnlyThePermittedAxes)
+TEST_F(PelkScrollViewScene, ADragKeepsOnlyThePermittedAxes)
 {
     struct Case {
         Movement movement;
@@ -327,7 +327,7 @@ TEST_F(ScrollViewScene, ADragKeepsOnlyThePermittedAxes)
     }
 }
 
-TEST_F(ScrollViewScene, APressRoundsThePositionAndStopsTheMotion)
+TEST_F(PelkScrollViewScene, APressRoundsThePositionAndStopsTheMotion)
 {
     PelkScrollView::CallMoveLocal(view, Vector3(-2.5f, 0.5f, 0.25f));
     view->set_momentum(Vector3(3, 0, 0));
@@ -343,7 +343,7 @@ TEST_F(ScrollViewScene, APressRoundsThePositionAndStopsTheMotion)
     EXPECT_TRUE(view->get_isDragging()) << "without smoothStart the drag starts with the press";
 }
 
-TEST_F(ScrollViewScene, ControllerInputIsIgnored)
+TEST_F(PelkScrollViewScene, ControllerInputIsIgnored)
 {
     UICamera::activeScheme = UICamera::InputScheme::ControllerInput;
     Press(Vector2(200, 150));
@@ -354,7 +354,7 @@ TEST_F(ScrollViewScene, ControllerInputIsIgnored)
     EXPECT_EQ(X(), 0.0f);
 }
 
-TEST_F(ScrollViewScene, SmoothStartSwallowsTheDistanceBeforeTheDrag)
+TEST_F(PelkScrollViewScene, SmoothStartSwallowsTheDistanceBeforeTheDrag)
 {
     view->smoothStart = true;
     view->dragStarted = Notify([] { heard.push_back("started"); });
@@ -371,7 +371,7 @@ TEST_F(ScrollViewScene, SmoothStartSwallowsTheDistanceBeforeTheDrag)
     EXPECT_EQ(view->dragTouchId, PelkScrollView::kNoDrag);
 }
 
-TEST_F(ScrollViewScene, LegacyAxesAndResetOffsetsAreConvertedOnAwake)
+TEST_F(PelkScrollViewScene, LegacyAxesAndResetOffsetsAreConvertedOnAwake)
 {
     struct Case {
         Vector3 legacy;
@@ -413,7 +413,7 @@ TEST_F(ScrollViewScene, LegacyAxesAndResetOffsetsAreConvertedOnAwake)
     EXPECT_EQ(offset->legacyResetOffset.x, 0.0f);
 }
 
-TEST_F(ScrollViewScene, AReleaseClampsThenEndsTheDragThenStops)
+TEST_F(PelkScrollViewScene, AReleaseClampsThenEndsTheDragThenStops)
 {
     view->dragEnded = Notify(&DragEnded);
     view->stoppedMoving = Notify(&StoppedMoving);
@@ -423,7 +423,7 @@ TEST_F(ScrollViewScene, AReleaseClampsThenEndsTheDragThenStops)
     EXPECT_EQ(heard, (std::vector<std::string>{"ended after the spring started", "stopped"}));
 }
 
-TEST_F(ScrollViewScene, MomentumMovesUntilItVanishesThenStopsOnce)
+TEST_F(PelkScrollViewScene, MomentumMovesUntilItVanishesThenStopsOnce)
 {
     view->momentumMoved = Notify(&MomentumMoved);
     view->stoppedMoving = Notify(&StoppedMoving);
@@ -442,7 +442,7 @@ TEST_F(ScrollViewScene, MomentumMovesUntilItVanishesThenStopsOnce)
     EXPECT_EQ(heard.size(), count) << "a view at rest stays quiet";
 }
 
-TEST_F(ScrollViewScene, WhileASpringRunsTheViewDoesNotStop)
+TEST_F(PelkScrollViewScene, WhileASpringRunsTheViewDoesNotStop)
 {
     view->stoppedMoving = Notify(&StoppedMoving);
     view->shouldMove = true;
@@ -452,7 +452,7 @@ TEST_F(ScrollViewScene, WhileASpringRunsTheViewDoesNotStop)
     EXPECT_TRUE(heard.empty());
 }
 
-TEST_F(ScrollViewScene, WhilePressedTheWheelIsDroppedAndMomentumDampened)
+TEST_F(PelkScrollViewScene, WhilePressedTheWheelIsDroppedAndMomentumDampened)
 {
     view->set_momentum(Vector3(4, 0, 0));
     view->pressed = true;
@@ -463,7 +463,7 @@ TEST_F(ScrollViewScene, WhilePressedTheWheelIsDroppedAndMomentumDampened)
     EXPECT_EQ(X(), 0.0f) << "dampening while pressed moves nothing";
 }
 
-TEST_F(ScrollViewScene, BarsFollowTheContentAndDriveIt)
+TEST_F(PelkScrollViewScene, BarsFollowTheContentAndDriveIt)
 {
     Pelk::PelkScrollBar* bar = NewBar();
     view->horizontalBar = bar;
@@ -484,7 +484,7 @@ TEST_F(ScrollViewScene, BarsFollowTheContentAndDriveIt)
     EXPECT_FLOAT_EQ(bar->get_value(), 0.0f);
 }
 
-TEST_F(ScrollViewScene, ApplyBarValuesPlacesTheContentFromTheBars)
+TEST_F(PelkScrollViewScene, ApplyBarValuesPlacesTheContentFromTheBars)
 {
     Pelk::PelkScrollBar* bar = NewBar();
     view->horizontalBar = bar;
@@ -497,7 +497,7 @@ TEST_F(ScrollViewScene, ApplyBarValuesPlacesTheContentFromTheBars)
     EXPECT_FALSE(view->ignoreBarCallbacks);
 }
 
-TEST_F(ScrollViewScene, RefreshBarWritesValuesAndThumbSizes)
+TEST_F(PelkScrollViewScene, RefreshBarWritesValuesAndThumbSizes)
 {
     struct Case {
         float contentMin, contentMax, contentSize, viewSize;
@@ -524,7 +524,7 @@ TEST_F(ScrollViewScene, RefreshBarWritesValuesAndThumbSizes)
     }
 }
 
-TEST_F(ScrollViewScene, WhenDraggingBarsFadeOutAtThreeAndInAtSixPerSecond)
+TEST_F(PelkScrollViewScene, WhenDraggingBarsFadeOutAtThreeAndInAtSixPerSecond)
 {
     Pelk::PelkScrollBar* bar = NewBar();
     view->horizontalBar = bar;
@@ -543,7 +543,7 @@ TEST_F(ScrollViewScene, WhenDraggingBarsFadeOutAtThreeAndInAtSixPerSecond)
     EXPECT_EQ(bar->get_alpha(), 0.0f) << "at 0.01 it fades, down to 0";
 }
 
-TEST_F(ScrollViewScene, BarsStartShownOnlyWhereNeeded)
+TEST_F(PelkScrollViewScene, BarsStartShownOnlyWhereNeeded)
 {
     struct Case {
         PelkScrollView::BarVisibility visibility;
@@ -571,7 +571,7 @@ TEST_F(ScrollViewScene, BarsStartShownOnlyWhereNeeded)
     }
 }
 
-TEST_F(ScrollViewScene, AClipSizeOfZeroUsesTheScreenSize)
+TEST_F(PelkScrollViewScene, AClipSizeOfZeroUsesTheScreenSize)
 {
     const Vector2 screen = Pelk::PelkTools::get_screenSize();
     ASSERT_EQ(screen.x, 400.0f);
@@ -600,7 +600,7 @@ TEST_F(ScrollViewScene, AClipSizeOfZeroUsesTheScreenSize)
     }
 }
 
-TEST_F(ScrollViewScene, TheCentringComponentTakesOverReleaseAndMomentum)
+TEST_F(PelkScrollViewScene, TheCentringComponentTakesOverReleaseAndMomentum)
 {
     auto* centre = Add<CentringStandIn>(view->get_gameObject());
     view->centreOnChild = centre;
@@ -629,7 +629,7 @@ TEST_F(ScrollViewScene, TheCentringComponentTakesOverReleaseAndMomentum)
     EXPECT_TRUE(view->GetComponent<Pelk::PelkSpringPanel>()->get_enabled());
 }
 
-TEST_F(ScrollViewScene, BadInputMovesNothingToNaN)
+TEST_F(PelkScrollViewScene, BadInputMovesNothingToNaN)
 {
     OE::GameObject* bare = Root("Bare View");
     auto* noPanel = Add<PelkScrollView>(bare);
@@ -641,37 +641,37 @@ TEST_F(ScrollViewScene, BadInputMovesNothingToNaN)
     view->barVisibility = PelkScrollView::BarVisibility::OnlyIfNeeded;
     struct Case {
         const char* what;
-        void (*act)(PelkScrollView* v, ScrollViewScene* scene);
+        void (*act)(PelkScrollView* v, PelkScrollViewScene* scene);
     };
     const Case cases[] = {
-        {"NaN wheel", [](PelkScrollView* v, ScrollViewScene*) { v->HandleWheel(kNaN); }},
-        {"infinite wheel", [](PelkScrollView* v, ScrollViewScene*) { v->HandleWheel(kInf); }},
+        {"NaN wheel", [](PelkScrollView* v, PelkScrollViewScene*) { v->HandleWheel(kNaN); }},
+        {"infinite wheel", [](PelkScrollView* v, PelkScrollViewScene*) { v->HandleWheel(kInf); }},
         {"NaN wheel factor",
-         [](PelkScrollView* v, ScrollViewScene*) {
+         [](PelkScrollView* v, PelkScrollViewScene*) {
              v->wheelFactor = kNaN;
              v->HandleWheel(1);
              v->wheelFactor = 0.25f;
          }},
         {"huge wheel factor",
-         [](PelkScrollView* v, ScrollViewScene*) {
+         [](PelkScrollView* v, PelkScrollViewScene*) {
              v->wheelFactor = 3e38f;
              v->HandleWheel(10);
              v->wheelFactor = 0.25f;
          }},
-        {"NaN momentum", [](PelkScrollView* v, ScrollViewScene*) { v->set_momentum(Vector3(kNaN, -kInf, kInf)); }},
+        {"NaN momentum", [](PelkScrollView* v, PelkScrollViewScene*) { v->set_momentum(Vector3(kNaN, -kInf, kInf)); }},
         {"NaN momentum amount",
-         [](PelkScrollView* v, ScrollViewScene* s) {
+         [](PelkScrollView* v, PelkScrollViewScene* s) {
              v->momentumAmount = kNaN;
              s->Press(Vector2(200, 150));
              s->DragTo(Vector2(150, 100));
              s->Release();
              v->momentumAmount = 35;
          }},
-        {"NaN scroll position", [](PelkScrollView* v, ScrollViewScene*) { v->SetScrollPosition(kNaN, kInf, false); }},
-        {"NaN local move", [](PelkScrollView* v, ScrollViewScene*) { v->MoveLocal(Vector3(kNaN, kInf, 0)); }},
-        {"NaN world move", [](PelkScrollView* v, ScrollViewScene*) { v->MoveWorld(Vector3(kNaN, 0, 0)); }},
+        {"NaN scroll position", [](PelkScrollView* v, PelkScrollViewScene*) { v->SetScrollPosition(kNaN, kInf, false); }},
+        {"NaN local move", [](PelkScrollView* v, PelkScrollViewScene*) { v->MoveLocal(Vector3(kNaN, kInf, 0)); }},
+        {"NaN world move", [](PelkScrollView* v, PelkScrollViewScene*) { v->MoveWorld(Vector3(kNaN, 0, 0)); }},
         {"NaN custom axes",
-         [](PelkScrollView* v, ScrollViewScene* s) {
+         [](PelkScrollView* v, PelkScrollViewScene* s) {
              v->movement = Movement::Custom;
              v->customAxes = Vector2(kNaN, kInf);
              v->HandleWheel(1);
@@ -682,12 +682,12 @@ TEST_F(ScrollViewScene, BadInputMovesNothingToNaN)
              v->movement = Movement::Horizontal;
          }},
         {"NaN bar value",
-         [](PelkScrollView* v, ScrollViewScene*) {
+         [](PelkScrollView* v, PelkScrollViewScene*) {
              v->horizontalBar->set_value(kNaN);
              v->ApplyBarValues();
          }},
         {"bar destroyed",
-         [](PelkScrollView* v, ScrollViewScene* s) {
+         [](PelkScrollView* v, PelkScrollViewScene* s) {
              OE::Object::DestroyImmediate(v->horizontalBar);
              v->RefreshBars();
              v->ApplyBarValues();
@@ -695,7 +695,7 @@ TEST_F(ScrollViewScene, BadInputMovesNothingToNaN)
              s->Late(0.1);
          }},
         {"no camera",
-         [](PelkScrollView*, ScrollViewScene* s) {
+         [](PelkScrollView*, PelkScrollViewScene* s) {
              UICamera::hitCamera = nullptr;
              s->Press(Vector2(200, 150));
              s->DragTo(Vector2(150, 100));
@@ -703,7 +703,7 @@ TEST_F(ScrollViewScene, BadInputMovesNothingToNaN)
              UICamera::hitCamera = s->camera;
          }},
         {"no pointer",
-         [](PelkScrollView* v, ScrollViewScene* s) {
+         [](PelkScrollView* v, PelkScrollViewScene* s) {
              UICamera::currentPointer = nullptr;
              v->HandlePress(true);
              v->HandleDrag();
@@ -711,7 +711,7 @@ TEST_F(ScrollViewScene, BadInputMovesNothingToNaN)
              UICamera::currentPointer = s->pointer;
          }},
         {"a ray along the drag plane",
-         [](PelkScrollView* v, ScrollViewScene* s) {
+         [](PelkScrollView* v, PelkScrollViewScene* s) {
              s->Press(Vector2(200, 150));
              v->dragPlane = OE::Plane(Vector3(1, 0, 0), Vector3());
              s->DragTo(Vector2(150, 100));

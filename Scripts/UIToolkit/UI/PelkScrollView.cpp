@@ -52,6 +52,15 @@ float HalfView(float size)
     return static_cast<float>(whole / 2);
 }
 
+// Content of that size, with the soft borders of a soft-edged panel, is
+// larger than the panel's view (after rounding halves to even).
+bool Overflows(UIPanel* panel, float contentSize, float softness, int32_t viewSize)
+{
+    if (panel->get_clipMode() == ClipMode::SoftEdge)
+        contentSize += softness * 2.0f;
+    return OrvaneEngine::Mathf::RoundAsInt(contentSize - static_cast<float>(viewSize)) > 0;
+}
+
 // part / size clamped to 0..1; a size of 0 (or a NaN) gives 0.
 float Share(float part, float size)
 {
@@ -144,22 +153,14 @@ bool PelkScrollView::get_movesVertically()
 
 bool PelkScrollView::get_overflowsHorizontally()
 {
-    if (!Alive(panel))
-        return false;
-    float width = CallContentBounds(this).get_size().x;
-    if (panel->get_clipMode() == ClipMode::SoftEdge)
-        width += panel->GetClipSoftness().x * 2.0f;
-    return Mathf::RoundAsInt(width - static_cast<float>(panel->get_width())) > 0;
+    return Alive(panel) && PelkScrollViewSupport::Overflows(panel, CallContentBounds(this).get_size().x,
+                                                            panel->GetClipSoftness().x, panel->get_width());
 }
 
 bool PelkScrollView::get_overflowsVertically()
 {
-    if (!Alive(panel))
-        return false;
-    float height = CallContentBounds(this).get_size().y;
-    if (panel->get_clipMode() == ClipMode::SoftEdge)
-        height += panel->GetClipSoftness().y * 2.0f;
-    return Mathf::RoundAsInt(height - static_cast<float>(panel->get_height())) > 0;
+    return Alive(panel) && PelkScrollViewSupport::Overflows(panel, CallContentBounds(this).get_size().y,
+                                                            panel->GetClipSoftness().y, panel->get_height());
 }
 
 bool PelkScrollView::get_needsMove()
@@ -583,7 +584,7 @@ void PelkScrollView::StepMomentum(float dt)
 {
     Transform* own = OwnTransform();
     const float p = pendingWheel * 0.05f;
-    momentum = Finite(momentum - own->TransformDirection(WheelVector(p)));
+    momentum = Finite(momentum - own->TransformDirection(KeepPermittedAxes(Vector3(p, p, 0.0f))));
     pendingWheel = PelkMathUtil::SpringApproach(pendingWheel, 0.0f, kWheelDamping, dt);
     MoveWorld(PelkMathUtil::SpringDecay(momentum, kMomentumDamping, dt));
     if (keepContentInside && Clips())
@@ -668,21 +669,6 @@ PelkScrollView::Vector3 PelkScrollView::KeepPermittedAxes(Vector3 local)
         return Vector3(local.x, local.y, 0.0f);
     default:
         return Vector3(local.x * customAxes.x, local.y * customAxes.y, 0.0f);
-    }
-}
-
-PelkScrollView::Vector3 PelkScrollView::WheelVector(float p)
-{
-    switch (movement)
-    {
-    case Movement::Horizontal:
-        return Vector3(p, 0.0f, 0.0f);
-    case Movement::Vertical:
-        return Vector3(0.0f, p, 0.0f);
-    case Movement::Unrestricted:
-        return Vector3(p, p, 0.0f);
-    default:
-        return Vector3(p * customAxes.x, p * customAxes.y, 0.0f);
     }
 }
 

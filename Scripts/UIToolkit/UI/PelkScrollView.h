@@ -207,8 +207,6 @@ private:
     static void FadeBar(PelkProgressBar* bar, bool show, float deltaTime);
     // The view's local vector with only the permitted axes (z 0).
     Vector3 KeepPermittedAxes(Vector3 local);
-    // The wheel's push p along the permitted axes, in local space.
-    Vector3 WheelVector(float p);
     // The panel's constrain offset for the content, only on the given axes
     // (zero without a panel).
     Vector3 ConstraintFor(bool horizontal, bool vertical);
