@@ -258,6 +258,34 @@ TEST_F(PelkScrollViewScene, AReleaseClampsAtOnceOrStartsTheSpringByDragEffect)
     }
 }
 
+TEST_F(PelkScrollViewScene, TheSpringBringsTheContentBackAndTheViewThenRests)
+{
+    Pelk::PelkScrollBar* bar = NewBar();
+    view->horizontalBar = bar;
+    view->stoppedMoving = Notify(&StoppedMoving);
+    PelkScrollView::CallMoveLocal(view, Vector3(30, 0, 0));
+    Press(Vector2(200, 150));
+    Release();
+    Pelk::PelkSpringPanel* spring = view->GetComponent<Pelk::PelkSpringPanel>();
+    ASSERT_TRUE(OE::Object::op_Implicit(spring));
+    Pelk::PelkProgressBar::current = bar;  // a stale value, set silently
+    bar->set_value(0.5f);
+    Pelk::PelkProgressBar::current = nullptr;
+    for (int i = 0; i < 100 && spring->get_enabled(); ++i)
+    {
+        Tick(0.05);
+        spring->Update();
+        view->LateUpdate();
+        EXPECT_EQ(heard.empty(), spring->get_enabled()) << "the view rests once the spring arrived";
+    }
+    EXPECT_FALSE(spring->get_enabled());
+    EXPECT_EQ(X(), 0.0f);
+    EXPECT_EQ(Panel()->GetClipOffset().x, 0.0f);
+    EXPECT_FLOAT_EQ(bar->get_value(), 0.0f) << "the spring kept the bar up to date";
+    Late(0.05);
+    EXPECT_EQ(heard, std::vector<std::string>{"stopped"}) << "once";
+}
+
 TEST_F(PelkScrollViewScene, UnderMomentumEveryDragStepIsClampedAtOnce)
 {
     view->dragEffect = DragEffect::Momentum;

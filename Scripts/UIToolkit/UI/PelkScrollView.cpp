@@ -61,7 +61,8 @@ bool Overflows(UIPanel* panel, float contentSize, float softness, int32_t viewSi
     return OrvaneEngine::Mathf::RoundAsInt(contentSize - static_cast<float>(viewSize)) > 0;
 }
 
-// part / size clamped to 0..1; a size of 0 (or a NaN) gives 0.
+// part / size clamped to 0..1; over a size of 0 an infinite share counts
+// by its sign (1 or 0) and a NaN one as 0.
 float Share(float part, float size)
 {
     const float share = part / size;
