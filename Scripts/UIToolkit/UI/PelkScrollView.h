@@ -59,6 +59,14 @@ public:
     static constexpr const char* kResetMenu = "Reset Clipping Position";
     // dragTouchId while no drag holds the view.
     static constexpr int32_t kNoDrag = -10;
+    // Spring strengths (1/s): the momentum's damping, the wheel's easing
+    // and the spring panel's pull back inside.
+    static constexpr float kMomentumDamping = 9.0f;
+    static constexpr float kWheelDamping = 20.0f;
+    static constexpr float kSpringStrength = 8.0f;
+    // Bar alpha per second while fading in and out.
+    static constexpr float kFadeInRate = 6.0f;
+    static constexpr float kFadeOutRate = 3.0f;
 
     // ---- Fields, in scene-data order ----
     Movement movement = Movement::Horizontal;
@@ -185,12 +193,27 @@ public:
 private:
     ORVANE_SCRIPT_ACCESS;
 
+    // HandlePress's two halves.
+    void BeginPress();
+    void EndPress();
+    // LateUpdate's moving frame and its end of the motion.
+    void StepMomentum(float deltaTime);
+    void ComeToRest();
     // Subscribes OnBarChanged to the bars and sets their starting alpha.
     void AttachBars();
+    void AttachBar(PelkProgressBar* bar, bool (*overflows)(PelkScrollView*));
     // The bars' alpha eased towards shown or hidden over the frame.
     void FadeBars(float deltaTime);
+    static void FadeBar(PelkProgressBar* bar, bool show, float deltaTime);
     // The view's local vector with only the permitted axes (z 0).
     Vector3 KeepPermittedAxes(Vector3 local);
+    // The panel's constrain offset for the content, only on the given axes
+    // (zero without a panel).
+    Vector3 ConstraintFor(bool horizontal, bool vertical);
+    // The panel is there and keeps a clip region.
+    bool Clips();
+    // The cached transform, looked up again when missing.
+    Transform* OwnTransform();
     // The centring component when it is alive.
     OrvaneEngine::ScriptBehaviour* LiveCentreOnChild();
     // Fires one of the notifications, when set.
