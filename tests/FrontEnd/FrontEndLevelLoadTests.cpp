@@ -7,8 +7,10 @@
 // second scene ("Second") holding scenery and a later copy of the service.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ConsoleCapture.h"
@@ -35,6 +37,7 @@
 #include "Scripts/FrontEnd/SceneTransition.h"
 #include "Scripts/UIToolkit/Controls/PelkTweener.h"
 #include "Scripts/UIToolkit/UI/UILabel.h"
+#include "Scripts/UIToolkit/Internal/UIPanel.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/RaceData.h"
 #include "fuzz/LevelLoadFuzzInput.h"
@@ -91,14 +94,11 @@ constexpr int kSecondScene = 2;
 constexpr float kPanelSeconds = 0.2f;
 const char* const kGameScripts = "GameScripts.dll";
 
-// One level file described with its game objects inactive, so that nothing
-// wakes in the builder; Finish marks them active for the file.
-class LevelWriter {
+// One file's game objects, described inactive so that nothing wakes in the
+// builder; Finish marks them active for the file.
+class SceneFileWriter {
 public:
-    LevelWriter(DataBuilder& builder, std::string file) : m_Builder(builder), m_File(std::move(file))
-    {
-        AddLevelManagers(m_Builder, m_File);
-    }
+    SceneFileWriter(DataBuilder& builder, std::string file) : m_Builder(builder), m_File(std::move(file)) {}
 
     GameObject* Node(const char* name, GameObject* parent = nullptr)
     {
@@ -155,7 +155,7 @@ T* Wrapper(Object* object)
 }
 
 // A panel of the overlay: a child with a tween of kPanelSeconds, off until played.
-GameObject* AddPanel(LevelWriter& level, const char* name, GameObject* parent)
+GameObject* AddPanel(SceneFileWriter& level, const char* name, GameObject* parent)
 {
     GameObject* panel = level.Node(name, parent);
     auto* tween = level.AddScript<LevelLoadTween>(panel, "FrontEndLevelLoadTests", "LevelLoadTween");
@@ -167,32 +167,48 @@ GameObject* AddPanel(LevelWriter& level, const char* name, GameObject* parent)
     return panel;
 }
 
-bool AddStartScene(DataBuilder& builder)
+// The overlay prefab, an asset of the first scene's shared assets, with its
+// own panel (a widget without one would move the overlay under a new root of
+// the level).
+GameObject* AddOverlayPrefab(SceneFileWriter& assets)
 {
-    LevelWriter level(builder, LevelFileName(kStartScene));
-    GameObject* prefab = level.Node("Overlay Prefab");
-    auto* overlay = level.AddScript<SceneLoadOverlay>(prefab, "FrontEnd", "SceneLoadOverlay");
-    GameObject* backdrop = AddPanel(level, "Backdrop", prefab);
-    GameObject* content = AddPanel(level, "Content", prefab);
-    GameObject* extra = AddPanel(level, "Extra", prefab);
-    auto* label = level.AddScript<Pelk::UILabel>(level.Node("Label", prefab), "Pelk", "UILabel");
+    GameObject* prefab = assets.Node("Overlay Prefab");
+    assets.AddScript<Pelk::UIPanel>(prefab, "Pelk", "UIPanel");
+    auto* overlay = assets.AddScript<SceneLoadOverlay>(prefab, "FrontEnd", "SceneLoadOverlay");
+    GameObject* backdrop = AddPanel(assets, "Backdrop", prefab);
+    GameObject* content = AddPanel(assets, "Content", prefab);
+    GameObject* extra = AddPanel(assets, "Extra", prefab);
+    auto* label = assets.AddScript<Pelk::UILabel>(assets.Node("Label", prefab), "Pelk", "UILabel");
     if (overlay != nullptr) {
         overlay->backdrop = Wrapper<OE::GameObject>(backdrop);
         overlay->contentPanel = Wrapper<OE::GameObject>(content);
         overlay->extraPanel = Wrapper<OE::GameObject>(extra);
         overlay->loadingLabel = label;
     }
+    return prefab;
+}
+
+bool AddStartScene(DataBuilder& builder)
+{
+    const std::string file = LevelFileName(kStartScene);
+    AddLevelManagers(builder, file);
+    builder.AddExternal(file, SharedAssetsFileName(kStartScene));
+    SceneFileWriter assets(builder, SharedAssetsFileName(kStartScene));
+    GameObject* prefab = AddOverlayPrefab(assets);
+    SceneFileWriter level(builder, file);
     if (auto* transition = level.AddScript<SceneTransition>(level.Node("Transition"), "FrontEnd", "SceneTransition"))
         transition->overlayPrefab = Wrapper<OE::GameObject>(prefab);
     level.AddScript<KeptService>(level.Node("Keeper"), "FrontEndLevelLoadTests", "KeptService");
     level.AddScript<SceneBoard>(level.Node("Board"), "FrontEndLevelLoadTests", "SceneBoard");
     level.Node("Scenery");
-    return level.Finish();
+    return assets.Finish() && level.Finish();
 }
 
 bool AddSecondScene(DataBuilder& builder)
 {
-    LevelWriter level(builder, LevelFileName(kSecondScene));
+    const std::string file = LevelFileName(kSecondScene);
+    AddLevelManagers(builder, file);
+    SceneFileWriter level(builder, file);
     level.Node("Second Scenery");
     level.AddScript<KeptService>(level.Node("Keeper Copy"), "FrontEndLevelLoadTests", "KeptService");
     return level.Finish();
@@ -307,6 +323,193 @@ TEST_F(FrontEndLevelLoad, PersistentInstancesOutliveTheLevelAndTheSceneSingleton
     EXPECT_EQ(keptSetUps, 1) << "the later copy never initialised";
     EXPECT_EQ(madeSetUps, 1);
     EXPECT_EQ(SceneBoard::get_Instance(), nullptr) << "cleared when its object went with the level";
+}
+
+// What a scene change did and when, in game seconds; -1 until seen.
+struct ChangeMoments {
+    double started = -1.0;
+    double backdropIn = -1.0;
+    double loadStarted = -1.0;
+    double loaded = -1.0;
+    double playOut = -1.0;
+    double finished = -1.0;
+    int loadedFrame = -1;
+    int playOutFrame = -1;
+    // The label's texts in the order shown, from the start to the play-out,
+    // and when each was first seen.
+    std::vector<std::string> texts;
+    std::vector<double> textTimes;
+    // What a second change asked for while this one ran did.
+    bool secondDropped = true;
+};
+
+// Runs frames of kFrameStep seconds of the hand-driven clock until the
+// transition is idle, noting the change's moments.
+class SceneChangeRun {
+public:
+    static constexpr double kFrameStep = 0.02;
+    static constexpr int kMaxFrames = 2000;
+
+    SceneChangeRun(SceneTransition* transition, int targetScene, const char* secondAsk)
+        : m_Transition(transition), m_TargetScene(targetScene), m_SecondAsk(secondAsk)
+    {
+    }
+
+    ChangeMoments Run(ManualHostClock& clock)
+    {
+        SceneLoadOverlay* overlay = m_Transition->overlay;
+        const InstanceID overlayObject = IdOf(overlay->get_gameObject());
+        auto* extra = overlay->extraPanel->GetComponent<LevelLoadTween>();
+        TimeManager& time = TimeManagerInstance();
+        ChangeMoments at;
+        at.started = time.GetCurTime();
+        Note(at, overlay, at.started);
+        for (int frame = 0; frame < kMaxFrames && m_Transition->busy; ++frame) {
+            clock.Advance(kFrameStep);
+            PlayerApi::RunLoopNoQuitCheck();
+            const double now = time.GetCurTime();
+            if (!m_Transition->busy)
+                at.finished = now;
+            if (!Alive(overlayObject))
+                continue;
+            Note(at, overlay, now);
+            if (at.backdropIn < 0.0 && overlay->panelsShown)
+                at.backdropIn = now;
+            const bool loading = PreloadManagerInstance().IsLoadingOrQueued();
+            if (at.loadStarted < 0.0 && loading) {
+                at.loadStarted = now;
+                m_Transition->LoadScene(Text(m_SecondAsk));
+                at.secondDropped = m_Transition->overlay == overlay;
+            }
+            if (at.loaded < 0.0 && GetLoadedLevelIndex() == m_TargetScene) {
+                at.loaded = now;
+                at.loadedFrame = frame;
+            }
+            if (at.playOut < 0.0 && at.loaded >= 0.0 && extra->get_enabled()) {
+                at.playOut = now;
+                at.playOutFrame = frame;
+            }
+            // The loading thread gets the processor between frames, as a
+            // display-paced player leaves it.
+            if (loading)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return at;
+    }
+
+    static ScriptString* Text(const char* text) { return ScriptString::NewUtf8(text); }
+
+private:
+    static void Note(ChangeMoments& at, SceneLoadOverlay* overlay, double now)
+    {
+        if (at.playOut >= 0.0)
+            return;
+        const std::string text = ScriptString::ToUtf8(overlay->loadingLabel->get_text());
+        if (!at.texts.empty() && at.texts.back() == text)
+            return;
+        at.texts.push_back(text);
+        at.textTimes.push_back(now);
+    }
+
+    SceneTransition* m_Transition;
+    int m_TargetScene;
+    const char* m_SecondAsk;
+};
+
+// What every change shows, as the overlay's timings give it: the label's
+// texts in their cycle from the first, one every 0.15 s (to within a frame),
+// then, the load done and wherever the cycle was, the fourth; after the
+// backdrop is in, the 0.5 s wait, the load, a frame, 0.1 s, the play-out,
+// 0.8 s and the end.
+void ExpectChangeTimings(const ChangeMoments& at)
+{
+    ASSERT_GE(at.backdropIn, 0.0);
+    ASSERT_GE(at.loadStarted, 0.0);
+    ASSERT_GE(at.loaded, 0.0);
+    ASSERT_GE(at.playOut, 0.0);
+    ASSERT_GE(at.finished, 0.0);
+    constexpr double kSlack = 1e-4;
+    EXPECT_GT(at.backdropIn, at.started) << "the backdrop played in first";
+    EXPECT_GE(at.loadStarted - at.backdropIn, SceneLoadOverlay::kWaitBeforeLoad - kSlack);
+    EXPECT_GT(at.playOutFrame, at.loadedFrame) << "a frame after the load at the least";
+    EXPECT_GE(at.playOut - at.loaded, SceneLoadOverlay::kWaitAfterLoad - kSlack);
+    EXPECT_GE(at.finished - at.playOut, SceneLoadOverlay::kWaitAfterPlayOut - kSlack);
+
+    ASSERT_GE(at.texts.size(), 2u);
+    EXPECT_EQ(at.texts.back(), SceneLoadOverlay::kLoadingTexts[3]) << "resting on the fourth";
+    for (size_t i = 0; i + 1 < at.texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(at.texts[i], SceneLoadOverlay::kLoadingTexts[i % 4]);
+        if (i == 0)
+            continue;
+        const double interval = at.textTimes[i] - at.textTimes[i - 1];
+        EXPECT_GE(interval, SceneLoadOverlay::kDotInterval - kSlack);
+        EXPECT_LE(interval, SceneLoadOverlay::kDotInterval + SceneChangeRun::kFrameStep + kSlack);
+    }
+}
+
+// The overlays other than the prefab's.
+int OverlayClones(InstanceID prefab)
+{
+    LabeledArray<::Object*> found{LabelAllocator<::Object*>(MemoryLabel::TempAlloc)};
+    ::Object::FindObjectsOfClass(ClassIDs::ScriptBehaviour, &found, false);
+    int clones = 0;
+    for (::Object* component : found) {
+        auto* behaviour = static_cast<ScriptBehaviour*>(component);
+        if (ScriptCasts::IsInstance<SceneLoadOverlay>(behaviour->GetScriptObject()) &&
+            behaviour->GetGameObject().GetInstanceID() != prefab)
+            ++clones;
+    }
+    return clones;
+}
+
+TEST_F(FrontEndLevelLoad, ASceneChangeCoversARealLoadInItsOrderAndEndsOnce)
+{
+    ManualHostClock clock;
+    SceneTransition* transition = SceneTransition::get_Instance();
+    ASSERT_EQ(ScriptString::ToUtf8(transition->get_gameObject()->get_name()), "Transition");
+    const InstanceID prefab = IdOf(transition->overlayPrefab);
+    Loaded::Count() = 0;
+    transition->onLoaded = OE::EventAction<>::New(&Loaded::Run);
+
+    transition->LoadScene(SceneChangeRun::Text("Second"));
+    SceneLoadOverlay* overlay = transition->overlay;
+    ASSERT_NE(overlay, nullptr);
+    const InstanceID firstOverlay = IdOf(overlay->get_gameObject());
+    transition->LoadScene(SceneChangeRun::Text("Start"));
+    EXPECT_EQ(transition->overlay, overlay) << "of two changes in a frame the first runs";
+    EXPECT_EQ(OverlayClones(prefab), 1);
+
+    const ChangeMoments at = SceneChangeRun(transition, kSecondScene, "Start").Run(clock);
+    ASSERT_FALSE(transition->busy) << "the change ended";
+    EXPECT_EQ(GetLoadedLevelIndex(), kSecondScene) << "the first change's scene, and only it";
+    ExpectChangeTimings(at);
+    EXPECT_TRUE(at.secondDropped) << "a change asked for during the load is dropped";
+    EXPECT_EQ(Loaded::Count(), 1);
+    EXPECT_EQ(transition->onLoaded, nullptr);
+    EXPECT_FALSE(Alive(firstOverlay)) << "the overlay is gone";
+    EXPECT_EQ(OverlayClones(prefab), 0);
+    EXPECT_EQ(SceneTransition::get_Instance(), transition);
+    for (int frame = 0; frame < 10; ++frame) {
+        clock.Advance(SceneChangeRun::kFrameStep);
+        PlayerApi::RunLoopNoQuitCheck();
+    }
+    EXPECT_EQ(Loaded::Count(), 1) << "once";
+
+    // Back to the first scene, whose own transition is a later copy.
+    transition->onLoaded = OE::EventAction<>::New(&Loaded::Run);
+    transition->LoadScene(SceneChangeRun::Text("Start"));
+    ASSERT_NE(transition->overlay, nullptr);
+    EXPECT_NE(IdOf(transition->overlay->get_gameObject()), firstOverlay) << "a new overlay";
+    const ChangeMoments back = SceneChangeRun(transition, kStartScene, "Second").Run(clock);
+    ASSERT_FALSE(transition->busy);
+    EXPECT_EQ(GetLoadedLevelIndex(), kStartScene);
+    ExpectChangeTimings(back);
+    EXPECT_TRUE(back.secondDropped);
+    EXPECT_EQ(Loaded::Count(), 2);
+    EXPECT_EQ(SceneTransition::get_Instance(), transition);
+    EXPECT_EQ(CountOf<SceneTransition>(), 1) << "the scene's copy went unopened";
+    EXPECT_EQ(OverlayClones(prefab), 0);
 }
 
 }  // namespace FrontEndLevelLoadTests
