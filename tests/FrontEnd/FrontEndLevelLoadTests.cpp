@@ -273,6 +273,8 @@ protected:
         UseSmallLevelHarnessScreen();
         StartLevelLoadHarnessOn(&WriteFrontEndData);
     }
+    // The kept objects outlive every level: the player's shutdown ends them.
+    static void TearDownTestSuite() { PlayerApi::Cleanup(); }
     void SetUp() override
     {
         LoadSceneAndPlay(kStartScene, 1);
