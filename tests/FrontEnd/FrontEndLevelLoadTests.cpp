@@ -84,6 +84,12 @@ public:
     void Initialize() { ++boardSetUps; }
 };
 
+// Keeps an overlay prefab without its own panel referenced (so loaded).
+class PrefabShelf : public OrvaneEngine::ScriptBehaviour {
+public:
+    OE::Object* bareOverlay = nullptr;
+};
+
 struct LoadedTag {};
 using Loaded = FrontEndTestSupport::CallCounter<LoadedTag>;
 
@@ -167,13 +173,14 @@ GameObject* AddPanel(SceneFileWriter& level, const char* name, GameObject* paren
     return panel;
 }
 
-// The overlay prefab, an asset of the first scene's shared assets, with its
-// own panel (a widget without one would move the overlay under a new root of
-// the level).
-GameObject* AddOverlayPrefab(SceneFileWriter& assets)
+// An overlay prefab, an asset of the first scene's shared assets; without
+// its own panel, its label moves the overlay under a new interface root of
+// the level, which takes the overlay with it when the level goes.
+GameObject* AddOverlayPrefab(SceneFileWriter& assets, const char* name, bool ownPanel)
 {
-    GameObject* prefab = assets.Node("Overlay Prefab");
-    assets.AddScript<Pelk::UIPanel>(prefab, "Pelk", "UIPanel");
+    GameObject* prefab = assets.Node(name);
+    if (ownPanel)
+        assets.AddScript<Pelk::UIPanel>(prefab, "Pelk", "UIPanel");
     auto* overlay = assets.AddScript<SceneLoadOverlay>(prefab, "FrontEnd", "SceneLoadOverlay");
     GameObject* backdrop = AddPanel(assets, "Backdrop", prefab);
     GameObject* content = AddPanel(assets, "Content", prefab);
@@ -194,10 +201,13 @@ bool AddStartScene(DataBuilder& builder)
     AddLevelManagers(builder, file);
     builder.AddExternal(file, SharedAssetsFileName(kStartScene));
     SceneFileWriter assets(builder, SharedAssetsFileName(kStartScene));
-    GameObject* prefab = AddOverlayPrefab(assets);
+    GameObject* prefab = AddOverlayPrefab(assets, "Overlay Prefab", true);
+    GameObject* bare = AddOverlayPrefab(assets, "Bare Overlay Prefab", false);
     SceneFileWriter level(builder, file);
     if (auto* transition = level.AddScript<SceneTransition>(level.Node("Transition"), "FrontEnd", "SceneTransition"))
         transition->overlayPrefab = Wrapper<OE::GameObject>(prefab);
+    if (auto* shelf = level.AddScript<PrefabShelf>(level.Node("Shelf"), "FrontEndLevelLoadTests", "PrefabShelf"))
+        shelf->bareOverlay = Wrapper<OE::GameObject>(bare);
     level.AddScript<KeptService>(level.Node("Keeper"), "FrontEndLevelLoadTests", "KeptService");
     level.AddScript<SceneBoard>(level.Node("Board"), "FrontEndLevelLoadTests", "SceneBoard");
     level.Node("Scenery");
@@ -418,6 +428,17 @@ private:
     const char* m_SecondAsk;
 };
 
+// Frames of the hand-driven clock, as a change runs them.
+void RunFrames(ManualHostClock& clock, int frames)
+{
+    for (int frame = 0; frame < frames; ++frame) {
+        clock.Advance(SceneChangeRun::kFrameStep);
+        PlayerApi::RunLoopNoQuitCheck();
+        if (PreloadManagerInstance().IsLoadingOrQueued())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
 // What every change shows, as the overlay's timings give it: the label's
 // texts in their cycle from the first, one every 0.15 s (to within a frame),
 // then, the load done and wherever the cycle was, the fourth; after the
@@ -450,16 +471,15 @@ void ExpectChangeTimings(const ChangeMoments& at)
     }
 }
 
-// The overlays other than the prefab's.
-int OverlayClones(InstanceID prefab)
+// The overlays made from the prefabs (the prefabs, assets, left out).
+int OverlayClones()
 {
     LabeledArray<::Object*> found{LabelAllocator<::Object*>(MemoryLabel::TempAlloc)};
     ::Object::FindObjectsOfClass(ClassIDs::ScriptBehaviour, &found, false);
     int clones = 0;
     for (::Object* component : found) {
         auto* behaviour = static_cast<ScriptBehaviour*>(component);
-        if (ScriptCasts::IsInstance<SceneLoadOverlay>(behaviour->GetScriptObject()) &&
-            behaviour->GetGameObject().GetInstanceID() != prefab)
+        if (ScriptCasts::IsInstance<SceneLoadOverlay>(behaviour->GetScriptObject()) && !behaviour->IsPersistent())
             ++clones;
     }
     return clones;
@@ -470,7 +490,6 @@ TEST_F(FrontEndLevelLoad, ASceneChangeCoversARealLoadInItsOrderAndEndsOnce)
     ManualHostClock clock;
     SceneTransition* transition = SceneTransition::get_Instance();
     ASSERT_EQ(ScriptString::ToUtf8(transition->get_gameObject()->get_name()), "Transition");
-    const InstanceID prefab = IdOf(transition->overlayPrefab);
     Loaded::Count() = 0;
     transition->onLoaded = OE::EventAction<>::New(&Loaded::Run);
 
@@ -480,7 +499,7 @@ TEST_F(FrontEndLevelLoad, ASceneChangeCoversARealLoadInItsOrderAndEndsOnce)
     const InstanceID firstOverlay = IdOf(overlay->get_gameObject());
     transition->LoadScene(SceneChangeRun::Text("Start"));
     EXPECT_EQ(transition->overlay, overlay) << "of two changes in a frame the first runs";
-    EXPECT_EQ(OverlayClones(prefab), 1);
+    EXPECT_EQ(OverlayClones(), 1);
 
     const ChangeMoments at = SceneChangeRun(transition, kSecondScene, "Start").Run(clock);
     ASSERT_FALSE(transition->busy) << "the change ended";
@@ -490,12 +509,9 @@ TEST_F(FrontEndLevelLoad, ASceneChangeCoversARealLoadInItsOrderAndEndsOnce)
     EXPECT_EQ(Loaded::Count(), 1);
     EXPECT_EQ(transition->onLoaded, nullptr);
     EXPECT_FALSE(Alive(firstOverlay)) << "the overlay is gone";
-    EXPECT_EQ(OverlayClones(prefab), 0);
+    EXPECT_EQ(OverlayClones(), 0);
     EXPECT_EQ(SceneTransition::get_Instance(), transition);
-    for (int frame = 0; frame < 10; ++frame) {
-        clock.Advance(SceneChangeRun::kFrameStep);
-        PlayerApi::RunLoopNoQuitCheck();
-    }
+    RunFrames(clock, 10);
     EXPECT_EQ(Loaded::Count(), 1) << "once";
 
     // Back to the first scene, whose own transition is a later copy.
@@ -511,7 +527,48 @@ TEST_F(FrontEndLevelLoad, ASceneChangeCoversARealLoadInItsOrderAndEndsOnce)
     EXPECT_EQ(Loaded::Count(), 2);
     EXPECT_EQ(SceneTransition::get_Instance(), transition);
     EXPECT_EQ(CountOf<SceneTransition>(), 1) << "the scene's copy went unopened";
-    EXPECT_EQ(OverlayClones(prefab), 0);
+    EXPECT_EQ(OverlayClones(), 0);
+}
+
+// An overlay moved under an object of the level it unloads goes with that
+// level, its load routine with it: nothing would ever end its change, and
+// every later change would be dropped.
+TEST_F(FrontEndLevelLoad, AChangeWhoseOverlayWentWithTheLevelGivesWayToTheNext)
+{
+    ManualHostClock clock;
+    SceneTransition* transition = SceneTransition::get_Instance();
+    OE::Object* prefab = transition->overlayPrefab;
+    OE::GameObject* shelf = Named("Shelf");
+    ASSERT_NE(shelf, nullptr);
+    transition->overlayPrefab = shelf->GetComponent<PrefabShelf>()->bareOverlay;
+    ASSERT_NE(transition->overlayPrefab, nullptr);
+    Loaded::Count() = 0;
+    transition->onLoaded = OE::EventAction<>::New(&Loaded::Run);
+    transition->LoadScene(SceneChangeRun::Text("Second"));
+    ASSERT_NE(transition->overlay, nullptr);
+    const InstanceID lost = IdOf(transition->overlay->get_gameObject());
+    for (int frame = 0; frame < SceneChangeRun::kMaxFrames && GetLoadedLevelIndex() != kSecondScene; ++frame)
+        RunFrames(clock, 1);
+    ASSERT_EQ(GetLoadedLevelIndex(), kSecondScene);
+    RunFrames(clock, 100);
+    ASSERT_FALSE(Alive(lost)) << "the overlay went with the level";
+    EXPECT_TRUE(transition->busy) << "nothing ended its change";
+    EXPECT_EQ(Loaded::Count(), 0);
+
+    transition->overlayPrefab = prefab;
+    transition->onLoaded = OE::EventAction<>::New(&Loaded::Run);
+    {
+        ConsoleCapture console;
+        transition->LoadScene(SceneChangeRun::Text("Start"));
+        EXPECT_EQ(ConsoleCapture::Count(SceneTransition::kOverlayLost), 1u) << ConsoleCapture::Text();
+    }
+    ASSERT_NE(transition->overlay, nullptr);
+    ASSERT_TRUE(OE::Object::op_Implicit(transition->overlay)) << "the next change runs on a new overlay";
+    const ChangeMoments at = SceneChangeRun(transition, kStartScene, "Second").Run(clock);
+    ASSERT_FALSE(transition->busy);
+    EXPECT_EQ(GetLoadedLevelIndex(), kStartScene);
+    ExpectChangeTimings(at);
+    EXPECT_EQ(Loaded::Count(), 1);
 }
 
 }  // namespace FrontEndLevelLoadTests
@@ -521,5 +578,6 @@ ORVANE_SCRIPT_CLASS(FrontEndLevelLoadTests::KeptService, OrvaneEngine::ScriptBeh
                     METHOD(OnDestroy));
 ORVANE_SCRIPT_CLASS(FrontEndLevelLoadTests::MadeService, OrvaneEngine::ScriptBehaviour, METHOD(Awake),
                     METHOD(OnDestroy));
+ORVANE_SCRIPT_CLASS(FrontEndLevelLoadTests::PrefabShelf, OrvaneEngine::ScriptBehaviour, FIELD(bareOverlay));
 ORVANE_SCRIPT_CLASS(FrontEndLevelLoadTests::SceneBoard, OrvaneEngine::ScriptBehaviour, METHOD(Awake),
                     METHOD(OnDestroy));
