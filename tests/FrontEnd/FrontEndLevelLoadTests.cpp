@@ -26,7 +26,6 @@
 #include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptAsset.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
-#include "Runtime/scripthost/ScriptWrappers.h"
 #include "ScriptRuntime/ScriptCasts.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/EventAction.h"
@@ -38,14 +37,17 @@
 #include "Scripts/UIToolkit/Controls/PelkTweener.h"
 #include "Scripts/UIToolkit/UI/UILabel.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
+#include "Tools/DataBuilder/BuilderScripts.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/RaceData.h"
+#include "Tools/DataBuilder/SceneFileWriter.h"
 #include "fuzz/LevelLoadFuzzInput.h"
 
 namespace FrontEndLevelLoadTests {
 
 namespace OE = OrvaneEngine;
 using FrontEnd::SceneLoadOverlay;
+using BuilderScripts::Wrapper;
 using FrontEnd::SceneTransition;
 
 // ---- The script classes the scenes hold ----
@@ -98,73 +100,19 @@ using Loaded = FrontEndTestSupport::CallCounter<LoadedTag>;
 constexpr int kStartScene = 1;
 constexpr int kSecondScene = 2;
 constexpr float kPanelSeconds = 0.2f;
-const char* const kGameScripts = "GameScripts.dll";
 
-// One file's game objects, described inactive so that nothing wakes in the
-// builder; Finish marks them active for the file.
-class SceneFileWriter {
-public:
-    SceneFileWriter(DataBuilder& builder, std::string file) : m_Builder(builder), m_File(std::move(file)) {}
-
-    GameObject* Node(const char* name, GameObject* parent = nullptr)
-    {
-        auto* go = m_Builder.Create<GameObject>(m_File, ClassIDs::GameObject);
-        go->SetName(name);
-        go->SetSelfActiveInternal(false);
-        auto* transform = m_Builder.Create<Transform>(m_File, ClassIDs::Transform);
-        go->AddComponentInternal(transform);
-        if (parent != nullptr)
-            transform->SetParent(parent->GetTransform(), SetParentMode::KeepLocal);
-        m_Nodes.push_back(go);
-        return go;
-    }
-
-    // A script component of the class on the game object, bound to it (one
-    // script asset per class), as its script object; null when the class is
-    // missing.
-    template <class T>
-    T* AddScript(GameObject* go, const char* nameSpace, const char* className)
-    {
-        ScriptAsset*& script = m_Scripts[std::string(nameSpace) + "." + className];
-        if (script == nullptr) {
-            script = m_Builder.Create<ScriptAsset>(m_File, ClassIDs::ScriptAsset);
-            script->Init(CoreString(), className, nameSpace, kGameScripts, false);
-            script->Rebuild();
-        }
-        auto* component = m_Builder.Create<ScriptBehaviour>(m_File, ClassIDs::ScriptBehaviour);
-        go->AddComponentInternal(component);
-        component->SetScript(script->GetInstanceID(), nullptr);
-        m_Complete = m_Complete && component->GetScriptObject() != nullptr;
-        return static_cast<T*>(component->GetScriptObject());
-    }
-
-    // False when a script class was missing.
-    bool Finish()
-    {
-        for (GameObject* go : m_Nodes)
-            go->SetSelfActiveInternal(true);
-        return m_Complete;
-    }
-
-private:
-    DataBuilder& m_Builder;
-    std::string m_File;
-    std::vector<GameObject*> m_Nodes;
-    std::map<std::string, ScriptAsset*> m_Scripts;
-    bool m_Complete = true;
-};
-
+// A script component of the class on the game object, as its script object.
 template <class T>
-T* Wrapper(Object* object)
+T* AddScript(SceneFileWriter& file, GameObject* go, const char* nameSpace, const char* className)
 {
-    return static_cast<T*>(ObjectToScriptWrapper(object));
+    return BuilderScripts::ScriptOf<T>(file.AddScriptComponent(*go, nameSpace, className));
 }
 
 // A panel of the overlay: a child with a tween of kPanelSeconds, off until played.
 GameObject* AddPanel(SceneFileWriter& level, const char* name, GameObject* parent)
 {
     GameObject* panel = level.Node(name, parent);
-    auto* tween = level.AddScript<LevelLoadTween>(panel, "FrontEndLevelLoadTests", "LevelLoadTween");
+    auto* tween = AddScript<LevelLoadTween>(level, panel, "FrontEndLevelLoadTests", "LevelLoadTween");
     if (tween != nullptr) {
         tween->duration = kPanelSeconds;
         tween->ignoreTimeScale = false;
@@ -180,12 +128,12 @@ GameObject* AddOverlayPrefab(SceneFileWriter& assets, const char* name, bool own
 {
     GameObject* prefab = assets.Node(name);
     if (ownPanel)
-        assets.AddScript<Pelk::UIPanel>(prefab, "Pelk", "UIPanel");
-    auto* overlay = assets.AddScript<SceneLoadOverlay>(prefab, "FrontEnd", "SceneLoadOverlay");
+        AddScript<Pelk::UIPanel>(assets, prefab, "Pelk", "UIPanel");
+    auto* overlay = AddScript<SceneLoadOverlay>(assets, prefab, "FrontEnd", "SceneLoadOverlay");
     GameObject* backdrop = AddPanel(assets, "Backdrop", prefab);
     GameObject* content = AddPanel(assets, "Content", prefab);
     GameObject* extra = AddPanel(assets, "Extra", prefab);
-    auto* label = assets.AddScript<Pelk::UILabel>(assets.Node("Label", prefab), "Pelk", "UILabel");
+    auto* label = AddScript<Pelk::UILabel>(assets, assets.Node("Label", prefab), "Pelk", "UILabel");
     if (overlay != nullptr) {
         overlay->backdrop = Wrapper<OE::GameObject>(backdrop);
         overlay->contentPanel = Wrapper<OE::GameObject>(content);
@@ -195,7 +143,8 @@ GameObject* AddOverlayPrefab(SceneFileWriter& assets, const char* name, bool own
     return prefab;
 }
 
-bool AddStartScene(DataBuilder& builder)
+// Each scene answers the first script class its files missed (empty for none).
+std::string AddStartScene(DataBuilder& builder)
 {
     const std::string file = LevelFileName(kStartScene);
     AddLevelManagers(builder, file);
@@ -204,24 +153,25 @@ bool AddStartScene(DataBuilder& builder)
     GameObject* prefab = AddOverlayPrefab(assets, "Overlay Prefab", true);
     GameObject* bare = AddOverlayPrefab(assets, "Bare Overlay Prefab", false);
     SceneFileWriter level(builder, file);
-    if (auto* transition = level.AddScript<SceneTransition>(level.Node("Transition"), "FrontEnd", "SceneTransition"))
+    if (auto* transition = AddScript<SceneTransition>(level, level.Node("Transition"), "FrontEnd", "SceneTransition"))
         transition->overlayPrefab = Wrapper<OE::GameObject>(prefab);
-    if (auto* shelf = level.AddScript<PrefabShelf>(level.Node("Shelf"), "FrontEndLevelLoadTests", "PrefabShelf"))
+    if (auto* shelf = AddScript<PrefabShelf>(level, level.Node("Shelf"), "FrontEndLevelLoadTests", "PrefabShelf"))
         shelf->bareOverlay = Wrapper<OE::GameObject>(bare);
-    level.AddScript<KeptService>(level.Node("Keeper"), "FrontEndLevelLoadTests", "KeptService");
-    level.AddScript<SceneBoard>(level.Node("Board"), "FrontEndLevelLoadTests", "SceneBoard");
+    AddScript<KeptService>(level, level.Node("Keeper"), "FrontEndLevelLoadTests", "KeptService");
+    AddScript<SceneBoard>(level, level.Node("Board"), "FrontEndLevelLoadTests", "SceneBoard");
     level.Node("Scenery");
-    return assets.Finish() && level.Finish();
+    const bool complete = assets.Finish();
+    return level.Finish() && complete ? std::string() : assets.MissingClass() + level.MissingClass();
 }
 
-bool AddSecondScene(DataBuilder& builder)
+std::string AddSecondScene(DataBuilder& builder)
 {
     const std::string file = LevelFileName(kSecondScene);
     AddLevelManagers(builder, file);
     SceneFileWriter level(builder, file);
     level.Node("Second Scenery");
-    level.AddScript<KeptService>(level.Node("Keeper Copy"), "FrontEndLevelLoadTests", "KeptService");
-    return level.Finish();
+    AddScript<KeptService>(level, level.Node("Keeper Copy"), "FrontEndLevelLoadTests", "KeptService");
+    return level.Finish() ? std::string() : level.MissingClass();
 }
 
 // Runs in the harness's child process.
@@ -237,8 +187,10 @@ bool WriteFrontEndData(const std::string& dataFolder)
     SetManagerSlot(kScriptingManagerSlot, scripts);
     AddLevelManagers(builder, "mainData");
     AddGameObject(builder, "mainData", "Boot");
-    if (!AddStartScene(builder) || !AddSecondScene(builder)) {
-        std::fprintf(stderr, "front-end levels: a script class is missing\n");
+    std::string missing = AddStartScene(builder);
+    missing += AddSecondScene(builder);
+    if (!missing.empty()) {
+        std::fprintf(stderr, "front-end levels: the game's scripts have no class %s\n", missing.c_str());
         return false;
     }
     std::string error;
@@ -387,8 +339,10 @@ public:
             Note(at, overlay, now);
             if (at.backdropIn < 0.0 && overlay->panelsShown)
                 at.backdropIn = now;
+            // (The operation of the load before the change may still be
+            // listed in its first frames.)
             const bool loading = PreloadManagerInstance().IsLoadingOrQueued();
-            if (at.loadStarted < 0.0 && loading) {
+            if (at.loadStarted < 0.0 && at.backdropIn >= 0.0 && loading) {
                 at.loadStarted = now;
                 m_Transition->LoadScene(Text(m_SecondAsk));
                 at.secondDropped = m_Transition->overlay == overlay;
