@@ -2,13 +2,13 @@
 // orvane-test: own-program (a player runs in the test's process)
 // The front end's singletons and its change of scene across real level loads
 // of a player running in the test's process: the data builder writes a
-// first scene ("Start") holding the scene transition with its overlay
-// prefab, a run-long service, a scene-bound board and some scenery, and a
-// second scene ("Second") holding scenery and a later copy of the service.
+// first scene ("Start") holding the scene transition, a run-long service, a
+// scene-bound board and some scenery, with the overlay prefabs among its
+// shared assets, and a second scene ("Second") holding scenery and a later
+// copy of the service. Scene changes run their frames on a hand-driven clock.
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,7 +24,6 @@
 #include "Runtime/player/TimeManager.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/Transform.h"
-#include "Runtime/scripthost/ScriptAsset.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
 #include "ScriptRuntime/ScriptCasts.h"
 #include "ScriptRuntime/ScriptReflection.h"
@@ -35,8 +34,8 @@
 #include "Scripts/FrontEnd/SceneSingleton.h"
 #include "Scripts/FrontEnd/SceneTransition.h"
 #include "Scripts/UIToolkit/Controls/PelkTweener.h"
-#include "Scripts/UIToolkit/UI/UILabel.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
+#include "Scripts/UIToolkit/UI/UILabel.h"
 #include "Tools/DataBuilder/BuilderScripts.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/RaceData.h"
@@ -46,8 +45,8 @@
 namespace FrontEndLevelLoadTests {
 
 namespace OE = OrvaneEngine;
-using FrontEnd::SceneLoadOverlay;
 using BuilderScripts::Wrapper;
+using FrontEnd::SceneLoadOverlay;
 using FrontEnd::SceneTransition;
 
 // ---- The script classes the scenes hold ----
@@ -281,6 +280,7 @@ TEST_F(FrontEndLevelLoad, PersistentInstancesOutliveTheLevelAndTheSceneSingleton
     EXPECT_EQ(Named("Keeper Copy"), nullptr) << "the second scene's copy destroyed its whole object";
     EXPECT_EQ(KeptService::get_Instance(), kept);
     EXPECT_EQ(MadeService::get_Instance(), made);
+    EXPECT_EQ(static_cast<::Object*>(holder->nativeObject)->GetHideFlags(), 13u) << "still hidden and not saved";
     EXPECT_EQ(CountOf<KeptService>(), 1);
     EXPECT_EQ(CountOf<MadeService>(), 1);
     EXPECT_EQ(keptWakes, 2) << "the second scene's copy woke";
