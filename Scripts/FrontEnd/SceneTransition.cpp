@@ -2,6 +2,7 @@
 
 #include "ScriptRuntime/ScriptCasts.h"
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/EngineApi/Debug.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/FrontEnd/FrontEndSupport.h"
 #include "Scripts/FrontEnd/SceneLoadOverlay.h"
@@ -10,8 +11,13 @@ namespace FrontEnd {
 
 void SceneTransition::LoadScene(ScriptString* sceneName)
 {
-    if (busy)
-        return;
+    if (busy) {
+        if (overlay == nullptr || OrvaneEngine::Object::op_Implicit(overlay))
+            return;
+        // Only the overlay's load routine ends a change: without it the
+        // transition would drop every later change.
+        OrvaneEngine::Debug::LogWarningMessage(ScriptString::NewUtf8(kOverlayLost));
+    }
     busy = true;
     try {
         OrvaneEngine::Object* clone = OrvaneEngine::Object::Instantiate(Required(overlayPrefab));

@@ -11,10 +11,16 @@ class SceneLoadOverlay;
 // Every change of scene, one at a time, kept across levels: each change
 // instantiates a fresh scene-load overlay from overlayPrefab, which covers
 // the change, loads the scene and ends the change (FinishTransition). A
-// change asked for while one runs is dropped. Main thread only.
+// change asked for while one runs is dropped. A change whose overlay is gone
+// before it ended it (say, moved under an object of the level it unloaded)
+// can never end: the next change asked for ends it with a warning and starts.
+// Main thread only.
 class SceneTransition : public PersistentSingleton<SceneTransition> {
 public:
     using Callback = OrvaneEngine::EventAction<>;
+
+    static constexpr const char* kOverlayLost =
+        "SceneTransition: the scene change under way lost its overlay; it is ended";
 
     // A game object whose root carries a SceneLoadOverlay; set by the scene
     // that first makes the singleton.
@@ -27,10 +33,11 @@ public:
     // Runs once when the change under way completes, then is cleared.
     Callback* onLoaded = nullptr;
 
-    // Starts a change to the named scene; nothing while one runs. A clone
-    // that is no game object raises an invalid-cast error, a missing prefab
-    // or overlay component a null-reference error; either way no change
-    // runs and the next one may start.
+    // Starts a change to the named scene; nothing while one runs (one whose
+    // overlay is gone no longer runs). A clone that is no game object raises
+    // an invalid-cast error, a missing prefab or overlay component a
+    // null-reference error; either way no change runs and the next one may
+    // start.
     void LoadScene(ScriptString* sceneName);
     // busy cleared, then onLoaded run and cleared.
     void FinishTransition();

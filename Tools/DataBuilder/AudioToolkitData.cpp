@@ -1,12 +1,7 @@
 #include "Tools/DataBuilder/AudioToolkitData.h"
 
-#include <map>
-#include <vector>
-
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/scene/GameObject.h"
-#include "Runtime/scene/Transform.h"
-#include "Runtime/scripthost/ScriptAsset.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
 #include "Runtime/sound/AudioClip.h"
@@ -20,7 +15,9 @@
 #include "Scripts/EngineApi/AudioClip.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Tools/DataBuilder/AudioBuilder.h"
+#include "Tools/DataBuilder/BuilderScripts.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/SceneFileWriter.h"
 
 namespace AudioToolkitData {
 
@@ -29,7 +26,6 @@ namespace {
 namespace OE = OrvaneEngine;
 
 const char* const kFile = "mainData";
-const char* const kGameScripts = "GameScripts.dll";
 const char* const kToolkitNamespace = "AudioToolkit";
 
 template <class T>
@@ -44,7 +40,7 @@ ScriptString* Text(const char* text) { return ScriptString::NewUtf8(text); }
 // wakes in the builder; Build marks them active for the file.
 class ToolkitScene {
 public:
-    explicit ToolkitScene(DataBuilder& builder) : m_Builder(builder) {}
+    explicit ToolkitScene(DataBuilder& builder) : m_Builder(builder), m_Writer(builder, kFile) {}
 
     bool Build(std::string& error)
     {
@@ -53,45 +49,21 @@ public:
         BuildController(objectTemplate);
         if (auto* player = AddScript<AudioToolkit::SoundOnStart>(Node("Tone player"), "SoundOnStart"))
             player->audioId = Text(kTestItemId);
-        for (GameObject* go : m_Nodes)
-            go->SetSelfActiveInternal(true);
-        if (!m_MissingClass.empty())
-            error = "the game's scripts have no class " + m_MissingClass;
-        return m_MissingClass.empty();
+        if (m_Writer.Finish())
+            return true;
+        error = "the game's scripts have no class " + m_Writer.MissingClass();
+        return false;
     }
 
 private:
-    GameObject* Node(const char* name)
-    {
-        auto* go = m_Builder.Create<GameObject>(kFile, ClassIDs::GameObject);
-        go->SetName(name);
-        go->SetSelfActiveInternal(false);
-        go->AddComponentInternal(m_Builder.Create<Transform>(kFile, ClassIDs::Transform));
-        m_Nodes.push_back(go);
-        return go;
-    }
+    GameObject* Node(const char* name) { return m_Writer.Node(name); }
 
-    // A toolkit script component on the game object, bound to its class (one
-    // script asset per class), as its script object; null when the class is
-    // missing.
+    // A toolkit script component on the game object, bound to its class, as
+    // its script object; null when the class is missing.
     template <class T>
     T* AddScript(GameObject* go, const char* className)
     {
-        ScriptAsset*& script = m_Scripts[className];
-        if (script == nullptr)
-        {
-            script = m_Builder.Create<ScriptAsset>(kFile, ClassIDs::ScriptAsset);
-            script->Init(CoreString(), className, kToolkitNamespace, kGameScripts, false);
-            script->Rebuild();
-        }
-        auto* component = m_Builder.Create<ScriptBehaviour>(kFile, ClassIDs::ScriptBehaviour);
-        go->AddComponentInternal(component);
-        component->SetScript(script->GetInstanceID(), nullptr);
-        if (component->GetScriptObject() != nullptr)
-            return static_cast<T*>(component->GetScriptObject());
-        if (m_MissingClass.empty())
-            m_MissingClass = std::string(kToolkitNamespace) + "." + className;
-        return nullptr;
+        return BuilderScripts::ScriptOf<T>(m_Writer.AddScriptComponent(*go, kToolkitNamespace, className));
     }
 
     // The template every played variant is made from: a 2D source that does
@@ -135,9 +107,7 @@ private:
     }
 
     DataBuilder& m_Builder;
-    std::vector<GameObject*> m_Nodes;
-    std::map<std::string, ScriptAsset*> m_Scripts;
-    std::string m_MissingClass;
+    SceneFileWriter m_Writer;
 };
 
 }  // namespace

@@ -62,6 +62,7 @@
 #include "Tools/DataBuilder/RaceSurfaceData.h"
 #include "Tools/DataBuilder/RaceTextures.h"
 #include "Tools/DataBuilder/RaceTrack.h"
+#include "Tools/DataBuilder/SceneFileWriter.h"
 
 namespace RaceData {
 
@@ -109,7 +110,7 @@ T* Wrapper(Object* object)
 class RaceScene {
 public:
     RaceScene(DataBuilder& builder, const Options& options)
-        : m_Builder(builder), m_Options(options), m_Look(builder, kFile)
+        : m_Builder(builder), m_Options(options), m_Writer(builder, kFile), m_Look(builder, kFile)
     {
     }
 
@@ -126,8 +127,8 @@ public:
             m_Builder, kFile, m_Look,
             {[this](const char* name, GameObject* parent) { return Node(name, parent); },
              [this](GameObject* go, const char* name) { return AddScriptComponent(go, name); }},
-            m_Options.waypoints, m_Nodes);
-        RaceAudioData::Add({m_Builder, kFile, m_Nodes, m_Manager, m_Camera, m_Look,
+            m_Options.waypoints, m_Writer.Nodes());
+        RaceAudioData::Add({m_Builder, kFile, m_Writer.Nodes(), m_Manager, m_Camera, m_Look,
                             [this](const char* name, GameObject* parent) { return Node(name, parent); },
                             [this](GameObject* go, const char* c, const char* ns) { return AddScriptComponent(go, c, ns); }});
         if (m_Options.draw) RaceHudData::Add({m_Builder, kFile, m_Camera, m_Look, [this](const char* n, GameObject* p) { return Node(n, p); }, [this](GameObject* go, const char* c, const char* ns) { return AddScriptComponent(go, c, ns); }});
@@ -135,31 +136,17 @@ public:
                               [this](GameObject* go, const char* c, const char* ns) {
                                   return AddScriptComponent(go, c, ns);
                               }});
-        AddGroundSurfaces({m_Builder, kFile, m_Look, m_Nodes, [this](const char* name) { return Node(name); },
+        AddGroundSurfaces({m_Builder, kFile, m_Look, m_Writer.Nodes(), [this](const char* name) { return Node(name); },
                            [this](GameObject* go, const char* name) { return AddScriptComponent(go, name); }});
-        for (GameObject* go : m_Nodes)
-            go->SetSelfActiveInternal(true);
-        if (!m_MissingClass.empty())
-            error = "the game's scripts have no class " + m_MissingClass;
-        return m_MissingClass.empty();
+        if (m_Writer.Finish())
+            return true;
+        error = "the game's scripts have no class " + m_Writer.MissingClass();
+        return false;
     }
 
 private:
-    // A game object with its transform. It stays inactive while the scene is
-    // described, so no component wakes and no script runs in the builder;
-    // Build marks them all active for the file.
-    GameObject* Node(const char* name, GameObject* parent = nullptr)
-    {
-        auto* go = m_Builder.Create<GameObject>(kFile, ClassIDs::GameObject);
-        go->SetName(name);
-        go->SetSelfActiveInternal(false);
-        auto* transform = m_Builder.Create<Transform>(kFile, ClassIDs::Transform);
-        go->AddComponentInternal(transform);
-        if (parent != nullptr)
-            transform->SetParent(parent->GetTransform(), SetParentMode::KeepLocal);
-        m_Nodes.push_back(go);
-        return go;
-    }
+    // A game object with its transform, inactive until Build ends.
+    GameObject* Node(const char* name, GameObject* parent = nullptr) { return m_Writer.Node(name, parent); }
 
     static void Place(GameObject* go, const Vector3f& position, float yawDegrees = 0.0f)
     {
@@ -183,25 +170,11 @@ private:
     }
 
     // A script component of the game's class (of the racing classes unless
-    // another namespace is given) on the game object, bound to it (one script
-    // asset per class); null when the class is missing.
+    // another namespace is given) on the game object, bound to it; null when
+    // the class is missing.
     ScriptBehaviour* AddScriptComponent(GameObject* go, const char* className, const char* nameSpace = "Racing")
     {
-        const std::string fullName = std::string(nameSpace) + "." + className;
-        ScriptAsset*& script = m_Scripts[fullName];
-        if (script == nullptr)
-        {
-            script = m_Builder.Create<ScriptAsset>(kFile, ClassIDs::ScriptAsset);
-            script->Init(CoreString(), className, nameSpace, kGameScripts, false);
-            script->Rebuild();
-        }
-        auto* component = Add<ScriptBehaviour>(go, ClassIDs::ScriptBehaviour);
-        component->SetScript(script->GetInstanceID(), nullptr);
-        if (component->GetScriptObject() != nullptr)
-            return component;
-        if (m_MissingClass.empty())
-            m_MissingClass = fullName;
-        return nullptr;
+        return m_Writer.AddScriptComponent(*go, nameSpace, className);
     }
 
     // The same, as its script object.
@@ -647,13 +620,11 @@ private:
 
     DataBuilder& m_Builder;
     Options m_Options;
-    std::map<std::string, ScriptAsset*> m_Scripts;
-    std::vector<GameObject*> m_Nodes;
+    SceneFileWriter m_Writer;
     Racing::RaceManager* m_Manager = nullptr;
     GameObject* m_ManagerHost = nullptr;
     Racing::ChaseCamera* m_Chase = nullptr;
     GameObject* m_Camera = nullptr;
-    std::string m_MissingClass;
     RaceLook m_Look;
     Material* m_Tyre = nullptr;
     Material* m_Glass = nullptr;

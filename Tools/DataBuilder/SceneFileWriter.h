@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+class DataBuilder;
+class GameObject;
+class ScriptAsset;
+class ScriptBehaviour;
+
+// The game objects of one file of a data folder, described in code. Each is
+// made inactive, so that no component wakes and no script runs in the
+// builder; Finish marks them all active for the file. Script components are
+// bound to their classes of the game's scripts (one script asset per class in
+// the file), so that their fields can be set through their script objects
+// (BuilderScripts::ScriptOf). Binding needs the game's scripts loaded and a
+// script manager over them in its slot.
+class SceneFileWriter {
+public:
+    SceneFileWriter(DataBuilder& builder, std::string fileName);
+    SceneFileWriter(const SceneFileWriter&) = delete;
+    SceneFileWriter& operator=(const SceneFileWriter&) = delete;
+
+    // A game object with its transform, under the parent's transform when
+    // one is given.
+    GameObject* Node(const char* name, GameObject* parent = nullptr);
+    // A script component of the class on the game object, bound to it; null
+    // when the game's scripts have no such class (the first such class is
+    // kept, see MissingClass).
+    ScriptBehaviour* AddScriptComponent(GameObject& gameObject, const char* nameSpace, const char* className);
+
+    // The game objects made so far, in order.
+    const std::vector<GameObject*>& Nodes() const { return m_Nodes; }
+    // "<namespace>.<class>" of the first class found missing; empty for none.
+    const std::string& MissingClass() const { return m_MissingClass; }
+    // Marks every game object made active; false when a class was missing.
+    bool Finish();
+
+private:
+    DataBuilder& m_Builder;
+    std::string m_FileName;
+    std::vector<GameObject*> m_Nodes;
+    std::map<std::string, ScriptAsset*> m_Scripts;
+    std::string m_MissingClass;
+};
