@@ -49,17 +49,17 @@ T* Add(OE::GameObject* go)
     return static_cast<T*>(go->AddComponent(TypeOf<T>()));
 }
 
+// The script bindings, the screen and the clock, set up by the first caller.
 void StartOnce()
 {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    GetGraphicsCaps() = GraphicsCaps();
-    StartScriptBindings(true, true);
-    Tintscript::InitShaderGlobals();
-    CreateScreenManager();
-    static_cast<TimeManager&>(*ManagerFromSlot(kTimeManagerSlot)).ResetTime();
+    [[maybe_unused]] static const bool started = [] {
+        GetGraphicsCaps() = GraphicsCaps();
+        StartScriptBindings(true, true);
+        Tintscript::InitShaderGlobals();
+        CreateScreenManager();
+        static_cast<TimeManager&>(*ManagerFromSlot(kTimeManagerSlot)).ResetTime();
+        return true;
+    }();
 }
 
 Pelk::PelkTable* TableOnce()
