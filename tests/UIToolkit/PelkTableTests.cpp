@@ -188,6 +188,29 @@ TEST_F(TableLayout, LaysOutAtStartAndInTheLateUpdateAfterRepositionNow)
     RaceTests::ExpectNear(At(1), {150, -25, 0});
 }
 
+OE::GameObject* doomed = nullptr;
+void DestroyDoomed() { OE::Object::DestroyImmediate(doomed); }
+
+TEST_F(TableLayout, ARepositionCallbackMayDestroyTheTable)
+{
+    for (bool atStart : {true, false})
+    {
+        doomed = RaceTests::NewObject("Doomed");
+        PelkTable* table = RaceTests::Add<PelkTable>(doomed);
+        table->repositioned = PelkTable::OnReposition::New(&DestroyDoomed);
+        if (atStart)
+        {
+            EXPECT_NO_THROW(table->Start());
+        }
+        else
+        {
+            table->set_repositionNow(true);
+            EXPECT_NO_THROW(table->LateUpdate());
+        }
+        EXPECT_FALSE(OE::Object::op_Implicit(table)) << atStart;
+    }
+}
+
 TEST_F(TableLayout, KeepWithinPanelMovesTheTableInsideTheClipAtOnce)
 {
     Pelk::UIPanel* panel = RaceTests::Add<Pelk::UIPanel>(Root("Panel"));
