@@ -218,6 +218,23 @@ TEST_F(SpringPosition, AFinishInsideAnotherFinishStillNotifies)
     EXPECT_FALSE(inner->get_enabled());
 }
 
+PelkSpringPosition* doomed = nullptr;
+void DestroyDoomed() { OE::Object::DestroyImmediate(doomed->get_gameObject()); }
+
+TEST_F(SpringPosition, AFinishCallbackMayDestroyTheSpringsObject)
+{
+    OE::GameObject* go = RaceTests::NewObject("Doomed");
+    go->get_transform()->set_localPosition(Vector3(2, 0, 0));
+    doomed = PelkSpringPosition::Begin(go, Vector3(2, 0, 0), 10.0f);
+    doomed->Start();
+    doomed->onFinished = PelkSpringPosition::OnFinished::New(&DestroyDoomed);
+    LogRecorder log;
+    Tick(0.02);
+    EXPECT_NO_THROW(doomed->Update());
+    EXPECT_FALSE(OE::Object::op_Implicit(doomed));
+    EXPECT_TRUE(LogRecorder::Entries().empty());
+}
+
 TEST_F(SpringPosition, ATargetOrStrengthThatIsNotFiniteStopsTheSpringWithAnError)
 {
     const float nan = std::nanf(""), inf = INFINITY;

@@ -13,6 +13,8 @@
 
 #include "Racing/RaceTestSupport.h"
 #include "Scripts/UIToolkit/Controls/PelkTable.h"
+#include "Scripts/UIToolkit/Internal/PelkMathUtil.h"
+#include "Scripts/UIToolkit/Internal/UIPanel.h"
 #include "Scripts/UIToolkit/UI/PelkSpringPosition.h"
 #include "UIToolkit/PelkTestQuad.h"
 #include "UIToolkit/PelkTestScene.h"
@@ -184,6 +186,52 @@ TEST_F(TableLayout, LaysOutAtStartAndInTheLateUpdateAfterRepositionNow)
     EXPECT_EQ(repositions, 2);
     EXPECT_FALSE(table->get_enabled());
     RaceTests::ExpectNear(At(1), {150, -25, 0});
+}
+
+OE::GameObject* doomed = nullptr;
+void DestroyDoomed() { OE::Object::DestroyImmediate(doomed); }
+
+TEST_F(TableLayout, ARepositionCallbackMayDestroyTheTable)
+{
+    for (bool atStart : {true, false})
+    {
+        doomed = RaceTests::NewObject("Doomed");
+        PelkTable* table = RaceTests::Add<PelkTable>(doomed);
+        table->repositioned = PelkTable::OnReposition::New(&DestroyDoomed);
+        if (atStart)
+        {
+            EXPECT_NO_THROW(table->Start());
+        }
+        else
+        {
+            table->set_repositionNow(true);
+            EXPECT_NO_THROW(table->LateUpdate());
+        }
+        EXPECT_FALSE(OE::Object::op_Implicit(table)) << atStart;
+    }
+}
+
+TEST_F(TableLayout, KeepWithinPanelMovesTheTableInsideTheClipAtOnce)
+{
+    Pelk::UIPanel* panel = RaceTests::Add<Pelk::UIPanel>(Root("Panel"));
+    panel->set_clipMode(Pelk::ClipMode::SoftEdge);
+    panel->SetClipSoftness(Vector2(0, 0));
+    panel->set_baseClipRegion(OE::Vector4(0, 0, 200, 200));
+    children.clear();
+    OE::GameObject* go = RaceTests::NewObject("Table", panel->get_gameObject());
+    PelkTable* table = RaceTests::Add<PelkTable>(go);
+    table->set_enabled(false);
+    table->keepWithinPanel = true;
+    AddCell(table, 100, 50);
+    AddCell(table, 100, 50);
+    table->Init();
+    table->Reposition();
+    const OE::Bounds b = Pelk::PelkMathUtil::RelativeWidgetBounds(panel->get_transform(), go->get_transform());
+    EXPECT_GE(b.get_min().x, -100.01f);
+    EXPECT_LE(b.get_max().x, 100.01f);
+    EXPECT_LE(b.get_max().y, 100.01f);
+    EXPECT_NE(go->get_transform()->get_localPosition(), Vector3(0, 0, 0)) << "the table was moved";
+    EXPECT_FALSE(OE::Object::op_Implicit(go->GetComponent<PelkSpringPosition>())) << "at once, not by a spring";
 }
 
 TEST_F(TableLayout, BadPaddingAndTenThousandChildrenGiveFinitePlaces)

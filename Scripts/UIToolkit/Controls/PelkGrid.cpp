@@ -283,7 +283,9 @@ void PelkGrid::Start()
     animateSmoothly = false;
     CallReposition(this);
     animateSmoothly = smooth;
-    set_enabled(false);
+    // The reposition callback may have destroyed the object.
+    if (Object::op_Implicit(this))
+        set_enabled(false);
 }
 
 void PelkGrid::Update()
@@ -293,7 +295,9 @@ void PelkGrid::Update()
     if (!get_enabled())
         return;
     CallReposition(this);
-    set_enabled(false);
+    // The reposition callback may have destroyed the object.
+    if (Object::op_Implicit(this))
+        set_enabled(false);
 }
 
 void PelkGrid::OnValidate()

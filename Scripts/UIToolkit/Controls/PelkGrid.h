@@ -100,7 +100,7 @@ public:
     // ---- Overridable ----
     void Init();
     // Custom order when no onCustomSort is set: none here.
-    void Sort(TransformList* list) {}
+    void Sort(TransformList*) {}
     void Reposition();
     void ResetPosition(TransformList* list);
     static void CallInit(PelkGrid* grid);

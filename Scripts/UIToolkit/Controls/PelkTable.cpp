@@ -18,6 +18,7 @@ namespace Pelk {
 
 using OrvaneEngine::Bounds;
 using OrvaneEngine::Mathf;
+using OrvaneEngine::Object;
 using OrvaneEngine::Vector2;
 using OrvaneEngine::Vector3;
 
@@ -75,7 +76,9 @@ void PelkTable::Start()
 {
     CallInit(this);
     CallReposition(this);
-    set_enabled(false);
+    // The reposition callback may have destroyed the object.
+    if (Object::op_Implicit(this))
+        set_enabled(false);
 }
 
 void PelkTable::Init()
@@ -88,7 +91,9 @@ void PelkTable::LateUpdate()
 {
     if (repositionPending)
         CallReposition(this);
-    set_enabled(false);
+    // The reposition callback may have destroyed the object.
+    if (Object::op_Implicit(this))
+        set_enabled(false);
 }
 
 void PelkTable::Reposition()
@@ -99,7 +104,7 @@ void PelkTable::Reposition()
     TransformList* children = GetChildList();
     if (children->get_Count() > 0)
         LayOut(children);
-    if (keepWithinPanel && OrvaneEngine::Object::op_Implicit(panel))
+    if (keepWithinPanel && Object::op_Implicit(panel))
         PelkGrid::KeepInsidePanel(panel, get_transform());
     if (repositioned != nullptr)
         repositioned->Invoke();

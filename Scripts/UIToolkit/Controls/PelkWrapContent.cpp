@@ -179,12 +179,11 @@ float PelkWrapContent::WrapChild(Transform* child, int32_t index, float centre, 
 void PelkWrapContent::Cull(Transform* child, float distance, float low, float high)
 {
     OrvaneEngine::GameObject* go = child->get_gameObject();
-    if (UICamera::IsHeldDown(go))
-        return;
     const float margin = static_cast<float>(itemSize);
     const bool visible = distance > low - margin && distance < high + margin;
-    // Only a change of state is applied: activation walks the widgets below.
-    if (go->get_activeSelf() != visible)
+    // Only a change of state is applied (activation walks the widgets
+    // below), and only then does a press matter.
+    if (go->get_activeSelf() != visible && !UICamera::IsHeldDown(go))
         PelkTools::SetActiveTree(go, visible, false);
 }
 

@@ -76,6 +76,9 @@ void PelkSpringPosition::Update()
     {
         WritePosition(target);
         Notify();
+        // A finish callback may have destroyed the object.
+        if (!OrvaneEngine::Object::op_Implicit(this))
+            return;
         set_enabled(false);
     }
     else
