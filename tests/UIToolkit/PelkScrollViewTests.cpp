@@ -197,6 +197,19 @@ TEST_F(PelkScrollViewScene, AFrameLongerThanASecondRunsExactlyAThousandSteps)
     EXPECT_NEAR(view->momentum.x, -0.0125f * std::pow(0.991f, 1000.0f), 1e-9f);
 }
 
+// The eased wheel amount reaches exactly zero: one turn ends in a rest, not
+// in a tail of amounts too small to shrink that keeps the view moving.
+TEST_F(PelkScrollViewScene, AWheelTurnComesToRest)
+{
+    view->keepContentInside = false;
+    view->stoppedMoving = Notify(&StoppedMoving);
+    view->HandleWheel(1.0f);
+    for (int i = 0; i < 20 && heard.empty(); ++i)
+        Late(1.0);
+    EXPECT_EQ(view->pendingWheel, 0.0f);
+    EXPECT_EQ(heard, std::vector<std::string>{"stopped"});
+}
+
 TEST_F(PelkScrollViewScene, ReversingTheWheelDropsThePendingAmount)
 {
     struct Case {

@@ -501,6 +501,13 @@ TEST_F(TweenComponents, ATransformTweenBlendsPosesAndKeepsItsFirstStartPose)
     tween->Sample(0.5f, false);
     EXPECT_NEAR(go->get_transform()->get_position().x, 5.0f, 1e-4f) << "the cached start is the first sample's";
 
+    // A factor that is not a number writes nothing, the rotation included.
+    const Quaternion before = go->get_transform()->get_rotation();
+    tween->Sample(std::numeric_limits<float>::quiet_NaN(), false);
+    const Quaternion after = go->get_transform()->get_rotation();
+    EXPECT_TRUE(std::isfinite(after.x) && std::isfinite(after.y) && std::isfinite(after.z) && std::isfinite(after.w));
+    EXPECT_EQ(after.y, before.y);
+
     tween->reparentAtEnd = true;
     tween->Sample(0.5f, false);
     EXPECT_EQ(go->get_transform()->get_parent(), nullptr);

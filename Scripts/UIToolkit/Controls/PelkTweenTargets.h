@@ -46,6 +46,10 @@ public:
     // value to its target (an end that is NaN or infinite leaves it as is).
     static bool IsFinite(float v) { return std::isfinite(v); }
     static bool IsFinite(OrvaneEngine::Vector3 v) { return IsFinite(v.x) && IsFinite(v.y) && IsFinite(v.z); }
+    static bool IsFinite(OrvaneEngine::Quaternion q)
+    {
+        return IsFinite(q.x) && IsFinite(q.y) && IsFinite(q.z) && IsFinite(q.w);
+    }
     static bool IsFinite(OrvaneEngine::Color c)
     {
         return IsFinite(c.r) && IsFinite(c.g) && IsFinite(c.b) && IsFinite(c.a);

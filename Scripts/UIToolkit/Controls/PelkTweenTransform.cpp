@@ -30,7 +30,9 @@ void PelkTweenTransform::OnUpdate(float factor, bool isFinished)
         cachedTransform->set_position(position);
     if (PelkTweenTargets::IsFinite(scale))
         cachedTransform->set_localScale(scale);
-    cachedTransform->set_rotation(Quaternion::Slerp(fromRotation, to->get_rotation(), factor));
+    const Quaternion rotation = Quaternion::Slerp(fromRotation, to->get_rotation(), factor);
+    if (PelkTweenTargets::IsFinite(rotation))
+        cachedTransform->set_rotation(rotation);
     if (reparentAtEnd && isFinished)
         cachedTransform->set_parent(to);
 }

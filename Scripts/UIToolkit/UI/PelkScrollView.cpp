@@ -1,6 +1,7 @@
 #include "Scripts/UIToolkit/UI/PelkScrollView.h"
 
 #include <cmath>
+#include <limits>
 
 #include "ScriptRuntime/ScriptMethod.h"
 #include "ScriptRuntime/ScriptReflection.h"
@@ -587,6 +588,10 @@ void PelkScrollView::StepMomentum(float dt)
     const float p = pendingWheel * 0.05f;
     momentum = Finite(momentum - own->TransformDirection(KeepPermittedAxes(Vector3(p, p, 0.0f))));
     pendingWheel = PelkMathUtil::SpringApproach(pendingWheel, 0.0f, kWheelDamping, dt);
+    // Eased this far the amount stops shrinking (each step's part of it rounds
+    // to nothing) and would keep the view moving for good: it is spent.
+    if (std::abs(pendingWheel) < std::numeric_limits<float>::min())
+        pendingWheel = 0.0f;
     MoveWorld(PelkMathUtil::SpringDecay(momentum, kMomentumDamping, dt));
     if (keepContentInside && Clips())
     {
