@@ -15,4 +15,18 @@ inline constexpr const char* kTimerFormat = "00";
 // The numeric format of the speed label.
 inline constexpr const char* kSpeedFormat = "0";
 
+// --- Garage -------------------------------------------------------------
+
+// Put before the selected car's price.
+inline constexpr const char* kPricePrefix = "Price: ";
+
+// --- Level selection ----------------------------------------------------
+
+// Put before the shown group's number.
+inline constexpr const char* kGroupTitlePrefix = "Group ";
+// The names of the track variants (first, second) and of the race kinds
+// (0 against opponents, 1 elimination, 2 timed run alone).
+inline constexpr const char* kVariantNames[] = {"Standard", "Reverse"};
+inline constexpr const char* kRaceTypeNames[] = {"Race", "Knockout", "TimeTrial"};
+
 }  // namespace FrontEnd::FrontEndTexts
