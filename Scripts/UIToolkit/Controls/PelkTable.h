@@ -74,15 +74,17 @@ public:
 
     void OnValidate();
 
+protected:
+    // Kept by subclasses that replace Reposition.
+    UIPanel* panel = nullptr;
+    bool initDone = false;
+    bool repositionPending = false;
+
 private:
     ORVANE_SCRIPT_ACCESS;
 
     // The variable-size layout of the listed children.
     void LayOut(TransformList* children);
-
-    UIPanel* panel = nullptr;
-    bool initDone = false;
-    bool repositionPending = false;
 };
 
 }  // namespace Pelk
