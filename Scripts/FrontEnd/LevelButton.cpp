@@ -3,7 +3,6 @@
 #include <iterator>
 #include <string>
 
-#include "ScriptRuntime/ScriptFormat.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/FrontEnd/ComponentErrors.h"
 #include "Scripts/FrontEnd/FrontEndTexts.h"
@@ -21,6 +20,17 @@ template <size_t N>
 std::string NameOf(const char* const (&names)[N], int32_t value)
 {
     return value >= 0 && value < static_cast<int32_t>(N) ? names[value] : std::to_string(value);
+}
+
+// The number with at least as many digits as the fixed number format has
+// zeros ("00": 1 reads "01").
+std::string Padded(int32_t value)
+{
+    std::string digits = std::to_string(value);
+    const size_t width = std::char_traits<char>::length(FrontEndTexts::kTimerFormat);
+    if (digits.size() < width)
+        digits.insert(0, width - digits.size(), '0');
+    return digits;
 }
 
 void Show(Pelk::UILabel* label, const std::string& text) { label->set_text(Racing::Text(text)); }
@@ -55,7 +65,7 @@ void LevelButton::Setup(bool isUnlocked, int32_t raceIndex, int32_t starCount)
             ComponentErrors::Require(this, (*stars)[static_cast<uintptr_t>(i)], "stars entry");
     }
 
-    Show(number, ScriptFormat::FormatNumber(static_cast<int64_t>(level) + 1, FrontEndTexts::kTimerFormat));
+    Show(number, Padded(level + 1));
     unlocked = isUnlocked;
     race = raceIndex;
     open->SetActive(isUnlocked);
