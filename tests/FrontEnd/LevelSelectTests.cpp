@@ -140,6 +140,27 @@ TEST_F(LevelSelect, AButtonShowsItsLevelsRecord)
     EXPECT_EQ(TextOf(Button(0)->numberLabel), "01") << "the timers' two-digit format";
 }
 
+TEST_F(LevelSelect, StartCollectsTheTablesButtonsInOrderAndSkipsOtherChildren)
+{
+    OE::GameObject* grid = Root("Buttons");
+    Add<Pelk::PelkTable>(grid);
+    auto* source = Add<FrontEnd::ListFiller>(grid);
+    std::vector<LevelButton*> made;
+    for (int i = 0; i < 4; ++i)
+        made.push_back(NewLevelButton(i, grid));
+    NewObject("Z Spacer", grid);
+    screen->buttonSource = source;
+    save->group = 1;
+    Open(5) = true;
+    screen->Start();
+    ASSERT_EQ(screen->levelButtons->Count(), 5);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Button(i), made[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(Button(4), nullptr) << "a child without a level button gives an empty entry";
+    EXPECT_TRUE(made[1]->unlocked) << "refreshed after collecting";
+    EXPECT_EQ(TextOf(made[3]->numberLabel), "08");
+}
+
 TEST_F(LevelSelect, LevelZeroIsOpenWithItsFlagFalseAndLockedButtonsKeepTheirStars)
 {
     Open(0) = false;
