@@ -34,9 +34,11 @@ GarageShop::GarageShop() : prices(Array<int32_t>::New(kPriceCount))
 void GarageShop::Open()
 {
     GameUIManager* manager = Required(GameUIManager::get_Instance());
+    GameObject* panel = ComponentErrors::Require(this, garagePanel, "garagePanel");
+    GameObject* room = ComponentErrors::Require(this, showroom, "showroom");
     manager->HideLoadingOverlay();
-    manager->SetBasePanel(garagePanel);
-    ComponentErrors::Require(this, showroom, "showroom")->SetActive(true);
+    manager->SetBasePanel(panel);
+    room->SetActive(true);
     HideAllModels();
     Refresh();
 }

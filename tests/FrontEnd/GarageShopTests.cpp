@@ -202,8 +202,7 @@ TEST_F(GarageTest, BadSceneDataRaisesOneErrorAndChangesNothing)
         save->selectedCar = c.selected;
         save->coins = 1000;
         const std::vector<int> models = ActiveModels();
-        ConsoleCapture console;
-        Send(shop->get_gameObject(), c.operation);
+        SendCaptured(shop->get_gameObject(), c.operation);
         EXPECT_EQ(ConsoleCapture::Count("Garage (GarageShop)") +
                       ConsoleCapture::Count("GarageShop: the selected car"),
                   1u)
@@ -217,12 +216,31 @@ TEST_F(GarageTest, BadSceneDataRaisesOneErrorAndChangesNothing)
     }
 }
 
-TEST_F(GarageTest, AnUnsetButtonIsNamedInTheError)
+TEST_F(GarageTest, AnUnsetObjectIsNamedInTheError)
 {
-    shop->playButton = nullptr;
-    ConsoleCapture console;
-    Send(shop->get_gameObject(), "Open");
-    EXPECT_EQ(ConsoleCapture::Count("playButton is not set"), 1u) << ConsoleCapture::Text();
+    OE::GameObject* const play = shop->playButton;
+    OE::GameObject* const panel = shop->garagePanel;
+    Pelk::UILabel* const price = shop->priceLabel;
+    struct Case {
+        const char* field;
+        void (*unset)(GarageShop*);
+    };
+    const Case cases[] = {
+        {"playButton", [](GarageShop* s) { s->playButton = nullptr; }},
+        {"garagePanel", [](GarageShop* s) { s->garagePanel = nullptr; }},
+        {"priceLabel", [](GarageShop* s) { s->priceLabel = nullptr; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.field);
+        c.unset(shop);
+        SendCaptured(shop->get_gameObject(), "Open");
+        EXPECT_EQ(ConsoleCapture::Count("Garage (GarageShop): " + std::string(c.field) + " is not set"), 1u)
+            << ConsoleCapture::Text();
+        shop->playButton = play;
+        shop->garagePanel = panel;
+        shop->priceLabel = price;
+    }
 }
 
 class TurntableTest : public GarageTest {

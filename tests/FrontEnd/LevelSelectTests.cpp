@@ -289,8 +289,7 @@ TEST_F(LevelSelect, BadDataRaisesOneErrorAndChangesNothing)
         for (int i = 0; i < c.levelRecords; ++i)
             (*tracks->levels)[static_cast<uintptr_t>(i)] = (*all)[static_cast<uintptr_t>(i)];
         save->group = c.group;
-        ConsoleCapture console;
-        Send(screen->get_gameObject(), "Refresh");
+        SendCaptured(screen->get_gameObject(), "Refresh");
         EXPECT_EQ(ConsoleCapture::Count(c.message), 1u) << ConsoleCapture::Text();
         EXPECT_EQ(save->group, c.group);
         tracks->levels = all;
@@ -300,8 +299,7 @@ TEST_F(LevelSelect, BadDataRaisesOneErrorAndChangesNothing)
 TEST_F(LevelSelect, AnUnsetLabelIsNamedInTheError)
 {
     Button(1)->lapsLabel = nullptr;
-    ConsoleCapture console;
-    Send(screen->get_gameObject(), "Refresh");
+    SendCaptured(screen->get_gameObject(), "Refresh");
     EXPECT_EQ(ConsoleCapture::Count("Level 1 (LevelButton): lapsLabel is not set"), 1u) << ConsoleCapture::Text();
 }
 

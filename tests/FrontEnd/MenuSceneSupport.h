@@ -68,8 +68,13 @@ protected:
             stack.push_back((*manager->panelStack)[i]);
         return stack;
     }
-    // Sends the message as the engine does: a script error is logged.
-    static void Send(OE::GameObject* go, const char* message) { go->SendMessage(RaceTests::Text(message)); }
+    // Sends the message as the engine does (a script error is logged); what
+    // reached the console stays in ConsoleCapture::Text().
+    static void SendCaptured(OE::GameObject* go, const char* message)
+    {
+        ConsoleCapture console;
+        go->SendMessage(RaceTests::Text(message));
+    }
 
     FrontEndTestSupport::TemporaryDocuments documents;
     FrontEnd::SaveData* save = nullptr;
