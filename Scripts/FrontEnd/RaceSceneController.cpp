@@ -105,11 +105,12 @@ void RaceSceneController::ShowBanner()
 {
     if (!Racing::Alive(raceTypeBanner))
         return;
+    // On first: the label may sit on a child, found only while active.
+    raceTypeBanner->SetActive(true);
     TrackLevelConfig* level = CurrentLevel();
     auto* label = raceTypeBanner->GetComponentInSubtree<Pelk::UILabel>();
     if (level != nullptr && level->mode >= 0 && level->mode < 3 && Racing::Alive(label))
         label->set_text(ScriptString::NewUtf8(FrontEndTexts::kRaceTypeTexts[level->mode]));
-    raceTypeBanner->SetActive(true);
     if (auto* tween = raceTypeBanner->GetComponent<Pelk::PelkTweener>(); Racing::Alive(tween)) {
         tween->Rewind();
         tween->PlayForward();
