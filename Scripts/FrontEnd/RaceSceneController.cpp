@@ -108,6 +108,8 @@ void RaceSceneController::ShowBanner()
     // On first: the label may sit on a child, found only while active.
     raceTypeBanner->SetActive(true);
     TrackLevelConfig* level = CurrentLevel();
+    if (level == nullptr)
+        ReportError(std::string(kNoLevel) + " " + std::to_string(ProgressStore::GetSaveData()->GetLevelIndex()));
     auto* label = raceTypeBanner->GetComponentInSubtree<Pelk::UILabel>();
     if (level != nullptr && level->mode >= 0 && level->mode < 3 && Racing::Alive(label))
         label->set_text(ScriptString::NewUtf8(FrontEndTexts::kRaceTypeTexts[level->mode]));
@@ -134,7 +136,12 @@ void RaceSceneController::ReportMissingManager()
     if (missingManagerLogged)
         return;
     missingManagerLogged = true;
-    std::string text = std::string(kNoUIManager) + " (" + ScriptString::ToUtf8(get_gameObject()->get_name()) + ")";
+    ReportError(kNoUIManager);
+}
+
+void RaceSceneController::ReportError(const std::string& what)
+{
+    std::string text = what + " (" + ScriptString::ToUtf8(get_gameObject()->get_name()) + ")";
     OrvaneEngine::Debug::LogErrorMessage(ScriptString::NewUtf8(text.c_str()), this);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Scripts/EngineApi/EventAction.h"
 #include "Scripts/EngineApi/GameObject.h"
@@ -17,7 +18,8 @@ namespace FrontEnd {
 // Main thread only.
 //
 // A scene without a UI manager logs one error naming the object: the race
-// then runs without pausing rather than raising every frame.
+// then runs without pausing rather than raising every frame. A level with no
+// record logs one error and leaves the banner's text as authored.
 class TrackLevelConfig;
 
 class RaceSceneController : public SceneSingleton<RaceSceneController> {
@@ -27,6 +29,7 @@ public:
     static constexpr int32_t kSlowMotion = 3;
     static constexpr float kSlowMotionScale = 0.15f;
     static constexpr const char* kNoUIManager = "RaceSceneController: the scene has no UI manager";
+    static constexpr const char* kNoLevel = "RaceSceneController: the track setup has no record of level";
 
     using Callback = OrvaneEngine::EventAction<>;
 
@@ -79,6 +82,8 @@ private:
     void SwitchTo(int32_t screen, OrvaneEngine::GameObject* panel, Callback*& done);
     // Logs kNoUIManager with the object's name, once.
     void ReportMissingManager();
+    // Logs what with the object's name.
+    void ReportError(const std::string& what);
     bool missingManagerLogged = false;
 };
 

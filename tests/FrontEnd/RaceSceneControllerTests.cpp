@@ -144,6 +144,22 @@ TEST_F(SceneController, TheBannerNamesTheLevelsKindAndKeepsItsTextForAnUnknownOn
     }
 }
 
+TEST_F(SceneController, ALevelWithoutARecordLogsOneErrorAndTheBannerStillPlays)
+{
+    for (int32_t group : {1, -1}) {
+        SCOPED_TRACE(group);
+        FrontEnd::ProgressStore::GetSaveData()->group = group;
+        banner->set_text(ScriptString::NewUtf8("authored"));
+        ConsoleCapture console;
+        controller->Start();
+        EXPECT_EQ(ConsoleCapture::Count(RaceSceneController::kNoLevel), 1u) << ConsoleCapture::Text();
+        EXPECT_EQ(ConsoleCapture::Count("(Controller)"), 1u);
+        EXPECT_EQ(BannerText(), "authored");
+        EXPECT_TRUE(bannerTween->get_enabled());
+        EXPECT_EQ(controller->mode, RaceSceneController::kRunning);
+    }
+}
+
 TEST_F(SceneController, APopupOverTheHudPausesWithinAFrameAndClosingItResumes)
 {
     controller->Start();
