@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -292,6 +291,7 @@ TEST(ResultsTimeFormat, WritesMinutesSecondsAndHundredths)
         {0.0f, Texts::kEmptyTime},
         {-4.0f, Texts::kEmptyTime},
         {std::numeric_limits<float>::quiet_NaN(), Texts::kEmptyTime},
+        {std::numeric_limits<float>::infinity(), Texts::kEmptyTime},
     };
     for (const auto& [seconds, text] : cases) {
         EXPECT_EQ(RaceResultsScreen::FormatTimeText(seconds), text) << seconds;
@@ -299,52 +299,55 @@ TEST(ResultsTimeFormat, WritesMinutesSecondsAndHundredths)
     }
 }
 
-TEST_F(ResultsScreen, AScreenSetUpWrongLogsOneErrorAndChangesNoProgress)
+// A scene set up wrongly: what is spoiled before the results open.
+struct SpoiledScene {
+    const char* name;
+    void (*spoil)(ResultsScreen&);
+};
+
+class ResultsScreenSpoiled : public ResultsScreen, public ::testing::WithParamInterface<SpoiledScene> {};
+
+const SpoiledScene kSpoiledScenes[] = {
+    {"TitleLabelUnset", [](ResultsScreen& t) { t.screen->titleLabel = nullptr; }},
+    {"RaceTimeLabelUnset", [](ResultsScreen& t) { t.screen->raceTimeLabel = nullptr; }},
+    {"OneStarLabelDestroyed",
+     [](ResultsScreen& t) { OE::Object::DestroyImmediate(t.screen->oneStarTimeLabel->get_gameObject()); }},
+    {"StarsUnset", [](ResultsScreen& t) { t.screen->stars = nullptr; }},
+    {"FewerStarsThanEarned", [](ResultsScreen& t) { t.screen->stars = Array<OE::GameObject*>::New(2); }},
+    {"NoRacerRegister", [](ResultsScreen& t) { OE::Object::DestroyImmediate(t.racer); }},
+    {"NoPlayerCar", [](ResultsScreen& t) { t.race->playerCar = nullptr; }},
+    {"RaceTimeNotANumber", [](ResultsScreen& t) { t.race->raceTime = std::numeric_limits<float>::quiet_NaN(); }},
+    {"RaceTimeInfinite", [](ResultsScreen& t) { t.race->raceTime = std::numeric_limits<float>::infinity(); }},
+    {"TimedLevelOutOfRange",
+     [](ResultsScreen& t) {
+         t.race->raceMode = Racing::RaceMode::TimeTrial;
+         t.raceScreen->timerState = 3;
+         ResultsScreen::Save()->group = 9;
+     }},
+    {"TimedRunWithoutRaceScreen",
+     [](ResultsScreen& t) {
+         t.race->raceMode = Racing::RaceMode::TimeTrial;
+         OE::Object::DestroyImmediate(t.raceScreen);
+     }},
+};
+
+TEST_P(ResultsScreenSpoiled, LogsOneErrorNamingTheObjectAndChangesNoProgress)
 {
-    struct Case {
-        const char* name;
-        std::function<void(ResultsScreen&)> spoil;
-    };
-    const Case cases[] = {
-        {"title label unset", [](ResultsScreen& t) { t.screen->titleLabel = nullptr; }},
-        {"race time label unset", [](ResultsScreen& t) { t.screen->raceTimeLabel = nullptr; }},
-        {"one-star label destroyed",
-         [](ResultsScreen& t) { OE::Object::DestroyImmediate(t.screen->oneStarTimeLabel->get_gameObject()); }},
-        {"stars unset", [](ResultsScreen& t) { t.screen->stars = nullptr; }},
-        {"fewer stars than earned", [](ResultsScreen& t) { t.screen->stars = Array<OE::GameObject*>::New(2); }},
-        {"no racer register", [](ResultsScreen& t) { OE::Object::DestroyImmediate(t.racer); }},
-        {"no player car", [](ResultsScreen& t) { t.race->playerCar = nullptr; }},
-        {"race time not a number",
-         [](ResultsScreen& t) { t.race->raceTime = std::numeric_limits<float>::quiet_NaN(); }},
-        {"timed level out of range",
-         [](ResultsScreen& t) {
-             t.race->raceMode = Racing::RaceMode::TimeTrial;
-             t.raceScreen->timerState = 3;
-             ResultsScreen::Save()->group = 9;
-         }},
-        {"timed run without race screen",
-         [](ResultsScreen& t) {
-             t.race->raceMode = Racing::RaceMode::TimeTrial;
-             OE::Object::DestroyImmediate(t.raceScreen);
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        const int32_t coins = Save()->coins;
-        c.spoil(*this);
-        ConsoleCapture console;
-        Open();
-        RunFor(2.5);
-        EXPECT_EQ(ConsoleCapture::Count("RaceResultsScreen (Results)"), 1u) << ConsoleCapture::Text();
-        EXPECT_EQ(Save()->coins, coins);
-        for (int32_t level = 0; level < SaveData::kLevelSlots; ++level) {
-            EXPECT_EQ((*Save()->levelStars)[static_cast<uintptr_t>(level)], 0) << "level " << level;
-            EXPECT_EQ((*Save()->unlockedLevels)[static_cast<uintptr_t>(level)], false) << "level " << level;
-        }
+    const int32_t coins = Save()->coins;
+    GetParam().spoil(*this);
+    ConsoleCapture console;
+    Open();
+    RunFor(2.5);
+    EXPECT_EQ(ConsoleCapture::Count("RaceResultsScreen (Results)"), 1u) << ConsoleCapture::Text();
+    EXPECT_EQ(Save()->coins, coins);
+    for (int32_t level = 0; level < SaveData::kLevelSlots; ++level) {
+        EXPECT_EQ((*Save()->levelStars)[static_cast<uintptr_t>(level)], 0) << "level " << level;
+        EXPECT_EQ((*Save()->unlockedLevels)[static_cast<uintptr_t>(level)], false) << "level " << level;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, ResultsScreenSpoiled, ::testing::ValuesIn(kSpoiledScenes),
+                         [](const ::testing::TestParamInfo<SpoiledScene>& info) { return std::string(info.param.name); });
 
 }  // namespace RaceResultsScreenTests
 ORVANE_SCRIPT_CLASS(RaceResultsScreenTests::ResultsStarTween, Pelk::PelkTweener, VIRTUAL_METHOD(OnUpdate));
