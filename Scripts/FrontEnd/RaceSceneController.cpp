@@ -1,6 +1,7 @@
 #include "Scripts/FrontEnd/RaceSceneController.h"
 
 #include <string>
+#include <utility>
 
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/Debug.h"
@@ -53,9 +54,13 @@ void RaceSceneController::Start()
     OrvaneEngine::Transform* own = get_transform();
     for (int32_t i = 0; i < own->get_childCount(); ++i)
         own->GetChild(i)->get_gameObject()->SetActive(false);
+    ReportUnsetObjects();
     if (GameUIManager* ui = GameUIManager::get_Instance(); Racing::Alive(ui)) {
         ui->HideLoadingOverlay();
-        ui->SetBasePanel(hudPanel);
+        // Without a HUD nothing is on the stack, and an empty stack's top is
+        // taken as the HUD: the race runs unpaused.
+        if (Racing::Alive(hudPanel))
+            ui->SetBasePanel(hudPanel);
     } else {
         ReportMissingManager();
     }
@@ -137,6 +142,18 @@ void RaceSceneController::ReportMissingManager()
         return;
     missingManagerLogged = true;
     ReportError(kNoUIManager);
+}
+
+void RaceSceneController::ReportUnsetObjects()
+{
+    const std::pair<const char*, GameObject*> objects[] = {
+        {"hudPanel", hudPanel}, {"raceRoot", raceRoot}, {"startObject", startObject}, {"raceTypeBanner", raceTypeBanner}};
+    std::string unset;
+    for (const auto& [name, object] : objects)
+        if (!Racing::Alive(object))
+            unset += (unset.empty() ? "" : ", ") + std::string(name);
+    if (!unset.empty())
+        ReportError(std::string(kUnsetObjects) + " " + unset);
 }
 
 void RaceSceneController::ReportError(const std::string& what)

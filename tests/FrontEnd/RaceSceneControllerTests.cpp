@@ -160,6 +160,31 @@ TEST_F(SceneController, ALevelWithoutARecordLogsOneErrorAndTheBannerStillPlays)
     }
 }
 
+TEST_F(SceneController, ObjectsLeftUnsetAreNamedInOneErrorAndTheRaceStillRuns)
+{
+    struct Case {
+        const char* name;
+        OE::GameObject* RaceSceneController::*field;
+    };
+    const Case cases[] = {{"hudPanel", &RaceSceneController::hudPanel},
+                          {"raceRoot", &RaceSceneController::raceRoot},
+                          {"startObject", &RaceSceneController::startObject},
+                          {"raceTypeBanner", &RaceSceneController::raceTypeBanner}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OE::GameObject* kept = controller->*c.field;
+        controller->*c.field = nullptr;
+        ConsoleCapture console;
+        controller->Start();
+        controller->Update();
+        EXPECT_EQ(ConsoleCapture::Count(RaceSceneController::kUnsetObjects), 1u) << ConsoleCapture::Text();
+        EXPECT_EQ(ConsoleCapture::Count(std::string(" ") + c.name + " (Controller)"), 1u);
+        EXPECT_EQ(controller->mode, RaceSceneController::kRunning);
+        EXPECT_FLOAT_EQ(OE::Time::get_timeScale(), 1.0f);
+        controller->*c.field = kept;
+    }
+}
+
 TEST_F(SceneController, APopupOverTheHudPausesWithinAFrameAndClosingItResumes)
 {
     controller->Start();
