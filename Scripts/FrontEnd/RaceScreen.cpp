@@ -331,6 +331,12 @@ void RaceScreen::ShowLapTime(float seconds) { ShowTime(*this, LapTimer(*this), s
 
 void RaceScreen::ShowTimeToBeat(float x)
 {
+    if (std::isnan(x))
+    {
+        // No band to enter: zeros, the state and colour kept.
+        ShowRaceTime(x);
+        return;
+    }
     if (level == nullptr)
     {
         // No limits to count down to: the running time, as in other races.
