@@ -1,0 +1,235 @@
+#include "Scripts/FrontEnd/RaceResultsScreen.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/EngineApi/Debug.h"
+#include "Scripts/EngineApi/Time.h"
+#include "Scripts/EngineApi/Transform.h"
+#include "Scripts/FrontEnd/FrontEndTexts.h"
+#include "Scripts/FrontEnd/ProgressStore.h"
+#include "Scripts/FrontEnd/RaceSceneController.h"
+#include "Scripts/FrontEnd/RaceScreen.h"
+#include "Scripts/FrontEnd/TrackSetup.h"
+#include "Scripts/Racing/Race/RaceManager.h"
+#include "Scripts/Racing/Race/RacerRegister.h"
+#include "Scripts/Racing/Race/ScriptErrors.h"
+#include "Scripts/UIToolkit/Controls/PelkTweener.h"
+#include "Scripts/UIToolkit/UI/UILabel.h"
+
+namespace FrontEnd {
+
+using OrvaneEngine::GameObject;
+using Pelk::UILabel;
+
+namespace ResultsScreenSteps {
+
+constexpr OrvaneEngine::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr OrvaneEngine::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr int32_t kMaxStars = 3;
+
+// The number in the fixed format: zero-padded to the format's width.
+std::string Number(int32_t value)
+{
+    std::string text = std::to_string(value);
+    const size_t width = std::strlen(FrontEndTexts::kTimerFormat);
+    if (text.size() < width)
+        text.insert(0, width - text.size(), '0');
+    return text;
+}
+
+void SetText(UILabel* label, const std::string& text) { label->set_text(ScriptString::NewUtf8(text.c_str())); }
+
+void SetShown(UILabel* label, bool shown) { label->get_gameObject()->SetActive(shown); }
+
+}  // namespace ResultsScreenSteps
+
+using namespace ResultsScreenSteps;
+
+void RaceResultsScreen::OnEnable() { Show(); }
+
+void RaceResultsScreen::Show()
+{
+    if (RaceSceneController* scene = RaceSceneController::get_Instance(); Racing::Alive(scene))
+        scene->mode = RaceSceneController::kSlowMotion;
+    if (const char* missing = MissingReference()) {
+        ReportError(std::string(missing) + " is not set");
+        return;
+    }
+    Racing::RaceManager* race = Racing::RaceManager::get_Instance();
+    if (!Racing::Alive(race) || !Racing::Alive(race->playerCar)) {
+        ReportError("the scene has no race manager with a player car");
+        return;
+    }
+    auto* racer = race->playerCar->GetComponent<Racing::RacerRegister>();
+    if (!Racing::Alive(racer)) {
+        ReportError("the player car has no racer register");
+        return;
+    }
+    nextButton->SetActive(false);
+    SetShown(threeStarTimeLabel, false);
+    SetShown(twoStarTimeLabel, false);
+    SetShown(oneStarTimeLabel, false);
+    eliminated = racer->eliminated;
+    if (eliminated) {
+        SetTitle(FrontEndTexts::kFailureTitle, true);
+    } else {
+        SetTitle(FrontEndTexts::kFinishTitle, false);
+        nextButton->SetActive(true);
+    }
+    for (int32_t i = 0; i < stars->Count(); ++i)
+        if (GameObject* star = (*stars)[static_cast<uintptr_t>(i)]; Racing::Alive(star))
+            star->SetActive(false);
+    SetText(raceTimeLabel, FormatTimeText(race->raceTime));
+    if (std::isnan(race->raceTime)) {
+        // A race clock that is not a number says nothing about the result.
+        ReportError("the race time is not a number");
+        return;
+    }
+    if (race->raceMode == Racing::RaceMode::TimeTrial)
+        ShowTimedResult();
+    else
+        ShowPositionResult();
+}
+
+void RaceResultsScreen::ShowTimedResult()
+{
+    SetShown(targetsHeader, true);
+    SetShown(positionLabel, false);
+    SetShown(positionSuffixLabel, false);
+    RaceScreen* screen = RaceScreen::get_Instance();
+    TrackLevelConfig* level = RaceSceneController::CurrentLevel();
+    if (!Racing::Alive(screen) || level == nullptr) {
+        ReportError(Racing::Alive(screen) ? "the current level has no configuration" : "the scene has no race screen");
+        return;
+    }
+    // The band the race timer ended in: 3 to 1 stars, 0 once past the last
+    // limit (a timer never refreshed still reads its idle 4).
+    const int32_t earned = screen->timerState < 0 ? 0 : std::min(screen->timerState, kMaxStars);
+    if (earned == 0) {
+        SetTitle(FrontEndTexts::kTimeOutTitle, true);
+        nextButton->SetActive(false);
+    }
+    UILabel* limits[3] = {threeStarTimeLabel, twoStarTimeLabel, oneStarTimeLabel};
+    const int32_t seconds[3] = {level->threeStarTime, level->twoStarTime, level->oneStarTime};
+    for (int i = 0; i < 3; ++i) {
+        SetShown(limits[i], true);
+        SetText(limits[i], FormatTimeText(static_cast<float>(seconds[i])));
+    }
+    OrvaneEngine::Debug::LogMessage(ScriptString::NewUtf8(FormatTimeText(static_cast<float>(seconds[0])).c_str()));
+    StartCoroutine(RevealStars(eliminated ? 0 : earned));
+}
+
+void RaceResultsScreen::ShowPositionResult()
+{
+    SetShown(targetsHeader, false);
+    SetShown(positionLabel, true);
+    SetShown(positionSuffixLabel, true);
+    const int32_t position = Racing::RaceManager::get_Instance()->playerPosition;
+    static constexpr const char* kSuffixes[3] = {FrontEndTexts::kFirstSuffix, FrontEndTexts::kSecondSuffix,
+                                                 FrontEndTexts::kThirdSuffix};
+    const bool placed = position >= 1 && position <= 3;
+    const int32_t earned = placed ? 4 - position : 0;
+    StartCoroutine(RevealStars(eliminated ? 0 : earned));
+    SetText(positionLabel, std::to_string(position));
+    SetText(positionSuffixLabel, placed ? kSuffixes[position - 1] : FrontEndTexts::kOtherSuffix);
+}
+
+std::string RaceResultsScreen::FormatTimeText(float seconds)
+{
+    if (!(seconds > 0.0f))
+        return FrontEndTexts::kEmptyTime;
+    // 99 hundredths are shown as 99: 59.995 s reads 0:59:99.
+    const auto hundredths = static_cast<int32_t>(std::fmod(seconds * 100.0f, 100.0f));
+    const auto minutes = static_cast<int64_t>(seconds / 60.0f);
+    const auto wholeSeconds = static_cast<int32_t>(std::fmod(seconds, 60.0f));
+    const std::string separator = FrontEndTexts::kTimeSeparator;
+    std::string minutesText = std::to_string(minutes);
+    const size_t width = std::strlen(FrontEndTexts::kTimerFormat);
+    if (minutesText.size() < width)
+        minutesText.insert(0, width - minutesText.size(), '0');
+    return minutesText + separator + Number(wholeSeconds) + separator + Number(hundredths);
+}
+
+ScriptString* RaceResultsScreen::FormatTime(float seconds) { return ScriptString::NewUtf8(FormatTimeText(seconds).c_str()); }
+
+OrvaneEngine::IEnumerator RaceResultsScreen::RevealStars(int32_t n)
+{
+    const float opened = OrvaneEngine::Time::get_realtimeSinceStartup();
+    if (n >= 1) {
+        if (stars == nullptr || stars->Count() < n) {
+            ReportError("has fewer stars than the " + std::to_string(n) + " earned");
+            co_return;
+        }
+        ProgressStore::RecordStars(n);
+    }
+    float due = kFirstWait;
+    while (OrvaneEngine::Time::get_realtimeSinceStartup() - opened < due)
+        co_yield nullptr;
+    for (int32_t i = 0; i < n; ++i) {
+        // Each wait counts from the end of the one before, on the real clock.
+        due += i == 2 ? kThirdStarWait : kStarWait;
+        while (OrvaneEngine::Time::get_realtimeSinceStartup() - opened < due)
+            co_yield nullptr;
+        RevealStar(i);
+    }
+}
+
+void RaceResultsScreen::RevealStar(int32_t index)
+{
+    GameObject* star = (*stars)[static_cast<uintptr_t>(index)];
+    if (!Racing::Alive(star)) {
+        ReportError("star " + std::to_string(index) + " is not set");
+        return;
+    }
+    auto* tween = star->GetComponent<Pelk::PelkTweener>();
+    if (Racing::Alive(tween))
+        tween->Rewind();
+    star->SetActive(true);
+    if (Racing::Alive(tween))
+        tween->PlayForward();
+    if (star->get_transform()->get_childCount() > 0)
+        star->get_transform()->GetChild(0)->get_gameObject()->SetActive(true);
+}
+
+void RaceResultsScreen::SetTitle(const char* text, bool failed)
+{
+    titleLabel->set_text(ScriptString::NewUtf8(text));
+    titleLabel->set_color(failed ? kRed : kWhite);
+}
+
+const char* RaceResultsScreen::MissingReference() const
+{
+    const std::pair<const char*, bool> references[] = {
+        {"titleLabel", Racing::Alive(titleLabel)},
+        {"nextButton", Racing::Alive(nextButton)},
+        {"positionLabel", Racing::Alive(positionLabel)},
+        {"positionSuffixLabel", Racing::Alive(positionSuffixLabel)},
+        {"targetsHeader", Racing::Alive(targetsHeader)},
+        {"raceTimeLabel", Racing::Alive(raceTimeLabel)},
+        {"stars", stars != nullptr},
+        {"threeStarTimeLabel", Racing::Alive(threeStarTimeLabel)},
+        {"twoStarTimeLabel", Racing::Alive(twoStarTimeLabel)},
+        {"oneStarTimeLabel", Racing::Alive(oneStarTimeLabel)},
+    };
+    for (const auto& [name, set] : references)
+        if (!set)
+            return name;
+    return nullptr;
+}
+
+void RaceResultsScreen::ReportError(const std::string& what)
+{
+    std::string text = std::string(kErrorPrefix) + " (" + ScriptString::ToUtf8(get_gameObject()->get_name()) + "): " + what;
+    OrvaneEngine::Debug::LogErrorMessage(ScriptString::NewUtf8(text.c_str()), this);
+}
+
+}  // namespace FrontEnd
+
+ORVANE_SCRIPT_CLASS(FrontEnd::RaceResultsScreen, OrvaneEngine::ScriptBehaviour, FIELD(titleLabel), FIELD(nextButton),
+                    FIELD(positionLabel), FIELD(positionSuffixLabel), FIELD(targetsHeader), FIELD(raceTimeLabel),
+                    FIELD(stars), FIELD(threeStarTimeLabel), FIELD(twoStarTimeLabel), FIELD(oneStarTimeLabel),
+                    PRIVATE_FIELD(eliminated, System::NonSerializedAttribute), METHOD(OnEnable), METHOD(Show),
+                    METHOD(ShowTimedResult), METHOD(ShowPositionResult), METHOD(FormatTime), METHOD(RevealStars));
