@@ -42,6 +42,25 @@ protected:
     void SetUp() override
     {
         PelkTestScene::Scene::SetUp();
+        Build();
+    }
+    void TearDown() override
+    {
+        PelkTestScene::Scene::TearDown();
+        roots.clear();
+    }
+    // Destroys the scene's objects and builds them again.
+    void Rebuild()
+    {
+        for (OE::GameObject* go : roots)
+            OE::Object::DestroyImmediate(go);
+        roots.clear();
+        Build();
+    }
+    // The level records, the UI manager, the race and the screen with every
+    // field set.
+    void Build()
+    {
         FrontEnd::SaveData* saved = FrontEnd::ProgressStore::GetSaveData();
         saved->group = 0;
         saved->race = 1;
@@ -73,11 +92,6 @@ protected:
         screen->speedLabel = Label("Speed");
         screen->indicator = Root("WrongWay");
         screen->resultsPanel = Root("Results");
-    }
-    void TearDown() override
-    {
-        PelkTestScene::Scene::TearDown();
-        roots.clear();
     }
     Pelk::UILabel* Label(const char* name) { return Add<Pelk::UILabel>(Root(name)); }
     FrontEnd::TrackLevelConfig* Level() { return (*tracks->levels)[1]; }
@@ -352,8 +366,7 @@ TEST_F(RaceHud, AnUnfinishedSceneLogsEachFaultOnceAndShowsTheRest)
     };
     for (const Case& c : cases)
     {
-        TearDown();
-        SetUp();
+        Rebuild();
         Timed(30, 40, 50);
         c.spoil(*this);
         ConsoleCapture console;
