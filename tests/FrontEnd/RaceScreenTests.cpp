@@ -146,7 +146,7 @@ TEST_F(RaceHud, TimesShowMinutesSecondsAndHundredthsOfTheirTimer)
     };
     const Case cases[] = {{75.5f, "01:15.50"},   {59.995f, "00:59.99"}, {-3.0f, "00:00.00"},
                           {0.0f, "00:00.00"},    {3661.25f, "01:01.25"}, {0.999f, "00:00.99"},
-                          {600.0f, "10:00.00"}};
+                          {600.0f, "10:00.00"},  {0.29f, "00:00.29"}};
     for (const Case& c : cases)
     {
         screen->ShowRaceTime(c.seconds);
@@ -360,7 +360,10 @@ TEST_F(RaceHud, AnUnfinishedSceneLogsEachFaultOnceAndShowsTheRest)
          "the current level has no record"},
         {"a race time that is not a number",
          [](RaceHud& t) { t.race->raceTime = std::numeric_limits<float>::quiet_NaN(); },
-         "a time that is not a number"},
+         "a time that is not a finite number"},
+        {"an endless lap time",
+         [](RaceHud& t) { t.race->currentLapTime = std::numeric_limits<float>::infinity(); },
+         "a time that is not a finite number"},
         {"too few digits", [](RaceHud& t) { t.screen->countdownDigits = Array<OE::GameObject*>::New(1); },
          "countdownDigits has no object"},
     };
