@@ -72,7 +72,7 @@ const char* FaultText(uint32_t fault)
         "the current level has no record in the track setup",
         "the scene has no race manager",
         "the scene has no UI manager to push the results on",
-        "a time that is not a number is shown as 0",
+        "a time that is not a finite number is shown as 0",
     };
     return kTexts[fault];
 }
@@ -155,7 +155,7 @@ static_assert(std::char_traits<char>::length(FrontEndTexts::kSpeedFormat) == kSp
 
 void ShowTime(RaceScreen& screen, const TimerLabels& timer, float t)
 {
-    if (std::isnan(t))
+    if (!std::isfinite(t))
     {
         Report(screen, kTimeNotANumber);
         t = 0.0f;
@@ -165,7 +165,9 @@ void ShowTime(RaceScreen& screen, const TimerLabels& timer, float t)
     const double milliseconds = std::floor(static_cast<double>(t) * 1000.0);
     const int32_t minutes = static_cast<int32_t>(std::fmod(std::floor(milliseconds / 60000.0), 60.0));
     const int32_t seconds = static_cast<int32_t>(std::fmod(std::floor(milliseconds / 1000.0), 60.0));
-    const int32_t hundredths = static_cast<int32_t>(std::fmod(t * 100.0f, 100.0f));
+    // In float, as the time is kept: 0.29 s shows 29, not 28.
+    const float scaled = t * 100.0f;
+    const int32_t hundredths = std::isfinite(scaled) ? static_cast<int32_t>(std::fmod(scaled, 100.0f)) : 0;
     ShowNumber(screen, timer.minutes, timer.firstFault, minutes, timer.shown[0], kTimerWidth);
     ShowNumber(screen, timer.seconds, timer.firstFault + 1, seconds, timer.shown[1], kTimerWidth);
     ShowNumber(screen, timer.hundredths, timer.firstFault + 2, hundredths, timer.shown[2], kTimerWidth);
@@ -331,6 +333,12 @@ void RaceScreen::ShowLapTime(float seconds) { ShowTime(*this, LapTimer(*this), s
 
 void RaceScreen::ShowTimeToBeat(float x)
 {
+    if (std::isnan(x))
+    {
+        // No band to enter: zeros, the state and colour kept.
+        ShowRaceTime(x);
+        return;
+    }
     if (level == nullptr)
     {
         // No limits to count down to: the running time, as in other races.
