@@ -29,4 +29,22 @@ inline constexpr const char* kGroupTitlePrefix = "Group ";
 inline constexpr const char* kVariantNames[] = {"Standard", "Reverse"};
 inline constexpr const char* kRaceTypeNames[] = {"Race", "Knockout", "TimeTrial"};
 
+// --- Race scene controller and results ---------------------------------
+
+// The race-kind banner for level kinds 0, 1 and 2.
+inline constexpr const char* kRaceTypeTexts[3] = {"Race", "Knockout", "Time Trial"};
+// Titles of the results screen.
+inline constexpr const char* kFinishTitle = "Finished!";
+inline constexpr const char* kFailureTitle = "Eliminated!";
+inline constexpr const char* kTimeOutTitle = "Time Out!";
+// Ordinal suffixes of the positions 1, 2, 3 and any other.
+inline constexpr const char* kFirstSuffix = "st";
+inline constexpr const char* kSecondSuffix = "nd";
+inline constexpr const char* kThirdSuffix = "rd";
+inline constexpr const char* kOtherSuffix = "th";
+// A time of 0 or less on the results screen.
+inline constexpr const char* kEmptyTime = "--:--:--";
+// Between the minutes, seconds and hundredths of a results time.
+inline constexpr const char* kTimeSeparator = ":";
+
 }  // namespace FrontEnd::FrontEndTexts

@@ -221,8 +221,8 @@ void RaceManager::BeginRace()
     knockoutCandidateName = nullptr;
     if (FrontEnd::RaceScreen* screen = Screen(); Alive(screen))
     {
-        screen->SetRaceTime(0.0f);
-        screen->SetLapTime(0.0f);
+        screen->ShowLapTime(0.0f);
+        screen->ShowRaceTime(0.0f);
     }
     if (Alive(track))
         playerGridPosition = racerCount;  // the level's AI count + 1: the player starts last
@@ -458,10 +458,7 @@ void RaceManager::BeginCountdown()
     if (!ready)
         return;
     if (FrontEnd::RaceScreen* screen = Screen(); Alive(screen))
-    {
-        screen->countdownVisible = true;
-        screen->countdownNumber = countdownValue;
-    }
+        screen->countdownValue = countdownValue;
     if (raceCamera != nullptr)
         raceCamera->SetMode(countdownValue);
     countdownActive = true;
@@ -469,8 +466,6 @@ void RaceManager::BeginCountdown()
 
 void RaceManager::StartRace()
 {
-    if (FrontEnd::RaceScreen* screen = Screen(); Alive(screen))
-        screen->countdownVisible = false;
     racing = true;
     if (musicOnStart && Alive(raceAudio))
         raceAudio->SetMusicEnabled(true);
@@ -628,7 +623,7 @@ void RaceManager::TickCountdown()
     --countdownValue;
     if (FrontEnd::RaceScreen* screen = Screen(); Alive(screen))
     {
-        screen->countdownNumber = countdownValue;
+        screen->countdownValue = countdownValue;
         screen->ShowCountdown();
     }
     if (raceCamera != nullptr)

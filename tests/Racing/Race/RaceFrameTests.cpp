@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Racing/RaceSceneSupport.h"
+#include "Scripts/FrontEnd/GameUIManager.h"
 #include "Scripts/FrontEnd/RaceScreen.h"
 #include "Scripts/Racing/Race/SpeedTrapRecord.h"
 
@@ -176,15 +177,18 @@ TEST_F(RaceFrame, TheRaceIsOverOnlyWhenEveryRacerIsDone)
 TEST_F(RaceFrame, ThePlayersFinishOpensTheResultsWhenThatEndsTheRace)
 {
     auto* screen = Add<FrontEnd::RaceScreen>(NewObject("Screen"));
+    auto* menus = Add<FrontEnd::GameUIManager>(NewObject("Menus"));
+    screen->resultsPanel = NewObject("Results");
     race->racing = true;
     race->endRaceWhenPlayerFinishes = true;
     Racer("AI", 10);
     RacerStanding* player = Racer("You", 20, 1, true);
     Frame(0.02f);
-    EXPECT_FALSE(screen->resultsShown);
+    EXPECT_EQ(menus->panelStack->get_Count(), 0);
     player->finished = true;
     Frame(0.02f);
-    EXPECT_TRUE(screen->resultsShown);
+    ASSERT_EQ(menus->panelStack->get_Count(), 1);
+    EXPECT_EQ((*menus->panelStack)[0], screen->resultsPanel);
     EXPECT_TRUE(race->raceOver);
 }
 

@@ -215,11 +215,12 @@ TEST_F(RaceSetUp, TheCountdownStepsEveryPointNineSecondsThenStartsTheRace)
 {
     Slots(1);
     auto* screen = Add<FrontEnd::RaceScreen>(NewObject("Screen"));
+    screen->countdownPanel = NewObject("Countdown");
     camera->useModes = true;
     Enable();
     ASSERT_TRUE(race->countdownActive);
     EXPECT_EQ(camera->mode, 5);
-    EXPECT_TRUE(screen->countdownVisible);
+    EXPECT_EQ(screen->countdownValue, 5);
     // Frames of 1/64 s: the step timer falls below 0.1 after 58 of them.
     const float frame = 1.0f / 64;
     const float step = 58 * frame;
@@ -235,7 +236,7 @@ TEST_F(RaceSetUp, TheCountdownStepsEveryPointNineSecondsThenStartsTheRace)
             value = race->countdownValue;
             stepTimes.push_back(elapsed);
             EXPECT_EQ(camera->mode, value);
-            EXPECT_EQ(screen->countdownNumber, value);
+            EXPECT_EQ(screen->countdownValue, value);
         }
     }
     ASSERT_EQ(stepTimes.size(), 5u) << "4, 3, 2, 1, 0 after the 5 shown at the start";
@@ -244,7 +245,7 @@ TEST_F(RaceSetUp, TheCountdownStepsEveryPointNineSecondsThenStartsTheRace)
     EXPECT_NEAR(elapsed, stepTimes.back() + frame, 1e-4f) << "the start signal one frame after 0";
     EXPECT_FALSE(camera->useModes);
     EXPECT_FALSE(race->countdownActive);
-    EXPECT_FALSE(screen->countdownVisible);
+    EXPECT_FALSE(screen->countdownPanel->get_activeSelf()) << "hidden by the countdown's 0";
 
     // The clock runs from the frame before the start signal's.
     Frame(0.5f);
