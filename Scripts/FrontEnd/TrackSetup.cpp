@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ScriptRuntime/ScriptReflection.h"
+#include "ScriptRuntime/ScriptRuntime.h"
 #include "Scripts/FrontEnd/ProgressStore.h"
 #include "Scripts/Racing/Race/RaceManager.h"
 #include "Scripts/Racing/Race/ScriptErrors.h"
@@ -47,7 +48,14 @@ void ValidateTimedRun(TrackLevelConfig& level)
 
 }  // namespace
 
-TrackLevelConfig* TrackLevelConfig::New() { return NewScriptObject<TrackLevelConfig>(); }
+// Made in code, a level takes the same defaults (laps, opponents, star
+// times) as one a scene holds.
+TrackLevelConfig* TrackLevelConfig::New()
+{
+    TrackLevelConfig* level = NewScriptObject<TrackLevelConfig>();
+    ScriptRuntime::Get().RunDefaultConstructor(level);
+    return level;
+}
 
 TrackEntry* TrackEntry::New() { return NewScriptObject<TrackEntry>(); }
 

@@ -129,4 +129,16 @@ TEST_F(TrackSetupTest, TheSceneReferencesReachTheRaceManagerAtStart)
     EXPECT_EQ(race->finishPoint, references->startFinish);
 }
 
+// A level made in code starts from the same defaults as one in a scene.
+TEST_F(TrackSetupTest, ALevelMadeInCodeHasTheDefaults)
+{
+    const TrackLevelConfig* level = TrackLevelConfig::New();
+    EXPECT_EQ(level->aiCount, 5);
+    EXPECT_EQ(level->laps, 3);
+    EXPECT_FLOAT_EQ(level->aiSkill, 0.5f);
+    EXPECT_EQ(level->threeStarTime, 300);
+    EXPECT_EQ(level->twoStarTime, 320);
+    EXPECT_EQ(level->oneStarTime, 350);
+}
+
 }  // namespace TrackSetupTests
