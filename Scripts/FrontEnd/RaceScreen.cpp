@@ -146,12 +146,10 @@ struct TimerLabels {
     int32_t* shown;
 };
 
-// The width of the timer numbers' format ("00").
-constexpr int kTimerWidth = sizeof("00") - 1;
-static_assert(std::char_traits<char>::length(FrontEndTexts::kTimerFormat) == kTimerWidth);
-// The speed format ("0") pads nothing.
-constexpr int kSpeedWidth = 1;
-static_assert(std::char_traits<char>::length(FrontEndTexts::kSpeedFormat) == kSpeedWidth);
+// The formats' digit counts: numbers shorter than these are zero padded.
+constexpr int kTimerWidth = static_cast<int>(std::char_traits<char>::length(FrontEndTexts::kTimerFormat));
+constexpr int kSpeedWidth = static_cast<int>(std::char_traits<char>::length(FrontEndTexts::kSpeedFormat));
+constexpr int kPlainWidth = 1;
 
 void ShowTime(RaceScreen& screen, const TimerLabels& timer, float t)
 {
@@ -264,17 +262,17 @@ void RaceScreen::Refresh()
     const bool timed = race->raceMode == Racing::RaceMode::TimeTrial;
     if (!timed)
     {
-        ShowNumber(*this, positionLabel, kNoPositionLabel, race->playerPosition, positionShown, 1);
+        ShowNumber(*this, positionLabel, kNoPositionLabel, race->playerPosition, positionShown, kPlainWidth);
         if (race->raceMode == Racing::RaceMode::Knockout)
         {
-            ShowNumber(*this, racersLabel, kNoRacersLabel, race->racersRemaining, racersShown, 1);
+            ShowNumber(*this, racersLabel, kNoRacersLabel, race->racersRemaining, racersShown, kPlainWidth);
             Paint(*this, positionLabel, kNoPositionLabel,
                   race->playerPosition == race->racersRemaining ? kRed : kWhite);
         }
         else
-            ShowNumber(*this, racersLabel, kNoRacersLabel, race->racerCount, racersShown, 1);
+            ShowNumber(*this, racersLabel, kNoRacersLabel, race->racerCount, racersShown, kPlainWidth);
     }
-    ShowNumber(*this, lapLabel, kNoLapLabel, race->playerLap, lapShown, 1);
+    ShowNumber(*this, lapLabel, kNoLapLabel, race->playerLap, lapShown, kPlainWidth);
     if (timed)
         ShowTimeToBeat(race->raceTime);
     else
@@ -288,7 +286,7 @@ void RaceScreen::Refresh()
 void RaceScreen::ShowCountdown()
 {
     if (Racing::RaceManager* race = Racing::RaceManager::get_Instance(); Alive(race))
-        ShowNumber(*this, lapsLabel, kNoLapsLabel, race->laps, lapsShown, 1);
+        ShowNumber(*this, lapsLabel, kNoLapsLabel, race->laps, lapsShown, kPlainWidth);
     else
         Report(*this, kNoRace);
     const int32_t v = countdownValue;
