@@ -7,9 +7,13 @@
 
 #include <string>
 
+#include <memory>
+
 #include "AudioToolkit/ControllerSceneSupport.h"
+#include "FrontEnd/FakeAdService.h"
 #include "FrontEnd/FrontEndTestSupport.h"
 #include "Scripts/EngineApi/AudioSource.h"
+#include "Scripts/FrontEnd/AdNetwork.h"
 #include "Scripts/FrontEnd/EffectsMuteFollower.h"
 #include "Scripts/FrontEnd/NamedSoundPlayer.h"
 #include "Scripts/FrontEnd/NamedSoundTrigger.h"
@@ -134,6 +138,28 @@ TEST_F(SoundSettings, AVolumeChangedWhileMutedIsAppliedAtOnce)
     sound->Mute();
     SoundManager::SetEffectsVolume(0.8f);
     EXPECT_FLOAT_EQ(Effects(), 0.8f);
+}
+
+TEST_F(SoundSettings, AfterAnAdBothCategoriesReturnToTheSavedVolumesNotThePreAdOnes)
+{
+    auto service = std::make_shared<FakeAdServiceSupport::FakeAdService>();
+    FrontEnd::InstallAdService(service);
+    FrontEnd::AdNetwork* ads = FrontEnd::AdNetwork::get_Instance();
+    SoundManager::SetMusicVolume(0.6f);
+    SoundManager::SetEffectsVolume(0.4f);
+    AudioController::SetCategoryVolume(Text(SoundManager::kMusicCategory), 0.9f);
+    AudioController::SetCategoryVolume(Text(SoundManager::kEffectsCategory), 0.9f);
+    service->onScreen = true;
+    ads->Update();
+    ads->Update();
+    EXPECT_FLOAT_EQ(Music(), 0.0f);
+    EXPECT_FLOAT_EQ(Effects(), 0.0f);
+    service->onScreen = false;
+    ads->Update();
+    EXPECT_FLOAT_EQ(Music(), 0.6f);
+    EXPECT_FLOAT_EQ(Effects(), 0.4f);
+    OE::Object::DestroyImmediate(ads->get_gameObject());
+    FrontEnd::InstallAdService(nullptr);
 }
 
 TEST_F(SoundSettings, TheFollowerMutesItsSourceExactlyWhileEffectsAreOff)
