@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 
 #include "AudioToolkit/ControllerSceneSupport.h"
@@ -20,6 +22,7 @@
 #include "Scripts/FrontEnd/ProgressStore.h"
 #include "Scripts/FrontEnd/SaveData.h"
 #include "Scripts/FrontEnd/SoundManager.h"
+#include "tests/LogRecorder.h"
 
 namespace SoundManagerTests {
 
@@ -174,6 +177,45 @@ TEST_F(SoundSettings, TheFollowerMutesItsSourceExactlyWhileEffectsAreOff)
         SoundManager::SetEffectsVolume(volume);
         follower->Update();
         EXPECT_EQ(source->get_mute(), volume <= 0.1f);
+    }
+}
+
+TEST_F(SoundSettings, BadInputChangesNothingAndLogsOneErrorNamingTheObject)
+{
+    SoundManager::SetMusicVolume(0.6f);
+    SoundManager::SetEffectsVolume(0.4f);
+    OE::GameObject* bare = OE::GameObject::New(Text("BareEngine"));
+    struct Row {
+        const char* name;
+        std::function<void()> act;
+        const char* named;
+    };
+    const Row rows[] = {
+        {"music volume NaN", [] { SoundManager::SetMusicVolume(std::nanf("")); }, "SoundManager"},
+        {"effects volume NaN", [] { SoundManager::SetEffectsVolume(std::nanf("")); }, "SoundManager"},
+        {"follower without a source",
+         [bare] {
+             auto* follower = Add<FrontEnd::EffectsMuteFollower>(bare);  // wakes here
+             follower->Update();
+             follower->Update();
+         },
+         "BareEngine"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LogRecorder log;
+        EXPECT_NO_THROW(row.act());
+        size_t errors = 0;
+        for (const LoggedEntry& entry : LogRecorder::Entries())
+            if (LogTypeForMode(entry.mode) == LogType::Error) {
+                ++errors;
+                EXPECT_NE(entry.message.find(row.named), std::string::npos) << entry.message;
+            }
+        EXPECT_EQ(errors, 1u);
+        EXPECT_FLOAT_EQ(SoundManager::GetMusicVolume(), 0.6f);
+        EXPECT_FLOAT_EQ(SoundManager::GetEffectsVolume(), 0.4f);
+        EXPECT_FLOAT_EQ(Music(), 0.6f);
+        EXPECT_FLOAT_EQ(Effects(), 0.4f);
     }
 }
 
