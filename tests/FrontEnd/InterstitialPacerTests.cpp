@@ -36,7 +36,7 @@ size_t PacerLines()
     return count;
 }
 
-class Pacing : public RaceTests::RaceScriptTest {
+class InterstitialPacing : public RaceTests::RaceScriptTest {
 protected:
     void SetUp() override
     {
@@ -68,7 +68,7 @@ protected:
     InterstitialPacer* pacer = nullptr;
 };
 
-TEST_F(Pacing, StartsWithThresholdsTwoAndCountersZero)
+TEST_F(InterstitialPacing, StartsWithThresholdsTwoAndCountersZero)
 {
     ASSERT_EQ(pacer->thresholds->Count(), 2);
     ASSERT_EQ(pacer->counters->Count(), 2);
@@ -78,7 +78,7 @@ TEST_F(Pacing, StartsWithThresholdsTwoAndCountersZero)
     EXPECT_EQ(Counter(1), 0);
 }
 
-TEST_F(Pacing, WithAdsOffNothingIsLoggedCountedOrShownAndTheCallbackIsDropped)
+TEST_F(InterstitialPacing, WithAdsOffNothingIsLoggedCountedOrShownAndTheCallbackIsDropped)
 {
     FrontEnd::ProgressStore::GetSaveData()->adsEnabled = false;
     LogRecorder log;
@@ -92,7 +92,7 @@ TEST_F(Pacing, WithAdsOffNothingIsLoggedCountedOrShownAndTheCallbackIsDropped)
     EXPECT_EQ(Closed::Count(), 0);
 }
 
-TEST_F(Pacing, PlacementsCountApartAndEverySecondCallShows)
+TEST_F(InterstitialPacing, PlacementsCountApartAndEverySecondCallShows)
 {
     LogRecorder log;
     const int32_t placements[] = {0, 1, 0, 1};
@@ -116,7 +116,7 @@ TEST_F(Pacing, PlacementsCountApartAndEverySecondCallShows)
     EXPECT_EQ(Closed::Count(), 2) << "the callbacks of the two shown interstitials";
 }
 
-TEST_F(Pacing, AThresholdOfOneShowsEveryCall)
+TEST_F(InterstitialPacing, AThresholdOfOneShowsEveryCall)
 {
     (*pacer->thresholds)[1] = 1;
     pacer->MaybeShowInterstitial(1, nullptr);
@@ -124,7 +124,7 @@ TEST_F(Pacing, AThresholdOfOneShowsEveryCall)
     EXPECT_EQ(Shown(), 2u);
 }
 
-TEST_F(Pacing, APlacementOutOfRangeIsAnIndexErrorWithNothingLoggedOrCounted)
+TEST_F(InterstitialPacing, APlacementOutOfRangeIsAnIndexErrorWithNothingLoggedOrCounted)
 {
     pacer->MaybeShowInterstitial(0, nullptr);
     struct Row {
@@ -158,7 +158,7 @@ using Finished = FrontEndTestSupport::CallCounter<FinishedTag>;
 using Skipped = FrontEndTestSupport::CallCounter<SkippedTag>;
 using Failed = FrontEndTestSupport::CallCounter<FailedTag>;
 
-TEST_F(Pacing, TheRewardedVideoIsForwardedOnlyWhenReady)
+TEST_F(InterstitialPacing, TheRewardedVideoIsForwardedOnlyWhenReady)
 {
     Finished::Count() = Skipped::Count() = Failed::Count() = 0;
     auto* onFinished = OE::EventAction<>::New(&Finished::Run);
