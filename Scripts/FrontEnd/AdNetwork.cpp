@@ -112,13 +112,14 @@ public:
     static void Subscribe(const std::shared_ptr<ShowCallback>& held, size_t slot, AdNotification notification,
                           const char* line)
     {
-        AdService& service = AdServiceInUse();
-        held->m_Ids[slot] = service.AddHandler(notification, [held, slot, notification, line](const AdEvent& event) {
+        // The service owns the handler, so it outlives every run of it.
+        AdService* owner = &AdServiceInUse();
+        held->m_Ids[slot] = owner->AddHandler(notification, [owner, held, slot, notification, line](const AdEvent& event) {
             if (held->m_Ids[slot] == 0)
                 return true;
             if (line != nullptr)
                 AdLog(line + event.location);
-            AdServiceInUse().RemoveHandler(notification, std::exchange(held->m_Ids[slot], 0u));
+            owner->RemoveHandler(notification, std::exchange(held->m_Ids[slot], 0u));
             Callback* callback = static_cast<Callback*>(ScriptApi::HandleTarget(held->m_Handles[slot]));
             ScriptApi::FreeHandle(std::exchange(held->m_Handles[slot], 0u));
             RunWhenSet(callback);

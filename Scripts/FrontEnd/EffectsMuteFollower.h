@@ -7,6 +7,7 @@ namespace FrontEnd {
 
 // Keeps the audio source of its object muted exactly while the sound
 // effects are off; the mute flag is written only when it has to change.
+// Without a source on its object it logs one error at Awake and does nothing.
 class EffectsMuteFollower : public OrvaneEngine::ScriptBehaviour {
 public:
     // Taken at Awake.

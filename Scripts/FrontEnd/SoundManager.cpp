@@ -1,7 +1,11 @@
 #include "Scripts/FrontEnd/SoundManager.h"
 
+#include <cmath>
+#include <string>
+
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/AudioToolkit/AudioController.h"
+#include "Scripts/EngineApi/Debug.h"
 #include "Scripts/FrontEnd/ProgressStore.h"
 
 namespace FrontEnd {
@@ -20,12 +24,24 @@ void SetSoundCategory(const char* category, float volume)
         AudioController::SetCategoryVolume(SoundName(category), volume);
 }
 
+// A volume that is not a number is refused with one error; nothing changes.
+bool IsUsableVolume(const char* setter, float volume)
+{
+    if (!std::isnan(volume))
+        return true;
+    const std::string line = std::string("SoundManager: ") + setter + " refused a volume that is not a number";
+    OrvaneEngine::Debug::LogErrorMessage(ScriptString::NewUtf8(line.c_str()));
+    return false;
+}
+
 }  // namespace
 
 float SoundManager::GetMusicVolume() { return ProgressStore::GetSaveData()->musicVolume; }
 
 void SoundManager::SetMusicVolume(float volume)
 {
+    if (!IsUsableVolume("SetMusicVolume", volume))
+        return;
     ProgressStore::GetSaveData()->musicVolume = volume;
     SetSoundCategory(kMusicCategory, volume);
     if (HasAudioController() && !AudioController::IsPlaying(SoundName(kMusicItem)))
@@ -36,6 +52,8 @@ float SoundManager::GetEffectsVolume() { return ProgressStore::GetSaveData()->ef
 
 void SoundManager::SetEffectsVolume(float volume)
 {
+    if (!IsUsableVolume("SetEffectsVolume", volume))
+        return;
     ProgressStore::GetSaveData()->effectsVolume = volume;
     SetSoundCategory(kEffectsCategory, volume);
 }

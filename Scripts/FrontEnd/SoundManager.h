@@ -9,7 +9,8 @@ namespace FrontEnd {
 // controller's categories at start, whenever they change, and after an ad
 // has muted the game. Every call reads and writes the save data of the
 // progress store (made on first use). Without an audio controller in the
-// scene only the save data changes. Main thread only.
+// scene only the save data changes. A volume that is not a number is
+// refused with one error. Main thread only.
 class SoundManager : public PersistentSingleton<SoundManager> {
 public:
     // At or below this volume music or effects count as off.

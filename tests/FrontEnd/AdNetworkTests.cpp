@@ -50,7 +50,7 @@ size_t LinesOfType(LogType type)
     return count;
 }
 
-class AdGlue : public PelkTestScene::Scene {
+class AdNetworkGlue : public PelkTestScene::Scene {
 protected:
     void SetUp() override
     {
@@ -91,7 +91,7 @@ protected:
     AdNetwork* ads = nullptr;
 };
 
-TEST_F(AdGlue, SubscribingAddsOneStandingHandlerPerNotificationSetsBothOptionsAndCachesEveryKind)
+TEST_F(AdNetworkGlue, SubscribingAddsOneStandingHandlerPerNotificationSetsBothOptionsAndCachesEveryKind)
 {
     for (size_t i = 0; i < FrontEnd::kAdNotificationCount; ++i)
         EXPECT_EQ(Handlers(static_cast<AdNotification>(i)), 1u) << "notification " << i;
@@ -107,7 +107,7 @@ TEST_F(AdGlue, SubscribingAddsOneStandingHandlerPerNotificationSetsBothOptionsAn
         EXPECT_EQ(Handlers(static_cast<AdNotification>(i)), 0u) << "notification " << i;
 }
 
-TEST_F(AdGlue, EachStandingHandlerWritesOnePlainLineAndEveryAdMayShow)
+TEST_F(AdNetworkGlue, EachStandingHandlerWritesOnePlainLineAndEveryAdMayShow)
 {
     using N = AdNotification;
     struct Row {
@@ -150,7 +150,7 @@ TEST_F(AdGlue, EachStandingHandlerWritesOnePlainLineAndEveryAdMayShow)
     }
 }
 
-TEST_F(AdGlue, ShowCallsRunTheirCallbacksAtTheNextClosedNotificationOnlyOnce)
+TEST_F(AdNetworkGlue, ShowCallsRunTheirCallbacksAtTheNextClosedNotificationOnlyOnce)
 {
     struct Row {
         const char* kind;
@@ -190,7 +190,7 @@ TEST_F(AdGlue, ShowCallsRunTheirCallbacksAtTheNextClosedNotificationOnlyOnce)
     }
 }
 
-TEST_F(AdGlue, RewardedVideoHandlersEachRemoveOnlyThemselves)
+TEST_F(AdNetworkGlue, RewardedVideoHandlersEachRemoveOnlyThemselves)
 {
     AdNetwork::ShowRewardedVideo(On(&First::Run), On(&Second::Run), On(&Third::Run));
     EXPECT_EQ(service->calls.back(), "show rewarded Default");
@@ -211,7 +211,7 @@ TEST_F(AdGlue, RewardedVideoHandlersEachRemoveOnlyThemselves)
     EXPECT_EQ(Handlers(AdNotification::RewardedVideoClosed), 2u);
 }
 
-TEST_F(AdGlue, TheQueriesAskTheServiceAtTheDefaultLocation)
+TEST_F(AdNetworkGlue, TheQueriesAskTheServiceAtTheDefaultLocation)
 {
     EXPECT_FALSE(ads->HasRewardedVideo());
     service->rewardedCached = true;
@@ -222,7 +222,7 @@ TEST_F(AdGlue, TheQueriesAskTheServiceAtTheDefaultLocation)
     EXPECT_EQ(service->calls.back(), "has more-apps Default");
 }
 
-TEST_F(AdGlue, AnAdOnScreenKeepsInputOffEveryFrameAndMutesOnce)
+TEST_F(AdNetworkGlue, AnAdOnScreenKeepsInputOffEveryFrameAndMutesOnce)
 {
     LogRecorder log;
     service->onScreen = true;
@@ -248,7 +248,7 @@ TEST_F(AdGlue, AnAdOnScreenKeepsInputOffEveryFrameAndMutesOnce)
     EXPECT_EQ(LinesWith(AdNetwork::kAdLeft), 1u);
 }
 
-TEST_F(AdGlue, AFlagThatRisesAndFallsBetweenFramesLeavesNoTrace)
+TEST_F(AdNetworkGlue, AFlagThatRisesAndFallsBetweenFramesLeavesNoTrace)
 {
     LogRecorder log;
     service->onScreen = true;
@@ -259,7 +259,7 @@ TEST_F(AdGlue, AFlagThatRisesAndFallsBetweenFramesLeavesNoTrace)
     EXPECT_TRUE(LogRecorder::Entries().empty());
 }
 
-TEST_F(AdGlue, WithoutAUiManagerAnAdStillMutesAndWarnsOnce)
+TEST_F(AdNetworkGlue, WithoutAUiManagerAnAdStillMutesAndWarnsOnce)
 {
     OE::Object::DestroyImmediate(manager->get_gameObject());
     LogRecorder log;
@@ -278,7 +278,7 @@ TEST_F(AdGlue, WithoutAUiManagerAnAdStillMutesAndWarnsOnce)
     EXPECT_EQ(LinesWith(AdNetwork::kNoUiManager), 2u) << "once per ad";
 }
 
-TEST_F(AdGlue, OnTheDeviceWithoutTheServiceNothingRunsAndNothingIsLogged)
+TEST_F(AdNetworkGlue, OnTheDeviceWithoutTheServiceNothingRunsAndNothingIsLogged)
 {
     DropAdNetwork();
     FrontEnd::InstallAdService(nullptr);

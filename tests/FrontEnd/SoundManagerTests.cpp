@@ -7,15 +7,22 @@
 
 #include <string>
 
+#include <cmath>
+#include <functional>
+#include <memory>
+
 #include "AudioToolkit/ControllerSceneSupport.h"
+#include "FrontEnd/FakeAdService.h"
 #include "FrontEnd/FrontEndTestSupport.h"
 #include "Scripts/EngineApi/AudioSource.h"
+#include "Scripts/FrontEnd/AdNetwork.h"
 #include "Scripts/FrontEnd/EffectsMuteFollower.h"
 #include "Scripts/FrontEnd/NamedSoundPlayer.h"
 #include "Scripts/FrontEnd/NamedSoundTrigger.h"
 #include "Scripts/FrontEnd/ProgressStore.h"
 #include "Scripts/FrontEnd/SaveData.h"
 #include "Scripts/FrontEnd/SoundManager.h"
+#include "tests/LogRecorder.h"
 
 namespace SoundManagerTests {
 
@@ -136,6 +143,28 @@ TEST_F(SoundSettings, AVolumeChangedWhileMutedIsAppliedAtOnce)
     EXPECT_FLOAT_EQ(Effects(), 0.8f);
 }
 
+TEST_F(SoundSettings, AfterAnAdBothCategoriesReturnToTheSavedVolumesNotThePreAdOnes)
+{
+    auto service = std::make_shared<FakeAdServiceSupport::FakeAdService>();
+    FrontEnd::InstallAdService(service);
+    FrontEnd::AdNetwork* ads = FrontEnd::AdNetwork::get_Instance();
+    SoundManager::SetMusicVolume(0.6f);
+    SoundManager::SetEffectsVolume(0.4f);
+    AudioController::SetCategoryVolume(Text(SoundManager::kMusicCategory), 0.9f);
+    AudioController::SetCategoryVolume(Text(SoundManager::kEffectsCategory), 0.9f);
+    service->onScreen = true;
+    ads->Update();
+    ads->Update();
+    EXPECT_FLOAT_EQ(Music(), 0.0f);
+    EXPECT_FLOAT_EQ(Effects(), 0.0f);
+    service->onScreen = false;
+    ads->Update();
+    EXPECT_FLOAT_EQ(Music(), 0.6f);
+    EXPECT_FLOAT_EQ(Effects(), 0.4f);
+    OE::Object::DestroyImmediate(ads->get_gameObject());
+    FrontEnd::InstallAdService(nullptr);
+}
+
 TEST_F(SoundSettings, TheFollowerMutesItsSourceExactlyWhileEffectsAreOff)
 {
     OE::GameObject* holder = OE::GameObject::New(Text("Engine"));
@@ -148,6 +177,45 @@ TEST_F(SoundSettings, TheFollowerMutesItsSourceExactlyWhileEffectsAreOff)
         SoundManager::SetEffectsVolume(volume);
         follower->Update();
         EXPECT_EQ(source->get_mute(), volume <= 0.1f);
+    }
+}
+
+TEST_F(SoundSettings, BadInputChangesNothingAndLogsOneErrorNamingTheObject)
+{
+    SoundManager::SetMusicVolume(0.6f);
+    SoundManager::SetEffectsVolume(0.4f);
+    OE::GameObject* bare = OE::GameObject::New(Text("BareEngine"));
+    struct Row {
+        const char* name;
+        std::function<void()> act;
+        const char* named;
+    };
+    const Row rows[] = {
+        {"music volume NaN", [] { SoundManager::SetMusicVolume(std::nanf("")); }, "SoundManager"},
+        {"effects volume NaN", [] { SoundManager::SetEffectsVolume(std::nanf("")); }, "SoundManager"},
+        {"follower without a source",
+         [bare] {
+             auto* follower = Add<FrontEnd::EffectsMuteFollower>(bare);  // wakes here
+             follower->Update();
+             follower->Update();
+         },
+         "BareEngine"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LogRecorder log;
+        EXPECT_NO_THROW(row.act());
+        size_t errors = 0;
+        for (const LoggedEntry& entry : LogRecorder::Entries())
+            if (LogTypeForMode(entry.mode) == LogType::Error) {
+                ++errors;
+                EXPECT_NE(entry.message.find(row.named), std::string::npos) << entry.message;
+            }
+        EXPECT_EQ(errors, 1u);
+        EXPECT_FLOAT_EQ(SoundManager::GetMusicVolume(), 0.6f);
+        EXPECT_FLOAT_EQ(SoundManager::GetEffectsVolume(), 0.4f);
+        EXPECT_FLOAT_EQ(Music(), 0.6f);
+        EXPECT_FLOAT_EQ(Effects(), 0.4f);
     }
 }
 
