@@ -8,6 +8,7 @@
 #include "Runtime/scripthost/ScriptApi.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/Debug.h"
+#include "Scripts/FrontEnd/FrontEndSupport.h"
 #include "Scripts/FrontEnd/ProgressStore.h"
 
 namespace FrontEnd {

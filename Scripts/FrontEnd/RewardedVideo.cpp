@@ -8,6 +8,7 @@
 #include "Scripts/EngineApi/Debug.h"
 #include "Scripts/FrontEnd/FrontEndSupport.h"
 #include "Scripts/FrontEnd/GameUIManager.h"
+#include "Scripts/FrontEnd/SoundManager.h"
 #include "Scripts/FrontEnd/StorePlatform.h"
 
 namespace FrontEnd {
@@ -34,7 +35,12 @@ void SetMenuInput(bool enabled)
     manager->SetInputEnabled(enabled);
 }
 
-void RestartMusic() {}
+// The sound manager made when missing, then the music item as music.
+void RestartMusic()
+{
+    SoundManager::get_Instance();
+    SoundManager::PlayMusic();
+}
 
 // Keeps the request from the collector until the service reports its
 // result; the first report releases it, a later one finds nothing.
