@@ -4,9 +4,12 @@
 // background sized to the content, and the background's change callback.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "FrontEnd/FrontEndTestSupport.h"
 #include "Racing/RaceTestSupport.h"
 #include "Scripts/FrontEnd/FittedTable.h"
 #include "UIToolkit/PelkTestQuad.h"
@@ -20,8 +23,8 @@ using OE::Vector2;
 using OE::Vector3;
 using PelkTests::PelkTestQuad;
 
-int repositions = 0;
-void CountReposition() { ++repositions; }
+struct RepositionTag {};
+using Repositions = FrontEndTestSupport::CallCounter<RepositionTag>;
 
 class FittedLayout : public PelkTestScene::Scene {
 protected:
@@ -40,12 +43,9 @@ protected:
     // A child of the table holding a centred widget of that size.
     OE::Transform* AddCell(FittedTable* table, int32_t width, int32_t height)
     {
-        OE::GameObject* go = RaceTests::NewObject(std::to_string(children.size()), table->get_gameObject());
-        PelkTestQuad* quad = RaceTests::Add<PelkTestQuad>(RaceTests::NewObject("Widget", go));
-        quad->set_width(width);
-        quad->set_height(height);
-        children.push_back(go->get_transform());
-        return go->get_transform();
+        children.push_back(
+            PelkTests::AddQuadCell(table->get_gameObject(), std::to_string(children.size()), width, height));
+        return children.back();
     }
     Vector3 At(int i) { return children[static_cast<size_t>(i)]->get_localPosition(); }
 
@@ -138,11 +138,44 @@ TEST_F(FittedLayout, AnEmptyTableStillLaysOutAndCallsBack)
 {
     FittedTable* table = NewTable(400, 200);
     table->columns = 3;
-    repositions = 0;
-    table->repositioned = FittedTable::OnReposition::New(&CountReposition);
+    Repositions::Count() = 0;
+    table->repositioned = FittedTable::OnReposition::New(&Repositions::Run);
     table->Reposition();
     EXPECT_FLOAT_EQ(table->cellPadding.x, 200.0f) << "(400 - 0) / 2";
-    EXPECT_EQ(repositions, 1);
+    EXPECT_EQ(Repositions::Count(), 1);
+}
+
+TEST_F(FittedLayout, BadColumnCountsPaddingsAndBackgroundsGiveFinitePlaces)
+{
+    struct Case {
+        const char* what;
+        int32_t columns;
+        float padding;
+        bool fitSpacing;
+        bool destroyBackground;
+    };
+    const float nan = std::nanf("");
+    for (const Case& c : {Case{"negative columns", -3, 0.0f, true, false}, Case{"huge columns", INT_MAX, 0.0f, true, false},
+                          Case{"padding not a number", 2, nan, false, false},
+                          Case{"infinite padding", 2, INFINITY, false, false},
+                          Case{"destroyed background", 2, 5.0f, true, true}})
+    {
+        SCOPED_TRACE(c.what);
+        FittedTable* table = NewTable(400, 200);
+        table->columns = c.columns;
+        table->cellPadding = {c.padding, c.padding};
+        table->fitSpacing = c.fitSpacing;
+        if (c.destroyBackground)
+            OE::Object::DestroyImmediate(background->get_gameObject());
+        for (int i = 0; i < 5; ++i)
+            AddCell(table, 100, 50);
+        table->Reposition();
+        for (int i = 0; i < 5; ++i)
+        {
+            EXPECT_TRUE(std::isfinite(At(i).x)) << i;
+            EXPECT_TRUE(std::isfinite(At(i).y)) << i;
+        }
+    }
 }
 
 }  // namespace FittedTableTests
