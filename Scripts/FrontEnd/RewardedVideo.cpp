@@ -35,9 +35,11 @@ void SetMenuInput(bool enabled)
     manager->SetInputEnabled(enabled);
 }
 
-// The sound manager made when missing, then the music item as music.
-void RestartMusic()
+// Menu input on; the sound manager made when missing, then the music
+// item as music.
+void RestoreMenuAndMusic()
 {
+    SetMenuInput(true);
     SoundManager::get_Instance();
     SoundManager::PlayMusic();
 }
@@ -78,23 +80,31 @@ RewardedVideo::ShowRequest* RewardedVideo::ShowRequest::New(Callback* onFinished
 void RewardedVideo::ShowRequest::OnShowResult(ShowResult result)
 {
     RewardedVideoSupport::LogLine(std::string(kResultLog) + ShowResultName(result));
+    // A callback that raises still leaves input and music restored.
+    try {
+        RunCallbackOf(result);
+    } catch (...) {
+        RewardedVideoSupport::RestoreMenuAndMusic();
+        throw;
+    }
+    RewardedVideoSupport::RestoreMenuAndMusic();
+}
+
+void RewardedVideo::ShowRequest::RunCallbackOf(ShowResult result)
+{
     switch (result)
     {
     case ShowResult::Finished:
         RunWhenSet(onFinished);
-        break;
+        return;
     case ShowResult::Skipped:
         RunWhenSet(onSkipped);
-        break;
+        return;
     case ShowResult::Failed:
         RunWhenSet(onFailed);
-        break;
-    default:
-        RewardedVideoSupport::Warn(kUnknownResult + std::to_string(static_cast<int32_t>(result)));
-        break;
+        return;
     }
-    RewardedVideoSupport::SetMenuInput(true);
-    RewardedVideoSupport::RestartMusic();
+    RewardedVideoSupport::Warn(kUnknownResult + std::to_string(static_cast<int32_t>(result)));
 }
 
 ScriptString* RewardedVideo::GameIdFor(int32_t storePlatform)

@@ -14,6 +14,8 @@
 #include "FrontEnd/FakeVideoAdService.h"
 #include "FrontEnd/FrontEndTestSupport.h"
 #include "Runtime/player/ScreenManager.h"
+#include "ScriptRuntime/ScriptException.h"
+#include "ScriptRuntime/ScriptRuntime.h"
 #include "Scripts/EngineApi/Camera.h"
 #include "Scripts/FrontEnd/GameUIManager.h"
 #include "Scripts/FrontEnd/ProgressStore.h"
@@ -44,6 +46,11 @@ std::vector<std::string>& Heard()
 void Finished() { Heard().push_back("finished"); }
 void Skipped() { Heard().push_back("skipped"); }
 void Failed() { Heard().push_back("failed"); }
+void Raises()
+{
+    ScriptRuntime& runtime = ScriptRuntime::Get();
+    runtime.Raise(runtime.CorlibImage(), "System", "IndexOutOfRangeException", "no such level");
+}
 
 class RewardedVideoGlue : public ControllerSceneSupport::ControllerScene {
 protected:
@@ -185,6 +192,14 @@ TEST_F(RewardedVideoGlue, AnUnknownResultWarnsRunsNoCallbackAndRestoresInputAndM
     service->Finish(static_cast<ShowResult>(7));
     EXPECT_TRUE(Heard().empty());
     EXPECT_EQ(ConsoleCapture::Count(std::string(RewardedVideo::kUnknownResult) + "7"), 1u);
+    EXPECT_TRUE(InputOn());
+    EXPECT_TRUE(MusicPlaying());
+}
+
+TEST_F(RewardedVideoGlue, ACallbackThatRaisesStillLeavesInputAndMusicRestored)
+{
+    RewardedVideo::Show(On(&Raises), nullptr, nullptr);
+    EXPECT_THROW(service->Finish(ShowResult::Finished), ScriptException);
     EXPECT_TRUE(InputOn());
     EXPECT_TRUE(MusicPlaying());
 }
