@@ -8,6 +8,7 @@
 #include "Scripts/EngineApi/Debug.h"
 #include "Scripts/FrontEnd/FrontEndSupport.h"
 #include "Scripts/FrontEnd/GameUIManager.h"
+#include "Scripts/FrontEnd/SoundManager.h"
 #include "Scripts/FrontEnd/StorePlatform.h"
 
 namespace FrontEnd {
@@ -34,7 +35,14 @@ void SetMenuInput(bool enabled)
     manager->SetInputEnabled(enabled);
 }
 
-void RestartMusic() {}
+// Menu input on; the sound manager made when missing, then the music
+// item as music.
+void RestoreMenuAndMusic()
+{
+    SetMenuInput(true);
+    SoundManager::get_Instance();
+    SoundManager::PlayMusic();
+}
 
 // Keeps the request from the collector until the service reports its
 // result; the first report releases it, a later one finds nothing.
@@ -72,23 +80,31 @@ RewardedVideo::ShowRequest* RewardedVideo::ShowRequest::New(Callback* onFinished
 void RewardedVideo::ShowRequest::OnShowResult(ShowResult result)
 {
     RewardedVideoSupport::LogLine(std::string(kResultLog) + ShowResultName(result));
+    // A callback that raises still leaves input and music restored.
+    try {
+        RunCallbackOf(result);
+    } catch (...) {
+        RewardedVideoSupport::RestoreMenuAndMusic();
+        throw;
+    }
+    RewardedVideoSupport::RestoreMenuAndMusic();
+}
+
+void RewardedVideo::ShowRequest::RunCallbackOf(ShowResult result)
+{
     switch (result)
     {
     case ShowResult::Finished:
         RunWhenSet(onFinished);
-        break;
+        return;
     case ShowResult::Skipped:
         RunWhenSet(onSkipped);
-        break;
+        return;
     case ShowResult::Failed:
         RunWhenSet(onFailed);
-        break;
-    default:
-        RewardedVideoSupport::Warn(kUnknownResult + std::to_string(static_cast<int32_t>(result)));
-        break;
+        return;
     }
-    RewardedVideoSupport::SetMenuInput(true);
-    RewardedVideoSupport::RestartMusic();
+    RewardedVideoSupport::Warn(kUnknownResult + std::to_string(static_cast<int32_t>(result)));
 }
 
 ScriptString* RewardedVideo::GameIdFor(int32_t storePlatform)

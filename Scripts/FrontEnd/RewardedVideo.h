@@ -18,8 +18,9 @@ namespace FrontEnd {
 // nothing. Main thread only.
 //
 // Faults kept out: a result other than the three known ones logs a warning,
-// runs no callback and still restores input and music; without a UI manager
-// in the scene the input is left alone (one warning).
+// runs no callback and still restores input and music, as does a callback
+// that raises; without a UI manager in the scene the input is left alone
+// (one warning).
 class RewardedVideo : public PersistentSingleton<RewardedVideo> {
 public:
     using Callback = OrvaneEngine::EventAction<>;
@@ -39,6 +40,10 @@ public:
         static ShowRequest* New(Callback* onFinished, Callback* onSkipped, Callback* onFailed);
         // The result handler: a log line, the result's callback, input on, music.
         void OnShowResult(ShowResult result);
+
+    private:
+        // The callback of a known result (when set); a warning for another.
+        void RunCallbackOf(ShowResult result);
     };
 
     // ---- Fields, in scene-data order ----

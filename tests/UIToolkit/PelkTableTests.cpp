@@ -52,13 +52,9 @@ protected:
     // A child of the table holding a centred widget of that size.
     OE::Transform* AddCell(PelkTable* table, int32_t width, int32_t height, const std::string& name = "")
     {
-        OE::GameObject* go = RaceTests::NewObject(name.empty() ? std::to_string(children.size()) : name,
-                                                  table->get_gameObject());
-        PelkTestQuad* quad = RaceTests::Add<PelkTestQuad>(RaceTests::NewObject("Widget", go));
-        quad->set_width(width);
-        quad->set_height(height);
-        children.push_back(go->get_transform());
-        return go->get_transform();
+        children.push_back(PelkTests::AddQuadCell(
+            table->get_gameObject(), name.empty() ? std::to_string(children.size()) : name, width, height));
+        return children.back();
     }
     Vector3 At(int i) { return children[static_cast<size_t>(i)]->get_localPosition(); }
     std::vector<OE::Transform*> children;

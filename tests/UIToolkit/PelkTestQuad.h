@@ -7,6 +7,9 @@
 // once. Its overrides register their typed bodies, as the toolkit's own
 // widgets do.
 
+#include <string>
+
+#include "Racing/RaceTestSupport.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/Color32.h"
 #include "Scripts/EngineApi/Material.h"
@@ -47,6 +50,18 @@ public:
             colors->Add(c);
     }
 };
+
+// A new child of parent, named, holding a child widget of that size
+// centred on it: a cell of a grid or a table.
+inline OrvaneEngine::Transform* AddQuadCell(OrvaneEngine::GameObject* parent, const std::string& name,
+                                            int32_t width, int32_t height)
+{
+    OrvaneEngine::GameObject* go = RaceTests::NewObject(name, parent);
+    PelkTestQuad* quad = RaceTests::Add<PelkTestQuad>(RaceTests::NewObject("Widget", go));
+    quad->set_width(width);
+    quad->set_height(height);
+    return go->get_transform();
+}
 
 }  // namespace PelkTests
 
