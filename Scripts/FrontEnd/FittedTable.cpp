@@ -38,11 +38,11 @@ Bounds MeasureCell(OrvaneEngine::Transform* child, bool considerInactive)
 }
 
 // The spacing that spreads `used` over `room` in `gaps` gaps, scale
-// applied; the previous one where there is no gap to spread over or the
-// result is not a number.
+// applied; the previous one where there is no gap to spread over (a single
+// row gives a negative count) or the result is not a number.
 float FittedGap(float previous, float room, float used, float gaps, float scale)
 {
-    if (gaps == 0.0f || scale == 0.0f)
+    if (gaps <= 0.0f || scale == 0.0f)
         return previous;
     const float gap = (room - scale * used) / gaps / scale;
     return std::isfinite(gap) ? gap : previous;

@@ -16,8 +16,9 @@ namespace FrontEnd {
 // the selection (kept in the save data at once, owned or not), buying the
 // shown car with coins, and leaving for the next screen only with an owned
 // car. Car 0 is owned whatever its flag says. The entries are bound in the
-// scene to the garage's start and buttons; nothing is written to storage
-// here (the progress store saves at pause and quit).
+// scene to the garage's start and buttons. A purchase is saved at once,
+// coins and ownership together; the rest waits for the progress store's
+// save at pause and quit.
 //
 // A selected index without a display model, a price or an ownership slot,
 // or a negative price, raises "System"."IndexOutOfRangeException" naming the

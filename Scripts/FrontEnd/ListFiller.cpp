@@ -124,8 +124,9 @@ Pelk::PelkTable::TransformList* ListFiller::TableChildren()
 
 void ListFiller::DestroyItems()
 {
+    // A template picked from among the items themselves is kept.
     for (int32_t i = templateIsCopy ? 0 : 1; i < items->get_Count(); ++i)
-        if (ListFillerSupport::Live((*items)[i]))
+        if (ListFillerSupport::Live((*items)[i]) && (*items)[i] != template_)
             Object::DestroyImmediate((*items)[i]);
     items = NewScriptObject<ItemList>();
 }

@@ -87,6 +87,19 @@ TEST_F(FittedLayout, TheSpacingSpreadsRowZeroAndColumnZeroOverTheBackground)
     }
 }
 
+// One row has no vertical gap to spread over (its gap count is negative):
+// the spacing it keeps is the earlier one, which a second row then uses.
+TEST_F(FittedLayout, ASingleRowKeepsTheVerticalSpacing)
+{
+    FittedTable* table = NewTable(400, 200);
+    table->columns = 3;
+    table->cellPadding = {7, 7};
+    for (int i = 0; i < 2; ++i)
+        AddCell(table, 100, 50);
+    table->Reposition();
+    EXPECT_FLOAT_EQ(table->cellPadding.y, 7.0f);
+}
+
 TEST_F(FittedLayout, TheFirstCellSitsAtTheEdgeAndTheSpacingComesOnceBetweenCells)
 {
     FittedTable* table = NewTable(400, 200);

@@ -130,6 +130,20 @@ TEST_F(ListFilling, ANewTemplateReplacesTheWholeList)
     EXPECT_EQ(filler->lastTemplate, row);
 }
 
+// One of the list's own copies picked as the new template is kept, and the
+// list is filled from it.
+TEST_F(ListFilling, ACopyPickedAsTheTemplateIsKept)
+{
+    ChildTemplate();
+    Fill(3);
+    OE::GameObject* copy = ItemAt(1);
+    filler->template_ = copy;
+    filler->Refresh();
+    ASSERT_TRUE(Live(copy));
+    EXPECT_EQ(ItemAt(0), copy);
+    EXPECT_EQ(filler->items->get_Count(), 3);
+}
+
 TEST_F(ListFilling, OnlyAChangeAsksTheTableToReposition)
 {
     ChildTemplate();
