@@ -179,7 +179,8 @@ private:
         Label(indicator, "Wrong way text", "WRONG WAY", 0, 100, kNumberSize, kWrongWayColor);
         m_Inactive.push_back(indicator);
         GameObject* banner = Node("Race type banner", hud);
-        Place(banner, 0, 150);
+        // Between the start line's banner and the car's roof.
+        Place(banner, 0, 95);
         LabelOn(banner, "RACE", kTitleSize, kTextColor);
         // The controller plays the banner's tween from the start: it fades
         // out over three seconds.
