@@ -46,6 +46,9 @@ constexpr int kCountdownDigits = 4;
 constexpr int kStarCount = 3;
 // A countdown digit fades out over a second of real time once shown.
 constexpr float kDigitFade = 0.9f;
+// The race-type banner shows for a while, then fades out.
+constexpr float kBannerShown = 1.5f;
+constexpr float kBannerFade = 1.5f;
 // A star grows from a fifth of its size; its glow is drawn larger behind it.
 constexpr float kStarGrow = 0.35f;
 constexpr float kGlowScale = 1.35f;
@@ -53,10 +56,7 @@ constexpr ColorRGBA32 kGlowColor{255, 240, 150, 110};
 constexpr ColorRGBA32 kWrongWayColor{255, 60, 40, 255};
 constexpr ColorRGBA32 kResultsInside{16, 22, 36, 230};
 
-OE::Color ToColor(ColorRGBA32 c)
-{
-    return OE::Color(c.Red() / 255.0f, c.Green() / 255.0f, c.Blue() / 255.0f, c.Alpha() / 255.0f);
-}
+using RaceHudData::ToColor;
 
 class FrontEnd {
 public:
@@ -182,14 +182,8 @@ private:
         // Between the start line's banner and the car's roof.
         Place(banner, 0, 95);
         LabelOn(banner, "RACE", kTitleSize, kTextColor);
-        // The controller plays the banner's tween from the start: it fades
-        // out over three seconds.
-        if (auto* fade = ScriptOf<Pelk::PelkTweenAlpha>(m_Scene.script(banner, "PelkTweenAlpha", kToolkit))) {
-            fade->from = 1.0f;
-            fade->to = 0.0f;
-            fade->delay = 1.5f;
-            fade->duration = 1.5f;
-        }
+        // The controller plays the banner's tween from the start.
+        FadeOut(banner, kBannerShown, kBannerFade);
         m_Inactive.push_back(banner);
         if (screen == nullptr)
             return banner;
@@ -212,17 +206,24 @@ private:
         return banner;
     }
 
+    // A tween that fades the object's widget out after the delay.
+    void FadeOut(GameObject* go, float delay, float duration)
+    {
+        if (auto* fade = ScriptOf<Pelk::PelkTweenAlpha>(m_Scene.script(go, "PelkTweenAlpha", kToolkit))) {
+            fade->from = 1.0f;
+            fade->to = 0.0f;
+            fade->delay = delay;
+            fade->duration = duration;
+        }
+    }
+
     // The digit of value v in the screen's middle, fading out once shown.
     OE::GameObject* CountdownDigit(GameObject* panel, int v)
     {
         GameObject* go = Node(("Digit " + std::to_string(v)).c_str(), panel);
         Place(go, 0, 40);
         LabelOn(go, std::to_string(v).c_str(), kDigitSize, kStarColor);
-        if (auto* fade = ScriptOf<Pelk::PelkTweenAlpha>(m_Scene.script(go, "PelkTweenAlpha", kToolkit))) {
-            fade->from = 1.0f;
-            fade->to = 0.0f;
-            fade->duration = kDigitFade;
-        }
+        FadeOut(go, 0.0f, kDigitFade);
         m_Inactive.push_back(go);
         return Wrapper<OE::GameObject>(go);
     }

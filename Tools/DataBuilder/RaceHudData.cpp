@@ -203,11 +203,6 @@ private:
         return label;
     }
 
-    static OE::Color ToColor(ColorRGBA32 c)
-    {
-        return OE::Color(c.Red() / 255.0f, c.Green() / 255.0f, c.Blue() / 255.0f, c.Alpha() / 255.0f);
-    }
-
     GameObject* Node(const char* name, GameObject* parent)
     {
         GameObject* go = m_Scene.node(name, parent);
@@ -314,5 +309,10 @@ Pelk::PelkAtlas* AddAtlas(const Scene& scene, const char* name, const RaceTextur
 }
 
 Interface Add(const Scene& scene) { return Hud(scene).Build(); }
+
+OE::Color ToColor(ColorRGBA32 c)
+{
+    return OE::Color(c.Red() / 255.0f, c.Green() / 255.0f, c.Blue() / 255.0f, c.Alpha() / 255.0f);
+}
 
 }  // namespace RaceHudData

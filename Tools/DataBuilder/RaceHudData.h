@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Runtime/core/math/ColorRGBA32.h"
+#include "Scripts/EngineApi/Color.h"
 #include "Tools/DataBuilder/RaceTextures.h"
 
 class DataBuilder;
@@ -83,6 +84,9 @@ constexpr const char* kRingSprite = "Gauge ring";
 constexpr const char* kWhiteSprite = "White";
 
 Interface Add(const Scene& scene);
+
+// The colour as the interface toolkit's widgets take it.
+OrvaneEngine::Color ToColor(ColorRGBA32 c);
 
 // An atlas on a node of that name, over a texture of the image and a
 // material of the toolkit's default shader, with an empty record list;
