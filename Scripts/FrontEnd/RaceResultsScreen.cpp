@@ -1,5 +1,7 @@
 #include "Scripts/FrontEnd/RaceResultsScreen.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -83,9 +85,9 @@ void RaceResultsScreen::Show()
         if (GameObject* star = (*stars)[static_cast<uintptr_t>(i)]; Racing::Alive(star))
             star->SetActive(false);
     SetText(raceTimeLabel, FormatTimeText(race->raceTime));
-    if (std::isnan(race->raceTime)) {
+    if (!std::isfinite(race->raceTime)) {
         // A race clock that is not a number says nothing about the result.
-        ReportError("the race time is not a number");
+        ReportError("the race time is not a finite number");
         return;
     }
     if (race->raceMode == Racing::RaceMode::TimeTrial)
@@ -139,18 +141,14 @@ void RaceResultsScreen::ShowPositionResult()
 
 std::string RaceResultsScreen::FormatTimeText(float seconds)
 {
-    if (!(seconds > 0.0f))
+    if (!(seconds > 0.0f) || !std::isfinite(seconds))
         return FrontEndTexts::kEmptyTime;
-    // 99 hundredths are shown as 99: 59.995 s reads 0:59:99.
+    // 99 hundredths are shown as 99: 59.995 s reads 00:59:99.
     const auto hundredths = static_cast<int32_t>(std::fmod(seconds * 100.0f, 100.0f));
-    const auto minutes = static_cast<int64_t>(seconds / 60.0f);
+    const auto minutes = static_cast<int32_t>(std::fmin(seconds / 60.0f, static_cast<float>(INT32_MAX / 2)));
     const auto wholeSeconds = static_cast<int32_t>(std::fmod(seconds, 60.0f));
     const std::string separator = FrontEndTexts::kTimeSeparator;
-    std::string minutesText = std::to_string(minutes);
-    const size_t width = std::strlen(FrontEndTexts::kTimerFormat);
-    if (minutesText.size() < width)
-        minutesText.insert(0, width - minutesText.size(), '0');
-    return minutesText + separator + Number(wholeSeconds) + separator + Number(hundredths);
+    return Number(minutes) + separator + Number(wholeSeconds) + separator + Number(hundredths);
 }
 
 ScriptString* RaceResultsScreen::FormatTime(float seconds) { return ScriptString::NewUtf8(FormatTimeText(seconds).c_str()); }

@@ -58,7 +58,8 @@ public:
     void ShowPositionResult();
 
     // Minutes, seconds and hundredths, each in the two-digit format, joined
-    // by the separator; 0 or less (or not a number) gives the empty-time text.
+    // by the separator; 0 or less, or not a finite number, gives the empty-time
+    // text.
     static ScriptString* FormatTime(float seconds);
     // The same as text.
     static std::string FormatTimeText(float seconds);

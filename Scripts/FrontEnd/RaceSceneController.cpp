@@ -1,6 +1,7 @@
 #include "Scripts/FrontEnd/RaceSceneController.h"
 
 #include <string>
+#include <utility>
 
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/Debug.h"
@@ -53,9 +54,13 @@ void RaceSceneController::Start()
     OrvaneEngine::Transform* own = get_transform();
     for (int32_t i = 0; i < own->get_childCount(); ++i)
         own->GetChild(i)->get_gameObject()->SetActive(false);
+    ReportUnsetObjects();
     if (GameUIManager* ui = GameUIManager::get_Instance(); Racing::Alive(ui)) {
         ui->HideLoadingOverlay();
-        ui->SetBasePanel(hudPanel);
+        // Without a HUD nothing is on the stack, and an empty stack's top is
+        // taken as the HUD: the race runs unpaused.
+        if (Racing::Alive(hudPanel))
+            ui->SetBasePanel(hudPanel);
     } else {
         ReportMissingManager();
     }
@@ -105,11 +110,14 @@ void RaceSceneController::ShowBanner()
 {
     if (!Racing::Alive(raceTypeBanner))
         return;
+    // On first: the label may sit on a child, found only while active.
+    raceTypeBanner->SetActive(true);
     TrackLevelConfig* level = CurrentLevel();
+    if (level == nullptr)
+        ReportError(std::string(kNoLevel) + " " + std::to_string(ProgressStore::GetSaveData()->GetLevelIndex()));
     auto* label = raceTypeBanner->GetComponentInSubtree<Pelk::UILabel>();
     if (level != nullptr && level->mode >= 0 && level->mode < 3 && Racing::Alive(label))
         label->set_text(ScriptString::NewUtf8(FrontEndTexts::kRaceTypeTexts[level->mode]));
-    raceTypeBanner->SetActive(true);
     if (auto* tween = raceTypeBanner->GetComponent<Pelk::PelkTweener>(); Racing::Alive(tween)) {
         tween->Rewind();
         tween->PlayForward();
@@ -133,7 +141,24 @@ void RaceSceneController::ReportMissingManager()
     if (missingManagerLogged)
         return;
     missingManagerLogged = true;
-    std::string text = std::string(kNoUIManager) + " (" + ScriptString::ToUtf8(get_gameObject()->get_name()) + ")";
+    ReportError(kNoUIManager);
+}
+
+void RaceSceneController::ReportUnsetObjects()
+{
+    const std::pair<const char*, GameObject*> objects[] = {
+        {"hudPanel", hudPanel}, {"raceRoot", raceRoot}, {"startObject", startObject}, {"raceTypeBanner", raceTypeBanner}};
+    std::string unset;
+    for (const auto& [name, object] : objects)
+        if (!Racing::Alive(object))
+            unset += (unset.empty() ? "" : ", ") + std::string(name);
+    if (!unset.empty())
+        ReportError(std::string(kUnsetObjects) + " " + unset);
+}
+
+void RaceSceneController::ReportError(const std::string& what)
+{
+    std::string text = what + " (" + ScriptString::ToUtf8(get_gameObject()->get_name()) + ")";
     OrvaneEngine::Debug::LogErrorMessage(ScriptString::NewUtf8(text.c_str()), this);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Scripts/EngineApi/EventAction.h"
 #include "Scripts/EngineApi/GameObject.h"
@@ -17,7 +18,10 @@ namespace FrontEnd {
 // Main thread only.
 //
 // A scene without a UI manager logs one error naming the object: the race
-// then runs without pausing rather than raising every frame.
+// then runs without pausing rather than raising every frame. A level with no
+// record logs one error and leaves the banner's text as authored. Objects
+// left unset are named in one error at start and skipped (without a HUD
+// panel the race is never paused).
 class TrackLevelConfig;
 
 class RaceSceneController : public SceneSingleton<RaceSceneController> {
@@ -27,6 +31,8 @@ public:
     static constexpr int32_t kSlowMotion = 3;
     static constexpr float kSlowMotionScale = 0.15f;
     static constexpr const char* kNoUIManager = "RaceSceneController: the scene has no UI manager";
+    static constexpr const char* kUnsetObjects = "RaceSceneController: not set in the scene:";
+    static constexpr const char* kNoLevel = "RaceSceneController: the track setup has no record of level";
 
     using Callback = OrvaneEngine::EventAction<>;
 
@@ -79,6 +85,10 @@ private:
     void SwitchTo(int32_t screen, OrvaneEngine::GameObject* panel, Callback*& done);
     // Logs kNoUIManager with the object's name, once.
     void ReportMissingManager();
+    // One error naming the scene objects left unset, when there are any.
+    void ReportUnsetObjects();
+    // Logs what with the object's name.
+    void ReportError(const std::string& what);
     bool missingManagerLogged = false;
 };
 

@@ -72,7 +72,7 @@ const char* FaultText(uint32_t fault)
         "the current level has no record in the track setup",
         "the scene has no race manager",
         "the scene has no UI manager to push the results on",
-        "a time that is not a number is shown as 0",
+        "a time that is not a finite number is shown as 0",
     };
     return kTexts[fault];
 }
@@ -146,16 +146,14 @@ struct TimerLabels {
     int32_t* shown;
 };
 
-// The width of the timer numbers' format ("00").
-constexpr int kTimerWidth = sizeof("00") - 1;
-static_assert(std::char_traits<char>::length(FrontEndTexts::kTimerFormat) == kTimerWidth);
-// The speed format ("0") pads nothing.
-constexpr int kSpeedWidth = 1;
-static_assert(std::char_traits<char>::length(FrontEndTexts::kSpeedFormat) == kSpeedWidth);
+// The formats' digit counts: numbers shorter than these are zero padded.
+constexpr int kTimerWidth = static_cast<int>(std::char_traits<char>::length(FrontEndTexts::kTimerFormat));
+constexpr int kSpeedWidth = static_cast<int>(std::char_traits<char>::length(FrontEndTexts::kSpeedFormat));
+constexpr int kPlainWidth = 1;
 
 void ShowTime(RaceScreen& screen, const TimerLabels& timer, float t)
 {
-    if (std::isnan(t))
+    if (!std::isfinite(t))
     {
         Report(screen, kTimeNotANumber);
         t = 0.0f;
@@ -165,7 +163,9 @@ void ShowTime(RaceScreen& screen, const TimerLabels& timer, float t)
     const double milliseconds = std::floor(static_cast<double>(t) * 1000.0);
     const int32_t minutes = static_cast<int32_t>(std::fmod(std::floor(milliseconds / 60000.0), 60.0));
     const int32_t seconds = static_cast<int32_t>(std::fmod(std::floor(milliseconds / 1000.0), 60.0));
-    const int32_t hundredths = static_cast<int32_t>(std::fmod(t * 100.0f, 100.0f));
+    // In float, as the time is kept: 0.29 s shows 29, not 28.
+    const float scaled = t * 100.0f;
+    const int32_t hundredths = std::isfinite(scaled) ? static_cast<int32_t>(std::fmod(scaled, 100.0f)) : 0;
     ShowNumber(screen, timer.minutes, timer.firstFault, minutes, timer.shown[0], kTimerWidth);
     ShowNumber(screen, timer.seconds, timer.firstFault + 1, seconds, timer.shown[1], kTimerWidth);
     ShowNumber(screen, timer.hundredths, timer.firstFault + 2, hundredths, timer.shown[2], kTimerWidth);
@@ -262,17 +262,17 @@ void RaceScreen::Refresh()
     const bool timed = race->raceMode == Racing::RaceMode::TimeTrial;
     if (!timed)
     {
-        ShowNumber(*this, positionLabel, kNoPositionLabel, race->playerPosition, positionShown, 1);
+        ShowNumber(*this, positionLabel, kNoPositionLabel, race->playerPosition, positionShown, kPlainWidth);
         if (race->raceMode == Racing::RaceMode::Knockout)
         {
-            ShowNumber(*this, racersLabel, kNoRacersLabel, race->racersRemaining, racersShown, 1);
+            ShowNumber(*this, racersLabel, kNoRacersLabel, race->racersRemaining, racersShown, kPlainWidth);
             Paint(*this, positionLabel, kNoPositionLabel,
                   race->playerPosition == race->racersRemaining ? kRed : kWhite);
         }
         else
-            ShowNumber(*this, racersLabel, kNoRacersLabel, race->racerCount, racersShown, 1);
+            ShowNumber(*this, racersLabel, kNoRacersLabel, race->racerCount, racersShown, kPlainWidth);
     }
-    ShowNumber(*this, lapLabel, kNoLapLabel, race->playerLap, lapShown, 1);
+    ShowNumber(*this, lapLabel, kNoLapLabel, race->playerLap, lapShown, kPlainWidth);
     if (timed)
         ShowTimeToBeat(race->raceTime);
     else
@@ -286,7 +286,7 @@ void RaceScreen::Refresh()
 void RaceScreen::ShowCountdown()
 {
     if (Racing::RaceManager* race = Racing::RaceManager::get_Instance(); Alive(race))
-        ShowNumber(*this, lapsLabel, kNoLapsLabel, race->laps, lapsShown, 1);
+        ShowNumber(*this, lapsLabel, kNoLapsLabel, race->laps, lapsShown, kPlainWidth);
     else
         Report(*this, kNoRace);
     const int32_t v = countdownValue;
@@ -331,6 +331,12 @@ void RaceScreen::ShowLapTime(float seconds) { ShowTime(*this, LapTimer(*this), s
 
 void RaceScreen::ShowTimeToBeat(float x)
 {
+    if (std::isnan(x))
+    {
+        // No band to enter: zeros, the state and colour kept.
+        ShowRaceTime(x);
+        return;
+    }
     if (level == nullptr)
     {
         // No limits to count down to: the running time, as in other races.

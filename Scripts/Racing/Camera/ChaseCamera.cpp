@@ -10,6 +10,7 @@
 #include "Scripts/EngineApi/Random.h"
 #include "Scripts/EngineApi/Rigidbody.h"
 #include "Scripts/EngineApi/Time.h"
+#include "Scripts/FrontEnd/ProgressStore.h"
 #include "Scripts/FrontEnd/RaceSceneController.h"
 #include "Scripts/FrontEnd/TouchTiltInput.h"
 #include "Scripts/Racing/Race/IRaceCamera.h"
@@ -31,11 +32,6 @@ constexpr const char* kLookLeftButton = "LookLeft";
 constexpr const char* kLookRightButton = "LookRight";
 constexpr const char* kSwitchTargetButton = "SwitchTarget";
 constexpr const char* kChangeViewButton = "ChangeView";
-
-// The saved camera options the front end does not keep yet: the lean slider
-// and the lean-off switch at their defaults.
-constexpr float kLeanSlider = 0.5f;
-constexpr bool kLeanOff = false;
 
 constexpr float kMetresPerSecondToKmh = 3.6f;
 constexpr float kPitch = 10.0f;
@@ -221,13 +217,16 @@ void ChaseCamera::Follow(float deltaTime)
     const Vector3 toward = Vector3::UnitOf(targetPosition - position);
     const Vector3 up = -Vector3::CrossProduct(toward, Vector3::CrossProduct(toward, Vector3(0.0f, 1.0f, 0.0f)));
 
-    if (kLeanOff)
+    // The view rolls only under tilt steering, by the saved sensitivity.
+    const FrontEnd::SaveData* saved = FrontEnd::ProgressStore::GetSaveData();
+    if (saved->steerWithButtons)
         lean = 0.0f;
     else
     {
         FrontEnd::TouchTiltInput* input = FrontEnd::TouchTiltInput::get_Instance();
         const float tilt = Exists(input) ? input->steer : 0.0f;
-        lean = Mathf::Interpolate(lean, tilt * (kLeanSlider / 10.0f + 0.2f) * -90.0f, kLeanRate * deltaTime);
+        const float roll = tilt * (saved->tiltSensitivity / 10.0f + 0.2f) * -90.0f;
+        lean = Mathf::Interpolate(lean, roll, kLeanRate * deltaTime);
     }
     own->set_position(position);
     own->LookAt(target, Quaternion::AngleAxis(lean, toward) * up);

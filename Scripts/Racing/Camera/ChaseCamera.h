@@ -12,7 +12,8 @@
 namespace Racing {
 
 // The race camera: follows the player's car from behind with damped height
-// and heading, leans with the tilt steering, shakes with speed and when the
+// and heading, leans with the tilt steering (by the saved tilt sensitivity;
+// never under button steering), shakes with speed and when the
 // car pulls away, widens its field of view with speed, and switches between
 // the chase view and the fixed views the car model carries as CameraPosition
 // markers (a child of the car root at a fixed name). Look buttons turn the

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "FrontEnd/FrontEndTestSupport.h"
 #include "Racing/RaceTestSupport.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/physics/PhysicsManager.h"
@@ -13,7 +14,9 @@
 #include "Scripts/EngineApi/AnimationCurve.h"
 #include "Scripts/EngineApi/Keyframe.h"
 #include "Scripts/EngineApi/Rigidbody.h"
+#include "Scripts/FrontEnd/ProgressStore.h"
 #include "Scripts/FrontEnd/RaceSceneController.h"
+#include "Scripts/FrontEnd/SaveData.h"
 #include "Scripts/FrontEnd/TouchTiltInput.h"
 #include "Scripts/Racing/Camera/ChaseCamera.h"
 #include "Scripts/Racing/Race/IRaceCamera.h"
@@ -63,6 +66,8 @@ protected:
     OE::Rigidbody* body = nullptr;
     OE::GameObject* anchor = nullptr;
     ChaseCamera* camera = nullptr;
+    // The saved steering options come from the preferences.
+    FrontEndTestSupport::TemporaryDocuments documents{"chase-camera"};
 };
 
 }  // namespace
@@ -71,11 +76,43 @@ TEST_F(Chase, TheCameraLeansWithTheTiltSteering)
 {
     EXPECT_EQ(camera->shake.startShakeAmount, 2.5f) << "set on wake";
     EXPECT_EQ(camera->shake.shakeSpeedRange, 350.0f);
+    FrontEnd::SaveData* saved = FrontEnd::ProgressStore::GetSaveData();
+    saved->steerWithButtons = false;
+    saved->tiltSensitivity = 0.5f;
     Add<FrontEnd::TouchTiltInput>(NewObject("Input"))->steer = 1;
     Frame();  // 12 × 0.1 s reaches the lean target at once
     EXPECT_FLOAT_EQ(camera->lean, -22.5f);
     // Height damped a fifth of the way up to 2.5 m over the anchor, 6 m back at a 10 degree pitch.
     ExpectNear(camera->get_transform()->get_position(), {0, 3.1f, -6 * std::cos(10 * 3.1415927f / 180)}, 1e-3f);
+}
+
+TEST_F(Chase, TheSavedSteeringChoosesWhetherAndHowFarTheViewRolls)
+{
+    auto* input = Add<FrontEnd::TouchTiltInput>(NewObject("Input"));
+    FrontEnd::SaveData* saved = FrontEnd::ProgressStore::GetSaveData();
+    struct Case {
+        bool buttons;
+        float sensitivity;
+        float tilt;
+        float lean;
+    };
+    const Case cases[] = {{false, 1.0f, 1.0f, (1.0f / 10 + 0.2f) * -90.0f},
+                          {false, 0.0f, -1.0f, 0.2f * 90.0f},
+                          {true, 1.0f, 1.0f, 0.0f},
+                          {true, 0.5f, -1.0f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        saved->steerWithButtons = c.buttons;
+        saved->tiltSensitivity = c.sensitivity;
+        input->steer = c.tilt;
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            Frame();
+            if (c.buttons)
+                EXPECT_EQ(camera->lean, 0.0f) << "buttons never roll the view, frame " << frame;
+        }
+        EXPECT_NEAR(camera->lean, c.lean, 1e-4f) << "buttons " << c.buttons << ", sensitivity " << c.sensitivity;
+    }
 }
 
 TEST_F(Chase, SpeedShakesTheCameraOnlyAboveTheMinimumSpeedWhileTheRaceRuns)
