@@ -26,7 +26,7 @@ namespace FrontEnd {
 using OrvaneEngine::GameObject;
 using Pelk::UILabel;
 
-namespace ResultsScreenSteps {
+namespace ResultsSteps {
 
 constexpr OrvaneEngine::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr OrvaneEngine::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
@@ -46,9 +46,7 @@ void SetText(UILabel* label, const std::string& text) { label->set_text(ScriptSt
 
 void SetShown(UILabel* label, bool shown) { label->get_gameObject()->SetActive(shown); }
 
-}  // namespace ResultsScreenSteps
-
-using namespace ResultsScreenSteps;
+}  // namespace ResultsSteps
 
 void RaceResultsScreen::OnEnable() { Show(); }
 
@@ -71,9 +69,9 @@ void RaceResultsScreen::Show()
         return;
     }
     nextButton->SetActive(false);
-    SetShown(threeStarTimeLabel, false);
-    SetShown(twoStarTimeLabel, false);
-    SetShown(oneStarTimeLabel, false);
+    ResultsSteps::SetShown(threeStarTimeLabel, false);
+    ResultsSteps::SetShown(twoStarTimeLabel, false);
+    ResultsSteps::SetShown(oneStarTimeLabel, false);
     eliminated = racer->eliminated;
     if (eliminated) {
         SetTitle(FrontEndTexts::kFailureTitle, true);
@@ -84,7 +82,7 @@ void RaceResultsScreen::Show()
     for (int32_t i = 0; i < stars->Count(); ++i)
         if (GameObject* star = (*stars)[static_cast<uintptr_t>(i)]; Racing::Alive(star))
             star->SetActive(false);
-    SetText(raceTimeLabel, FormatTimeText(race->raceTime));
+    ResultsSteps::SetText(raceTimeLabel, FormatTimeText(race->raceTime));
     if (!std::isfinite(race->raceTime)) {
         // A race clock that is not a number says nothing about the result.
         ReportError("the race time is not a finite number");
@@ -98,9 +96,9 @@ void RaceResultsScreen::Show()
 
 void RaceResultsScreen::ShowTimedResult()
 {
-    SetShown(targetsHeader, true);
-    SetShown(positionLabel, false);
-    SetShown(positionSuffixLabel, false);
+    ResultsSteps::SetShown(targetsHeader, true);
+    ResultsSteps::SetShown(positionLabel, false);
+    ResultsSteps::SetShown(positionSuffixLabel, false);
     RaceScreen* screen = RaceScreen::get_Instance();
     TrackLevelConfig* level = RaceSceneController::CurrentLevel();
     if (!Racing::Alive(screen) || level == nullptr) {
@@ -109,7 +107,7 @@ void RaceResultsScreen::ShowTimedResult()
     }
     // The band the race timer ended in: 3 to 1 stars, 0 once past the last
     // limit (a timer never refreshed still reads its idle 4).
-    const int32_t earned = screen->timerState < 0 ? 0 : std::min(screen->timerState, kMaxStars);
+    const int32_t earned = screen->timerState < 0 ? 0 : std::min(screen->timerState, ResultsSteps::kMaxStars);
     if (earned == 0) {
         SetTitle(FrontEndTexts::kTimeOutTitle, true);
         nextButton->SetActive(false);
@@ -117,8 +115,8 @@ void RaceResultsScreen::ShowTimedResult()
     UILabel* limits[3] = {threeStarTimeLabel, twoStarTimeLabel, oneStarTimeLabel};
     const int32_t seconds[3] = {level->threeStarTime, level->twoStarTime, level->oneStarTime};
     for (int i = 0; i < 3; ++i) {
-        SetShown(limits[i], true);
-        SetText(limits[i], FormatTimeText(static_cast<float>(seconds[i])));
+        ResultsSteps::SetShown(limits[i], true);
+        ResultsSteps::SetText(limits[i], FormatTimeText(static_cast<float>(seconds[i])));
     }
     OrvaneEngine::Debug::LogMessage(ScriptString::NewUtf8(FormatTimeText(static_cast<float>(seconds[0])).c_str()));
     StartCoroutine(RevealStars(eliminated ? 0 : earned));
@@ -126,17 +124,17 @@ void RaceResultsScreen::ShowTimedResult()
 
 void RaceResultsScreen::ShowPositionResult()
 {
-    SetShown(targetsHeader, false);
-    SetShown(positionLabel, true);
-    SetShown(positionSuffixLabel, true);
+    ResultsSteps::SetShown(targetsHeader, false);
+    ResultsSteps::SetShown(positionLabel, true);
+    ResultsSteps::SetShown(positionSuffixLabel, true);
     const int32_t position = Racing::RaceManager::get_Instance()->playerPosition;
     static constexpr const char* kSuffixes[3] = {FrontEndTexts::kFirstSuffix, FrontEndTexts::kSecondSuffix,
                                                  FrontEndTexts::kThirdSuffix};
     const bool placed = position >= 1 && position <= 3;
     const int32_t earned = placed ? 4 - position : 0;
     StartCoroutine(RevealStars(eliminated ? 0 : earned));
-    SetText(positionLabel, std::to_string(position));
-    SetText(positionSuffixLabel, placed ? kSuffixes[position - 1] : FrontEndTexts::kOtherSuffix);
+    ResultsSteps::SetText(positionLabel, std::to_string(position));
+    ResultsSteps::SetText(positionSuffixLabel, placed ? kSuffixes[position - 1] : FrontEndTexts::kOtherSuffix);
 }
 
 std::string RaceResultsScreen::FormatTimeText(float seconds)
@@ -148,17 +146,21 @@ std::string RaceResultsScreen::FormatTimeText(float seconds)
     const auto minutes = static_cast<int32_t>(std::fmin(seconds / 60.0f, static_cast<float>(INT32_MAX / 2)));
     const auto wholeSeconds = static_cast<int32_t>(std::fmod(seconds, 60.0f));
     const std::string separator = FrontEndTexts::kTimeSeparator;
-    return Number(minutes) + separator + Number(wholeSeconds) + separator + Number(hundredths);
+    return ResultsSteps::Number(minutes) + separator + ResultsSteps::Number(wholeSeconds) + separator +
+           ResultsSteps::Number(hundredths);
 }
 
-ScriptString* RaceResultsScreen::FormatTime(float seconds) { return ScriptString::NewUtf8(FormatTimeText(seconds).c_str()); }
+ScriptString* RaceResultsScreen::FormatTime(float seconds)
+{
+    return ScriptString::NewUtf8(FormatTimeText(seconds).c_str());
+}
 
 OrvaneEngine::IEnumerator RaceResultsScreen::RevealStars(int32_t n)
 {
     const float opened = OrvaneEngine::Time::get_realtimeSinceStartup();
     if (n >= 1) {
         if (stars == nullptr || stars->Count() < n) {
-            ReportError("has fewer stars than the " + std::to_string(n) + " earned");
+            ReportError(std::to_string(n) + " stars earned, fewer star objects set");
             co_return;
         }
         ProgressStore::RecordStars(n);
@@ -167,7 +169,8 @@ OrvaneEngine::IEnumerator RaceResultsScreen::RevealStars(int32_t n)
     while (OrvaneEngine::Time::get_realtimeSinceStartup() - opened < due)
         co_yield nullptr;
     for (int32_t i = 0; i < n; ++i) {
-        // Each wait counts from the end of the one before, on the real clock.
+        // The waits add up from the routine's start on the real clock, so a
+        // long frame does not put off the stars after it.
         due += i == 2 ? kThirdStarWait : kStarWait;
         while (OrvaneEngine::Time::get_realtimeSinceStartup() - opened < due)
             co_yield nullptr;
@@ -195,7 +198,7 @@ void RaceResultsScreen::RevealStar(int32_t index)
 void RaceResultsScreen::SetTitle(const char* text, bool failed)
 {
     titleLabel->set_text(ScriptString::NewUtf8(text));
-    titleLabel->set_color(failed ? kRed : kWhite);
+    titleLabel->set_color(failed ? ResultsSteps::kRed : ResultsSteps::kWhite);
 }
 
 const char* RaceResultsScreen::MissingReference() const
@@ -220,7 +223,8 @@ const char* RaceResultsScreen::MissingReference() const
 
 void RaceResultsScreen::ReportError(const std::string& what)
 {
-    std::string text = std::string(kErrorPrefix) + " (" + ScriptString::ToUtf8(get_gameObject()->get_name()) + "): " + what;
+    const std::string name = ScriptString::ToUtf8(get_gameObject()->get_name());
+    const std::string text = std::string(kErrorPrefix) + " (" + name + "): " + what;
     OrvaneEngine::Debug::LogErrorMessage(ScriptString::NewUtf8(text.c_str()), this);
 }
 

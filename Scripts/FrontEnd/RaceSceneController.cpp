@@ -24,7 +24,7 @@ RaceSceneController::Callback* RaceSceneController::s_DoneScreen0WithMenu = null
 RaceSceneController::Callback* RaceSceneController::s_DoneScreen0WithMenuToo = nullptr;
 RaceSceneController::Callback* RaceSceneController::s_DoneScreen0 = nullptr;
 
-namespace SceneControllerSteps {
+namespace ControllerSteps {
 
 void SetActiveWhenSet(GameObject* go, bool active)
 {
@@ -34,9 +34,7 @@ void SetActiveWhenSet(GameObject* go, bool active)
 
 void DoNothing() {}
 
-}  // namespace SceneControllerSteps
-
-using namespace SceneControllerSteps;
+}  // namespace ControllerSteps
 
 TrackLevelConfig* RaceSceneController::CurrentLevel()
 {
@@ -64,8 +62,8 @@ void RaceSceneController::Start()
     } else {
         ReportMissingManager();
     }
-    SetActiveWhenSet(raceRoot, true);
-    SetActiveWhenSet(startObject, true);
+    ControllerSteps::SetActiveWhenSet(raceRoot, true);
+    ControllerSteps::SetActiveWhenSet(startObject, true);
     Run(kRunning, 1.0f);
     ShowBanner();
 }
@@ -91,7 +89,7 @@ void RaceSceneController::Cleanup()
 {
     if (TrackSetup* setup = TrackSetup::get_Instance(); Racing::Alive(setup))
         setup->DeactivateAllTracks();
-    SetActiveWhenSet(raceRoot, false);
+    ControllerSteps::SetActiveWhenSet(raceRoot, false);
     StopAllCoroutines();
 }
 
@@ -132,7 +130,7 @@ void RaceSceneController::SwitchTo(int32_t screen, GameObject* panel, Callback*&
         return;
     }
     if (done == nullptr)
-        done = Callback::New(&DoNothing);
+        done = Callback::New(&ControllerSteps::DoNothing);
     ui->SwitchScreen(screen, panel, done);
 }
 
@@ -147,7 +145,11 @@ void RaceSceneController::ReportMissingManager()
 void RaceSceneController::ReportUnsetObjects()
 {
     const std::pair<const char*, GameObject*> objects[] = {
-        {"hudPanel", hudPanel}, {"raceRoot", raceRoot}, {"startObject", startObject}, {"raceTypeBanner", raceTypeBanner}};
+        {"hudPanel", hudPanel},
+        {"raceRoot", raceRoot},
+        {"startObject", startObject},
+        {"raceTypeBanner", raceTypeBanner},
+    };
     std::string unset;
     for (const auto& [name, object] : objects)
         if (!Racing::Alive(object))

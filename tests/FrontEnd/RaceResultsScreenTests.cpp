@@ -347,7 +347,9 @@ TEST_P(ResultsScreenSpoiled, LogsOneErrorNamingTheObjectAndChangesNoProgress)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, ResultsScreenSpoiled, ::testing::ValuesIn(kSpoiledScenes),
-                         [](const ::testing::TestParamInfo<SpoiledScene>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SpoiledScene>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace RaceResultsScreenTests
 ORVANE_SCRIPT_CLASS(RaceResultsScreenTests::ResultsStarTween, Pelk::PelkTweener, VIRTUAL_METHOD(OnUpdate));
