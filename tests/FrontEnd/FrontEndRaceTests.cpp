@@ -35,6 +35,7 @@
 #include "Scripts/FrontEnd/RaceSceneController.h"
 #include "Scripts/FrontEnd/RaceScreen.h"
 #include "Scripts/Racing/Race/RaceManager.h"
+#include "Scripts/Racing/UI/RaceUI.h"
 #include "Scripts/UIToolkit/UI/UILabel.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/RaceData.h"
@@ -194,6 +195,7 @@ TEST_F(FrontEndRace, TheScreenFollowsTheRaceAndTheResultsStoreTheStarsForTheNext
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(controller, nullptr);
     EXPECT_TRUE(race->endRaceWhenPlayerFinishes);
+    EXPECT_EQ(OE::Object::FindFirstObjectOfType<Racing::RaceUI>(), nullptr) << "no GUI-drawn race HUD beside it";
     EXPECT_EQ(controller->mode, FrontEnd::RaceSceneController::kRunning);
 
     // The race: every frame the labels show the race manager's numbers.
