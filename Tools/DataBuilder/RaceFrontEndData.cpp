@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/RaceFrontEndData.h"
 
 #include <string>
+#include <vector>
 
 #include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/scene/GameObject.h"
@@ -58,9 +59,9 @@ constexpr ColorRGBA32 kResultsInside{16, 22, 36, 230};
 
 using RaceHudData::ToColor;
 
-class FrontEnd {
+class ScreensBuilder {
 public:
-    explicit FrontEnd(const Scene& scene) : m_Scene(scene)
+    explicit ScreensBuilder(const Scene& scene) : m_Scene(scene)
     {
         m_Font = static_cast<::Font*>(
             scene.builder.Find(BuiltinResourceTable::kDefaultResourcesPath, ClassIDs::Font));
@@ -71,8 +72,7 @@ public:
         if (m_Scene.interface.root == nullptr || m_Scene.interface.camera == nullptr)
             return;
         BuildTrackSetup();
-        Node("Progress store", nullptr, false);
-        m_Scene.script(m_LastNode, "ProgressStore", kFrontEnd);
+        m_Scene.script(Node("Progress store", nullptr, false), "ProgressStore", kFrontEnd);
         GameObject* screen = Node("Race screen", m_Scene.interface.root);
         GameObject* hud = Node("Race HUD", screen);
         GameObject* results = BuildResults(screen);
@@ -90,10 +90,10 @@ private:
     // A node of the interface layer unless it is a scene-wide one.
     GameObject* Node(const char* name, GameObject* parent, bool interface = true)
     {
-        m_LastNode = m_Scene.node(name, parent);
+        GameObject* go = m_Scene.node(name, parent);
         if (interface)
-            m_LastNode->SetLayer(RaceHudData::kInterfaceLayer);
-        return m_LastNode;
+            go->SetLayer(RaceHudData::kInterfaceLayer);
+        return go;
     }
 
     static void Place(GameObject* go, float x, float y)
@@ -349,21 +349,21 @@ private:
 
 public:
     // The objects that load inactive (shown by the screens when needed).
-    std::vector<GameObject*> m_Inactive;
+    const std::vector<GameObject*>& Inactive() const { return m_Inactive; }
 
 private:
     const Scene& m_Scene;
     ::Font* m_Font = nullptr;
-    GameObject* m_LastNode = nullptr;
+    std::vector<GameObject*> m_Inactive;
 };
 
 }  // namespace
 
 void Add(const Scene& scene)
 {
-    FrontEnd frontEnd(scene);
-    frontEnd.Build();
-    for (GameObject* go : frontEnd.m_Inactive)
+    ScreensBuilder screens(scene);
+    screens.Build();
+    for (GameObject* go : screens.Inactive())
         scene.keepInactive(go);
 }
 

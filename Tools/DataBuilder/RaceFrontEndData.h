@@ -29,8 +29,8 @@ class RaceManager;
 // results come up then.
 namespace RaceFrontEndData {
 
-// The colours of the race screen's texts and of the results' stars (a gold
-// no check of the race's frames mistakes for the title's yellow).
+// The colours of the race screen's numbers, of its captions and of the
+// results' stars.
 constexpr ColorRGBA32 kTextColor{255, 255, 255, 255};
 constexpr ColorRGBA32 kCaptionColor{170, 200, 255, 255};
 constexpr ColorRGBA32 kStarColor{255, 190, 20, 255};
