@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, writes the race's data with the data
-# builder and plays the race headless: every frame drawn through the
-# OpenGL ES 3.0 device, every 30th frame and the last one saved as PNG files
-# into build/frames/, frame 180 copied to build/race.png, and the race's
-# sound mixed into build/frames/race.wav (32-bit float).
+# builder (with the game's front end: the race screen, the race scene
+# controller and the results) and plays the race headless: every frame drawn
+# through the OpenGL ES 3.0 device, every 30th frame and the last one saved as
+# PNG files into build/frames/, frame 180 copied to build/race.png, and the
+# race's sound mixed into build/frames/race.wav (32-bit float). The run ends
+# three seconds after the player's car finishes, with the results and their
+# stars on the screen; the stars the game stored (in the preferences of
+# build/documents/, emptied first so that every run starts afresh) are
+# printed last.
 #
 # The player's whole log (both streams) goes to build/player.log; the
 # terminal shows the build's progress, the race's own lines (the countdown,
-# each finish, the finishing order with lap times, the frame count) and any
-# warning or error, then where the frames, the picture and the log are. The
-# exit status is the player's.
+# the player's finish, the finishing order with lap times, the frame count)
+# and any warning or error, then the stars stored and where the frames, the
+# picture and the log are. The exit status is the player's.
 #
 #   ./run.sh                        the race
 #   ./run.sh -audiowav <file>       the race, its sound mixed into that WAV
@@ -54,15 +59,20 @@ show() { grep -vE "$quiet" "$@" || true; }
 
 # Only what the race needs is built: the player, the data builder and what
 # they link (./test.sh builds the rest into the same folder).
-./setup.sh build "" --targets orvane-player orvane-databuilder
+./setup.sh build "" --targets orvane-player orvane-databuilder orvane-progress
 # The player's data folder is "Data" beside the program: four cars, one lap,
-# a 3 s countdown.
-rm -rf build/Data build/frames build/race.png
-./build/orvane-databuilder -race build/Data 4 1 3 2>&1 | show
+# a 3 s countdown, the game's front end.
+rm -rf build/Data build/frames build/race.png build/documents
+./build/orvane-databuilder -race build/Data 4 1 3 -frontend 2>&1 | show
+# The game keeps its progress in the documents folder, "orvane" in
+# XDG_DATA_HOME.
+mkdir -p build/documents
+export XDG_DATA_HOME="$PWD/build/documents"
 # Batch mode runs on a simulated clock, so the race takes as long as its work
 # and plays the same every time; the race asks for 60 frames per second, so
-# a frame is 1/60 s of race time. The run ends with the frame that prints
-# "Race over", once the last car is home (about frame 2,680), or fails after
+# a frame is 1/60 s of race time. The race is over when the player's car is
+# home (about frame 1,350: "Race over"); the run ends 180 frames (3 s) later,
+# once the results have revealed their stars (the last at 2 s), or fails after
 # 90 s of race time.
 if [ ${#script_options[@]} -eq 0 ]; then
   mkdir -p build/frames
@@ -70,8 +80,12 @@ if [ ${#script_options[@]} -eq 0 ]; then
 fi
 status=0
 ./build/orvane-player "${player_options[@]}" -appfolder build -batchmode -frames 5400 -width 960 -height 540 \
-  -framesfolder build/frames -untillog "Race over" "${script_options[@]}" > build/player.log 2>&1 || status=$?
+  -framesfolder build/frames -untillog "Race over" -afterlog 180 "${script_options[@]}" > build/player.log 2>&1 ||
+  status=$?
 show build/player.log
+echo
+echo "Stars stored:"
+./build/orvane-progress build/documents/orvane 2>&1 | sed 's/^/  /' || true
 # The README's picture (docs/race.png) is frame 180 of this run (3 s in: the
 # field just after the start).
 if [ -f build/frames/frame_00180.png ]; then

@@ -96,10 +96,21 @@ bool HeadlessFrames::SaveFramesInto(const std::string& folder, std::string& erro
     return true;
 }
 
-void HeadlessFrames::StopWhenLogged(const std::string& text)
+void HeadlessFrames::StopWhenLogged(const std::string& text, int framesAfter)
 {
     s_StopText = text;
     s_StopTextLogged = false;
+    m_FramesAfterStop = framesAfter;
+}
+
+bool HeadlessFrames::RunEndsAfterFrame()
+{
+    if (!s_StopTextLogged)
+        return false;
+    if (m_FramesAfterStop == 0)
+        return true;
+    --m_FramesAfterStop;
+    return false;
 }
 
 void HeadlessFrames::WatchConsole()
@@ -122,7 +133,8 @@ void HeadlessFrames::BeforeFrame(int frame, int frames)
     if (m_Folder.empty())
         return;
     s_StopFramePath = FramePath(frame);
-    if (frame % kSaveInterval == 0 || frame == frames)
+    const bool lastAfterStop = s_StopTextLogged && m_FramesAfterStop == 0;
+    if (frame % kSaveInterval == 0 || frame == frames || lastAfterStop)
         RequestScreenshot(s_StopFramePath.c_str(), 1);
 }
 

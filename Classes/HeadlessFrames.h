@@ -26,8 +26,8 @@ public:
     // working folder). False, with the reason in error, when it cannot be made.
     bool SaveFramesInto(const std::string& folder, std::string& error);
     // Ends the run after the frame in which a console line containing the
-    // text is printed.
-    void StopWhenLogged(const std::string& text);
+    // text is printed, or that many frames later (the last one is saved too).
+    void StopWhenLogged(const std::string& text, int framesAfter = 0);
     // Starts watching the console for the stop text, once the application
     // layer has set its own console hook: that hook still sees every text.
     void WatchConsole();
@@ -36,8 +36,11 @@ public:
     // of that frame when it is a multiple of kSaveInterval or the last one.
     // The frame that prints the stop text is saved too.
     void BeforeFrame(int frame, int frames);
-    // Whether the stop text was printed (the run ends after that frame).
+    // Whether the stop text was printed.
     bool StopTextLogged() const;
+    // After a frame: whether the run ends now (the stop text was printed and
+    // the frames to run after it are done).
+    bool RunEndsAfterFrame();
     bool WaitsForStopText() const;
     const std::string& StopText() const;
 
@@ -49,4 +52,6 @@ public:
 private:
     std::string m_Folder;
     double m_FrameSeconds = 0.0;
+    // Frames still to run once the stop text was printed.
+    int m_FramesAfterStop = 0;
 };

@@ -145,6 +145,7 @@ constexpr PlayerOption kPlayerOptions[] = {
     {"height", "<h>", "the screen's height in pixels (1 to 8192)"},
     {"framesfolder", "<folder>", "save every 30th frame and the last as PNG files into the folder"},
     {"untillog", "<text>", "end the run at the frame that prints a line holding the text"},
+    {"afterlog", "<n>", "with -untillog: end the run n frames after that frame instead"},
     {"window", nullptr, "show the frames in a window on the X server DISPLAY names"},
     {"captureframe", "<n>", "save frame n (from 1) as a PNG file to the -capturefile path"},
     {"capturefile", "<path>", "the file -captureframe writes"},
@@ -385,7 +386,7 @@ int OrvaneAppController::RunApplication(bool windowed, bool untilClosed, int fra
         if (m_DisplayLink != nullptr)
             m_DisplayLink->Refresh();
         m_Application.RunTurn();
-        if (m_Frames.StopTextLogged())
+        if (m_Frames.RunEndsAfterFrame())
             break;
         // Headless, nothing makes an inactive application active again once
         // the script has no event left.
@@ -630,7 +631,8 @@ bool OrvaneAppController::ReadHeadlessOptions()
     const std::optional<std::string> stopText = TextOption("untillog", "a non-empty text");
     // The audio manager hands -audiowav's file to the sound kit's WAV writer.
     const std::optional<std::string> audioWav = TextOption("audiowav", "a file path");
-    if (!framesFolder || !stopText || !audioWav)
+    const std::optional<int> framesAfterStop = WholeNumberOption("afterlog", 0, 0, kLargestWholeNumber);
+    if (!framesFolder || !stopText || !audioWav || !framesAfterStop)
         return false;
     if (!framesFolder->empty()) {
         std::string error;
@@ -640,7 +642,7 @@ bool OrvaneAppController::ReadHeadlessOptions()
         }
     }
     if (!stopText->empty())
-        m_Frames.StopWhenLogged(*stopText);
+        m_Frames.StopWhenLogged(*stopText, *framesAfterStop);
     return true;
 }
 

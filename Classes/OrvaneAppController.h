@@ -61,6 +61,8 @@
 //   -untillog <text>      ends the run after the frame that prints a console
 //                         line holding the text; when no such line came by
 //                         the last frame, says so and exits with status 1
+//   -afterlog <n>         with -untillog: ends the run n frames after that
+//                         frame instead (the last frame is saved too)
 //   -inputscript <file.json>  the life-cycle events of the run, by frame (see
 //                         Platform/UIKit/InputScript.h); a file that cannot be
 //                         read, is not JSON or holds an unknown event, key or a

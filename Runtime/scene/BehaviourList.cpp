@@ -71,6 +71,9 @@ constexpr size_t kHotFieldBytes = 64;
 // effects would be dropped by the compiler.
 [[gnu::always_inline]] inline void FetchFields(const Behaviour* behaviour)
 {
+    // An emptied slot: no address to step from.
+    if (behaviour == nullptr)
+        return;
     const char* first = reinterpret_cast<const char*>(behaviour);
     __builtin_prefetch(first);
     __builtin_prefetch(first + kHotFieldBytes - 1);

@@ -118,10 +118,12 @@ void TrackSetup::ValidateLevels()
 
 }  // namespace FrontEnd
 
-ORVANE_SCRIPT_CLASS(FrontEnd::TrackLevelConfig, System::Object, FIELD(trackIndex), FIELD(useSecondVariant),
-                    FIELD(mode), FIELD(aiCount), FIELD(laps), FIELD(aiSkill), FIELD(threeStarTime),
-                    FIELD(twoStarTime), FIELD(oneStarTime));
-ORVANE_SCRIPT_CLASS(FrontEnd::TrackEntry, System::Object, FIELD(root), FIELD(firstVariant), FIELD(secondVariant));
+// Both records are written with the scene that holds the track setup.
+ORVANE_SCRIPT_CLASS(FrontEnd::TrackLevelConfig, System::Object, CLASS_ATTRIBUTE(System::SerializableAttribute),
+                    FIELD(trackIndex), FIELD(useSecondVariant), FIELD(mode), FIELD(aiCount), FIELD(laps),
+                    FIELD(aiSkill), FIELD(threeStarTime), FIELD(twoStarTime), FIELD(oneStarTime));
+ORVANE_SCRIPT_CLASS(FrontEnd::TrackEntry, System::Object, CLASS_ATTRIBUTE(System::SerializableAttribute),
+                    FIELD(root), FIELD(firstVariant), FIELD(secondVariant));
 ORVANE_SCRIPT_CLASS(FrontEnd::TrackSetup, OrvaneEngine::ScriptBehaviour, FIELD(tracks), FIELD(levels),
                     METHOD(Awake), METHOD(OnDestroy), METHOD(ApplyLevel), METHOD(DeactivateAllTracks),
                     METHOD(ValidateLevels));

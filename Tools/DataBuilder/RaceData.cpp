@@ -57,6 +57,7 @@
 #include "Tools/DataBuilder/RaceLineData.h"
 #include "Tools/DataBuilder/RaceAudioData.h"
 #include "Tools/DataBuilder/RaceDisplayData.h"
+#include "Tools/DataBuilder/RaceFrontEndData.h"
 #include "Tools/DataBuilder/RaceHudData.h"
 #include "Tools/DataBuilder/RaceLook.h"
 #include "Tools/DataBuilder/RaceSurfaceData.h"
@@ -131,11 +132,7 @@ public:
         RaceAudioData::Add({m_Builder, kFile, m_Writer.Nodes(), m_Manager, m_Camera, m_Look,
                             [this](const char* name, GameObject* parent) { return Node(name, parent); },
                             [this](GameObject* go, const char* c, const char* ns) { return AddScriptComponent(go, c, ns); }});
-        if (m_Options.draw) RaceHudData::Add({m_Builder, kFile, m_Camera, m_Look, [this](const char* n, GameObject* p) { return Node(n, p); }, [this](GameObject* go, const char* c, const char* ns) { return AddScriptComponent(go, c, ns); }});
-        RaceDisplayData::Add({m_Builder, kFile, m_Look, m_ManagerHost, [this](const char* n, GameObject* p) { return Node(n, p); },
-                              [this](GameObject* go, const char* c, const char* ns) {
-                                  return AddScriptComponent(go, c, ns);
-                              }});
+        BuildDisplays();
         AddGroundSurfaces({m_Builder, kFile, m_Look, m_Writer.Nodes(), [this](const char* name) { return Node(name); },
                            [this](GameObject* go, const char* name) { return AddScriptComponent(go, name); }});
         if (m_Writer.Finish())
@@ -145,6 +142,24 @@ public:
     }
 
 private:
+    // The interface HUD (its frame only without the front end) and either
+    // the front end or the GUI-drawn displays on the race manager.
+    void BuildDisplays()
+    {
+        const auto node = [this](const char* n, GameObject* p) { return Node(n, p); };
+        const auto script = [this](GameObject* go, const char* c, const char* ns) { return AddScriptComponent(go, c, ns); };
+        if (!m_Options.frontEnd) {
+            if (m_Options.draw)
+                RaceHudData::Add({m_Builder, kFile, m_Camera, m_Look, node, script});
+            RaceDisplayData::Add({m_Builder, kFile, m_Look, m_ManagerHost, node, script});
+            return;
+        }
+        const RaceHudData::Interface interface =
+            RaceHudData::Add({m_Builder, kFile, m_Camera, m_Look, node, script, false});
+        RaceFrontEndData::Add({m_Builder, kFile, interface, m_Manager, m_Options.cars, m_Options.laps, node, script,
+                               [this](GameObject* go) { m_Writer.KeepInactive(go); }});
+    }
+
     // A game object with its transform, inactive until Build ends.
     GameObject* Node(const char* name, GameObject* parent = nullptr) { return m_Writer.Node(name, parent); }
 

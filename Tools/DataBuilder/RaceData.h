@@ -48,6 +48,10 @@ struct Options {
     bool shadows = true;
     bool antiAliasing = true;
     bool gles2 = false;
+    // The game's front end in place of the GUI-drawn displays: the race
+    // screen, the race scene controller and the results from the interface
+    // toolkit (RaceFrontEndData); the race ends when the player finishes.
+    bool frontEnd = false;
 };
 
 // The AI drivers' names as the race reads them from the resources.

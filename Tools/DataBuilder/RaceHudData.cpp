@@ -48,9 +48,6 @@ constexpr int kRingSide = 32;
 constexpr float kRingOuter = 15.0f;
 constexpr float kRingInner = 10.0f;
 constexpr int kWhiteSide = 8;
-const char* const kPanelSprite = "HUD panel";
-const char* const kRingSprite = "Gauge ring";
-const char* const kWhiteSprite = "White";
 // The frame's inside colour (over the race, translucent) and the ring's
 // two tints.
 constexpr ColorRGBA32 kFrameInside{16, 22, 36, 210};
@@ -123,14 +120,29 @@ class Hud {
 public:
     explicit Hud(const Scene& scene) : m_Scene(scene) {}
 
-    void Build()
+    Interface Build()
     {
         Pelk::PelkAtlas* atlas = BuildAtlas();
-        m_BitmapFont = RaceHudFont::Add(m_Scene);
+        if (m_Scene.frame)
+            m_BitmapFont = RaceHudFont::Add(m_Scene);
         GameObject* root = Node("Pelk Root", nullptr);
         m_Scene.script(root, "PelkRoot", kToolkit);
         m_Scene.script(root, "UIPanel", kToolkit);
         GameObject* camera = BuildCamera(root);
+        const Interface built{root, camera, atlas};
+        if (m_Scene.frame)
+            BuildFrame(built);
+        return built;
+    }
+
+private:
+    // The HUD frame in the lower left corner: a nine-sliced panel holding the
+    // gauge and two labels.
+    void BuildFrame(const Interface& built)
+    {
+        Pelk::PelkAtlas* atlas = built.atlas;
+        GameObject* root = built.root;
+        GameObject* camera = built.camera;
         if (atlas == nullptr)
             return;
         GameObject* frameObject = Node("HUD frame", root);
@@ -157,7 +169,6 @@ public:
         BuildLabels(frameObject);
     }
 
-private:
     // Right of the gauge: the lap count in the built-in dynamic font with a
     // drop shadow, and below it the game's name in the HUD's bitmap font.
     void BuildLabels(GameObject* frameObject)
@@ -190,11 +201,6 @@ private:
         label->color = ToColor(colour);
         label->depth = 3;
         return label;
-    }
-
-    static OE::Color ToColor(ColorRGBA32 c)
-    {
-        return OE::Color(c.Red() / 255.0f, c.Green() / 255.0f, c.Blue() / 255.0f, c.Alpha() / 255.0f);
     }
 
     GameObject* Node(const char* name, GameObject* parent)
@@ -302,6 +308,11 @@ Pelk::PelkAtlas* AddAtlas(const Scene& scene, const char* name, const RaceTextur
     return atlas;
 }
 
-void Add(const Scene& scene) { Hud(scene).Build(); }
+Interface Add(const Scene& scene) { return Hud(scene).Build(); }
+
+OE::Color ToColor(ColorRGBA32 c)
+{
+    return OE::Color(c.Red() / 255.0f, c.Green() / 255.0f, c.Blue() / 255.0f, c.Alpha() / 255.0f);
+}
 
 }  // namespace RaceHudData

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Runtime/core/math/ColorRGBA32.h"
+#include "Scripts/EngineApi/Color.h"
 #include "Tools/DataBuilder/RaceTextures.h"
 
 class DataBuilder;
@@ -64,9 +65,28 @@ struct Scene {
     RaceLook& look;
     std::function<GameObject*(const char* name, GameObject* parent)> node;
     std::function<ScriptBehaviour*(GameObject* go, const char* className, const char* nameSpace)> script;
+    // Off: the interface root, its camera and the atlas only, without the
+    // HUD frame (for a scene whose own screens go under the root).
+    bool frame = true;
 };
 
-void Add(const Scene& scene);
+// What Add made for other displays to build on: the interface root, its
+// camera and the atlas (null when a class or the texture was missing).
+struct Interface {
+    GameObject* root = nullptr;
+    GameObject* camera = nullptr;
+    Pelk::PelkAtlas* atlas = nullptr;
+};
+
+// The atlas' sprites: the bordered panel (nine-sliced), the ring and white.
+constexpr const char* kPanelSprite = "HUD panel";
+constexpr const char* kRingSprite = "Gauge ring";
+constexpr const char* kWhiteSprite = "White";
+
+Interface Add(const Scene& scene);
+
+// The colour as the interface toolkit's widgets take it.
+OrvaneEngine::Color ToColor(ColorRGBA32 c);
 
 // An atlas on a node of that name, over a texture of the image and a
 // material of the toolkit's default shader, with an empty record list;

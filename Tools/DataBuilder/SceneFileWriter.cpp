@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/SceneFileWriter.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "Runtime/scene/GameObject.h"
@@ -52,9 +53,11 @@ ScriptBehaviour* SceneFileWriter::AddScriptComponent(GameObject& gameObject, con
     return nullptr;
 }
 
+void SceneFileWriter::KeepInactive(GameObject* go) { m_Inactive.push_back(go); }
+
 bool SceneFileWriter::Finish()
 {
     for (GameObject* go : m_Nodes)
-        go->SetSelfActiveInternal(true);
+        go->SetSelfActiveInternal(std::find(m_Inactive.begin(), m_Inactive.end(), go) == m_Inactive.end());
     return m_MissingClass.empty();
 }

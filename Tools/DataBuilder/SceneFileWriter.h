@@ -34,13 +34,17 @@ public:
     const std::vector<GameObject*>& Nodes() const { return m_Nodes; }
     // "<namespace>.<class>" of the first class found missing; empty for none.
     const std::string& MissingClass() const { return m_MissingClass; }
-    // Marks every game object made active; false when a class was missing.
+    // Finish leaves the game object inactive (one that loads hidden).
+    void KeepInactive(GameObject* go);
+    // Marks every game object made active but those kept inactive; false
+    // when a class was missing.
     bool Finish();
 
 private:
     DataBuilder& m_Builder;
     std::string m_FileName;
     std::vector<GameObject*> m_Nodes;
+    std::vector<GameObject*> m_Inactive;
     std::map<std::string, ScriptAsset*> m_Scripts;
     std::string m_MissingClass;
 };

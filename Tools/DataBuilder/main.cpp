@@ -4,13 +4,15 @@
 //
 //   orvane-databuilder <folder>                          the demo data
 //   orvane-databuilder -race <folder> [<cars> <laps> [<countdown>]] [-nowaypoints] [-nowheels] [-nodraw]
-//                      [-noshadows] [-noantialiasing] [-gles2]
+//                      [-noshadows] [-noantialiasing] [-gles2] [-frontend]
 //                                  the race (8 cars, 3 laps, a 5 s countdown);
 //                                  the flags break it (no waypoints, cars
 //                                  without wheels) to check how the game copes,
-//                                  leave its camera drawing nothing, or change
+//                                  leave its camera drawing nothing, change
 //                                  its look (no shadows, no multisampling, the
-//                                  OpenGL ES 2.0 device)
+//                                  OpenGL ES 2.0 device), or put the game's
+//                                  race screen, race scene controller and
+//                                  results in place of the GUI-drawn displays
 //   orvane-databuilder -help (or --help, -h)             the usage and every option
 //
 // An option it does not take, or -race without its folder, is refused with
@@ -48,7 +50,8 @@ void PrintUsage(std::FILE* stream, const char* program)
 {
     std::fprintf(stream,
                  "usage: %s <data folder>\n       %s -race <data folder> [<cars> <laps> [<countdown seconds>]] "
-                 "(1 to 99 each) [-nowaypoints] [-nowheels] [-nodraw] [-noshadows] [-noantialiasing] [-gles2]\n",
+                 "(1 to 99 each) [-nowaypoints] [-nowheels] [-nodraw] [-noshadows] [-noantialiasing] [-gles2] "
+                 "[-frontend]\n",
                  program, program);
     std::fprintf(stream,
                  "  -race <data folder>  write the race (8 cars, 3 laps, a 5 s countdown unless given) in place of "
@@ -59,6 +62,8 @@ void PrintUsage(std::FILE* stream, const char* program)
                  "  -noshadows           after -race: the sun casts no shadows\n"
                  "  -noantialiasing      after -race: frames drawn without multisampling\n"
                  "  -gles2               after -race: the player draws with its OpenGL ES 2.0 device\n"
+                 "  -frontend            after -race: the game's race screen, race scene controller and results in "
+                 "place of the GUI-drawn displays; the race ends when the player finishes\n"
                  "  -help, --help, -h    print this text and quit\n");
 }
 
@@ -90,6 +95,7 @@ constexpr RaceFlag kRaceFlags[] = {
     {"-nowaypoints", &RaceData::Options::waypoints, false}, {"-nowheels", &RaceData::Options::wheels, false},
     {"-nodraw", &RaceData::Options::draw, false},           {"-noshadows", &RaceData::Options::shadows, false},
     {"-noantialiasing", &RaceData::Options::antiAliasing, false}, {"-gles2", &RaceData::Options::gles2, true},
+    {"-frontend", &RaceData::Options::frontEnd, true},
 };
 
 const RaceFlag* FindRaceFlag(const char* entry)

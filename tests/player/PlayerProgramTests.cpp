@@ -96,6 +96,8 @@ TEST(PlayerCommandLine, ABadOptionIsRefusedNamingItsValue)
         {{"-untillog"}, "Missing value for -untillog (a non-empty text is expected)"},
         {{"-untillog", "-frames", "5"}, "Missing value for -untillog (a non-empty text is expected)"},
         {{"-untillog", ""}, "Invalid value for -untillog: \"\" (a non-empty text is expected)"},
+        {{"-afterlog"}, "Missing value for -afterlog (" + frameRange + ")"},
+        {{"-afterlog", "-2"}, "Invalid value for -afterlog: \"-2\" (" + frameRange + ")"},
         {{"-framesfolder"}, "Missing value for -framesfolder (a folder path is expected)"},
         {{"-framesfolder", ""}, "Invalid value for -framesfolder: \"\" (a folder path is expected)"},
         {{"-framesfolder", file}, "The frames folder \"" + file + "\" could not be made: " + std::strerror(ENOTDIR)},
@@ -361,6 +363,25 @@ TEST_F(PlayerBatchClock, TheFrameRateTheGameAsksForSetsTheStep)
     const int frames = std::atoi(output.c_str() + at + 12);
     EXPECT_GE(frames, 102) << output;
     EXPECT_LE(frames, 126) << output;
+}
+
+// With -afterlog the run goes on that many frames past the one that printed
+// the stop text, and saves its last frame.
+TEST_F(PlayerBatchClock, AfterLogRunsThatManyFramesPastTheStopText)
+{
+    const auto framesRun = [](const std::string& output) {
+        const size_t at = output.find("Frames run: ");
+        return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + 12);
+    };
+    const int stop = framesRun(Play({"-frames", "1000", "-untillog", "Countdown 0"}, "stop"));
+    ASSERT_GT(stop, 0);
+    const int after = framesRun(Play({"-frames", "1000", "-untillog", "Countdown 0", "-afterlog", "7",
+                                      "-framesfolder", Path("frames")},
+                                     "after"));
+    EXPECT_EQ(after, stop + 7);
+    char last[32];
+    std::snprintf(last, sizeof last, "frame_%05d.png", after);
+    EXPECT_TRUE(fs::exists(Path("frames") + "/" + last)) << last;
 }
 
 // Two batch runs of the same race say the same, line for line, and draw the

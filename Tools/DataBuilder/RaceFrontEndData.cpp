@@ -1,0 +1,370 @@
+#include "Tools/DataBuilder/RaceFrontEndData.h"
+
+#include <string>
+#include <vector>
+
+#include "Runtime/persistence/BuiltinResourceManager.h"
+#include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/Transform.h"
+#include "Runtime/scripthost/ScriptBehaviour.h"
+#include "Runtime/text/Font.h"
+#include "ScriptRuntime/ScriptArray.h"
+#include "ScriptRuntime/ScriptString.h"
+#include "Scripts/FrontEnd/GameUIManager.h"
+#include "Scripts/FrontEnd/RaceResultsScreen.h"
+#include "Scripts/FrontEnd/RaceSceneController.h"
+#include "Scripts/FrontEnd/RaceScreen.h"
+#include "Scripts/FrontEnd/TrackSetup.h"
+#include "Scripts/Racing/Race/RaceManager.h"
+#include "Scripts/UIToolkit/Controls/PelkTweenAlpha.h"
+#include "Scripts/UIToolkit/Controls/PelkTweenScale.h"
+#include "Scripts/UIToolkit/UI/PelkAtlas.h"
+#include "Scripts/UIToolkit/UI/PelkSprite.h"
+#include "Scripts/UIToolkit/UI/UILabel.h"
+#include "Tools/DataBuilder/BuilderScripts.h"
+#include "Tools/DataBuilder/DataBuilder.h"
+
+namespace RaceFrontEndData {
+
+namespace {
+
+namespace OE = OrvaneEngine;
+using BuilderScripts::ScriptOf;
+using BuilderScripts::Wrapper;
+using Align = Pelk::PelkText::Alignment;
+
+const char* const kToolkit = "Pelk";
+const char* const kFrontEnd = "FrontEnd";
+
+// The screen is laid out for 960 x 540 pixels around its centre (x right,
+// y up); the texts' sizes in pixels.
+constexpr int kCaptionSize = 16;
+constexpr int kNumberSize = 30;
+constexpr int kDigitSize = 120;
+constexpr int kTitleSize = 40;
+constexpr int kStarSize = 72;
+constexpr int kCountdownDigits = 4;
+constexpr int kStarCount = 3;
+// A countdown digit fades out over a second of real time once shown.
+constexpr float kDigitFade = 0.9f;
+// The race-type banner shows for a while, then fades out.
+constexpr float kBannerShown = 1.5f;
+constexpr float kBannerFade = 1.5f;
+// A star grows from a fifth of its size; its glow is drawn larger behind it.
+constexpr float kStarGrow = 0.35f;
+constexpr float kGlowScale = 1.35f;
+constexpr ColorRGBA32 kGlowColor{255, 240, 150, 110};
+constexpr ColorRGBA32 kWrongWayColor{255, 60, 40, 255};
+constexpr ColorRGBA32 kResultsInside{16, 22, 36, 230};
+
+using RaceHudData::ToColor;
+
+class ScreensBuilder {
+public:
+    explicit ScreensBuilder(const Scene& scene) : m_Scene(scene)
+    {
+        m_Font = static_cast<::Font*>(
+            scene.builder.Find(BuiltinResourceTable::kDefaultResourcesPath, ClassIDs::Font));
+    }
+
+    void Build()
+    {
+        if (m_Scene.interface.root == nullptr || m_Scene.interface.camera == nullptr)
+            return;
+        BuildTrackSetup();
+        m_Scene.script(Node("Progress store", nullptr, false), "ProgressStore", kFrontEnd);
+        GameObject* screen = Node("Race screen", m_Scene.interface.root);
+        GameObject* hud = Node("Race HUD", screen);
+        GameObject* results = BuildResults(screen);
+        auto* raceScreen = ScriptOf<::FrontEnd::RaceScreen>(m_Scene.script(screen, "RaceScreen", kFrontEnd));
+        GameObject* banner = BuildHud(hud, raceScreen);
+        if (raceScreen != nullptr)
+            raceScreen->resultsPanel = Wrapper<OE::GameObject>(results);
+        BuildUIManager(screen);
+        BuildController(hud, banner);
+        if (m_Scene.raceManager != nullptr)
+            m_Scene.raceManager->endRaceWhenPlayerFinishes = true;
+    }
+
+private:
+    // A node of the interface layer unless it is a scene-wide one.
+    GameObject* Node(const char* name, GameObject* parent, bool interface = true)
+    {
+        GameObject* go = m_Scene.node(name, parent);
+        if (interface)
+            go->SetLayer(RaceHudData::kInterfaceLayer);
+        return go;
+    }
+
+    static void Place(GameObject* go, float x, float y)
+    {
+        go->GetTransform()->SetLocalPosition({x, y, 0});
+    }
+
+    Pelk::UILabel* Label(GameObject* parent, const char* name, const char* text, float x, float y, int size,
+                         ColorRGBA32 colour, Align alignment = Align::Center)
+    {
+        GameObject* go = Node(name, parent);
+        Place(go, x, y);
+        return LabelOn(go, text, size, colour, alignment);
+    }
+
+    Pelk::UILabel* LabelOn(GameObject* go, const char* text, int size, ColorRGBA32 colour,
+                           Align alignment = Align::Center)
+    {
+        auto* label = ScriptOf<Pelk::UILabel>(m_Scene.script(go, "UILabel", kToolkit));
+        if (label == nullptr)
+            return nullptr;
+        label->vectorFont = Wrapper<OE::Font>(m_Font);
+        label->text = ScriptString::NewUtf8(text);
+        label->fontSize = size;
+        label->alignment = alignment;
+        label->overflowMethod = Pelk::UILabel::Overflow::GrowBoth;
+        label->width = size * 4;
+        label->height = size + size / 2;
+        label->color = ToColor(colour);
+        label->effect = Pelk::UILabel::Effect::DropShadow;
+        label->effectColor = OE::Color(0, 0, 0, 0.8f);
+        label->effectOffset = OE::Vector2(2, 2);
+        label->depth = 10;
+        return label;
+    }
+
+    // Minutes, seconds and hundredths from x rightwards, with the two
+    // separators as the timer's extra widgets.
+    struct Timer {
+        Pelk::UILabel* minutes;
+        Pelk::UILabel* seconds;
+        Pelk::UILabel* hundredths;
+        Array<Pelk::PelkWidget*>* extras;
+    };
+    Timer TimerLabels(GameObject* parent, const char* name, float x, float y)
+    {
+        const float step = kNumberSize * 1.6f;
+        const std::string prefix = name;
+        Timer timer{Label(parent, (prefix + " minutes").c_str(), "00", x, y, kNumberSize, kTextColor),
+                    Label(parent, (prefix + " seconds").c_str(), "00", x + step, y, kNumberSize, kTextColor),
+                    Label(parent, (prefix + " hundredths").c_str(), "00", x + 2 * step, y, kNumberSize, kTextColor),
+                    Array<Pelk::PelkWidget*>::New(2)};
+        (*timer.extras)[0] = Label(parent, (prefix + " colon").c_str(), ":", x + step / 2, y, kNumberSize, kTextColor);
+        (*timer.extras)[1] = Label(parent, (prefix + " dot").c_str(), ".", x + 1.5f * step, y, kNumberSize, kTextColor);
+        return timer;
+    }
+
+    // The HUD: position and racers top left, lap and laps beside them,
+    // the timers top right, the speed bottom right, the countdown, the
+    // wrong-way indicator and the race-type banner in the middle. Returns
+    // the banner.
+    GameObject* BuildHud(GameObject* hud, ::FrontEnd::RaceScreen* screen)
+    {
+        Label(hud, "Position caption", "POS", -400, 212, kCaptionSize, kCaptionColor);
+        Pelk::UILabel* position = Label(hud, "Position", "0", -425, 180, kNumberSize, kTextColor);
+        Label(hud, "Position slash", "/", -400, 180, kNumberSize, kTextColor);
+        Pelk::UILabel* racers = Label(hud, "Racers", "0", -375, 180, kNumberSize, kTextColor);
+        Label(hud, "Lap caption", "LAP", -270, 212, kCaptionSize, kCaptionColor);
+        Pelk::UILabel* lap = Label(hud, "Lap", "0", -295, 180, kNumberSize, kTextColor);
+        Label(hud, "Lap slash", "/", -270, 180, kNumberSize, kTextColor);
+        Pelk::UILabel* laps = Label(hud, "Laps", "0", -245, 180, kNumberSize, kTextColor);
+        Label(hud, "Time caption", "TIME", 230, 232, kCaptionSize, kCaptionColor);
+        const Timer race = TimerLabels(hud, "Race time", 300, 200);
+        Label(hud, "Lap time caption", "LAP TIME", 230, 168, kCaptionSize, kCaptionColor);
+        const Timer lapTime = TimerLabels(hud, "Lap time", 300, 140);
+        Pelk::UILabel* speed = Label(hud, "Speed", "0", 360, -215, kNumberSize + 10, kTextColor, Align::Right);
+        Label(hud, "Speed unit", "km/h", 430, -220, kCaptionSize, kCaptionColor);
+        GameObject* countdown = Node("Countdown", hud);
+        Array<OE::GameObject*>* digits = Array<OE::GameObject*>::New(kCountdownDigits);
+        for (int v = 1; v <= kCountdownDigits; ++v)
+            (*digits)[static_cast<uintptr_t>(v - 1)] = CountdownDigit(countdown, v);
+        GameObject* indicator = Node("Wrong way", hud);
+        Label(indicator, "Wrong way text", "WRONG WAY", 0, 100, kNumberSize, kWrongWayColor);
+        m_Inactive.push_back(indicator);
+        GameObject* banner = Node("Race type banner", hud);
+        // Between the start line's banner and the car's roof.
+        Place(banner, 0, 95);
+        LabelOn(banner, "RACE", kTitleSize, kTextColor);
+        // The controller plays the banner's tween from the start.
+        FadeOut(banner, kBannerShown, kBannerFade);
+        m_Inactive.push_back(banner);
+        if (screen == nullptr)
+            return banner;
+        screen->countdownDigits = digits;
+        screen->countdownPanel = Wrapper<OE::GameObject>(countdown);
+        screen->positionLabel = position;
+        screen->racersLabel = racers;
+        screen->lapLabel = lap;
+        screen->lapsLabel = laps;
+        screen->timerMinutes = race.minutes;
+        screen->timerSeconds = race.seconds;
+        screen->timerHundredths = race.hundredths;
+        screen->timerExtras = race.extras;
+        screen->lapMinutes = lapTime.minutes;
+        screen->lapSeconds = lapTime.seconds;
+        screen->lapHundredths = lapTime.hundredths;
+        screen->lapExtras = lapTime.extras;
+        screen->speedLabel = speed;
+        screen->indicator = Wrapper<OE::GameObject>(indicator);
+        return banner;
+    }
+
+    // A tween that fades the object's widget out after the delay.
+    void FadeOut(GameObject* go, float delay, float duration)
+    {
+        if (auto* fade = ScriptOf<Pelk::PelkTweenAlpha>(m_Scene.script(go, "PelkTweenAlpha", kToolkit))) {
+            fade->from = 1.0f;
+            fade->to = 0.0f;
+            fade->delay = delay;
+            fade->duration = duration;
+        }
+    }
+
+    // The digit of value v in the screen's middle, fading out once shown.
+    OE::GameObject* CountdownDigit(GameObject* panel, int v)
+    {
+        GameObject* go = Node(("Digit " + std::to_string(v)).c_str(), panel);
+        Place(go, 0, 40);
+        LabelOn(go, std::to_string(v).c_str(), kDigitSize, kStarColor);
+        FadeOut(go, 0.0f, kDigitFade);
+        m_Inactive.push_back(go);
+        return Wrapper<OE::GameObject>(go);
+    }
+
+    // The results panel: a framed sheet with the title, the race time, the
+    // finishing position or the time limits, the stars and the next button.
+    GameObject* BuildResults(GameObject* screen)
+    {
+        GameObject* panel = Node("Results", screen);
+        m_Inactive.push_back(panel);
+        if (Pelk::PelkAtlas* atlas = m_Scene.interface.atlas) {
+            GameObject* sheet = Node("Sheet", panel);
+            if (auto* sprite = ScriptOf<Pelk::PelkSprite>(m_Scene.script(sheet, "PelkSprite", kToolkit))) {
+                sprite->atlas = atlas;
+                sprite->spriteName = ScriptString::NewUtf8(RaceHudData::kPanelSprite);
+                sprite->spriteType = Pelk::SpriteType::NineSlice;
+                sprite->width = kResultsWidth;
+                sprite->height = kResultsHeight;
+                sprite->color = ToColor(kResultsInside);
+                sprite->depth = 5;
+            }
+        }
+        auto* results =
+            ScriptOf<::FrontEnd::RaceResultsScreen>(m_Scene.script(panel, "RaceResultsScreen", kFrontEnd));
+        Pelk::UILabel* title = Label(panel, "Title", "", 0, 135, kTitleSize, kTextColor);
+        Pelk::UILabel* time = Label(panel, "Race time", "", 0, 85, kNumberSize, kTextColor);
+        Pelk::UILabel* position = Label(panel, "Position", "", -12, 35, kNumberSize + 6, kTextColor, Align::Right);
+        Pelk::UILabel* suffix = Label(panel, "Position suffix", "", 28, 42, kCaptionSize + 4, kTextColor, Align::Left);
+        Pelk::UILabel* targets = Label(panel, "Targets", "TARGETS", 0, 40, kCaptionSize, kCaptionColor);
+        Pelk::UILabel* limits[kStarCount];
+        for (int i = 0; i < kStarCount; ++i)
+            limits[i] = Label(panel, ("Limit " + std::to_string(3 - i)).c_str(), "", -150.0f + 150.0f * i, 10,
+                              kCaptionSize + 2, kTextColor);
+        Array<OE::GameObject*>* stars = Array<OE::GameObject*>::New(kStarCount);
+        for (int i = 0; i < kStarCount; ++i)
+            (*stars)[static_cast<uintptr_t>(i)] = Star(panel, i);
+        GameObject* next = Node("Next", panel);
+        Label(next, "Next text", "NEXT", 0, -145, kNumberSize, kCaptionColor);
+        if (results == nullptr)
+            return panel;
+        results->titleLabel = title;
+        results->nextButton = Wrapper<OE::GameObject>(next);
+        results->positionLabel = position;
+        results->positionSuffixLabel = suffix;
+        results->targetsHeader = targets;
+        results->raceTimeLabel = time;
+        results->stars = stars;
+        results->threeStarTimeLabel = limits[0];
+        results->twoStarTimeLabel = limits[1];
+        results->oneStarTimeLabel = limits[2];
+        return panel;
+    }
+
+    // Star i of the results: a gold star that grows in, its glow behind it.
+    OE::GameObject* Star(GameObject* panel, int i)
+    {
+        GameObject* star = Node(("Star " + std::to_string(i + 1)).c_str(), panel);
+        Place(star, -110.0f + 110.0f * i, -55);
+        GameObject* glow = Node("Glow", star);
+        glow->GetTransform()->SetLocalScale({kGlowScale, kGlowScale, 1});
+        if (Pelk::UILabel* halo = Label(glow, "Glow text", kStarText, 0, 0, kStarSize, kGlowColor))
+            halo->depth = 8;
+        m_Inactive.push_back(glow);
+        Label(star, "Star text", kStarText, 0, 0, kStarSize, kStarColor);
+        if (auto* grow = ScriptOf<Pelk::PelkTweenScale>(m_Scene.script(star, "PelkTweenScale", kToolkit))) {
+            grow->from = OE::Vector3(0.2f, 0.2f, 1.0f);
+            grow->to = OE::Vector3(1.0f, 1.0f, 1.0f);
+            grow->duration = kStarGrow;
+            grow->method = Pelk::PelkTweener::Method::EaseOut;
+            grow->set_enabled(false);
+        }
+        m_Inactive.push_back(star);
+        return Wrapper<OE::GameObject>(star);
+    }
+
+    // The UI manager on the interface layer (its input camera is the
+    // interface camera), with the race screen as its only screen.
+    void BuildUIManager(GameObject* screen)
+    {
+        m_Scene.script(m_Scene.interface.camera, "UICamera", kToolkit);
+        GameObject* go = Node("UI manager", m_Scene.interface.root);
+        m_Scene.script(go, "MarkerBehaviour", kFrontEnd);
+        auto* manager = ScriptOf<::FrontEnd::GameUIManager>(m_Scene.script(go, "GameUIManager", kFrontEnd));
+        if (manager == nullptr)
+            return;
+        manager->screens = Array<OE::GameObject*>::New(1);
+        (*manager->screens)[0] = Wrapper<OE::GameObject>(screen);
+    }
+
+    void BuildController(GameObject* hud, GameObject* banner)
+    {
+        GameObject* go = Node("Race scene controller", nullptr, false);
+        auto* controller =
+            ScriptOf<::FrontEnd::RaceSceneController>(m_Scene.script(go, "RaceSceneController", kFrontEnd));
+        if (controller == nullptr)
+            return;
+        controller->hudPanel = Wrapper<OE::GameObject>(hud);
+        controller->raceRoot = Wrapper<OE::GameObject>(Node("Race root", nullptr, false));
+        controller->startObject = Wrapper<OE::GameObject>(Node("Start", nullptr, false));
+        controller->raceTypeBanner = Wrapper<OE::GameObject>(banner);
+    }
+
+    // The race as level 0: a race against the scene's other cars over its
+    // laps, on a track entry whose root is an empty object (the track is
+    // always there).
+    void BuildTrackSetup()
+    {
+        GameObject* go = Node("Track setup", nullptr, false);
+        auto* setup = ScriptOf<::FrontEnd::TrackSetup>(m_Scene.script(go, "TrackSetup", kFrontEnd));
+        if (setup == nullptr)
+            return;
+        auto* track = ::FrontEnd::TrackEntry::New();
+        track->root = Wrapper<OE::GameObject>(Node("Level track", go, false));
+        setup->tracks = Array<::FrontEnd::TrackEntry*>::New(1);
+        (*setup->tracks)[0] = track;
+        auto* level = ::FrontEnd::TrackLevelConfig::New();
+        level->mode = 0;
+        level->aiCount = m_Scene.cars - 1;
+        level->laps = m_Scene.laps;
+        setup->levels = Array<::FrontEnd::TrackLevelConfig*>::New(1);
+        (*setup->levels)[0] = level;
+    }
+
+public:
+    // The objects that load inactive (shown by the screens when needed).
+    const std::vector<GameObject*>& Inactive() const { return m_Inactive; }
+
+private:
+    const Scene& m_Scene;
+    ::Font* m_Font = nullptr;
+    std::vector<GameObject*> m_Inactive;
+};
+
+}  // namespace
+
+void Add(const Scene& scene)
+{
+    ScreensBuilder screens(scene);
+    screens.Build();
+    for (GameObject* go : screens.Inactive())
+        scene.keepInactive(go);
+}
+
+}  // namespace RaceFrontEndData

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Runtime/core/math/ColorRGBA32.h"
+#include "Tools/DataBuilder/RaceHudData.h"
+
+class DataBuilder;
+class GameObject;
+class ScriptBehaviour;
+namespace Racing {
+class RaceManager;
+}
+
+// The game's own front end in the race scene, built from the interface
+// toolkit's labels, sprites and tweens under the interface root:
+//  - the race screen (position, racers, lap, laps, race and lap timers,
+//    speed, the countdown digits, the wrong-way indicator, the race-type
+//    banner) as the HUD panel of the scene's UI manager;
+//  - the results panel with its title, time, position and suffix, the
+//    three time limits and three stars (each with a scale tween and a glow
+//    child), pushed by the race screen when the player finishes;
+//  - the race scene controller (HUD panel, race root, start object, banner),
+//    the UI manager (one screen: the race screen), the track setup with the
+//    race as level 0 (a race against opponents of the scene's cars and
+//    laps) and the progress store, which saves the stars at the end of the run.
+// The race manager ends the race when the player finishes, so that the
+// results come up then.
+namespace RaceFrontEndData {
+
+// The colours of the race screen's numbers, of its captions and of the
+// results' stars.
+constexpr ColorRGBA32 kTextColor{255, 255, 255, 255};
+constexpr ColorRGBA32 kCaptionColor{170, 200, 255, 255};
+constexpr ColorRGBA32 kStarColor{255, 190, 20, 255};
+// The results panel's size in pixels, centred on the screen.
+constexpr int kResultsWidth = 520;
+constexpr int kResultsHeight = 360;
+// The star's glyph.
+constexpr const char* kStarText = "\xE2\x98\x85";
+
+// What the race scene's writer lends: its builder and file, the interface
+// HUD's root and camera (RaceHudData::Add without its frame), the race
+// manager, and its makers of game objects and script components.
+struct Scene {
+    DataBuilder& builder;
+    const std::string& fileName;
+    const RaceHudData::Interface& interface;
+    Racing::RaceManager* raceManager;
+    int cars;
+    int laps;
+    std::function<GameObject*(const char* name, GameObject* parent)> node;
+    std::function<ScriptBehaviour*(GameObject* go, const char* className, const char* nameSpace)> script;
+    // Leaves the object inactive when the scene's objects are activated.
+    std::function<void(GameObject* go)> keepInactive;
+};
+
+void Add(const Scene& scene);
+
+}  // namespace RaceFrontEndData
