@@ -48,14 +48,39 @@ struct BoundsWalk {
         return bounds;
     }
 
+    void Add(Vector3 p)
+    {
+        min = {p.x < min.x ? p.x : min.x, p.y < min.y ? p.y : min.y, p.z < min.z ? p.z : min.z};
+        max = {p.x > max.x ? p.x : max.x, p.y > max.y ? p.y : max.y, p.z > max.z ? p.z : max.z};
+    }
+
     void AddCorners(PelkRect::Points* corners)
     {
         for (uintptr_t i = 0; i < 4; ++i)
+            Add(toLocal.MultiplyPointAffine((*corners)[i]));
+        found = true;
+    }
+
+    // A widget that keeps the base world corners has its local rectangle's
+    // corners put through one matrix (toLocal times the widget's
+    // local-to-world) here; any other asks the widget for them.
+    void AddWidget(PelkWidget* widget)
+    {
+        OrvaneEngine::Vector4 r;
+        if (!widget->GetPlainLocalRectangle(r))
         {
-            const Vector3 p = toLocal.MultiplyPointAffine((*corners)[i]);
-            min = Vector3::ComponentMinimum(min, p);
-            max = Vector3::ComponentMaximum(max, p);
+            AddCorners(PelkRect::CallGetWorldCorners(widget));
+            return;
         }
+        const Matrix4x4 m = toLocal * widget->GetTransformCached()->get_localToWorldMatrix();
+        const auto corner = [&m](float x, float y) {
+            return Vector3(m.m00 * x + m.m01 * y + m.m03, m.m10 * x + m.m11 * y + m.m13,
+                           m.m20 * x + m.m21 * y + m.m23);
+        };
+        Add(corner(r.x, r.y));
+        Add(corner(r.x, r.w));
+        Add(corner(r.z, r.w));
+        Add(corner(r.z, r.y));
         found = true;
     }
 
@@ -78,7 +103,7 @@ struct BoundsWalk {
         PelkWidget* widget = go->GetComponent<PelkWidget>();
         if (widget != nullptr && widget->get_enabled())
         {
-            AddCorners(PelkRect::CallGetWorldCorners(widget));
+            AddWidget(widget);
             if (!considerChildren)
                 return;
         }
