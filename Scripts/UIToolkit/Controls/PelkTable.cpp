@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/Application.h"
 #include "Scripts/EngineApi/Bounds.h"
 #include "Scripts/EngineApi/Mathf.h"
+#include "Scripts/EngineApi/Quaternion.h"
 #include "Scripts/UIToolkit/Internal/PelkMathUtil.h"
 #include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
@@ -37,13 +37,48 @@ PelkVirtualSlots& Slots()
 
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
-// The child's widget bounds in its own space, scaled by its local scale.
-Bounds CellBounds(OrvaneEngine::Transform* child, bool considerInactive)
+constexpr float kFloatMax = 3.4028235e38f;
+
+// Bounds::SetCorners and Bounds::Encapsulate spelt out here, with the same
+// operations in the same order, for the loops over every cell.
+void SetCorners(Bounds& b, Vector3 min, Vector3 max)
 {
-    Bounds b = PelkMathUtil::RelativeWidgetBounds(child, child, considerInactive, true);
-    const Vector3 scale = child->get_localScale();
-    b.SetCorners(Vector3::ComponentProduct(b.get_min(), scale), Vector3::ComponentProduct(b.get_max(), scale));
-    return b;
+    const Vector3 extent = (max - min) * 0.5f;
+    b.set_extent(extent);
+    b.set_center(min + extent);
+}
+
+void Encapsulate(Bounds& b, Vector3 p)
+{
+    const Vector3 lo = b.get_min(), hi = b.get_max();
+    SetCorners(b, Vector3(lo.x < p.x ? lo.x : p.x, lo.y < p.y ? lo.y : p.y, lo.z < p.z ? lo.z : p.z),
+               Vector3(hi.x > p.x ? hi.x : p.x, hi.y > p.y ? hi.y : p.y, hi.z > p.z ? hi.z : p.z));
+}
+
+void Encapsulate(Bounds& b, const Bounds& other)
+{
+    Encapsulate(b, other.get_min());
+    Encapsulate(b, other.get_max());
+}
+
+Vector3 Min(Vector3 a, Vector3 b) { return Vector3(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)); }
+Vector3 Max(Vector3 a, Vector3 b) { return Vector3(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)); }
+
+bool IsIdentity(const OrvaneEngine::Quaternion& q) { return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f; }
+
+bool HasEnabledWidget(OrvaneEngine::GameObject* go)
+{
+    PelkWidget* widget = go->GetComponent<PelkWidget>();
+    return widget != nullptr && widget->get_enabled();
+}
+
+// Room for count elements in the scratch array, grown (never shrunk) when short.
+template <class T>
+T* Scratch(Array<T>*& array, int32_t count)
+{
+    if (array == nullptr || array->Length() < static_cast<uintptr_t>(count))
+        array = Array<T>::New(static_cast<uintptr_t>(count));
+    return array->Elements();
 }
 
 }  // namespace PelkTableSupport
@@ -117,15 +152,40 @@ void PelkTable::LayOut(TransformList* children)
     // nothing: the storage follows the children.
     const int32_t usedColumns = columns > 0 ? std::min(columns, n) : n;
     const int32_t rows = columns > 0 ? n / columns + 1 : 1;
-    std::vector<Bounds> cells(static_cast<size_t>(n)), columnBounds(static_cast<size_t>(usedColumns)),
-        rowBounds(static_cast<size_t>(rows));
+    Bounds* cells = PelkTableSupport::Scratch(cellScratch, n);
+    Bounds* columnBounds = PelkTableSupport::Scratch(columnScratch, usedColumns);
+    Bounds* rowBounds = PelkTableSupport::Scratch(rowScratch, rows);
+    // Each cell's corner box (smallest, largest), scaled: moved to the child's
+    // new place, it is the child's part of the table's box.
+    Vector3* cellBoxes = PelkTableSupport::Scratch(cellBoxScratch, 2 * n);
+    std::fill(columnBounds, columnBounds + usedColumns, Bounds());
+    std::fill(rowBounds, rowBounds + rows, Bounds());
+    // The cells give the table's box for its pivot when a walk of the table
+    // would meet the same widgets: every active child listed, no enabled
+    // widget on the table's own object, no child cut by a panel of its own,
+    // and every child unrotated. Otherwise the table is walked afterwards.
+    bool cellsGiveBox = pivot != PivotPoint::TopLeft && ListsEveryActiveChild() &&
+                        !PelkTableSupport::HasEnabledWidget(get_gameObject());
     int32_t x = 0, y = 0;
     for (int32_t i = 0; i < n; ++i)
     {
-        const Bounds b = PelkTableSupport::CellBounds((*children)[i], !hideInactive);
-        cells[static_cast<size_t>(i)] = b;
-        columnBounds[static_cast<size_t>(x)].Encapsulate(b);
-        rowBounds[static_cast<size_t>(y)].Encapsulate(b);
+        Transform* child = (*children)[i];
+        const PelkMathUtil::ChildBounds found = PelkMathUtil::ChildWidgetBounds(child, !hideInactive);
+        const Vector3 scale = child->get_localScale();
+        Bounds b = found.bounds;
+        PelkTableSupport::SetCorners(b, Vector3::ComponentProduct(b.get_min(), scale),
+                                     Vector3::ComponentProduct(b.get_max(), scale));
+        cells[i] = b;
+        if (cellsGiveBox)
+        {
+            cellsGiveBox = found.sameFromParent && PelkTableSupport::IsIdentity(child->get_localRotation());
+            const Vector3 a = Vector3::ComponentProduct(found.min, scale);
+            const Vector3 c = Vector3::ComponentProduct(found.max, scale);
+            cellBoxes[2 * i] = found.found ? PelkTableSupport::Min(a, c) : Vector3(1.0f, 1.0f, 1.0f);
+            cellBoxes[2 * i + 1] = found.found ? PelkTableSupport::Max(a, c) : Vector3(-1.0f, -1.0f, -1.0f);
+        }
+        PelkTableSupport::Encapsulate(columnBounds[x], b);
+        PelkTableSupport::Encapsulate(rowBounds[y], b);
         if (++x >= usedColumns && columns > 0)
         {
             x = 0;
@@ -134,14 +194,17 @@ void PelkTable::LayOut(TransformList* children)
     }
     const Vector2 a = PelkMathUtil::PivotOffset(cellAlignment);
     const float padX = PelkTableSupport::Finite(cellPadding.x), padY = PelkTableSupport::Finite(cellPadding.y);
+    Vector3 boxMin(PelkTableSupport::kFloatMax, PelkTableSupport::kFloatMax, PelkTableSupport::kFloatMax);
+    Vector3 boxMax = boxMin * -1.0f;
+    bool boxFound = false;
     float xOff = 0.0f, yOff = 0.0f;
     x = y = 0;
     for (int32_t i = 0; i < n; ++i)
     {
-        const Bounds& b = cells[static_cast<size_t>(i)];
+        const Bounds& b = cells[i];
         const Vector3 bs = b.get_size(), be = b.get_extent(), bc = b.get_center();
-        const Vector3 cs = columnBounds[static_cast<size_t>(x)].get_size();
-        const Vector3 rs = rowBounds[static_cast<size_t>(y)].get_size();
+        const Vector3 cs = columnBounds[x].get_size();
+        const Vector3 rs = rowBounds[y].get_size();
         Transform* child = (*children)[i];
         Vector3 p = child->get_localPosition();
         p.x = xOff + be.x - bc.x - (Mathf::Interpolate(0.0f, bs.x - cs.x, a.x) - padX);
@@ -150,6 +213,13 @@ void PelkTable::LayOut(TransformList* children)
         else
             p.y = -yOff - be.y - bc.y + (Mathf::Interpolate(bs.y - rs.y, 0.0f, a.y) - padY);
         child->set_localPosition(p);
+        // A cell without widgets has its smallest corner above its largest.
+        if (cellsGiveBox && cellBoxes[2 * i].x <= cellBoxes[2 * i + 1].x)
+        {
+            boxMin = PelkTableSupport::Min(boxMin, cellBoxes[2 * i] + p);
+            boxMax = PelkTableSupport::Max(boxMax, cellBoxes[2 * i + 1] + p);
+            boxFound = true;
+        }
         xOff += cs.x + 2.0f * padX;
         if (++x >= usedColumns && columns > 0)
         {
@@ -162,9 +232,26 @@ void PelkTable::LayOut(TransformList* children)
     if (pivot == PivotPoint::TopLeft)
         return;
     const Vector2 po = PelkMathUtil::PivotOffset(pivot);
-    const Vector3 size = PelkMathUtil::RelativeWidgetBounds(get_transform()).get_size();
+    Vector3 size;
+    if (!cellsGiveBox)
+        size = PelkMathUtil::RelativeWidgetBounds(get_transform()).get_size();
+    else if (boxFound)
+    {
+        // As the walk's bounds give it: half the span, doubled.
+        const Vector3 extent = (boxMax - boxMin) * 0.5f;
+        size = extent + extent;
+    }
     PelkGrid::ShiftChildren(get_transform(), Mathf::Interpolate(0.0f, size.x, po.x),
                             Mathf::Interpolate(-size.y, 0.0f, po.y));
+}
+
+bool PelkTable::ListsEveryActiveChild() const
+{
+    // GetChildList leaves out only the inactive children, and only a sort
+    // through SortChildren may change the list otherwise.
+    return hideInactive &&
+           (sorting == Sorting::None || customSort != nullptr ||
+            PelkGrid::StandardComparison(static_cast<PelkGrid::Sorting>(sorting)) != nullptr);
 }
 
 void PelkTable::OnValidate()
@@ -195,6 +282,8 @@ ORVANE_SCRIPT_CLASS(Pelk::PelkTable, OrvaneEngine::ScriptBehaviour,
                     FIELD(columns), FIELD(direction), FIELD(sorting), FIELD(pivot), FIELD(cellAlignment),
                     FIELD(hideInactive), FIELD(keepWithinPanel), FIELD(cellPadding), FIELD(repositioned),
                     PRIVATE_FIELD(panel), PRIVATE_FIELD(initDone), PRIVATE_FIELD(repositionPending),
+                    PRIVATE_FIELD(cellScratch), PRIVATE_FIELD(columnScratch), PRIVATE_FIELD(rowScratch),
+                    PRIVATE_FIELD(cellBoxScratch),
                     METHOD(set_repositionNow), METHOD(GetChildList), VIRTUAL_METHOD(SortChildren),
                     VIRTUAL_METHOD(Start), VIRTUAL_METHOD(Init), VIRTUAL_METHOD(LateUpdate),
                     VIRTUAL_METHOD(Reposition), METHOD(OnValidate));

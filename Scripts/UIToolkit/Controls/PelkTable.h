@@ -4,6 +4,7 @@
 
 #include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/ScriptDelegateType.h"
+#include "Scripts/EngineApi/Bounds.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
 #include "Scripts/EngineApi/Transform.h"
 #include "Scripts/EngineApi/Vector2.h"
@@ -79,10 +80,19 @@ private:
 
     // The variable-size layout of the listed children.
     void LayOut(TransformList* children);
+    // Whether GetChildList gives every active child (then the cells' walks
+    // have met every widget a walk of the table would).
+    bool ListsEveryActiveChild() const;
 
     UIPanel* panel = nullptr;
     bool initDone = false;
     bool repositionPending = false;
+    // A reposition's working storage, kept for the next: the cells' bounds,
+    // the columns' and rows', and each cell's corner box (two corners a cell).
+    Array<OrvaneEngine::Bounds>* cellScratch = nullptr;
+    Array<OrvaneEngine::Bounds>* columnScratch = nullptr;
+    Array<OrvaneEngine::Bounds>* rowScratch = nullptr;
+    Array<OrvaneEngine::Vector3>* cellBoxScratch = nullptr;
 };
 
 }  // namespace Pelk

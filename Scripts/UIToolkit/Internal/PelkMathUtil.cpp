@@ -37,6 +37,10 @@ struct BoundsWalk {
     Vector3 min{kFloatMax, kFloatMax, kFloatMax};
     Vector3 max{-kFloatMax, -kFloatMax, -kFloatMax};
     bool found = false;
+    // Where set, the root's panel is looked at too: false is stored there
+    // when a walk from the root's parent would skip the root or cut it at
+    // its panel (a disabled or clipping panel).
+    bool* rootPanel = nullptr;
 
     // The box of the corners found; zero size at the fallback without any.
     OrvaneEngine::Bounds Result(Vector3 fallback) const
@@ -89,6 +93,9 @@ struct BoundsWalk {
         OrvaneEngine::GameObject* go = node->get_gameObject();
         if (!considerInactive && !go->get_activeInHierarchy())
             return;
+        if (isRoot && rootPanel != nullptr)
+            if (UIPanel* panel = go->GetComponent<UIPanel>())
+                *rootPanel = panel->get_enabled() && panel->get_clipMode() == ClipMode::None;
         if (!isRoot && panelsClip)
             if (UIPanel* panel = go->GetComponent<UIPanel>())
             {
@@ -592,6 +599,24 @@ PelkMathUtil::Bounds PelkMathUtil::RelativeWidgetBounds(Transform* relativeTo, T
     BoundsWalk walk{relativeTo->get_worldToLocalMatrix(), considerInactive};
     walk.Visit(content, true, considerChildren);
     return walk.Result(Vector3());
+}
+
+PelkMathUtil::ChildBounds PelkMathUtil::ChildWidgetBounds(Transform* child, bool considerInactive)
+{
+    ChildBounds result;
+    if (!Object::op_Implicit(child))
+    {
+        result.bounds = Bounds(Vector3(), Vector3());
+        return result;
+    }
+    BoundsWalk walk{child->get_worldToLocalMatrix(), considerInactive};
+    walk.rootPanel = &result.sameFromParent;
+    walk.Visit(child, true, true);
+    result.bounds = walk.Result(Vector3());
+    result.min = walk.min;
+    result.max = walk.max;
+    result.found = walk.found;
+    return result;
 }
 
 PelkMathUtil::Bounds PelkMathUtil::RelativeWidgetBounds(Transform* t)
