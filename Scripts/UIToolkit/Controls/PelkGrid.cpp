@@ -76,6 +76,9 @@ PelkGrid::TransformList* PelkGrid::ListChildren(Transform* parent, bool skipInac
 {
     auto* list = NewScriptObject<TransformList>();
     const int32_t count = parent->get_childCount();
+    // Room for every child at once: filling it never regrows the storage.
+    if (count > 0)
+        list->_items = Array<Transform*>::New(count);
     for (int32_t i = 0; i < count; ++i)
     {
         Transform* child = parent->GetChild(i);

@@ -39,20 +39,32 @@ float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 constexpr float kFloatMax = 3.4028235e38f;
 
-// Bounds::SetCorners and Bounds::Encapsulate spelt out here, with the same
-// operations in the same order, for the loops over every cell.
+// Bounds::SetCorners and Bounds::Encapsulate spelt out here, axis by axis
+// with the same operations in the same order, for the loops over every cell.
 void SetCorners(Bounds& b, Vector3 min, Vector3 max)
 {
-    const Vector3 extent = (max - min) * 0.5f;
+    const Vector3 extent((max.x - min.x) * 0.5f, (max.y - min.y) * 0.5f, (max.z - min.z) * 0.5f);
     b.set_extent(extent);
-    b.set_center(min + extent);
+    b.set_center(Vector3(min.x + extent.x, min.y + extent.y, min.z + extent.z));
+}
+
+// One axis of Encapsulate: centre c and extent e grown to hold p.
+inline void EncapsulateAxis(float& c, float& e, float p)
+{
+    const float lo = c - e, hi = c + e;
+    const float min = lo < p ? lo : p, max = hi > p ? hi : p;
+    e = (max - min) * 0.5f;
+    c = min + e;
 }
 
 void Encapsulate(Bounds& b, Vector3 p)
 {
-    const Vector3 lo = b.get_min(), hi = b.get_max();
-    SetCorners(b, Vector3(lo.x < p.x ? lo.x : p.x, lo.y < p.y ? lo.y : p.y, lo.z < p.z ? lo.z : p.z),
-               Vector3(hi.x > p.x ? hi.x : p.x, hi.y > p.y ? hi.y : p.y, hi.z > p.z ? hi.z : p.z));
+    Vector3 c = b.get_center(), e = b.get_extent();
+    EncapsulateAxis(c.x, e.x, p.x);
+    EncapsulateAxis(c.y, e.y, p.y);
+    EncapsulateAxis(c.z, e.z, p.z);
+    b.set_center(c);
+    b.set_extent(e);
 }
 
 void Encapsulate(Bounds& b, const Bounds& other)
@@ -158,6 +170,8 @@ void PelkTable::LayOut(TransformList* children)
     // Each cell's corner box (smallest, largest), scaled: moved to the child's
     // new place, it is the child's part of the table's box.
     Vector3* cellBoxes = PelkTableSupport::Scratch(cellBoxScratch, 2 * n);
+    if (rectScratch == nullptr)
+        rectScratch = NewScriptObject<PelkMathUtil::RectList>();
     std::fill(columnBounds, columnBounds + usedColumns, Bounds());
     std::fill(rowBounds, rowBounds + rows, Bounds());
     // The cells give the table's box for its pivot when a walk of the table
@@ -170,7 +184,7 @@ void PelkTable::LayOut(TransformList* children)
     for (int32_t i = 0; i < n; ++i)
     {
         Transform* child = (*children)[i];
-        const PelkMathUtil::ChildBounds found = PelkMathUtil::ChildWidgetBounds(child, !hideInactive);
+        const PelkMathUtil::ChildBounds found = PelkMathUtil::ChildWidgetBounds(child, !hideInactive, rectScratch);
         const Vector3 scale = child->get_localScale();
         Bounds b = found.bounds;
         PelkTableSupport::SetCorners(b, Vector3::ComponentProduct(b.get_min(), scale),
@@ -283,7 +297,7 @@ ORVANE_SCRIPT_CLASS(Pelk::PelkTable, OrvaneEngine::ScriptBehaviour,
                     FIELD(hideInactive), FIELD(keepWithinPanel), FIELD(cellPadding), FIELD(repositioned),
                     PRIVATE_FIELD(panel), PRIVATE_FIELD(initDone), PRIVATE_FIELD(repositionPending),
                     PRIVATE_FIELD(cellScratch), PRIVATE_FIELD(columnScratch), PRIVATE_FIELD(rowScratch),
-                    PRIVATE_FIELD(cellBoxScratch),
+                    PRIVATE_FIELD(cellBoxScratch), PRIVATE_FIELD(rectScratch),
                     METHOD(set_repositionNow), METHOD(GetChildList), VIRTUAL_METHOD(SortChildren),
                     VIRTUAL_METHOD(Start), VIRTUAL_METHOD(Init), VIRTUAL_METHOD(LateUpdate),
                     VIRTUAL_METHOD(Reposition), METHOD(OnValidate));

@@ -13,6 +13,7 @@
 
 namespace Pelk {
 
+class PelkRect;
 class UIPanel;
 
 // Lays the children of its object out in rows and columns whose sizes
@@ -93,6 +94,8 @@ private:
     Array<OrvaneEngine::Bounds>* columnScratch = nullptr;
     Array<OrvaneEngine::Bounds>* rowScratch = nullptr;
     Array<OrvaneEngine::Vector3>* cellBoxScratch = nullptr;
+    // The rects of one object at a time, for the cells' walks.
+    System::Collections::Generic::List<PelkRect*>* rectScratch = nullptr;
 };
 
 }  // namespace Pelk

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "ScriptRuntime/ScriptCasts.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/Application.h"
 #include "Scripts/EngineApi/Debug.h"
@@ -41,14 +42,30 @@ struct BoundsWalk {
     // when a walk from the root's parent would skip the root or cut it at
     // its panel (a disabled or clipping panel).
     bool* rootPanel = nullptr;
+    // Where set, each object's rects are fetched into it at once.
+    PelkMathUtil::RectList* rects = nullptr;
+    // Whether FindRects has found the widget too.
+    bool widgetFound = false;
 
     // The box of the corners found; zero size at the fallback without any.
     OrvaneEngine::Bounds Result(Vector3 fallback) const
     {
         if (!found)
             return OrvaneEngine::Bounds(fallback, Vector3());
-        OrvaneEngine::Bounds bounds(min, Vector3());
-        bounds.Encapsulate(max);
+        // Bounds(min, zero size) with max encapsulated, axis by axis.
+        const auto axis = [](float m, float p, float& centre, float& extent) {
+            const float lo = m - 0.0f, hi = m + 0.0f;
+            const float a = lo < p ? lo : p, b = hi > p ? hi : p;
+            extent = (b - a) * 0.5f;
+            centre = a + extent;
+        };
+        Vector3 centre, extent;
+        axis(min.x, max.x, centre.x, extent.x);
+        axis(min.y, max.y, centre.y, extent.y);
+        axis(min.z, max.z, centre.z, extent.z);
+        OrvaneEngine::Bounds bounds;
+        bounds.set_center(centre);
+        bounds.set_extent(extent);
         return bounds;
     }
 
@@ -88,26 +105,56 @@ struct BoundsWalk {
         found = true;
     }
 
+    // The object's first panel (looked up only when wanted, or with the
+    // scratch list) and first widget (null when there is none): from one
+    // query of the object's rects when the walk has a scratch list.
+    void FindRects(OrvaneEngine::GameObject* go, bool wantPanel, UIPanel*& panel, PelkWidget*& widget)
+    {
+        if (rects == nullptr)
+        {
+            panel = wantPanel ? go->GetComponent<UIPanel>() : nullptr;
+            widget = nullptr;
+            widgetFound = false;
+            return;
+        }
+        go->GetComponents<PelkRect>(rects);
+        panel = nullptr;
+        widget = nullptr;
+        for (int32_t i = 0, n = rects->get_Count(); i < n && (panel == nullptr || widget == nullptr); ++i)
+        {
+            PelkRect* rect = (*rects)[i];
+            if (panel == nullptr)
+                panel = ScriptCasts::TestCast<UIPanel>(rect);
+            if (widget == nullptr)
+                widget = ScriptCasts::TestCast<PelkWidget>(rect);
+        }
+        widgetFound = true;
+    }
+
     void Visit(OrvaneEngine::Transform* node, bool isRoot, bool considerChildren)
     {
         OrvaneEngine::GameObject* go = node->get_gameObject();
         if (!considerInactive && !go->get_activeInHierarchy())
             return;
-        if (isRoot && rootPanel != nullptr)
-            if (UIPanel* panel = go->GetComponent<UIPanel>())
-                *rootPanel = panel->get_enabled() && panel->get_clipMode() == ClipMode::None;
-        if (!isRoot && panelsClip)
-            if (UIPanel* panel = go->GetComponent<UIPanel>())
+        const bool wantPanel = isRoot ? rootPanel != nullptr : panelsClip;
+        UIPanel* panel = nullptr;
+        PelkWidget* widget = nullptr;
+        FindRects(go, wantPanel, panel, widget);
+        if (wantPanel && panel != nullptr)
+        {
+            const bool cuts = !panel->get_enabled() || panel->get_clipMode() != ClipMode::None;
+            if (isRoot)
+                *rootPanel = !cuts;
+            else if (!panel->get_enabled())
+                return;
+            else if (panel->get_clipMode() != ClipMode::None)
             {
-                if (!panel->get_enabled())
-                    return;
-                if (panel->get_clipMode() != ClipMode::None)
-                {
-                    AddCorners(PelkRect::CallGetWorldCorners(panel));
-                    return;
-                }
+                AddCorners(PelkRect::CallGetWorldCorners(panel));
+                return;
             }
-        PelkWidget* widget = go->GetComponent<PelkWidget>();
+        }
+        if (!widgetFound)
+            widget = go->GetComponent<PelkWidget>();
         if (widget != nullptr && widget->get_enabled())
         {
             AddWidget(widget);
@@ -601,7 +648,7 @@ PelkMathUtil::Bounds PelkMathUtil::RelativeWidgetBounds(Transform* relativeTo, T
     return walk.Result(Vector3());
 }
 
-PelkMathUtil::ChildBounds PelkMathUtil::ChildWidgetBounds(Transform* child, bool considerInactive)
+PelkMathUtil::ChildBounds PelkMathUtil::ChildWidgetBounds(Transform* child, bool considerInactive, RectList* scratch)
 {
     ChildBounds result;
     if (!Object::op_Implicit(child))
@@ -611,6 +658,7 @@ PelkMathUtil::ChildBounds PelkMathUtil::ChildWidgetBounds(Transform* child, bool
     }
     BoundsWalk walk{child->get_worldToLocalMatrix(), considerInactive};
     walk.rootPanel = &result.sameFromParent;
+    walk.rects = scratch;
     walk.Visit(child, true, true);
     result.bounds = walk.Result(Vector3());
     result.min = walk.min;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/ScriptArray.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/Bounds.h"
@@ -111,7 +112,10 @@ public:
         // panel (that walk skips the child or takes the panel's corners).
         bool sameFromParent = true;
     };
-    static ChildBounds ChildWidgetBounds(Transform* child, bool considerInactive);
+    // `scratch`, when given, holds each object's rects during the walk (one
+    // engine query an object instead of two); its contents are left over.
+    using RectList = System::Collections::Generic::List<PelkRect*>;
+    static ChildBounds ChildWidgetBounds(Transform* child, bool considerInactive, RectList* scratch);
     // The world box of every enabled widget in t's active subtree; zero size
     // at t's position when there is none.
     static Bounds WorldWidgetBounds(Transform* t);
