@@ -8,6 +8,7 @@
 #include "Scripts/EngineApi/Debug.h"
 #include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/EngineApi/Matrix4x4.h"
+#include "Scripts/EngineApi/Quaternion.h"
 #include "Scripts/UIToolkit/Controls/PelkGrid.h"
 #include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
@@ -38,16 +39,31 @@ PelkVirtualSlots& Slots()
 
 float Axis(Vector2 v, bool horizontal) { return horizontal ? v.x : v.y; }
 
-// The panel's bottom-left and top-right corners in space's coordinates. A
-// clipping panel's come from its clip rectangle through one matrix (space's
-// world-to-local times the panel's local-to-world); any other's through the
-// world.
-void ClipCornersIn(UIPanel* panel, OrvaneEngine::Transform* space, Vector3& low, Vector3& high)
+bool IsUnturnedAndUnscaled(OrvaneEngine::Transform* t)
+{
+    const OrvaneEngine::Quaternion q = t->get_localRotation();
+    const Vector3 s = t->get_localScale();
+    return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f && s.x == 1.0f && s.y == 1.0f && s.z == 1.0f;
+}
+
+// The panel's bottom-left and top-right corners in the coordinates of space
+// (whose local position is spacePlace). A clipping panel's come from its
+// clip rectangle: moved by spacePlace when space sits right under the panel
+// unturned and unscaled, else through one matrix (space's world-to-local
+// times the panel's local-to-world). Any other panel's come through the world.
+void ClipCornersIn(UIPanel* panel, OrvaneEngine::Transform* space, Vector3 spacePlace, Vector3& low, Vector3& high)
 {
     if (panel->get_clipMode() != ClipMode::None)
     {
         Array<Vector3>& local = *panel->GetLocalCorners();
-        const Matrix4x4 m = space->get_worldToLocalMatrix() * panel->GetTransformCached()->get_localToWorldMatrix();
+        OrvaneEngine::Transform* panelTransform = panel->GetTransformCached();
+        if (space->get_parent() == panelTransform && IsUnturnedAndUnscaled(space))
+        {
+            low = local[0] - spacePlace;
+            high = local[2] - spacePlace;
+            return;
+        }
+        const Matrix4x4 m = space->get_worldToLocalMatrix() * panelTransform->get_localToWorldMatrix();
         low = m.MultiplyPointAffine(local[0]);
         high = m.MultiplyPointAffine(local[2]);
         return;
@@ -154,12 +170,13 @@ void PelkWrapContent::WrapContent()
         return;
     const int32_t count = children == nullptr ? 0 : children->get_Count();
     const float extents = static_cast<float>(itemSize) * static_cast<float>(count) * 0.5f;
+    const Vector3 ownPlace = ownTransform->get_localPosition();
     Vector3 low, high;
-    PelkWrapContentSupport::ClipCornersIn(panel, ownTransform, low, high);
+    PelkWrapContentSupport::ClipCornersIn(panel, ownTransform, ownPlace, low, high);
     const float centre = horizontal ? (low.x + high.x) * 0.5f : (low.y + high.y) * 0.5f;
     const float lowEdge = horizontal ? low.x : low.y, highEdge = horizontal ? high.x : high.y;
-    const float clipShift = PelkWrapContentSupport::Axis(panel->GetClipOffset(), horizontal) -
-                            (horizontal ? ownTransform->get_localPosition().x : ownTransform->get_localPosition().y);
+    const float clipShift =
+        PelkWrapContentSupport::Axis(panel->GetClipOffset(), horizontal) - (horizontal ? ownPlace.x : ownPlace.y);
     bool allInRange = true;
     for (int32_t j = 0; j < count; ++j)
     {
@@ -176,8 +193,11 @@ void PelkWrapContent::WrapContent()
 
 float PelkWrapContent::WrapChild(Transform* child, int32_t index, float centre, float extents, bool& allInRange)
 {
-    Vector3 p = child->get_localPosition();
-    float& coordinate = horizontal ? p.x : p.y;
+    // Read straight into p (the by-value getter hands the vector through
+    // registers, which this loop would store and reload field by field).
+    Vector3 p;
+    child->INTERNAL_get_localPosition(&p);
+    float coordinate = horizontal ? p.x : p.y;
     const float d = coordinate - centre;
     if (!(d < -extents) && !(d > extents))
     {
@@ -189,6 +209,7 @@ float PelkWrapContent::WrapChild(Transform* child, int32_t index, float centre, 
     const int32_t realIndex = Mathf::RoundAsInt(coordinate / static_cast<float>(itemSize));
     if (minIndex == maxIndex || (minIndex <= realIndex && realIndex <= maxIndex))
     {
+        (horizontal ? p.x : p.y) = coordinate;
         child->set_localPosition(p);
         CallUpdateItem(this, child, index);
     }
