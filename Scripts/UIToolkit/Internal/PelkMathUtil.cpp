@@ -30,7 +30,58 @@ using OrvaneEngine::Vector3;
 
 constexpr float kFloatMax = 3.4028235e38f;
 
+// The local matrix of t (place, rotation, scale), in plain arithmetic.
+Matrix4x4 LocalMatrix(OrvaneEngine::Transform* t)
+{
+    Vector3 p, s;
+    Quaternion q;
+    t->INTERNAL_get_localPosition(&p);
+    t->INTERNAL_get_localRotation(&q);
+    t->INTERNAL_get_localScale(&s);
+    const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
+    const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
+    const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+    const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+    Matrix4x4 m;
+    m.m00 = (1.0f - (yy + zz)) * s.x;
+    m.m10 = (xy + wz) * s.x;
+    m.m20 = (xz - wy) * s.x;
+    m.m01 = (xy - wz) * s.y;
+    m.m11 = (1.0f - (xx + zz)) * s.y;
+    m.m21 = (yz + wx) * s.y;
+    m.m02 = (xz + wy) * s.z;
+    m.m12 = (yz - wx) * s.z;
+    m.m22 = (1.0f - (xx + yy)) * s.z;
+    m.m03 = p.x;
+    m.m13 = p.y;
+    m.m23 = p.z;
+    m.m33 = 1.0f;
+    return m;
+}
+
+// a × b for affine matrices (bottom rows 0 0 0 1).
+Matrix4x4 AffineProduct(const Matrix4x4& a, const Matrix4x4& b)
+{
+    Matrix4x4 m;
+    m.m00 = a.m00 * b.m00 + a.m01 * b.m10 + a.m02 * b.m20;
+    m.m01 = a.m00 * b.m01 + a.m01 * b.m11 + a.m02 * b.m21;
+    m.m02 = a.m00 * b.m02 + a.m01 * b.m12 + a.m02 * b.m22;
+    m.m03 = a.m00 * b.m03 + a.m01 * b.m13 + a.m02 * b.m23 + a.m03;
+    m.m10 = a.m10 * b.m00 + a.m11 * b.m10 + a.m12 * b.m20;
+    m.m11 = a.m10 * b.m01 + a.m11 * b.m11 + a.m12 * b.m21;
+    m.m12 = a.m10 * b.m02 + a.m11 * b.m12 + a.m12 * b.m22;
+    m.m13 = a.m10 * b.m03 + a.m11 * b.m13 + a.m12 * b.m23 + a.m13;
+    m.m20 = a.m20 * b.m00 + a.m21 * b.m10 + a.m22 * b.m20;
+    m.m21 = a.m20 * b.m01 + a.m21 * b.m11 + a.m22 * b.m21;
+    m.m22 = a.m20 * b.m02 + a.m21 * b.m12 + a.m22 * b.m22;
+    m.m23 = a.m20 * b.m03 + a.m21 * b.m13 + a.m22 * b.m23 + a.m23;
+    m.m33 = 1.0f;
+    return m;
+}
+
 struct BoundsWalk {
+    // Into the root's space (relativeTo's); in chain mode fetched only when
+    // a rect's corners come from the engine's world.
     Matrix4x4 toLocal;
     bool considerInactive;
     // Clipping panels below the root count with their own corners.
@@ -46,6 +97,21 @@ struct BoundsWalk {
     PelkMathUtil::RectList* rects = nullptr;
     // Whether FindRects has found the widget too.
     bool widgetFound = false;
+    // Chain mode, for a walk whose root is relativeTo: a node's matrix into
+    // the root's space is its parent's times its own local matrix, so that
+    // plain widgets need no world matrices at all.
+    OrvaneEngine::Transform* chainRoot = nullptr;
+    bool haveToLocal = true;
+
+    const Matrix4x4& ToLocal()
+    {
+        if (!haveToLocal)
+        {
+            toLocal = chainRoot->get_worldToLocalMatrix();
+            haveToLocal = true;
+        }
+        return toLocal;
+    }
 
     // The box of the corners found; zero size at the fallback without any.
     OrvaneEngine::Bounds Result(Vector3 fallback) const
@@ -77,15 +143,17 @@ struct BoundsWalk {
 
     void AddCorners(PelkRect::Points* corners)
     {
+        const Matrix4x4& m = ToLocal();
         for (uintptr_t i = 0; i < 4; ++i)
-            Add(toLocal.MultiplyPointAffine((*corners)[i]));
+            Add(m.MultiplyPointAffine((*corners)[i]));
         found = true;
     }
 
     // A widget that keeps the base world corners has its local rectangle's
     // corners put through one matrix (toLocal times the widget's
     // local-to-world) here; any other asks the widget for them.
-    void AddWidget(PelkWidget* widget)
+    // (In chain mode, nodeToRoot is the matrix of the widget's node.)
+    void AddWidget(PelkWidget* widget, const Matrix4x4* nodeToRoot)
     {
         OrvaneEngine::Vector4 r;
         if (!widget->GetPlainLocalRectangle(r))
@@ -93,7 +161,9 @@ struct BoundsWalk {
             AddCorners(PelkRect::CallGetWorldCorners(widget));
             return;
         }
-        const Matrix4x4 m = toLocal * widget->GetTransformCached()->get_localToWorldMatrix();
+        const Matrix4x4 m = nodeToRoot != nullptr
+                                ? *nodeToRoot
+                                : toLocal * widget->GetTransformCached()->get_localToWorldMatrix();
         const auto corner = [&m](float x, float y) {
             return Vector3(m.m00 * x + m.m01 * y + m.m03, m.m10 * x + m.m11 * y + m.m13,
                            m.m20 * x + m.m21 * y + m.m23);
@@ -131,7 +201,9 @@ struct BoundsWalk {
         widgetFound = true;
     }
 
-    void Visit(OrvaneEngine::Transform* node, bool isRoot, bool considerChildren)
+    // parentToRoot: the parent's matrix into the root's space (chain mode).
+    void Visit(OrvaneEngine::Transform* node, bool isRoot, bool considerChildren,
+               const Matrix4x4* parentToRoot = nullptr)
     {
         OrvaneEngine::GameObject* go = node->get_gameObject();
         if (!considerInactive && !go->get_activeInHierarchy())
@@ -155,15 +227,26 @@ struct BoundsWalk {
         }
         if (!widgetFound)
             widget = go->GetComponent<PelkWidget>();
+        // The node's matrix into the root's space, made when first needed.
+        Matrix4x4 own;
+        const Matrix4x4* toRoot = nullptr;
+        const auto nodeToRoot = [&]() -> const Matrix4x4* {
+            if (chainRoot != nullptr && toRoot == nullptr)
+            {
+                own = isRoot ? Matrix4x4::get_identityMatrix() : AffineProduct(*parentToRoot, LocalMatrix(node));
+                toRoot = &own;
+            }
+            return toRoot;
+        };
         if (widget != nullptr && widget->get_enabled())
         {
-            AddWidget(widget);
+            AddWidget(widget, nodeToRoot());
             if (!considerChildren)
                 return;
         }
         const int32_t count = node->get_childCount();
         for (int32_t i = 0; i < count; ++i)
-            Visit(node->GetChild(i), false, true);
+            Visit(node->GetChild(i), false, true, nodeToRoot());
     }
 };
 
@@ -656,7 +739,9 @@ PelkMathUtil::ChildBounds PelkMathUtil::ChildWidgetBounds(Transform* child, bool
         result.bounds = Bounds(Vector3(), Vector3());
         return result;
     }
-    BoundsWalk walk{child->get_worldToLocalMatrix(), considerInactive};
+    BoundsWalk walk{Matrix4x4(), considerInactive};
+    walk.chainRoot = child;
+    walk.haveToLocal = false;
     walk.rootPanel = &result.sameFromParent;
     walk.rects = scratch;
     walk.Visit(child, true, true);
