@@ -13,6 +13,7 @@
 #include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
+#include "Scripts/UIToolkit/UI/PelkSpringPosition.h"
 
 namespace Pelk {
 
@@ -76,12 +77,41 @@ void Encapsulate(Bounds& b, const Bounds& other)
 Vector3 Min(Vector3 a, Vector3 b) { return Vector3(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)); }
 Vector3 Max(Vector3 a, Vector3 b) { return Vector3(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)); }
 
-bool IsIdentity(const OrvaneEngine::Quaternion& q) { return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f; }
+bool IsUnturned(OrvaneEngine::Transform* t)
+{
+    OrvaneEngine::Quaternion q;
+    t->INTERNAL_get_localRotation(&q);
+    return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f;
+}
 
 bool HasEnabledWidget(OrvaneEngine::GameObject* go)
 {
     PelkWidget* widget = go->GetComponent<PelkWidget>();
     return widget != nullptr && widget->get_enabled();
+}
+
+// The listed children written at their places moved back by (fx, fy), as
+// PelkGrid::ShiftChildren moves laid-out children: a child with a spring is
+// written where it was laid out and its spring's target moved instead.
+void WriteShifted(PelkTable::TransformList* children, const Vector3* places, float fx, float fy)
+{
+    const int32_t n = children->get_Count();
+    for (int32_t i = 0; i < n; ++i)
+    {
+        OrvaneEngine::Transform* child = (*children)[i];
+        Vector3 p = places[i];
+        PelkSpringPosition* spring = child->GetComponent<PelkSpringPosition>();
+        if (Object::op_Implicit(spring))
+        {
+            child->set_localPosition(p);
+            spring->target.x -= fx;
+            spring->target.y -= fy;
+            continue;
+        }
+        p.x -= fx;
+        p.y -= fy;
+        child->set_localPosition(p);
+    }
 }
 
 // Room for count elements in the scratch array, grown (never shrunk) when short.
@@ -185,14 +215,15 @@ void PelkTable::LayOut(TransformList* children)
     {
         Transform* child = (*children)[i];
         const PelkMathUtil::ChildBounds found = PelkMathUtil::ChildWidgetBounds(child, !hideInactive, rectScratch);
-        const Vector3 scale = child->get_localScale();
+        Vector3 scale;
+        child->INTERNAL_get_localScale(&scale);
         Bounds b = found.bounds;
         PelkTableSupport::SetCorners(b, Vector3::ComponentProduct(b.get_min(), scale),
                                      Vector3::ComponentProduct(b.get_max(), scale));
         cells[i] = b;
         if (cellsGiveBox)
         {
-            cellsGiveBox = found.sameFromParent && PelkTableSupport::IsIdentity(child->get_localRotation());
+            cellsGiveBox = found.sameFromParent && PelkTableSupport::IsUnturned(child);
             const Vector3 a = Vector3::ComponentProduct(found.min, scale);
             const Vector3 c = Vector3::ComponentProduct(found.max, scale);
             cellBoxes[2 * i] = found.found ? PelkTableSupport::Min(a, c) : Vector3(1.0f, 1.0f, 1.0f);
@@ -206,6 +237,11 @@ void PelkTable::LayOut(TransformList* children)
             ++y;
         }
     }
+    // With the box from the cells and every child listed, each child's
+    // place is written once, already moved for the pivot; otherwise it is
+    // written now and the children are shifted afterwards.
+    const bool writeOnce = cellsGiveBox && n == get_transform()->get_childCount();
+    Vector3* places = writeOnce ? PelkTableSupport::Scratch(placeScratch, n) : nullptr;
     const Vector2 a = PelkMathUtil::PivotOffset(cellAlignment);
     const float padX = PelkTableSupport::Finite(cellPadding.x), padY = PelkTableSupport::Finite(cellPadding.y);
     Vector3 boxMin(PelkTableSupport::kFloatMax, PelkTableSupport::kFloatMax, PelkTableSupport::kFloatMax);
@@ -220,13 +256,17 @@ void PelkTable::LayOut(TransformList* children)
         const Vector3 cs = columnBounds[x].get_size();
         const Vector3 rs = rowBounds[y].get_size();
         Transform* child = (*children)[i];
-        Vector3 p = child->get_localPosition();
+        Vector3 p;
+        child->INTERNAL_get_localPosition(&p);
         p.x = xOff + be.x - bc.x - (Mathf::Interpolate(0.0f, bs.x - cs.x, a.x) - padX);
         if (direction == Direction::Up)
             p.y = yOff + be.y - bc.y - (Mathf::Interpolate(0.0f, bs.y - rs.y, a.y) - padY);
         else
             p.y = -yOff - be.y - bc.y + (Mathf::Interpolate(bs.y - rs.y, 0.0f, a.y) - padY);
-        child->set_localPosition(p);
+        if (writeOnce)
+            places[i] = p;
+        else
+            child->set_localPosition(p);
         // A cell without widgets has its smallest corner above its largest.
         if (cellsGiveBox && cellBoxes[2 * i].x <= cellBoxes[2 * i + 1].x)
         {
@@ -255,8 +295,11 @@ void PelkTable::LayOut(TransformList* children)
         const Vector3 extent = (boxMax - boxMin) * 0.5f;
         size = extent + extent;
     }
-    PelkGrid::ShiftChildren(get_transform(), Mathf::Interpolate(0.0f, size.x, po.x),
-                            Mathf::Interpolate(-size.y, 0.0f, po.y));
+    const float fx = Mathf::Interpolate(0.0f, size.x, po.x), fy = Mathf::Interpolate(-size.y, 0.0f, po.y);
+    if (writeOnce)
+        PelkTableSupport::WriteShifted(children, places, fx, fy);
+    else
+        PelkGrid::ShiftChildren(get_transform(), fx, fy);
 }
 
 bool PelkTable::ListsEveryActiveChild() const
@@ -298,6 +341,7 @@ ORVANE_SCRIPT_CLASS(Pelk::PelkTable, OrvaneEngine::ScriptBehaviour,
                     PRIVATE_FIELD(panel), PRIVATE_FIELD(initDone), PRIVATE_FIELD(repositionPending),
                     PRIVATE_FIELD(cellScratch), PRIVATE_FIELD(columnScratch), PRIVATE_FIELD(rowScratch),
                     PRIVATE_FIELD(cellBoxScratch), PRIVATE_FIELD(rectScratch),
+                    PRIVATE_FIELD(placeScratch),
                     METHOD(set_repositionNow), METHOD(GetChildList), VIRTUAL_METHOD(SortChildren),
                     VIRTUAL_METHOD(Start), VIRTUAL_METHOD(Init), VIRTUAL_METHOD(LateUpdate),
                     VIRTUAL_METHOD(Reposition), METHOD(OnValidate));

@@ -89,11 +89,13 @@ private:
     bool initDone = false;
     bool repositionPending = false;
     // A reposition's working storage, kept for the next: the cells' bounds,
-    // the columns' and rows', and each cell's corner box (two corners a cell).
+    // the columns' and rows', each cell's corner box (two corners a cell).
     Array<OrvaneEngine::Bounds>* cellScratch = nullptr;
     Array<OrvaneEngine::Bounds>* columnScratch = nullptr;
     Array<OrvaneEngine::Bounds>* rowScratch = nullptr;
     Array<OrvaneEngine::Vector3>* cellBoxScratch = nullptr;
+    // The children's places when they are written once, after the pivot.
+    Array<OrvaneEngine::Vector3>* placeScratch = nullptr;
     // The rects of one object at a time, for the cells' walks.
     System::Collections::Generic::List<PelkRect*>* rectScratch = nullptr;
 };
