@@ -301,6 +301,15 @@ TEST_F(PelkMathWidgetMoves, WorldBoundsOfTheActiveEnabledWidgets)
     EXPECT_EQ(bounds.get_size(), Vector3());
 }
 
+// A 40 × 20 clipping panel on go around a 400 × 400 widget.
+void ClipAroundABigQuad(OE::GameObject* go)
+{
+    auto* p = Add<Pelk::UIPanel>(go);
+    p->set_clipMode(Pelk::ClipMode::SoftEdge);
+    p->set_baseClipRegion(OE::Vector4(0, 0, 40, 20));
+    Add<PelkTestQuad>(NewObject("Inside", go))->SetSize(400, 400);
+}
+
 // A layout child's walk finds what the general walk from the child finds,
 // through turned, scaled and nested objects and below clipping panels, and
 // says whether a walk from the parent would count the child alike.
@@ -337,19 +346,13 @@ TEST_F(PelkMathWidgetMoves, ChildBoundsMatchTheWalkFromTheChild)
          [](OE::GameObject* child) {
              OE::GameObject* clip = NewObject("Clip", child, {5, 5, 0});
              clip->get_transform()->set_localEulerAngles(Vector3(0, 0, 15));
-             auto* p = Add<Pelk::UIPanel>(clip);
-             p->set_clipMode(Pelk::ClipMode::SoftEdge);
-             p->set_baseClipRegion(OE::Vector4(0, 0, 40, 20));
-             Add<PelkTestQuad>(NewObject("Inside", clip))->SetSize(400, 400);
+             ClipAroundABigQuad(clip);
              return true;
          },
          true},
         {"a clipping panel on the child",
          [](OE::GameObject* child) {
-             auto* p = Add<Pelk::UIPanel>(child);
-             p->set_clipMode(Pelk::ClipMode::SoftEdge);
-             p->set_baseClipRegion(OE::Vector4(0, 0, 40, 20));
-             Add<PelkTestQuad>(NewObject("Inside", child))->SetSize(400, 400);
+             ClipAroundABigQuad(child);
              return false;
          },
          true},
