@@ -114,14 +114,32 @@ void WriteShifted(PelkTable::TransformList* children, const Vector3* places, flo
     }
 }
 
-// Room for count elements in the scratch array, grown (never shrunk) when short.
+// Room for count elements in the scratch array, grown (never shrunk) when
+// short; a fresh array of its own for a layout entered again while one runs
+// (a widget's own corners are script code that may reposition the table).
 template <class T>
-T* Scratch(Array<T>*& array, int32_t count)
+T* Scratch(Array<T>*& array, int32_t count, bool nested)
 {
+    if (nested)
+        return Array<T>::New(static_cast<uintptr_t>(count))->Elements();
     if (array == nullptr || array->Length() < static_cast<uintptr_t>(count))
         array = Array<T>::New(static_cast<uintptr_t>(count));
     return array->Elements();
 }
+
+// Marks a layout as running for its duration.
+class LayingOut {
+public:
+    explicit LayingOut(bool& flag) : m_Flag(flag), m_Was(flag) { flag = true; }
+    ~LayingOut() { m_Flag = m_Was; }
+    LayingOut(const LayingOut&) = delete;
+    LayingOut& operator=(const LayingOut&) = delete;
+    bool Nested() const { return m_Was; }
+
+private:
+    bool& m_Flag;
+    bool m_Was;
+};
 
 }  // namespace PelkTableSupport
 
@@ -194,12 +212,14 @@ void PelkTable::LayOut(TransformList* children)
     // nothing: the storage follows the children.
     const int32_t usedColumns = columns > 0 ? std::min(columns, n) : n;
     const int32_t rows = columns > 0 ? n / columns + 1 : 1;
-    Bounds* cells = PelkTableSupport::Scratch(cellScratch, n);
-    Bounds* columnBounds = PelkTableSupport::Scratch(columnScratch, usedColumns);
-    Bounds* rowBounds = PelkTableSupport::Scratch(rowScratch, rows);
+    const PelkTableSupport::LayingOut running(layingOut);
+    const bool nested = running.Nested();
+    Bounds* cells = PelkTableSupport::Scratch(cellScratch, n, nested);
+    Bounds* columnBounds = PelkTableSupport::Scratch(columnScratch, usedColumns, nested);
+    Bounds* rowBounds = PelkTableSupport::Scratch(rowScratch, rows, nested);
     // Each cell's corner box (smallest, largest), scaled: moved to the child's
     // new place, it is the child's part of the table's box.
-    Vector3* cellBoxes = PelkTableSupport::Scratch(cellBoxScratch, 2 * n);
+    Vector3* cellBoxes = PelkTableSupport::Scratch(cellBoxScratch, 2 * n, nested);
     if (rectScratch == nullptr)
         rectScratch = NewScriptObject<PelkMathUtil::RectList>();
     std::fill(columnBounds, columnBounds + usedColumns, Bounds());
@@ -241,7 +261,7 @@ void PelkTable::LayOut(TransformList* children)
     // place is written once, already moved for the pivot; otherwise it is
     // written now and the children are shifted afterwards.
     const bool writeOnce = cellsGiveBox && n == get_transform()->get_childCount();
-    Vector3* places = writeOnce ? PelkTableSupport::Scratch(placeScratch, n) : nullptr;
+    Vector3* places = writeOnce ? PelkTableSupport::Scratch(placeScratch, n, nested) : nullptr;
     const Vector2 a = PelkMathUtil::PivotOffset(cellAlignment);
     const float padX = PelkTableSupport::Finite(cellPadding.x), padY = PelkTableSupport::Finite(cellPadding.y);
     Vector3 boxMin(PelkTableSupport::kFloatMax, PelkTableSupport::kFloatMax, PelkTableSupport::kFloatMax);

@@ -96,6 +96,8 @@ private:
     Array<OrvaneEngine::Vector3>* cellBoxScratch = nullptr;
     // The children's places when they are written once, after the pivot.
     Array<OrvaneEngine::Vector3>* placeScratch = nullptr;
+    // A layout is running (one entered again works on arrays of its own).
+    bool layingOut = false;
     // The rects of one object at a time, for the cells' walks.
     System::Collections::Generic::List<PelkRect*>* rectScratch = nullptr;
 };
