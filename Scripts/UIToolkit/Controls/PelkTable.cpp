@@ -154,15 +154,20 @@ void PelkTable::set_repositionNow(bool value)
 PelkTable::TransformList* PelkTable::GetChildList()
 {
     TransformList* list = PelkGrid::ListChildren(get_transform(), hideInactive);
+    SortChildList(list);
+    return list;
+}
+
+void PelkTable::SortChildList(TransformList* list)
+{
     if (sorting == Sorting::None)
-        return list;
+        return;
     if (PelkGrid::Comparison standard = PelkGrid::StandardComparison(static_cast<PelkGrid::Sorting>(sorting)))
         PelkGrid::SortList(list, standard);
     else if (customSort != nullptr)
         PelkGrid::SortList(list, customSort);
     else
         CallSortChildren(this, list);
-    return list;
 }
 
 void PelkTable::SortChildren(TransformList* list) { PelkGrid::SortList(list, &PelkGrid::SortByName); }
@@ -196,7 +201,7 @@ void PelkTable::Reposition()
     if (OrvaneEngine::Application::get_isPlaying() && !initDone && PelkTools::GetActive(this))
         CallInit(this);
     repositionPending = false;
-    TransformList* children = GetChildList();
+    TransformList* children = ChildListForLayout();
     if (children->get_Count() > 0)
         LayOut(children);
     if (keepWithinPanel && Object::op_Implicit(panel))
@@ -322,13 +327,30 @@ void PelkTable::LayOut(TransformList* children)
         PelkGrid::ShiftChildren(get_transform(), fx, fy);
 }
 
+PelkTable::TransformList* PelkTable::ChildListForLayout()
+{
+    // A list SortChildren is handed, or wanted while a layout reads the kept
+    // one (a widget's own corners may reposition the table), is a new one.
+    if (SortsInScript() || layingOut)
+        return GetChildList();
+    if (childScratch == nullptr)
+        childScratch = NewScriptObject<TransformList>();
+    PelkGrid::RefillChildren(get_transform(), hideInactive, childScratch);
+    SortChildList(childScratch);
+    return childScratch;
+}
+
+bool PelkTable::SortsInScript() const
+{
+    return sorting != Sorting::None && customSort == nullptr &&
+           PelkGrid::StandardComparison(static_cast<PelkGrid::Sorting>(sorting)) == nullptr;
+}
+
 bool PelkTable::ListsEveryActiveChild() const
 {
-    // GetChildList leaves out only the inactive children, and only a sort
-    // through SortChildren may change the list otherwise.
-    return hideInactive &&
-           (sorting == Sorting::None || customSort != nullptr ||
-            PelkGrid::StandardComparison(static_cast<PelkGrid::Sorting>(sorting)) != nullptr);
+    // The list leaves out only the inactive children, and only a sort
+    // through SortChildren may change it otherwise.
+    return hideInactive && !SortsInScript();
 }
 
 void PelkTable::OnValidate()
@@ -361,7 +383,7 @@ ORVANE_SCRIPT_CLASS(Pelk::PelkTable, OrvaneEngine::ScriptBehaviour,
                     PRIVATE_FIELD(panel), PRIVATE_FIELD(initDone), PRIVATE_FIELD(repositionPending),
                     PRIVATE_FIELD(cellScratch), PRIVATE_FIELD(columnScratch), PRIVATE_FIELD(rowScratch),
                     PRIVATE_FIELD(cellBoxScratch), PRIVATE_FIELD(rectScratch),
-                    PRIVATE_FIELD(placeScratch),
+                    PRIVATE_FIELD(placeScratch), PRIVATE_FIELD(childScratch),
                     METHOD(set_repositionNow), METHOD(GetChildList), VIRTUAL_METHOD(SortChildren),
                     VIRTUAL_METHOD(Start), VIRTUAL_METHOD(Init), VIRTUAL_METHOD(LateUpdate),
                     VIRTUAL_METHOD(Reposition), METHOD(OnValidate));

@@ -81,8 +81,15 @@ private:
 
     // The variable-size layout of the listed children.
     void LayOut(TransformList* children);
-    // Whether GetChildList gives every active child (then the cells' walks
-    // have met every widget a walk of the table would).
+    // Custom sorting without customSort goes through SortChildren.
+    void SortChildList(TransformList* list);
+    // Whether the order comes from SortChildren (which is handed the list).
+    bool SortsInScript() const;
+    // GetChildList's children, in a list of the table's own refilled each
+    // time when no script is to see it.
+    TransformList* ChildListForLayout();
+    // Whether the list of children holds every active child (then the
+    // cells' walks have met every widget a walk of the table would).
     bool ListsEveryActiveChild() const;
 
     UIPanel* panel = nullptr;
@@ -96,6 +103,8 @@ private:
     Array<OrvaneEngine::Vector3>* cellBoxScratch = nullptr;
     // The children's places when they are written once, after the pivot.
     Array<OrvaneEngine::Vector3>* placeScratch = nullptr;
+    // The children laid out, when no script sees the list.
+    TransformList* childScratch = nullptr;
     // A layout is running (one entered again works on arrays of its own).
     bool layingOut = false;
     // The rects of one object at a time, for the cells' walks.
