@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
@@ -127,20 +128,6 @@ T* Scratch(Array<T>*& array, int32_t count, bool nested)
     return array->Elements();
 }
 
-// Marks a layout as running for its duration.
-class LayingOut {
-public:
-    explicit LayingOut(bool& flag) : m_Flag(flag), m_Was(flag) { flag = true; }
-    ~LayingOut() { m_Flag = m_Was; }
-    LayingOut(const LayingOut&) = delete;
-    LayingOut& operator=(const LayingOut&) = delete;
-    bool Nested() const { return m_Was; }
-
-private:
-    bool& m_Flag;
-    bool m_Was;
-};
-
 }  // namespace PelkTableSupport
 
 void PelkTable::set_repositionNow(bool value)
@@ -212,13 +199,20 @@ void PelkTable::Reposition()
 
 void PelkTable::LayOut(TransformList* children)
 {
+    // (A script error out of a widget's own corners leaves the flag set: the
+    // layouts after it then work on new arrays, as nested ones do.)
+    const bool nested = std::exchange(layingOut, true);
+    LayOut(children, nested);
+    layingOut = nested;
+}
+
+void PelkTable::LayOut(TransformList* children, bool nested)
+{
     const int32_t n = children->get_Count();
     // Columns beyond the children and the always-empty extra row hold
     // nothing: the storage follows the children.
     const int32_t usedColumns = columns > 0 ? std::min(columns, n) : n;
     const int32_t rows = columns > 0 ? n / columns + 1 : 1;
-    const PelkTableSupport::LayingOut running(layingOut);
-    const bool nested = running.Nested();
     Bounds* cells = PelkTableSupport::Scratch(cellScratch, n, nested);
     Bounds* columnBounds = PelkTableSupport::Scratch(columnScratch, usedColumns, nested);
     Bounds* rowBounds = PelkTableSupport::Scratch(rowScratch, rows, nested);

@@ -81,6 +81,9 @@ private:
 
     // The variable-size layout of the listed children.
     void LayOut(TransformList* children);
+    // Its body; a nested one (entered again while a layout runs) keeps its
+    // working storage to itself.
+    void LayOut(TransformList* children, bool nested);
     // Custom sorting without customSort goes through SortChildren.
     void SortChildList(TransformList* list);
     // Whether the order comes from SortChildren (which is handed the list).
