@@ -301,6 +301,102 @@ TEST_F(PelkMathWidgetMoves, WorldBoundsOfTheActiveEnabledWidgets)
     EXPECT_EQ(bounds.get_size(), Vector3());
 }
 
+// A 40 × 20 clipping panel on go around a 400 × 400 widget.
+void ClipAroundABigQuad(OE::GameObject* go)
+{
+    auto* p = Add<Pelk::UIPanel>(go);
+    p->set_clipMode(Pelk::ClipMode::SoftEdge);
+    p->set_baseClipRegion(OE::Vector4(0, 0, 40, 20));
+    Add<PelkTestQuad>(NewObject("Inside", go))->SetSize(400, 400);
+}
+
+// A layout child's walk finds what the general walk from the child finds,
+// through turned, scaled and nested objects and below clipping panels, and
+// says whether a walk from the parent would count the child alike.
+TEST_F(PelkMathWidgetMoves, ChildBoundsMatchTheWalkFromTheChild)
+{
+    struct Case {
+        const char* what;
+        // Builds under the child; returns whether a parent's walk counts it alike.
+        bool (*build)(OE::GameObject* child);
+        bool found;
+    };
+    const Case cases[] = {
+        {"nothing", [](OE::GameObject*) { return true; }, false},
+        {"a widget on the child itself",
+         [](OE::GameObject* child) {
+             Add<PelkTestQuad>(child)->SetSize(30, 10);
+             return true;
+         },
+         true},
+        {"turned, scaled and nested widgets",
+         [](OE::GameObject* child) {
+             OE::GameObject* holder = NewObject("Holder", child, {15, -7, 2});
+             holder->get_transform()->set_localEulerAngles(Vector3(10, 20, 35));
+             holder->get_transform()->set_localScale(Vector3(1.5f, 0.75f, 2.0f));
+             PelkTestQuad* a = Add<PelkTestQuad>(NewObject("A", holder, {40, 5, 0}));
+             a->SetSize(20, 60);
+             OE::GameObject* deeper = NewObject("Deeper", a->get_gameObject(), {-8, 30, 1});
+             deeper->get_transform()->set_localEulerAngles(Vector3(0, 0, -60));
+             Add<PelkTestQuad>(deeper)->SetSize(44, 12);
+             return true;
+         },
+         true},
+        {"a clipping panel below the child",
+         [](OE::GameObject* child) {
+             OE::GameObject* clip = NewObject("Clip", child, {5, 5, 0});
+             clip->get_transform()->set_localEulerAngles(Vector3(0, 0, 15));
+             ClipAroundABigQuad(clip);
+             return true;
+         },
+         true},
+        {"a clipping panel on the child",
+         [](OE::GameObject* child) {
+             ClipAroundABigQuad(child);
+             return false;
+         },
+         true},
+        {"a disabled panel on the child",
+         [](OE::GameObject* child) {
+             Add<Pelk::UIPanel>(child)->set_enabled(false);
+             Add<PelkTestQuad>(NewObject("Inside", child))->SetSize(10, 10);
+             return false;
+         },
+         true},
+        {"an enabled plain panel on the child",
+         [](OE::GameObject* child) {
+             Add<Pelk::UIPanel>(child);
+             Add<PelkTestQuad>(NewObject("Inside", child))->SetSize(10, 10);
+             return true;
+         },
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OE::GameObject* child = NewObject("Child", panel->get_gameObject(), {100, 50, 0});
+        child->get_transform()->set_localEulerAngles(Vector3(0, 0, 20));
+        const bool alike = c.build(child);
+        OE::Transform* t = child->get_transform();
+        const OE::Bounds walked = PelkMathUtil::RelativeWidgetBounds(t, t, false, true);
+        auto* scratch = NewScriptObject<PelkMathUtil::RectList>();
+        for (PelkMathUtil::RectList* list : {static_cast<PelkMathUtil::RectList*>(nullptr), scratch})
+        {
+            const PelkMathUtil::ChildBounds cell = PelkMathUtil::ChildWidgetBounds(t, false, list);
+            ExpectNear(cell.bounds.get_center(), walked.get_center(), 1e-3f);
+            ExpectNear(cell.bounds.get_size(), walked.get_size(), 1e-3f);
+            EXPECT_EQ(cell.found, c.found);
+            EXPECT_EQ(cell.sameFromParent, alike);
+            if (cell.found)
+            {
+                ExpectNear(cell.min, walked.get_min(), 1e-3f);
+                ExpectNear(cell.max, walked.get_max(), 1e-3f);
+            }
+        }
+    }
+    EXPECT_FALSE(PelkMathUtil::ChildWidgetBounds(nullptr, false, nullptr).found);
+}
+
 // A 1024 × 768 screen seen by an orthographic camera of layer 5 at one world
 // unit per pixel, the world origin in the screen's middle.
 class PelkMathScreenPoints : public RaceScriptTest {

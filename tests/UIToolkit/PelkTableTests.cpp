@@ -136,6 +136,76 @@ TEST_F(TableLayout, ThePivotCentresTheTableAndRetargetsSprings)
     RaceTests::ExpectNear(spring->target, {-150, 75, 0});
 }
 
+// The centring moves the laid-out children by half the table's widget
+// bounds as a walk of the whole table finds them, whatever the children hold.
+TEST_F(TableLayout, ThePivotShiftIsHalfTheWalkedBoundsOfTheTable)
+{
+    struct Case {
+        const char* what;
+        void (*change)(PelkTable* table, std::vector<OE::Transform*>& children);
+    };
+    const std::vector<Case> cases = {
+        {"plain cells", [](PelkTable*, std::vector<OE::Transform*>&) {}},
+        {"a turned child",
+         [](PelkTable*, std::vector<OE::Transform*>& c) { c[1]->set_localEulerAngles(Vector3(0, 0, 30)); }},
+        {"a scaled child",
+         [](PelkTable*, std::vector<OE::Transform*>& c) { c[2]->set_localScale(Vector3(2.0f, 0.5f, 1.0f)); }},
+        {"a mirrored child",
+         [](PelkTable*, std::vector<OE::Transform*>& c) { c[0]->set_localScale(Vector3(-1.0f, 1.0f, 1.0f)); }},
+        {"a child without widgets",
+         [](PelkTable* table, std::vector<OE::Transform*>& c) {
+             c.push_back(RaceTests::NewObject("Empty", table->get_gameObject())->get_transform());
+         }},
+        {"an inactive child",
+         [](PelkTable*, std::vector<OE::Transform*>& c) { c[3]->get_gameObject()->SetActive(false); }},
+        {"an inactive child counted by its cell",
+         [](PelkTable* table, std::vector<OE::Transform*>& c) {
+             table->hideInactive = false;
+             c[3]->GetChild(0)->get_gameObject()->SetActive(false);
+         }},
+        {"a child clipped by its own panel",
+         [](PelkTable*, std::vector<OE::Transform*>& c) {
+             auto* panel = RaceTests::Add<Pelk::UIPanel>(c[1]->get_gameObject());
+             panel->set_clipMode(Pelk::ClipMode::SoftEdge);
+             panel->set_baseClipRegion(OE::Vector4(0, 0, 40, 400));
+         }},
+        {"a child with a disabled panel",
+         [](PelkTable*, std::vector<OE::Transform*>& c) {
+             RaceTests::Add<Pelk::UIPanel>(c[4]->get_gameObject())->set_enabled(false);
+         }},
+        {"a widget on the table itself",
+         [](PelkTable* table, std::vector<OE::Transform*>&) {
+             PelkTestQuad* quad = RaceTests::Add<PelkTestQuad>(table->get_gameObject());
+             quad->set_width(900);
+             quad->set_height(20);
+         }},
+        {"sorted by name", [](PelkTable* table, std::vector<OE::Transform*>&) {
+             table->sorting = PelkTable::Sorting::Alphabetic;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        PelkTable* table = NewTable();
+        table->columns = 2;
+        for (int i = 0; i < 5; ++i)
+            AddCell(table, 100 + 20 * i, 50 + 10 * i, std::string(1, static_cast<char>('e' - i)));
+        c.change(table, children);
+        table->pivot = PivotPoint::TopLeft;
+        table->Reposition();
+        std::vector<Vector3> topLeft;
+        for (size_t i = 0; i < children.size(); ++i)
+            topLeft.push_back(At(static_cast<int>(i)));
+        const Vector3 size = Pelk::PelkMathUtil::RelativeWidgetBounds(table->get_transform()).get_size();
+        table->pivot = PivotPoint::Center;
+        table->Reposition();
+        for (size_t i = 0; i < children.size(); ++i)
+        {
+            SCOPED_TRACE(std::string(c.what) + ", child " + std::to_string(i));
+            RaceTests::ExpectNear(At(static_cast<int>(i)), topLeft[i] + Vector3(-0.5f * size.x, 0.5f * size.y, 0));
+        }
+    }
+}
+
 TEST_F(TableLayout, OrdersTheChildren)
 {
     PelkTable* table = NewTable();

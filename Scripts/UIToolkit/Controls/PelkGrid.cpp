@@ -75,7 +75,20 @@ PelkGrid::TransformList* PelkGrid::GetChildList()
 PelkGrid::TransformList* PelkGrid::ListChildren(Transform* parent, bool skipInactive)
 {
     auto* list = NewScriptObject<TransformList>();
+    RefillChildren(parent, skipInactive, list);
+    return list;
+}
+
+void PelkGrid::RefillChildren(Transform* parent, bool skipInactive, TransformList* list)
+{
     const int32_t count = parent->get_childCount();
+    // Room for every child at once: filling it never regrows the storage.
+    if (count > 0 && (list->_items == nullptr || list->_items->Count() < count))
+        list->_items = Array<Transform*>::New(count);
+    for (int32_t i = 0; i < list->_size; ++i)
+        (*list)[i] = nullptr;
+    list->_size = 0;
+    ++list->_version;
     for (int32_t i = 0; i < count; ++i)
     {
         Transform* child = parent->GetChild(i);
@@ -84,7 +97,6 @@ PelkGrid::TransformList* PelkGrid::ListChildren(Transform* parent, bool skipInac
         if (!skipInactive || PelkTools::GetActive(child->get_gameObject()))
             list->Add(child);
     }
-    return list;
 }
 
 PelkGrid::Comparison PelkGrid::StandardComparison(Sorting order)

@@ -84,6 +84,8 @@ public:
     // without destroyed ones and those not active in the hierarchy when
     // skipInactive is set.
     static TransformList* ListChildren(Transform* parent, bool skipInactive);
+    // The same into list, which is emptied first and keeps its storage.
+    static void RefillChildren(Transform* parent, bool skipInactive, TransformList* list);
     // SortByName, SortHorizontal or SortVertical for Alphabetic, Horizontal
     // and Vertical; null for None and custom values.
     static Comparison StandardComparison(Sorting order);

@@ -4,6 +4,7 @@
 
 #include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/ScriptDelegateType.h"
+#include "Scripts/EngineApi/Bounds.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
 #include "Scripts/EngineApi/Transform.h"
 #include "Scripts/EngineApi/Vector2.h"
@@ -12,6 +13,7 @@
 
 namespace Pelk {
 
+class PelkRect;
 class UIPanel;
 
 // Lays the children of its object out in rows and columns whose sizes
@@ -85,6 +87,34 @@ private:
 
     // The variable-size layout of the listed children.
     void LayOut(TransformList* children);
+    // Its body; a nested one (entered again while a layout runs) keeps its
+    // working storage to itself.
+    void LayOut(TransformList* children, bool nested);
+    // Custom sorting without customSort goes through SortChildren.
+    void SortChildList(TransformList* list);
+    // Whether the order comes from SortChildren (which is handed the list).
+    bool SortsInScript() const;
+    // GetChildList's children, in a list of the table's own refilled each
+    // time when no script is to see it.
+    TransformList* ChildListForLayout();
+    // Whether the list of children holds every active child (then the
+    // cells' walks have met every widget a walk of the table would).
+    bool ListsEveryActiveChild() const;
+
+    // A reposition's working storage, kept for the next: the cells' bounds,
+    // the columns' and rows', each cell's corner box (two corners a cell).
+    Array<OrvaneEngine::Bounds>* cellScratch = nullptr;
+    Array<OrvaneEngine::Bounds>* columnScratch = nullptr;
+    Array<OrvaneEngine::Bounds>* rowScratch = nullptr;
+    Array<OrvaneEngine::Vector3>* cellBoxScratch = nullptr;
+    // The children's places when they are written once, after the pivot.
+    Array<OrvaneEngine::Vector3>* placeScratch = nullptr;
+    // The children laid out, when no script sees the list.
+    TransformList* childScratch = nullptr;
+    // A layout is running (one entered again works on arrays of its own).
+    bool layingOut = false;
+    // The rects of one object at a time, for the cells' walks.
+    System::Collections::Generic::List<PelkRect*>* rectScratch = nullptr;
 };
 
 }  // namespace Pelk

@@ -7,6 +7,8 @@
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/Debug.h"
 #include "Scripts/EngineApi/Mathf.h"
+#include "Scripts/EngineApi/Matrix4x4.h"
+#include "Scripts/EngineApi/Quaternion.h"
 #include "Scripts/UIToolkit/Controls/PelkGrid.h"
 #include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
@@ -17,6 +19,7 @@
 namespace Pelk {
 
 using OrvaneEngine::Mathf;
+using OrvaneEngine::Matrix4x4;
 using OrvaneEngine::Object;
 using OrvaneEngine::Vector2;
 using OrvaneEngine::Vector3;
@@ -34,8 +37,41 @@ PelkVirtualSlots& Slots()
     return slots;
 }
 
-float& Axis(Vector3& v, bool horizontal) { return horizontal ? v.x : v.y; }
 float Axis(Vector2 v, bool horizontal) { return horizontal ? v.x : v.y; }
+
+bool IsUnturnedAndUnscaled(OrvaneEngine::Transform* t)
+{
+    const OrvaneEngine::Quaternion q = t->get_localRotation();
+    const Vector3 s = t->get_localScale();
+    return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f && s.x == 1.0f && s.y == 1.0f && s.z == 1.0f;
+}
+
+// The panel's bottom-left and top-right corners in the coordinates of space
+// (whose local position is spacePlace). A clipping panel's come from its
+// clip rectangle: moved by spacePlace when space sits right under the panel
+// unturned and unscaled, else through one matrix (space's world-to-local
+// times the panel's local-to-world). Any other panel's come through the world.
+void ClipCornersIn(UIPanel* panel, OrvaneEngine::Transform* space, Vector3 spacePlace, Vector3& low, Vector3& high)
+{
+    if (panel->get_clipMode() != ClipMode::None)
+    {
+        Array<Vector3>& local = *panel->GetLocalCorners();
+        OrvaneEngine::Transform* panelTransform = panel->GetTransformCached();
+        if (space->get_parent() == panelTransform && IsUnturnedAndUnscaled(space))
+        {
+            low = local[0] - spacePlace;
+            high = local[2] - spacePlace;
+            return;
+        }
+        const Matrix4x4 m = space->get_worldToLocalMatrix() * panelTransform->get_localToWorldMatrix();
+        low = m.MultiplyPointAffine(local[0]);
+        high = m.MultiplyPointAffine(local[2]);
+        return;
+    }
+    Array<Vector3>& corners = *panel->GetWorldCorners();
+    low = space->InverseTransformPoint(corners[0]);
+    high = space->InverseTransformPoint(corners[2]);
+}
 
 }  // namespace PelkWrapContentSupport
 
@@ -107,6 +143,10 @@ void PelkWrapContent::Collect(int32_t (*compare)(Transform*, Transform*))
 {
     children = PelkGrid::ListChildren(ownTransform, false);
     PelkGrid::SortList(children, compare);
+    const int32_t count = children->get_Count();
+    childObjects = Array<OrvaneEngine::GameObject*>::New(static_cast<uintptr_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        (*childObjects)[static_cast<uintptr_t>(i)] = (*children)[i]->get_gameObject();
     ResetChildPositions();
 }
 
@@ -130,13 +170,13 @@ void PelkWrapContent::WrapContent()
         return;
     const int32_t count = children == nullptr ? 0 : children->get_Count();
     const float extents = static_cast<float>(itemSize) * static_cast<float>(count) * 0.5f;
-    Array<Vector3>& corners = *panel->GetWorldCorners();
-    const Vector3 low = ownTransform->InverseTransformPoint(corners[0]);
-    const Vector3 high = ownTransform->InverseTransformPoint(corners[2]);
+    const Vector3 ownPlace = ownTransform->get_localPosition();
+    Vector3 low, high;
+    PelkWrapContentSupport::ClipCornersIn(panel, ownTransform, ownPlace, low, high);
     const float centre = horizontal ? (low.x + high.x) * 0.5f : (low.y + high.y) * 0.5f;
     const float lowEdge = horizontal ? low.x : low.y, highEdge = horizontal ? high.x : high.y;
-    const float clipShift = PelkWrapContentSupport::Axis(panel->GetClipOffset(), horizontal) -
-                            (horizontal ? ownTransform->get_localPosition().x : ownTransform->get_localPosition().y);
+    const float clipShift =
+        PelkWrapContentSupport::Axis(panel->GetClipOffset(), horizontal) - (horizontal ? ownPlace.x : ownPlace.y);
     bool allInRange = true;
     for (int32_t j = 0; j < count; ++j)
     {
@@ -145,7 +185,7 @@ void PelkWrapContent::WrapContent()
             continue;
         const float d = WrapChild(child, j, centre, extents, allInRange);
         if (cullContent)
-            Cull(child, d + clipShift, lowEdge, highEdge);
+            Cull((*childObjects)[static_cast<uintptr_t>(j)], d + clipShift, lowEdge, highEdge);
     }
     if (Object::op_Implicit(scrollView))
         scrollView->keepContentInside = !allInRange;
@@ -153,8 +193,11 @@ void PelkWrapContent::WrapContent()
 
 float PelkWrapContent::WrapChild(Transform* child, int32_t index, float centre, float extents, bool& allInRange)
 {
-    Vector3 p = child->get_localPosition();
-    float& coordinate = PelkWrapContentSupport::Axis(p, horizontal);
+    // Read straight into p (the by-value getter hands the vector through
+    // registers, which this loop would store and reload field by field).
+    Vector3 p;
+    child->INTERNAL_get_localPosition(&p);
+    float coordinate = horizontal ? p.x : p.y;
     const float d = coordinate - centre;
     if (!(d < -extents) && !(d > extents))
     {
@@ -166,6 +209,7 @@ float PelkWrapContent::WrapChild(Transform* child, int32_t index, float centre, 
     const int32_t realIndex = Mathf::RoundAsInt(coordinate / static_cast<float>(itemSize));
     if (minIndex == maxIndex || (minIndex <= realIndex && realIndex <= maxIndex))
     {
+        (horizontal ? p.x : p.y) = coordinate;
         child->set_localPosition(p);
         CallUpdateItem(this, child, index);
     }
@@ -176,9 +220,8 @@ float PelkWrapContent::WrapChild(Transform* child, int32_t index, float centre, 
     return coordinate - centre;
 }
 
-void PelkWrapContent::Cull(Transform* child, float distance, float low, float high)
+void PelkWrapContent::Cull(OrvaneEngine::GameObject* go, float distance, float low, float high)
 {
-    OrvaneEngine::GameObject* go = child->get_gameObject();
     const float margin = static_cast<float>(itemSize);
     const bool visible = distance > low - margin && distance < high + margin;
     // Only a change of state is applied (activation walks the widgets
@@ -204,7 +247,8 @@ ORVANE_SCRIPT_CLASS(Pelk::PelkWrapContent, OrvaneEngine::ScriptBehaviour,
                     CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, Pelk::PelkWrapContent::kComponentMenu),
                     FIELD(itemSize), FIELD(cullContent), FIELD(minIndex), FIELD(maxIndex), FIELD(itemInitialised),
                     PRIVATE_FIELD(ownTransform), PRIVATE_FIELD(panel), PRIVATE_FIELD(scrollView),
-                    PRIVATE_FIELD(horizontal), PRIVATE_FIELD(firstPass), PRIVATE_FIELD(children), METHOD(Start),
+                    PRIVATE_FIELD(horizontal), PRIVATE_FIELD(firstPass), PRIVATE_FIELD(children),
+                    PRIVATE_FIELD(childObjects), METHOD(Start),
                     METHOD(OnValidate), VIRTUAL_METHOD(OnMove), VIRTUAL_METHOD(UpdateItem),
                     METHOD(SortByScrollAxis), METHOD(SortByName), METHOD(WrapContent),
                     METHOD(ResetChildPositions), METHOD(CacheScrollView));

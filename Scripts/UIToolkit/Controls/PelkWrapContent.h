@@ -81,13 +81,13 @@ public:
 private:
     ORVANE_SCRIPT_ACCESS;
 
-    // children refilled from ownTransform's, sorted, then placed.
+    // children (and childObjects) refilled from ownTransform's, sorted, then placed.
     void Collect(int32_t (*compare)(Transform*, Transform*));
     // The child moved by the span when it left it and its new index is
     // allowed; returns its distance from the centre along the axis, from
     // the place it was to move to even when it stayed.
     float WrapChild(Transform* child, int32_t index, float centre, float extents, bool& allInRange);
-    void Cull(Transform* child, float distance, float low, float high);
+    void Cull(OrvaneEngine::GameObject* go, float distance, float low, float high);
 
     Transform* ownTransform = nullptr;
     UIPanel* panel = nullptr;
@@ -95,6 +95,9 @@ private:
     bool horizontal = false;
     bool firstPass = true;
     TransformList* children = nullptr;
+    // The objects of children, at the same places (an object never changes
+    // for its transform): the clip move asks for none of them.
+    Array<OrvaneEngine::GameObject*>* childObjects = nullptr;
 };
 
 }  // namespace Pelk

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "ScriptRuntime/ScriptCasts.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/Application.h"
 #include "Scripts/EngineApi/Debug.h"
@@ -29,7 +30,58 @@ using OrvaneEngine::Vector3;
 
 constexpr float kFloatMax = 3.4028235e38f;
 
+// The local matrix of t (place, rotation, scale), in plain arithmetic.
+Matrix4x4 LocalMatrix(OrvaneEngine::Transform* t)
+{
+    Vector3 p, s;
+    Quaternion q;
+    t->INTERNAL_get_localPosition(&p);
+    t->INTERNAL_get_localRotation(&q);
+    t->INTERNAL_get_localScale(&s);
+    const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
+    const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
+    const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+    const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+    Matrix4x4 m;
+    m.m00 = (1.0f - (yy + zz)) * s.x;
+    m.m10 = (xy + wz) * s.x;
+    m.m20 = (xz - wy) * s.x;
+    m.m01 = (xy - wz) * s.y;
+    m.m11 = (1.0f - (xx + zz)) * s.y;
+    m.m21 = (yz + wx) * s.y;
+    m.m02 = (xz + wy) * s.z;
+    m.m12 = (yz - wx) * s.z;
+    m.m22 = (1.0f - (xx + yy)) * s.z;
+    m.m03 = p.x;
+    m.m13 = p.y;
+    m.m23 = p.z;
+    m.m33 = 1.0f;
+    return m;
+}
+
+// a × b for affine matrices (bottom rows 0 0 0 1).
+Matrix4x4 AffineProduct(const Matrix4x4& a, const Matrix4x4& b)
+{
+    Matrix4x4 m;
+    m.m00 = a.m00 * b.m00 + a.m01 * b.m10 + a.m02 * b.m20;
+    m.m01 = a.m00 * b.m01 + a.m01 * b.m11 + a.m02 * b.m21;
+    m.m02 = a.m00 * b.m02 + a.m01 * b.m12 + a.m02 * b.m22;
+    m.m03 = a.m00 * b.m03 + a.m01 * b.m13 + a.m02 * b.m23 + a.m03;
+    m.m10 = a.m10 * b.m00 + a.m11 * b.m10 + a.m12 * b.m20;
+    m.m11 = a.m10 * b.m01 + a.m11 * b.m11 + a.m12 * b.m21;
+    m.m12 = a.m10 * b.m02 + a.m11 * b.m12 + a.m12 * b.m22;
+    m.m13 = a.m10 * b.m03 + a.m11 * b.m13 + a.m12 * b.m23 + a.m13;
+    m.m20 = a.m20 * b.m00 + a.m21 * b.m10 + a.m22 * b.m20;
+    m.m21 = a.m20 * b.m01 + a.m21 * b.m11 + a.m22 * b.m21;
+    m.m22 = a.m20 * b.m02 + a.m21 * b.m12 + a.m22 * b.m22;
+    m.m23 = a.m20 * b.m03 + a.m21 * b.m13 + a.m22 * b.m23 + a.m23;
+    m.m33 = 1.0f;
+    return m;
+}
+
 struct BoundsWalk {
+    // Into the root's space (relativeTo's); in chain mode fetched only when
+    // a rect's corners come from the engine's world.
     Matrix4x4 toLocal;
     bool considerInactive;
     // Clipping panels below the root count with their own corners.
@@ -37,54 +89,164 @@ struct BoundsWalk {
     Vector3 min{kFloatMax, kFloatMax, kFloatMax};
     Vector3 max{-kFloatMax, -kFloatMax, -kFloatMax};
     bool found = false;
+    // Where set, the root's panel is looked at too: false is stored there
+    // when a walk from the root's parent would skip the root or cut it at
+    // its panel (a disabled or clipping panel).
+    bool* rootPanel = nullptr;
+    // Where set, each object's rects are fetched into it at once.
+    PelkMathUtil::RectList* rects = nullptr;
+    // Whether FindRects has found the widget too.
+    bool widgetFound = false;
+    // Chain mode, for a walk whose root is relativeTo: a node's matrix into
+    // the root's space is its parent's times its own local matrix, so that
+    // plain widgets need no world matrices at all.
+    OrvaneEngine::Transform* chainRoot = nullptr;
+    bool haveToLocal = true;
+
+    const Matrix4x4& ToLocal()
+    {
+        if (!haveToLocal)
+        {
+            toLocal = chainRoot->get_worldToLocalMatrix();
+            haveToLocal = true;
+        }
+        return toLocal;
+    }
 
     // The box of the corners found; zero size at the fallback without any.
     OrvaneEngine::Bounds Result(Vector3 fallback) const
     {
         if (!found)
             return OrvaneEngine::Bounds(fallback, Vector3());
-        OrvaneEngine::Bounds bounds(min, Vector3());
-        bounds.Encapsulate(max);
+        // Bounds(min, zero size) with max encapsulated, axis by axis.
+        const auto axis = [](float m, float p, float& centre, float& extent) {
+            const float lo = m - 0.0f, hi = m + 0.0f;
+            const float a = lo < p ? lo : p, b = hi > p ? hi : p;
+            extent = (b - a) * 0.5f;
+            centre = a + extent;
+        };
+        Vector3 centre, extent;
+        axis(min.x, max.x, centre.x, extent.x);
+        axis(min.y, max.y, centre.y, extent.y);
+        axis(min.z, max.z, centre.z, extent.z);
+        OrvaneEngine::Bounds bounds;
+        bounds.set_center(centre);
+        bounds.set_extent(extent);
         return bounds;
+    }
+
+    void Add(Vector3 p)
+    {
+        min = {p.x < min.x ? p.x : min.x, p.y < min.y ? p.y : min.y, p.z < min.z ? p.z : min.z};
+        max = {p.x > max.x ? p.x : max.x, p.y > max.y ? p.y : max.y, p.z > max.z ? p.z : max.z};
     }
 
     void AddCorners(PelkRect::Points* corners)
     {
+        const Matrix4x4& m = ToLocal();
         for (uintptr_t i = 0; i < 4; ++i)
-        {
-            const Vector3 p = toLocal.MultiplyPointAffine((*corners)[i]);
-            min = Vector3::ComponentMinimum(min, p);
-            max = Vector3::ComponentMaximum(max, p);
-        }
+            Add(m.MultiplyPointAffine((*corners)[i]));
         found = true;
     }
 
-    void Visit(OrvaneEngine::Transform* node, bool isRoot, bool considerChildren)
+    // A widget that keeps the base world corners has its local rectangle's
+    // corners put through one matrix (toLocal times the widget's
+    // local-to-world) here; any other asks the widget for them.
+    // (In chain mode, nodeToRoot is the matrix of the widget's node.)
+    void AddWidget(PelkWidget* widget, const Matrix4x4* nodeToRoot)
+    {
+        OrvaneEngine::Vector4 r;
+        if (!widget->GetPlainLocalRectangle(r))
+        {
+            AddCorners(PelkRect::CallGetWorldCorners(widget));
+            return;
+        }
+        const Matrix4x4 m = nodeToRoot != nullptr
+                                ? *nodeToRoot
+                                : toLocal * widget->GetTransformCached()->get_localToWorldMatrix();
+        const auto corner = [&m](float x, float y) {
+            return Vector3(m.m00 * x + m.m01 * y + m.m03, m.m10 * x + m.m11 * y + m.m13,
+                           m.m20 * x + m.m21 * y + m.m23);
+        };
+        Add(corner(r.x, r.y));
+        Add(corner(r.x, r.w));
+        Add(corner(r.z, r.w));
+        Add(corner(r.z, r.y));
+        found = true;
+    }
+
+    // The object's first panel (looked up only when wanted, or with the
+    // scratch list) and first widget (null when there is none): from one
+    // query of the object's rects when the walk has a scratch list.
+    void FindRects(OrvaneEngine::GameObject* go, bool wantPanel, UIPanel*& panel, PelkWidget*& widget)
+    {
+        if (rects == nullptr)
+        {
+            panel = wantPanel ? go->GetComponent<UIPanel>() : nullptr;
+            widget = nullptr;
+            widgetFound = false;
+            return;
+        }
+        go->GetComponents<PelkRect>(rects);
+        panel = nullptr;
+        widget = nullptr;
+        for (int32_t i = 0, n = rects->get_Count(); i < n && (panel == nullptr || widget == nullptr); ++i)
+        {
+            PelkRect* rect = (*rects)[i];
+            if (panel == nullptr)
+                panel = ScriptCasts::TestCast<UIPanel>(rect);
+            if (widget == nullptr)
+                widget = ScriptCasts::TestCast<PelkWidget>(rect);
+        }
+        widgetFound = true;
+    }
+
+    // parentToRoot: the parent's matrix into the root's space (chain mode).
+    void Visit(OrvaneEngine::Transform* node, bool isRoot, bool considerChildren,
+               const Matrix4x4* parentToRoot = nullptr)
     {
         OrvaneEngine::GameObject* go = node->get_gameObject();
         if (!considerInactive && !go->get_activeInHierarchy())
             return;
-        if (!isRoot && panelsClip)
-            if (UIPanel* panel = go->GetComponent<UIPanel>())
+        const bool wantPanel = isRoot ? rootPanel != nullptr : panelsClip;
+        UIPanel* panel = nullptr;
+        PelkWidget* widget = nullptr;
+        FindRects(go, wantPanel, panel, widget);
+        if (wantPanel && panel != nullptr)
+        {
+            const bool cuts = !panel->get_enabled() || panel->get_clipMode() != ClipMode::None;
+            if (isRoot)
+                *rootPanel = !cuts;
+            else if (!panel->get_enabled())
+                return;
+            else if (panel->get_clipMode() != ClipMode::None)
             {
-                if (!panel->get_enabled())
-                    return;
-                if (panel->get_clipMode() != ClipMode::None)
-                {
-                    AddCorners(PelkRect::CallGetWorldCorners(panel));
-                    return;
-                }
+                AddCorners(PelkRect::CallGetWorldCorners(panel));
+                return;
             }
-        PelkWidget* widget = go->GetComponent<PelkWidget>();
+        }
+        if (!widgetFound)
+            widget = go->GetComponent<PelkWidget>();
+        // The node's matrix into the root's space, made when first needed.
+        Matrix4x4 own;
+        const Matrix4x4* toRoot = nullptr;
+        const auto nodeToRoot = [&]() -> const Matrix4x4* {
+            if (chainRoot != nullptr && toRoot == nullptr)
+            {
+                own = isRoot ? Matrix4x4::get_identityMatrix() : AffineProduct(*parentToRoot, LocalMatrix(node));
+                toRoot = &own;
+            }
+            return toRoot;
+        };
         if (widget != nullptr && widget->get_enabled())
         {
-            AddCorners(PelkRect::CallGetWorldCorners(widget));
+            AddWidget(widget, nodeToRoot());
             if (!considerChildren)
                 return;
         }
         const int32_t count = node->get_childCount();
         for (int32_t i = 0; i < count; ++i)
-            Visit(node->GetChild(i), false, true);
+            Visit(node->GetChild(i), false, true, nodeToRoot());
     }
 };
 
@@ -567,6 +729,27 @@ PelkMathUtil::Bounds PelkMathUtil::RelativeWidgetBounds(Transform* relativeTo, T
     BoundsWalk walk{relativeTo->get_worldToLocalMatrix(), considerInactive};
     walk.Visit(content, true, considerChildren);
     return walk.Result(Vector3());
+}
+
+PelkMathUtil::ChildBounds PelkMathUtil::ChildWidgetBounds(Transform* child, bool considerInactive, RectList* scratch)
+{
+    ChildBounds result;
+    if (!Object::op_Implicit(child))
+    {
+        result.bounds = Bounds(Vector3(), Vector3());
+        return result;
+    }
+    BoundsWalk walk{Matrix4x4(), considerInactive};
+    walk.chainRoot = child;
+    walk.haveToLocal = false;
+    walk.rootPanel = &result.sameFromParent;
+    walk.rects = scratch;
+    walk.Visit(child, true, true);
+    result.bounds = walk.Result(Vector3());
+    result.min = walk.min;
+    result.max = walk.max;
+    result.found = walk.found;
+    return result;
 }
 
 PelkMathUtil::Bounds PelkMathUtil::RelativeWidgetBounds(Transform* t)

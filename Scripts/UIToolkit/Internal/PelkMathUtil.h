@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/ScriptArray.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/Bounds.h"
@@ -98,6 +99,23 @@ public:
     static Bounds RelativeWidgetBounds(Transform* t);
     static Bounds RelativeWidgetBounds(Transform* t, bool considerInactive);
     static Bounds RelativeWidgetBounds(Transform* relativeTo, Transform* content);
+    // What a layout needs of one of its children, from one walk of it.
+    struct ChildBounds {
+        // RelativeWidgetBounds(child, child, considerInactive, true).
+        Bounds bounds;
+        // The smallest and largest corner coordinates found, in the child's
+        // space (the box bounds is made from); meaningless unless found.
+        Vector3 min, max;
+        bool found = false;
+        // Whether a walk from the child's parent counts the child the same
+        // way: false when the child's object has a disabled or a clipping
+        // panel (that walk skips the child or takes the panel's corners).
+        bool sameFromParent = true;
+    };
+    // `scratch`, when given, holds each object's rects during the walk (one
+    // engine query an object instead of two); its contents are left over.
+    using RectList = System::Collections::Generic::List<PelkRect*>;
+    static ChildBounds ChildWidgetBounds(Transform* child, bool considerInactive, RectList* scratch);
     // The world box of every enabled widget in t's active subtree; zero size
     // at t's position when there is none.
     static Bounds WorldWidgetBounds(Transform* t);

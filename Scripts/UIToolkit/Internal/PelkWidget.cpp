@@ -40,15 +40,17 @@ constinit PelkVirtualSlots s_WidgetSlots(&WidgetClass, kWidgetSlotNames, kWidget
 
 PelkVirtualSlots& WidgetSlots() { return s_WidgetSlots; }
 
-ScriptClass* AlphaDeclaringClass() { return ScriptClassOf<PelkRect*>(); }
+ScriptClass* RectDeclaringClass() { return ScriptClassOf<PelkRect*>(); }
 ScriptClass* PanelWidgetClass() { return ScriptClassOf<UIPanel*>(); }
 
-// The method a rect class runs for ComputeEffectiveAlpha.
-ScriptMethod* EffectiveAlphaMethodOf(ScriptClass* klass)
+// The method a rect class runs for one of the operations PelkRect declares.
+ScriptMethod* RectMethodOf(ScriptClass* klass, const char* name)
 {
-    ScriptMethod* declared = AlphaDeclaringClass()->FindMethod("ComputeEffectiveAlpha", -1, kSearchThisClassOnly);
+    ScriptMethod* declared = RectDeclaringClass()->FindMethod(name, -1, kSearchThisClassOnly);
     return declared != nullptr ? klass->ImplementationOf(declared) : nullptr;
 }
+
+ScriptMethod* EffectiveAlphaMethodOf(ScriptClass* klass) { return RectMethodOf(klass, "ComputeEffectiveAlpha"); }
 
 // The pivot's column (0 left, 1 centre, 2 right) and row (0 top, 1 middle, 2 bottom).
 int32_t Column(PivotPoint pivot) { return static_cast<int32_t>(pivot) % 3; }
@@ -313,6 +315,14 @@ PelkRect::Points* PelkWidget::GetWorldCorners()
     return cornerBuffer;
 }
 
+bool PelkWidget::GetPlainLocalRectangle(Vector4& rect)
+{
+    if (!Traits().ownWorldCorners)
+        return false;
+    rect = LocalRectangle();
+    return true;
+}
+
 PelkRect::Vector3 PelkWidget::GetLocalSize()
 {
     const Vector4 r = LocalRectangle();
@@ -501,6 +511,7 @@ const PelkWidget::ClassTraits& PelkWidget::ResolveTraits()
     traits.textureFromMaterial = !WidgetSlots().Overrides(this, kGetMainTexture);
     traits.shaderFromMaterial = !WidgetSlots().Overrides(this, kGetShader);
     traits.ownAlphaBody = EffectiveAlphaMethodOf(klass) == EffectiveAlphaMethodOf(WidgetClass());
+    traits.ownWorldCorners = RectMethodOf(klass, "GetWorldCorners") == RectMethodOf(WidgetClass(), "GetWorldCorners");
     traits.materialBody =
         reinterpret_cast<Material* (*)(ScriptObject*)>(WidgetSlots().NativeBodyOf(this, kGetMaterial));
     traits.shaderBody = reinterpret_cast<Shader* (*)(ScriptObject*)>(WidgetSlots().NativeBodyOf(this, kGetShader));

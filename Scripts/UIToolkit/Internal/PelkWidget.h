@@ -195,6 +195,11 @@ public:
     // the parent rect is the panel, it is not tested for presence again.
     bool RebuildGeometryInPanel(int32_t frame);
 
+    // The local rectangle (x0, y0, x1, y1) whose corners GetWorldCorners
+    // puts through the transform, for a caller that transforms them itself:
+    // false (rect unchanged) when the widget's class replaces GetWorldCorners.
+    bool GetPlainLocalRectangle(Vector4& rect);
+
     // ---- Engine messages ----
     void OnApplicationPause(bool paused);
     void OnDestroy();
@@ -267,6 +272,8 @@ private:
         bool shaderFromMaterial = true;
         // ComputeEffectiveAlpha is this class's body.
         bool ownAlphaBody = false;
+        // So is GetWorldCorners.
+        bool ownWorldCorners = false;
         // The typed bodies of get_material and get_shader the class
         // registered, called without a slot look-up; null when it registered
         // none.
