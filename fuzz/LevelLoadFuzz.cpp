@@ -66,6 +66,7 @@ void WriteSeeds(const LevelLoadHarness& harness, const std::string& folder)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    UseSmallLevelHarnessScreen();
     const LevelLoadHarness& harness = StartLevelLoadHarnessOn(&WriteFuzzData);
     SetConsoleLogHook(&SwallowConsole);
     if (const char* seeds = std::getenv("ORVANE_FUZZ_SEEDS"); seeds != nullptr && *seeds != '\0')

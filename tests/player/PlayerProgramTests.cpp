@@ -297,9 +297,10 @@ protected:
     {
         if (kFramesTooSlowForARace)
             GTEST_SKIP() << "the race does not end within a run under the thread sanitizer";
-        // The race's look plays no part here: without shadows and
-        // multisampling its frames cost a fraction.
-        ASSERT_EQ(RunProgram({DataBuilderProgram(), "-race", application + "/Data", "4", "1", "1", "-noshadows",
+        // The race's look and its field play no part here: without shadows
+        // and multisampling its frames cost a fraction, and one car alone
+        // ends the race in two thirds of the frames at half the cost of four.
+        ASSERT_EQ(RunProgram({DataBuilderProgram(), "-race", application + "/Data", "1", "1", "1", "-noshadows",
                               "-noantialiasing"},
                              Path("builder.log")),
                   0)

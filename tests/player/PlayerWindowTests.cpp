@@ -544,14 +544,16 @@ protected:
     bool FullLook() const override { return true; }
 };
 
+// The screen's size plays no part in the resolve: both runs draw a small
+// screen, a fraction of the default one's cost on the software rasteriser.
 TEST_F(PlayerWindowFullLook, ShowsTheFramesOfTheHeadlessPlayer)
 {
-    ASSERT_EQ(Play("headless", {}), 0) << ReadText(Log("headless"));
+    ASSERT_EQ(Play("headless", {"-width", "480", "-height", "320"}), 0) << ReadText(Log("headless"));
     {
         VirtualXServer server(xServer);
         ASSERT_FALSE(server.DisplayName().empty()) << "Xvfb did not start";
         const WindowedPlayerEnvironment environment(server.DisplayName());
-        ASSERT_EQ(Play("window", {"-window"}), 0) << ReadText(Log("window"));
+        ASSERT_EQ(Play("window", {"-window", "-width", "480", "-height", "320"}), 0) << ReadText(Log("window"));
     }
     EXPECT_NE(ReadText(Log("window")).find("Frames run: 60"), std::string::npos) << ReadText(Log("window"));
 
