@@ -51,6 +51,8 @@ public:
     bool IsSupported();
 
     // ---- This class's bodies of the operations above ----
+    // Raises "System"."MissingMethodException": every module class has its own.
+    void BaseProcess();
     // The cached move record (owned by the system, made once) with its
     // consumed flag cleared, the move amount and its direction.
     MoveEventInfo* BaseGetMoveEventData(float x, float y, float deadZone);
