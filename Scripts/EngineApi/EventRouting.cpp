@@ -6,12 +6,12 @@
 #include "ScriptRuntime/ScriptObject.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptRuntime.h"
+#include "Scripts/EngineApi/CanvasUI/events/UIEventDispatch.h"
 #include "Scripts/EngineApi/Debug.h"
 
 namespace OrvaneEngine {
 
 System::Collections::Generic::List<EventRouting::HandlerList*>* EventRouting::s_HandlerListPool = nullptr;
-EventRouting::TransformList* EventRouting::s_EventChain = nullptr;
 System::Collections::Generic::List<EventRouting::ComponentList*>* EventRouting::s_ComponentListPool = nullptr;
 
 namespace {
@@ -79,16 +79,16 @@ void EventRouting::FillWithComponentsOf(GameObject* gameObject, System::Type* ty
     }
 }
 
-EventRouting::TransformList* EventRouting::FillEventChain(GameObject* root)
+EventRouting::TransformList* EventRouting::TakeEventChain(GameObject* root)
 {
-    if (s_EventChain == nullptr)
-        s_EventChain = NewScriptObject<TransformList>();
-    ClearList(s_EventChain);
-    if (!IsAlive(root))
-        return s_EventChain;
-    for (Transform* transform = root->get_transform(); transform != nullptr; transform = transform->get_parent())
-        s_EventChain->Add(transform);
-    return s_EventChain;
+    TransformList* chain = CanvasUI::UIEventDispatch::get_ancestorChainPool()->Take();
+    CanvasUI::UIEventDispatch::BuildAncestorChain(root, chain);
+    return chain;
+}
+
+void EventRouting::ReturnEventChain(TransformList* chain)
+{
+    CanvasUI::UIEventDispatch::get_ancestorChainPool()->Return(chain);
 }
 
 void EventRouting::RaiseNullResults()
@@ -159,5 +159,5 @@ void EventRouting::LogNotAHandler(const ScriptClass* expected, ScriptObject* ele
 }  // namespace OrvaneEngine
 
 ORVANE_SCRIPT_CLASS(OrvaneEngine::EventRouting, System::Object, STATIC_FIELD(s_HandlerListPool),
-                    STATIC_FIELD(s_EventChain), STATIC_FIELD(s_ComponentListPool));
+                    STATIC_FIELD(s_ComponentListPool));
 ORVANE_SCRIPT_GENERIC_DEFINITION(OrvaneEngine::HandlerFunctionDefinition);
