@@ -40,7 +40,7 @@ class CanvasEventRecords : public testing::Test {
 protected:
     void SetUp() override
     {
-        StartScriptBindings();
+        StartScriptBindings(true);
         Taken().clear();
     }
     OrvaneEngine::GameObject* Node(const char* name, OrvaneEngine::GameObject* parent = nullptr)
