@@ -12,51 +12,55 @@
 #include "Scripts/EngineApi/CanvasUI/events/UIEventDispatch.h"
 #include "Scripts/EngineApi/EventRouting.h"
 #include "Scripts/EngineApi/GameObject.h"
+#include "Scripts/EngineApi/Input.h"
+#include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/Transform.h"
 
 namespace OrvaneEngine::CanvasUI {
 
-namespace {
+bool InputModuleBase::IsAlive(Object* object) { return Object::op_Implicit(object); }
+bool InputModuleBase::IsSame(Object* a, Object* b) { return Object::op_Equality(a, b); }
 
-using Ops = ModuleOperations;
+Vector2 InputModuleBase::MousePosition()
+{
+    const Vector3 position = Input::get_mousePosition();
+    return {position.x, position.y};
+}
 
-bool Alive(Object* object) { return Object::op_Implicit(object); }
-bool Same(Object* a, Object* b) { return Object::op_Equality(a, b); }
-
-}  // namespace
+std::string InputModuleBase::TextOf(ScriptString* text) { return text == nullptr ? "Null" : ScriptString::ToUtf8(text); }
 
 void InputModuleBase::OnEnable()
 {
     CanvasBehaviour::OnEnable();
     m_System = GetComponent<EventSystem>();
-    if (Alive(m_System))
+    if (IsAlive(m_System))
         m_System->RefreshInputModules();
 }
 
 void InputModuleBase::OnDisable()
 {
     CanvasBehaviour::OnDisable();
-    if (Alive(m_System))
+    if (IsAlive(m_System))
         m_System->RefreshInputModules();
 }
 
 // ---- Overridable operations ----
 
-void InputModuleBase::Process() { Ops::Call<void>(this, Ops::Process); }
+void InputModuleBase::Process() { ModuleOperations::Call<void>(this, ModuleOperations::Process); }
 MoveEventInfo* InputModuleBase::GetMoveEventData(float x, float y, float deadZone)
 {
-    return Ops::Call<MoveEventInfo*>(this, Ops::GetMoveEventData, x, y, deadZone);
+    return ModuleOperations::Call<MoveEventInfo*>(this, ModuleOperations::GetMoveEventData, x, y, deadZone);
 }
-UIEventData* InputModuleBase::GetSharedEventData() { return Ops::Call<UIEventData*>(this, Ops::GetSharedEventData); }
+UIEventData* InputModuleBase::GetSharedEventData() { return ModuleOperations::Call<UIEventData*>(this, ModuleOperations::GetSharedEventData); }
 bool InputModuleBase::IsPointerOverObject(int32_t pointerId)
 {
-    return Ops::Call<bool>(this, Ops::IsPointerOverObject, pointerId);
+    return ModuleOperations::Call<bool>(this, ModuleOperations::IsPointerOverObject, pointerId);
 }
-bool InputModuleBase::WantsActivation() { return Ops::Call<bool>(this, Ops::WantsActivation); }
-void InputModuleBase::Deactivate() { Ops::Call<void>(this, Ops::Deactivate); }
-void InputModuleBase::Activate() { Ops::Call<void>(this, Ops::Activate); }
-void InputModuleBase::Tick() { Ops::Call<void>(this, Ops::Tick); }
-bool InputModuleBase::IsSupported() { return Ops::Call<bool>(this, Ops::IsSupported); }
+bool InputModuleBase::WantsActivation() { return ModuleOperations::Call<bool>(this, ModuleOperations::WantsActivation); }
+void InputModuleBase::Deactivate() { ModuleOperations::Call<void>(this, ModuleOperations::Deactivate); }
+void InputModuleBase::Activate() { ModuleOperations::Call<void>(this, ModuleOperations::Activate); }
+void InputModuleBase::Tick() { ModuleOperations::Call<void>(this, ModuleOperations::Tick); }
+bool InputModuleBase::IsSupported() { return ModuleOperations::Call<bool>(this, ModuleOperations::IsSupported); }
 
 // ---- This class's bodies ----
 
@@ -95,7 +99,7 @@ UIRaycastHit InputModuleBase::FirstValidHit(HitList* hits)
         for (int32_t i = 0; i < hits->get_Count(); ++i)
         {
             const UIRaycastHit& hit = (*hits)[i];
-            if (Alive(hit.m_HitObject))
+            if (IsAlive(hit.m_HitObject))
                 return hit;
         }
     return UIRaycastHit{};
@@ -114,11 +118,11 @@ NavigationDirection InputModuleBase::ClassifyMove(float x, float y, float deadZo
 
 GameObject* InputModuleBase::FindCommonAncestor(GameObject* a, GameObject* b)
 {
-    if (!Alive(a) || !Alive(b))
+    if (!IsAlive(a) || !IsAlive(b))
         return nullptr;
-    for (Transform* t = a->get_transform(); Alive(t); t = t->get_parent())
-        for (Transform* u = b->get_transform(); Alive(u); u = u->get_parent())
-            if (Same(t, u))
+    for (Transform* t = a->get_transform(); IsAlive(t); t = t->get_parent())
+        for (Transform* u = b->get_transform(); IsAlive(u); u = u->get_parent())
+            if (IsSame(t, u))
                 return t->get_gameObject();
     return nullptr;
 }
@@ -126,17 +130,17 @@ GameObject* InputModuleBase::FindCommonAncestor(GameObject* a, GameObject* b)
 void InputModuleBase::UpdateHover(PointerEventInfo* record, GameObject* newTarget)
 {
     GameObject* oldTarget = record->get_hoverTarget();
-    if (Same(newTarget, oldTarget))
+    if (IsSame(newTarget, oldTarget))
         return;
     GameObject* common = FindCommonAncestor(oldTarget, newTarget);
-    Transform* stop = Alive(common) ? common->get_transform() : nullptr;
-    if (Alive(oldTarget))
-        for (Transform* t = oldTarget->get_transform(); Alive(t) && !(stop != nullptr && Same(t, stop));
+    Transform* stop = IsAlive(common) ? common->get_transform() : nullptr;
+    if (IsAlive(oldTarget))
+        for (Transform* t = oldTarget->get_transform(); IsAlive(t) && !(stop != nullptr && IsSame(t, stop));
              t = t->get_parent())
             EventRouting::Execute<IPointerLeaveReceiver>(t->get_gameObject(), record,
                                                          UIEventDispatch::get_pointerLeaveCall());
-    if (Alive(newTarget))
-        for (Transform* t = newTarget->get_transform(); Alive(t) && !(stop != nullptr && Same(t, stop));
+    if (IsAlive(newTarget))
+        for (Transform* t = newTarget->get_transform(); IsAlive(t) && !(stop != nullptr && IsSame(t, stop));
              t = t->get_parent())
             EventRouting::Execute<IPointerEnterReceiver>(t->get_gameObject(), record,
                                                          UIEventDispatch::get_pointerEnterCall());
@@ -154,6 +158,9 @@ InputModuleBase::HitList* InputModuleBase::HitBuffer()
 
 using OrvaneEngine::CanvasUI::InputModuleBase;
 
+using InputModuleClassifyMove = OrvaneEngine::CanvasUI::NavigationDirection(float, float);
+using InputModuleClassifyMoveWithin = OrvaneEngine::CanvasUI::NavigationDirection(float, float, float);
+
 ORVANE_SCRIPT_CLASS(OrvaneEngine::CanvasUI::InputModuleBase, OrvaneEngine::CanvasUI::CanvasBehaviour,
                     CLASS_ATTRIBUTE(OrvaneEngine::RequireComponent,
                                     ScriptClassOf<OrvaneEngine::CanvasUI::EventSystem*>()),
@@ -168,18 +175,15 @@ ORVANE_SCRIPT_CLASS(OrvaneEngine::CanvasUI::InputModuleBase, OrvaneEngine::Canva
                     ::ScriptReflection::MakeMethod<&T::BaseActivate>("Activate", true),
                     ::ScriptReflection::MakeMethod<&T::BaseTick>("Tick", true),
                     ::ScriptReflection::MakeMethod<&T::BaseIsSupported>("IsSupported", true),
-                    METHOD(FirstValidHit), STATIC_METHOD_SIG(ClassifyMove, OrvaneEngine::CanvasUI::NavigationDirection(float, float)),
-                    STATIC_METHOD_SIG(ClassifyMove, OrvaneEngine::CanvasUI::NavigationDirection(float, float, float)),
+                    METHOD(FirstValidHit), STATIC_METHOD_SIG(ClassifyMove, InputModuleClassifyMove),
+                    STATIC_METHOD_SIG(ClassifyMove, InputModuleClassifyMoveWithin),
                     METHOD(FindCommonAncestor), METHOD(UpdateHover));
 
-namespace {
-using OrvaneEngine::CanvasUI::ModuleOperationBody;
-const ModuleOperationBody<&InputModuleBase::BaseGetMoveEventData> s_MoveBody;
-const ModuleOperationBody<&InputModuleBase::BaseGetSharedEventData> s_SharedBody;
-const ModuleOperationBody<&InputModuleBase::BaseIsPointerOverObject> s_OverBody;
-const ModuleOperationBody<&InputModuleBase::BaseWantsActivation> s_WantsBody;
-const ModuleOperationBody<&InputModuleBase::BaseDeactivate> s_DeactivateBody;
-const ModuleOperationBody<&InputModuleBase::BaseActivate> s_ActivateBody;
-const ModuleOperationBody<&InputModuleBase::BaseTick> s_TickBody;
-const ModuleOperationBody<&InputModuleBase::BaseIsSupported> s_SupportedBody;
-}  // namespace
+ORVANE_MODULE_OPERATION_BODY(&InputModuleBase::BaseGetMoveEventData);
+ORVANE_MODULE_OPERATION_BODY(&InputModuleBase::BaseGetSharedEventData);
+ORVANE_MODULE_OPERATION_BODY(&InputModuleBase::BaseIsPointerOverObject);
+ORVANE_MODULE_OPERATION_BODY(&InputModuleBase::BaseWantsActivation);
+ORVANE_MODULE_OPERATION_BODY(&InputModuleBase::BaseDeactivate);
+ORVANE_MODULE_OPERATION_BODY(&InputModuleBase::BaseActivate);
+ORVANE_MODULE_OPERATION_BODY(&InputModuleBase::BaseTick);
+ORVANE_MODULE_OPERATION_BODY(&InputModuleBase::BaseIsSupported);

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ScriptRuntime/CoreLibrary.h"
 #include "Scripts/EngineApi/CanvasUI/events/CanvasBehaviour.h"
 #include "Scripts/EngineApi/CanvasUI/events/NavigationDirection.h"
 #include "Scripts/EngineApi/CanvasUI/events/UIRaycastHit.h"
+#include "Scripts/EngineApi/Vector2.h"
+
+class ScriptString;
 
 namespace OrvaneEngine::CanvasUI {
 
@@ -86,6 +90,14 @@ public:
     static void UpdateHover(PointerEventInfo* record, GameObject* newTarget);
 
 protected:
+    // Engine equality: alive, and the same object (null equals a dead one).
+    static bool IsAlive(Object* object);
+    static bool IsSame(Object* a, Object* b);
+    // The mouse position's x and y.
+    static Vector2 MousePosition();
+    // The text, or "Null".
+    static std::string TextOf(ScriptString* text);
+
     // The hit list subclasses reuse for every ray-cast query; made on first
     // use (components are made without running a constructor).
     HitList* HitBuffer();

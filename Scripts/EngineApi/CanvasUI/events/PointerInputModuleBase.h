@@ -32,6 +32,7 @@ public:
     // The left button's record brought up to date (position, movement,
     // scroll, hit), the right and middle records given its state, and the
     // three buttons' transitions of this frame. The id is not used.
+    MouseButtonStates* BaseGetMouseState();
     MouseButtonStates* BaseGetMouseState(int32_t id);
     void BaseUpdatePointerHover(PointerEventInfo* record);
     // A drag starts (past the threshold) and moves only in a frame in which

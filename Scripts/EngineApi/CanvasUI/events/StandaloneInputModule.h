@@ -38,10 +38,11 @@ public:
     // mouse and keyboard simultaneously."
     LegacyInputMode get_legacyInputMode() const { return LegacyInputMode::Mouse; }
 
-    // Sets the serialized defaults ("Horizontal", "Vertical", "Submit",
-    // "Cancel", 10 actions a second, without mouse off).
+    // With the stored settings' defaults.
+    StandaloneInputModule();
+    // The stored settings back to their defaults: "Horizontal", "Vertical",
+    // "Submit", "Cancel", 10 actions a second, activateWithoutMouse off.
     void Reset();
-    void Awake();
 
     // ---- Overrides ----
     void Tick();
@@ -83,8 +84,7 @@ public:
 private:
     ORVANE_SCRIPT_ACCESS;
 
-    bool ButtonDown(ScriptString* name);
-    void EnsureDefaults();
+    static bool ButtonDown(ScriptString* name);
 
     float m_NextMoveTime = 0.0f;
     Vector2 m_PreviousMousePosition{0.0f, 0.0f};

@@ -14,6 +14,7 @@ public:
     void set_activateOnStandalone(bool value) { m_ActivateOnStandalone = value; }
 
     // ---- Overrides ----
+    // Sets mousePosition, remembering the last one.
     void Tick();
     bool IsSupported();
     // The base answer; then, with real touches, whether some touch began,
