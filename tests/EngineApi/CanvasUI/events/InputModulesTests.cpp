@@ -32,6 +32,7 @@
 #include "Scripts/EngineApi/KeyCode.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
 #include "Scripts/EngineApi/Transform.h"
+#include "Scripts/EngineApi/Input.h"
 #include "scene/GameObjectTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
@@ -59,13 +60,13 @@ struct Recorder : OE::ScriptBehaviour {
     void Note(const char* event) { Heard().push_back(ScriptString::ToUtf8(get_gameObject()->get_name()) + " " + event); }
     void OnPointerEnter(PointerEventInfo*) { Note("Enter"); }
     void OnPointerLeave(PointerEventInfo*) { Note("Leave"); }
-    void OnPointerPress(PointerEventInfo* eventData)
+    void OnPointerPress(PointerEventInfo*) { Note("Press"); }
+    void OnPointerRelease(PointerEventInfo*) { Note("Release"); }
+    void OnPointerClick(PointerEventInfo* eventData)
     {
-        Note("Press");
+        Note("Click");
         Streaks().push_back(eventData->get_clickStreak());
     }
-    void OnPointerRelease(PointerEventInfo*) { Note("Release"); }
-    void OnPointerClick(PointerEventInfo*) { Note("Click"); }
     void OnDragPrepare(PointerEventInfo*) { Note("DragPrepare"); }
     void OnDragStart(PointerEventInfo*) { Note("DragStart"); }
     void OnDragMove(PointerEventInfo*) { Note("DragMove"); }
@@ -94,8 +95,38 @@ struct HoverRecorder : OE::ScriptBehaviour {
     void OnPointerLeave(PointerEventInfo*) { Note("Leave"); }
 };
 
+// A button: hears presses and clicks, does not drag.
+struct Presser : OE::ScriptBehaviour {
+    void Note(const char* event) { Heard().push_back(ScriptString::ToUtf8(get_gameObject()->get_name()) + " " + event); }
+    void OnPointerPress(PointerEventInfo*) { Note("Press"); }
+    void OnPointerRelease(PointerEventInfo*) { Note("Release"); }
+    void OnPointerClick(PointerEventInfo*) { Note("Click"); }
+};
+
+// A scrolling panel: hears the drag events only.
+struct Dragger : OE::ScriptBehaviour {
+    void Note(const char* event) { Heard().push_back(ScriptString::ToUtf8(get_gameObject()->get_name()) + " " + event); }
+    void OnDragPrepare(PointerEventInfo*) { Note("DragPrepare"); }
+    void OnDragStart(PointerEventInfo*) { Note("DragStart"); }
+    void OnDragMove(PointerEventInfo*) { Note("DragMove"); }
+    void OnDragEnd(PointerEventInfo*) { Note("DragEnd"); }
+    void OnDragDrop(PointerEventInfo*) { Note("DragDrop"); }
+};
+
 }  // namespace InputModulesTests
 
+ORVANE_SCRIPT_CLASS(InputModulesTests::Presser, OrvaneEngine::ScriptBehaviour,
+                    IMPLEMENTS(OrvaneEngine::CanvasUI::IPointerPressReceiver),
+                    IMPLEMENTS(OrvaneEngine::CanvasUI::IPointerReleaseReceiver),
+                    IMPLEMENTS(OrvaneEngine::CanvasUI::IPointerClickReceiver), METHOD(OnPointerPress),
+                    METHOD(OnPointerRelease), METHOD(OnPointerClick));
+ORVANE_SCRIPT_CLASS(InputModulesTests::Dragger, OrvaneEngine::ScriptBehaviour,
+                    IMPLEMENTS(OrvaneEngine::CanvasUI::IDragPrepareReceiver),
+                    IMPLEMENTS(OrvaneEngine::CanvasUI::IDragStartReceiver),
+                    IMPLEMENTS(OrvaneEngine::CanvasUI::IDragMoveReceiver),
+                    IMPLEMENTS(OrvaneEngine::CanvasUI::IDragEndReceiver),
+                    IMPLEMENTS(OrvaneEngine::CanvasUI::IDragDropReceiver), METHOD(OnDragPrepare), METHOD(OnDragStart),
+                    METHOD(OnDragMove), METHOD(OnDragEnd), METHOD(OnDragDrop));
 ORVANE_SCRIPT_CLASS(InputModulesTests::Recorder, OrvaneEngine::ScriptBehaviour,
                     IMPLEMENTS(OrvaneEngine::CanvasUI::IPointerEnterReceiver),
                     IMPLEMENTS(OrvaneEngine::CanvasUI::IPointerLeaveReceiver),
@@ -219,9 +250,12 @@ protected:
         Heard().clear();
         ClockNow() += seconds;
         clock->AdvanceFrame();
-        source.SetTouches(touches);
-        source.SendTouchEvents(&mainView, ClockNow());
-        SnapshotTouchesAtFrameStart();
+        if (deviceTouches)
+        {
+            source.SetTouches(touches);
+            source.SendTouchEvents(&mainView, ClockNow());
+            SnapshotTouchesAtFrameStart();
+        }
         input->ProcessInput();
         system->Update();
         input->InputEndFrame();
@@ -236,6 +270,8 @@ protected:
     TimeManager* clock = nullptr;
     HeadlessInputSource source;
     const int mainView = 0;
+    // Off: the frames leave the touch table and the mouse it drives alone.
+    bool deviceTouches = true;
     OE::GameObject* systemObject = nullptr;
     EventSystem* system = nullptr;
 };
@@ -367,6 +403,206 @@ TEST_F(InputModuleHelpers, AStillPointerGetsNoDragEventsWhileDragging)
     module->UpdateDrag(record);
     EXPECT_TRUE(Heard().empty());
     EXPECT_FALSE(module->IsPointerOverObject(-1));
+}
+
+// ---- Standalone module ----
+
+// The standalone module, activated by a first frame; the mouse is the input
+// manager's own (no touches drive it).
+class StandaloneModule : public InputModuleScene {
+protected:
+    void SetUp() override
+    {
+        InputModuleScene::SetUp();
+        deviceTouches = false;
+        module = AddModule<StandaloneInputModule>();
+        module->set_activateWithoutMouse(true);
+        Frame();
+        Frame();
+        ASSERT_EQ(system->get_activeInputModule(), module);
+    }
+    // A frame with the left button pressed and released over the point.
+    Lines Click(float x, float y, double seconds = 1.0 / 60.0)
+    {
+        MouseAt(x, y);
+        Key(OE::KeyCode::Mouse0, true);
+        Key(OE::KeyCode::Mouse0, false);
+        return Frame({}, seconds);
+    }
+    OE::GameObject* Selected(const char* name)
+    {
+        OE::GameObject* go = Box(name, 300, 250);
+        system->SelectObject(go);
+        return go;
+    }
+
+    StandaloneInputModule* module = nullptr;
+};
+
+TEST_F(StandaloneModule, IsSupportedOnlyWhenActivatedWithoutMouse)
+{
+    EXPECT_TRUE(module->IsSupported());
+    module->set_activateWithoutMouse(false);
+    EXPECT_FALSE(module->IsSupported());
+    EXPECT_EQ(ScriptString::ToUtf8(module->get_horizontalAxisName()), "Horizontal");
+    EXPECT_EQ(ScriptString::ToUtf8(module->get_cancelButtonName()), "Cancel");
+    EXPECT_EQ(module->get_actionsPerSecond(), 10.0f);
+}
+
+TEST_F(StandaloneModule, PressAndReleaseInOneFrameClickInThatFrame)
+{
+    Box("a", 100, 100);
+    EXPECT_EQ(Click(100, 100), (Lines{"a Press", "a DragPrepare", "a Release", "a Click", "a Enter"}));
+    EXPECT_EQ(Streaks(), std::vector<int32_t>{1});
+}
+
+TEST_F(StandaloneModule, ASecondPressSoonOnTheSameTargetRaisesTheClickStreak)
+{
+    Box("a", 100, 100);
+    Click(100, 100);
+    Click(100, 100, 0.1);
+    Frame({}, 0.5);
+    Click(100, 100);
+    EXPECT_EQ(Streaks(), (std::vector<int32_t>{1, 2, 1}));
+}
+
+TEST_F(StandaloneModule, AHeldAxisNavigatesAtOnceThenEveryTenthOfASecond)
+{
+    Selected("s");
+    Key(OE::KeyCode::RightArrow, true);
+    const Lines navigate = {"s Navigate Right"};
+    std::vector<Lines> heard;
+    for (int frame = 0; frame < 4; ++frame)
+        heard.push_back(Frame({}, 0.04));
+    EXPECT_EQ(heard, (std::vector<Lines>{navigate, {}, {}, navigate}));
+    Key(OE::KeyCode::RightArrow, false);
+    EXPECT_EQ(Frame({}, 0.04), Lines{});
+    Key(OE::KeyCode::RightArrow, true);
+    EXPECT_EQ(Frame({}, 0.01), navigate);
+}
+
+TEST_F(StandaloneModule, AMoveInsideTheDeadZoneStillNavigatesWithoutDirection)
+{
+    Selected("s");
+    // A stick of the first controller past its dead zone of 0.19: 0.3 raw.
+    input->SetJoystickAxis(1, 0, 0.19f + 0.3f * 0.81f);
+    const Lines heard = Frame();
+    EXPECT_NEAR(OE::Input::GetAxisRaw(ScriptString::NewUtf8("Horizontal")), 0.3f, 1e-4f);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], "s Navigate None");
+}
+
+TEST_F(StandaloneModule, SubmitAndCancelInOneFrameArriveSubmitFirst)
+{
+    Selected("s");
+    Key(OE::KeyCode::Return, true);
+    Key(OE::KeyCode::Escape, true);
+    EXPECT_EQ(Frame(), (Lines{"s Submit", "s Cancel"}));
+}
+
+TEST_F(StandaloneModule, AConsumedSelectedTickStopsTheKeysButNotTheMouse)
+{
+    OE::GameObject* selected = Selected("s");
+    static_cast<Recorder*>(selected->GetComponent(TypeOf<Recorder>()))->consumesTick = true;
+    Box<Presser>("a", 100, 100);
+    Key(OE::KeyCode::RightArrow, true);
+    Key(OE::KeyCode::Return, true);
+    Key(OE::KeyCode::Escape, true);
+    // The press deselects the selection, which a button does not take.
+    EXPECT_EQ(Click(100, 100), (Lines{"s Deselected", "a Press", "a Release", "a Click"}));
+}
+
+TEST_F(StandaloneModule, ReleasingOverAnotherObjectAfterADragDropsInsteadOfClicking)
+{
+    Box("a", 100, 100);
+    Box("b", 250, 100);
+    MouseAt(100, 100);
+    Key(OE::KeyCode::Mouse0, true);
+    EXPECT_EQ(Frame(), (Lines{"a Press", "a DragPrepare", "a Enter"}));
+    MouseAt(250, 100);
+    EXPECT_EQ(Frame(), (Lines{"a Leave", "b Enter", "a DragStart", "a DragMove"}));
+    Key(OE::KeyCode::Mouse0, false);
+    EXPECT_EQ(Frame(), (Lines{"a Release", "b DragDrop", "a DragEnd"}));
+}
+
+// ---- Touch module ----
+
+// The touch module, activated by a first touch-free frame.
+class TouchModule : public InputModuleScene {
+protected:
+    void SetUp() override
+    {
+        InputModuleScene::SetUp();
+        module = AddModule<TouchInputModule>();
+        Frame();
+        ASSERT_EQ(system->get_activeInputModule(), module);
+    }
+    static HeadlessInputSource::Touch Finger(float x, float y, bool down, int32_t finger = 0)
+    {
+        return {Vector2f(x, y), down, finger};
+    }
+
+    TouchInputModule* module = nullptr;
+};
+
+TEST_F(TouchModule, TwoTouchesOnTwoButtonsPressClickAndReleaseEachOnItsOwn)
+{
+    Box("a", 100, 100);
+    Box("b", 300, 100);
+    EXPECT_EQ(Frame({Finger(100, 100, true, 0), Finger(300, 100, true, 1)}),
+              (Lines{"a Enter", "a Press", "a DragPrepare", "b Enter", "b Press", "b DragPrepare"}));
+    EXPECT_EQ(module->get_pointerRecordCount(), 2);
+    EXPECT_NE(module->GetLastPointerRecord(0), module->GetLastPointerRecord(1));
+    EXPECT_EQ(Frame({Finger(100, 100, true, 0), Finger(300, 100, false, 1)}),
+              (Lines{"b Release", "b Click", "b Leave"}));
+    EXPECT_EQ(module->get_pointerRecordCount(), 1);
+    EXPECT_EQ(Frame({Finger(100, 100, false, 0)}), (Lines{"a Release", "a Click", "a Leave"}));
+    EXPECT_EQ(module->get_pointerRecordCount(), 0);
+}
+
+TEST_F(TouchModule, AFirstTouchEntersTheObjectAndItsAncestorsBeforeThePress)
+{
+    OE::GameObject* panel = Node("panel");
+    panel->AddComponent(TypeOf<HoverRecorder>());
+    Box<Presser>("button", 100, 100, panel);
+    EXPECT_EQ(Frame({Finger(100, 100, true)}), (Lines{"panel Enter", "button Press"}));
+    EXPECT_TRUE(module->IsPointerOverObject(0));
+    // Only the first object upward that takes the leave hears it.
+    EXPECT_EQ(Frame({Finger(100, 100, false)}), (Lines{"button Release", "button Click", "panel Leave"}));
+}
+
+TEST_F(TouchModule, AQuickSecondTapStartsAFreshClickStreak)
+{
+    Box("a", 100, 100);
+    Frame({Finger(100, 100, true)});
+    Frame({Finger(100, 100, false)});
+    Frame({Finger(100, 100, true)}, 0.05);
+    Frame({Finger(100, 100, false)});
+    EXPECT_EQ(Streaks(), (std::vector<int32_t>{1, 1}));
+}
+
+TEST_F(TouchModule, DraggingOffThePressTargetReleasesItAtOnceAndGivesNoClick)
+{
+    OE::GameObject* list = Box<Dragger>("list", 150, 100, nullptr, 300, 100);
+    Box<Presser>("item", 100, 100, list);
+    EXPECT_EQ(Frame({Finger(100, 100, true)}), (Lines{"item Press", "list DragPrepare"}));
+    EXPECT_EQ(Frame({Finger(103, 100, true)}), Lines{});
+    EXPECT_EQ(Frame({Finger(110, 100, true)}), (Lines{"list DragStart", "item Release", "list DragMove"}));
+    EXPECT_EQ(Frame({Finger(110, 100, false)}), (Lines{"list DragDrop", "list DragEnd"}));
+}
+
+TEST_F(TouchModule, AFrameWithoutTouchesKeepsTheActiveModule)
+{
+    auto* standalone = AddModule<StandaloneInputModule>();
+    standalone->set_activateWithoutMouse(true);
+    Key(OE::KeyCode::Return, true);
+    Frame();
+    ASSERT_EQ(system->get_activeInputModule(), standalone);
+    EXPECT_FALSE(module->WantsActivation());
+    Frame();
+    EXPECT_EQ(system->get_activeInputModule(), standalone);
+    Frame({Finger(100, 100, true)});
+    EXPECT_EQ(system->get_activeInputModule(), module);
 }
 
 }  // namespace InputModulesTests
