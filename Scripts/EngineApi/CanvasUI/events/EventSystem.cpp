@@ -204,11 +204,19 @@ void EventSystem::Update()
         activeInputModule->Process();
 }
 
-InputModuleBase* UIEventData::get_activeInputModule() { return m_Owner->get_activeInputModule(); }
+// A record made without a live owner has no module and no selection.
+InputModuleBase* UIEventData::get_activeInputModule()
+{
+    return IsAlive(m_Owner) ? m_Owner->get_activeInputModule() : nullptr;
+}
 
-GameObject* UIEventData::get_selection() { return m_Owner->get_selection(); }
+GameObject* UIEventData::get_selection() { return IsAlive(m_Owner) ? m_Owner->get_selection() : nullptr; }
 
-void UIEventData::set_selection(GameObject* value) { m_Owner->SelectObject(value, this); }
+void UIEventData::set_selection(GameObject* value)
+{
+    if (IsAlive(m_Owner))
+        m_Owner->SelectObject(value, this);
+}
 
 ScriptString* EventSystem::ToString()
 {

@@ -386,6 +386,15 @@ TEST_F(CanvasEventSystem, SelectionSendsDeselectedThenSelectedAndRefusesToNest)
     EXPECT_FALSE(system->get_isChangingSelection());
     EXPECT_EQ(system->get_sharedEventData(), system->get_sharedEventData());
     EXPECT_EQ(system->get_sharedEventData()->get_selection(), b);
+    // A record writes the selection through its owner; one without an owner
+    // has none.
+    system->get_sharedEventData()->set_selection(a);
+    EXPECT_EQ(system->get_selection(), a);
+    UIEventData* orphan = UIEventData::New(nullptr);
+    orphan->set_selection(b);
+    EXPECT_EQ(orphan->get_selection(), nullptr);
+    EXPECT_EQ(orphan->get_activeInputModule(), nullptr);
+    EXPECT_EQ(system->get_selection(), a);
     SetScriptLogCallback(nullptr, false);
 }
 
