@@ -133,7 +133,7 @@ void EventSystem::CollectHits(PointerEventInfo* pointer, HitList* hits)
 
 bool EventSystem::IsPointerOverObject(int32_t pointerId)
 {
-    return activeInputModule != nullptr && activeInputModule->IsPointerOverObject(pointerId);
+    return IsAlive(activeInputModule) && activeInputModule->IsPointerOverObject(pointerId);
 }
 
 void EventSystem::OnEnable()
@@ -145,11 +145,9 @@ void EventSystem::OnEnable()
 
 void EventSystem::OnDisable()
 {
-    if (activeInputModule != nullptr)
-    {
+    if (IsAlive(activeInputModule))
         activeInputModule->Deactivate();
-        activeInputModule = nullptr;
-    }
+    activeInputModule = nullptr;
     if (s_ActiveSystem == this)
         s_ActiveSystem = nullptr;
     CanvasBehaviour::OnDisable();
@@ -158,7 +156,7 @@ void EventSystem::OnDisable()
 void EventSystem::TickInputModules()
 {
     for (int32_t i = 0; i < modules->get_Count(); ++i)
-        if ((*modules)[i] != nullptr)
+        if (IsAlive((*modules)[i]))
             (*modules)[i]->Tick();
 }
 
@@ -166,9 +164,9 @@ void EventSystem::SwitchInputModule(InputModuleBase* module)
 {
     if (module == activeInputModule)
         return;
-    if (activeInputModule != nullptr)
+    if (IsAlive(activeInputModule))
         activeInputModule->Deactivate();
-    if (module != nullptr)
+    if (IsAlive(module))
         module->Activate();
     activeInputModule = module;
 }
@@ -178,15 +176,15 @@ InputModuleBase* EventSystem::ChooseInputModule()
     for (int32_t i = 0; i < modules->get_Count(); ++i)
     {
         InputModuleBase* module = (*modules)[i];
-        if (module != nullptr && module->IsSupported() && module->WantsActivation())
+        if (IsAlive(module) && module->IsSupported() && module->WantsActivation())
             return module;
     }
-    if (activeInputModule != nullptr)
+    if (IsAlive(activeInputModule))
         return activeInputModule;
     for (int32_t i = 0; i < modules->get_Count(); ++i)
     {
         InputModuleBase* module = (*modules)[i];
-        if (module != nullptr && module->IsSupported())
+        if (IsAlive(module) && module->IsSupported())
             return module;
     }
     return nullptr;
@@ -200,7 +198,7 @@ void EventSystem::Update()
     InputModuleBase* chosen = ChooseInputModule();
     const bool changed = chosen != activeInputModule;
     SwitchInputModule(chosen);
-    if (!changed && activeInputModule != nullptr)
+    if (!changed && IsAlive(activeInputModule))
         activeInputModule->Process();
 }
 
@@ -221,7 +219,7 @@ void UIEventData::set_selection(GameObject* value)
 ScriptString* EventSystem::ToString()
 {
     std::string text = "<b>Selected:</b>" + NameOf(selection) + "\n\n\n";
-    if (activeInputModule != nullptr)
+    if (IsAlive(activeInputModule))
         text += ScriptString::ToUtf8(activeInputModule->ToString());
     else
         text += "No module";

@@ -259,6 +259,19 @@ TEST_F(CanvasEventSystem, ModulesAreTickedAndOneProcessesFromTheFrameAfterItWasC
     EXPECT_EQ(EventSystem::get_activeSystem(), nullptr);
 }
 
+TEST_F(CanvasEventSystem, ADestroyedActiveModuleIsLetGoWithoutBeingCalled)
+{
+    OrvaneEngine::GameObject* go = Node("system");
+    auto* system = Add<EventSystem>(go);
+    ProbeModule* module = AddModule(go, "m");
+    Frame(system);
+    ASSERT_EQ(system->get_activeInputModule(), module);
+    DestroyObjectChecked(static_cast<Object*>(ScriptApi::WrapperCachedPointer(module)), true);
+    EXPECT_EQ(Frame(system), Lines{});
+    EXPECT_EQ(system->get_activeInputModule(), nullptr);
+    EXPECT_FALSE(system->IsPointerOverObject());
+}
+
 TEST_F(CanvasEventSystem, PointerOverObjectAsksTheActiveModule)
 {
     OrvaneEngine::GameObject* go = Node("system");
@@ -382,6 +395,8 @@ TEST_F(CanvasEventSystem, SelectionSendsDeselectedThenSelectedAndRefusesToNest)
     system->SelectObject(b, system->get_sharedEventData());
     EXPECT_EQ(Log(), (Lines{"a:Deselected", "b:Selected"}));
     EXPECT_EQ(LoggedErrors(), 1);
+    EXPECT_NE(ConsoleCapture::Text().find("Cannot select c: a selection is already in progress"), std::string::npos)
+        << ConsoleCapture::Text();
     EXPECT_EQ(system->get_selection(), b);
     EXPECT_FALSE(system->get_isChangingSelection());
     EXPECT_EQ(system->get_sharedEventData(), system->get_sharedEventData());
