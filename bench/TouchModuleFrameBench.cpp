@@ -2,19 +2,9 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <vector>
 
+#include "EngineApi/CanvasUI/events/InputFrameSupport.h"
 #include "MallocCounter.h"
-#include "Platform/System/MonotonicClock.h"
-#include "Runtime/core/math/Quaternionf.h"
-#include "Runtime/physics/2d/Physics2DSettings.h"
-#include "Runtime/physics/PhysicsManager.h"
-#include "Runtime/player/HeadlessInputSource.h"
-#include "Runtime/player/HostInput.h"
-#include "Runtime/player/InputManager.h"
-#include "Runtime/player/ScreenManagerIPhone.h"
-#include "Runtime/player/TimeManager.h"
-#include "Runtime/scene/GameObjectUtility.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptRuntime.h"
 #include "Scripts/EngineApi/Camera.h"
@@ -30,8 +20,6 @@
 #include "Scripts/EngineApi/Ray.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
 #include "Scripts/EngineApi/Transform.h"
-#include "scene/GameObjectTestSupport.h"
-#include "scripthost/bindings/BindingTestSupport.h"
 
 // One frame of the touch input module's event system with two fingers held
 // on two buttons at the bottom of a six-level hierarchy (one with a 3D box,
@@ -68,19 +56,15 @@ namespace {
 namespace OE = OrvaneEngine;
 using namespace OrvaneEngine::CanvasUI;
 
-constexpr float kWidth = 400.0f;
-constexpr float kHeight = 300.0f;
+using InputFrameSupport::kHeight;
+using InputFrameSupport::kWidth;
+using InputFrameSupport::Node;
+
 constexpr int kLevels = 6;
 constexpr size_t kCastsAFrame = 2 * 5;
 
-double& ClockNow()
-{
-    static double now = 0.0;
-    return now;
-}
-double ReadClock() { return ClockNow(); }
-
 struct Scene {
+    InputFrameSupport::InputWorld world;
     EventSystem* system = nullptr;
     TouchInputModule* module = nullptr;
     std::array<OE::Camera*, 3> cameras3D{};
@@ -88,27 +72,6 @@ struct Scene {
     std::array<OE::Vector2, 2> fingers{};
     TouchModuleBench::Button* button = nullptr;
 };
-
-OE::GameObject* Node(const char* name, OE::GameObject* parent = nullptr)
-{
-    OE::GameObject* go = Script<OE::GameObject>(CreateGameObjectWithTransform(name));
-    if (parent != nullptr)
-        go->get_transform()->SetParent(parent->get_transform(), false);
-    return go;
-}
-
-OE::Camera* CameraAt(const char* name, OE::Vector3 position, bool orthographic, OE::Quaternion rotation)
-{
-    OE::GameObject* eye = Node(name);
-    eye->get_transform()->set_position(position);
-    eye->get_transform()->set_rotation(rotation);
-    auto* camera = eye->AddComponent<OE::Camera>();
-    camera->set_orthographic(orthographic);
-    camera->set_orthographicSize(kHeight / 2);
-    camera->set_nearClipPlane(0.3f);
-    camera->set_farClipPlane(1000.0f);
-    return camera;
-}
 
 // Five levels above a button with the collider of the class given, at the
 // world point, scaled to the size.
@@ -118,75 +81,52 @@ OE::GameObject* Chain(const char* leafName, int colliderClass, OE::Vector3 at, O
     for (int level = 1; level < kLevels - 1; ++level)
         parent = Node("level", parent);
     OE::GameObject* leaf = Node(leafName, parent);
-    AddComponentUnchecked(*static_cast<::GameObject*>(ScriptApi::WrapperCachedPointer(leaf)), colliderClass, nullptr);
+    AddComponentUnchecked(*InputFrameSupport::NativeOf(leaf), colliderClass, nullptr);
     leaf->get_transform()->set_position(at);
     leaf->get_transform()->set_localScale(size);
     return leaf;
 }
 
 // The scene, made once, with both fingers down and the module active.
+void MakeScene(Scene& made)
+{
+    made.world.Start();
+    const OE::Quaternion ahead(0, 0, 0, 1);
+    const OE::Quaternion alongX(0, 0.70710677f, 0, 0.70710677f);
+    for (OE::Camera*& camera : made.cameras3D)
+    {
+        camera = InputFrameSupport::CameraAt("eye 3D", OE::Vector3(0, 0, -100), true, ahead);
+        camera->get_gameObject()->AddComponent(TypeOf<PhysicsRaycaster>());
+    }
+    for (OE::Camera*& camera : made.cameras2D)
+    {
+        camera = InputFrameSupport::CameraAt("eye 2D", OE::Vector3(-100, 0, 0), false, alongX);
+        camera->get_gameObject()->AddComponent(TypeOf<Physics2DRaycaster>());
+    }
+    made.fingers = {OE::Vector2(100, 100), OE::Vector2(300, 200)};
+    OE::GameObject* button3D = Chain("button 3D", ClassIDs::BoxCollider,
+                                     OE::Vector3(100 - kWidth / 2, 100 - kHeight / 2, 0), OE::Vector3(80, 60, 1));
+    made.button = static_cast<TouchModuleBench::Button*>(button3D->AddComponent(TypeOf<TouchModuleBench::Button>()));
+    OE::GameObject* button2D =
+        Chain("button 2D", ClassIDs::BoxCollider2D, OE::Vector3(0, 0, 0), OE::Vector3(10, 1000, 1));
+    button2D->AddComponent(TypeOf<TouchModuleBench::Button>());
+
+    OE::GameObject* host = Node("EventSystem");
+    made.system = static_cast<EventSystem*>(host->AddComponent(TypeOf<EventSystem>()));
+    made.module = static_cast<TouchInputModule*>(host->AddComponent(TypeOf<TouchInputModule>()));
+
+    for (int frame = 0; frame < 3; ++frame)
+        made.world.Frame(made.system,
+                         {{Vector2f(made.fingers[0].x, made.fingers[0].y), true, 0},
+                          {Vector2f(made.fingers[1].x, made.fingers[1].y), true, 1}},
+                         1.0 / 60.0);
+}
+
 Scene& TheScene()
 {
-    static Scene scene = [] {
-        SetMonotonicClockSource(&ReadClock);
-        StartScriptBindings(true);
-        auto* physics = CreateSceneObject<PhysicsManager>(ClassIDs::PhysicsManager);
-        SetManagerSlot(kPhysicsManagerSlot, physics);
-        physics->OnAwake(0);
-        auto* settings2D = CreateSceneObject<Physics2DSettings>(ClassIDs::Physics2DSettings);
-        SetManagerSlot(kPhysics2DSettingsSlot, settings2D);
-        settings2D->OnAwake(0);
-        auto* input = CreateSceneObject<InputManager>(ClassIDs::InputManager);
-        SetManagerSlot(kInputManagerSlot, input);
-        auto* clock = CreateSceneObject<TimeManager>(ClassIDs::TimeManager);
-        SetManagerSlot(kTimeManagerSlot, clock);
-        clock->ResetTime();
-        CreateScreenManager();
-        dynamic_cast<ScreenManagerIPhone&>(ScreenManagerInstance())
-            .SetCurrentScreenSize(static_cast<int>(kWidth), static_cast<int>(kHeight));
-        ClearTouchTables();
-
-        Scene made;
-        const OE::Quaternion ahead(0, 0, 0, 1);
-        const OE::Quaternion alongX(0, 0.70710677f, 0, 0.70710677f);
-        for (OE::Camera*& camera : made.cameras3D)
-        {
-            camera = CameraAt("eye 3D", OE::Vector3(0, 0, -100), true, ahead);
-            camera->get_gameObject()->AddComponent(TypeOf<PhysicsRaycaster>());
-        }
-        for (OE::Camera*& camera : made.cameras2D)
-        {
-            camera = CameraAt("eye 2D", OE::Vector3(-100, 0, 0), false, alongX);
-            camera->get_gameObject()->AddComponent(TypeOf<Physics2DRaycaster>());
-        }
-        made.fingers = {OE::Vector2(100, 100), OE::Vector2(300, 200)};
-        OE::GameObject* button3D = Chain("button 3D", ClassIDs::BoxCollider,
-                                         OE::Vector3(100 - kWidth / 2, 100 - kHeight / 2, 0), OE::Vector3(80, 60, 1));
-        made.button = static_cast<TouchModuleBench::Button*>(button3D->AddComponent(TypeOf<TouchModuleBench::Button>()));
-        OE::GameObject* button2D =
-            Chain("button 2D", ClassIDs::BoxCollider2D, OE::Vector3(0, 0, 0), OE::Vector3(10, 1000, 1));
-        button2D->AddComponent(TypeOf<TouchModuleBench::Button>());
-
-        OE::GameObject* host = Node("EventSystem");
-        made.system = static_cast<EventSystem*>(host->AddComponent(TypeOf<EventSystem>()));
-        made.module = static_cast<TouchInputModule*>(host->AddComponent(TypeOf<TouchInputModule>()));
-
-        static HeadlessInputSource source;
-        static const int mainView = 0;
-        for (int frame = 0; frame < 3; ++frame)
-        {
-            ClockNow() += 1.0 / 60.0;
-            clock->AdvanceFrame();
-            source.SetTouches({{Vector2f(made.fingers[0].x, made.fingers[0].y), true, 0},
-                               {Vector2f(made.fingers[1].x, made.fingers[1].y), true, 1}});
-            source.SendTouchEvents(&mainView, ClockNow());
-            SnapshotTouchesAtFrameStart();
-            input->ProcessInput();
-            made.system->Update();
-            input->InputEndFrame();
-        }
-        return made;
-    }();
+    static Scene scene;
+    static const bool made = (MakeScene(scene), true);
+    (void)made;
     return scene;
 }
 

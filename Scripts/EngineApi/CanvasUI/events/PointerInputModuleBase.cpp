@@ -244,6 +244,12 @@ ScriptString* PointerInputModuleBase::ToString()
     return ScriptString::NewUtf8(text.c_str());
 }
 
+void PointerInputModuleBase::FollowMouse(Vector2& previous, Vector2& current)
+{
+    previous = current;
+    current = MousePosition();
+}
+
 PointerInputModuleBase::RecordList* PointerInputModuleBase::Records()
 {
     if (m_PointerRecords == nullptr)

@@ -75,6 +75,9 @@ public:
     ScriptString* ToString();
 
 protected:
+    // The tick of the modules that follow the mouse: the current position
+    // becomes the previous one, the mouse position the current one.
+    static void FollowMouse(Vector2& previous, Vector2& current);
     RecordList* Records();
     MouseButtonStates* MouseStates();
 

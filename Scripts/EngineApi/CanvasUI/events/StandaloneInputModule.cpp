@@ -52,11 +52,7 @@ void StandaloneInputModule::Reset()
 
 // ---- Overrides ----
 
-void StandaloneInputModule::Tick()
-{
-    m_PreviousMousePosition = m_MousePosition;
-    m_MousePosition = MousePosition();
-}
+void StandaloneInputModule::Tick() { FollowMouse(m_PreviousMousePosition, m_MousePosition); }
 
 bool StandaloneInputModule::IsSupported() { return m_ActivateWithoutMouse || Input::get_mouseAvailable(); }
 

@@ -16,11 +16,7 @@
 
 namespace OrvaneEngine::CanvasUI {
 
-void TouchInputModule::Tick()
-{
-    m_PreviousMousePosition = m_MousePosition;
-    m_MousePosition = MousePosition();
-}
+void TouchInputModule::Tick() { FollowMouse(m_PreviousMousePosition, m_MousePosition); }
 
 bool TouchInputModule::IsSupported() { return m_ActivateOnStandalone || Input::get_touchAvailable(); }
 

@@ -9,15 +9,10 @@
 #include <tuple>
 #include <vector>
 
-#include "Platform/System/MonotonicClock.h"
+#include "EngineApi/CanvasUI/events/InputFrameSupport.h"
 #include "Runtime/physics/BoxCollider.h"
-#include "Runtime/physics/PhysicsManager.h"
 #include "Runtime/player/HeadlessInputSource.h"
-#include "Runtime/player/HostInput.h"
 #include "Runtime/player/InputManager.h"
-#include "Runtime/player/ScreenManagerIPhone.h"
-#include "Runtime/player/TimeManager.h"
-#include "Runtime/scene/GameObjectUtility.h"
 #include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/Camera.h"
@@ -33,8 +28,6 @@
 #include "Scripts/EngineApi/ScriptBehaviour.h"
 #include "Scripts/EngineApi/Transform.h"
 #include "Scripts/EngineApi/Input.h"
-#include "scene/GameObjectTestSupport.h"
-#include "scripthost/bindings/BindingTestSupport.h"
 
 namespace InputModulesTests {
 
@@ -157,60 +150,27 @@ namespace InputModulesTests {
 
 using Lines = std::vector<std::string>;
 
-double& ClockNow()
-{
-    static double now = 0.0;
-    return now;
-}
-double ReadClock() { return ClockNow(); }
+using InputFrameSupport::kHeight;
+using InputFrameSupport::kWidth;
+using InputFrameSupport::Node;
 
-// A screen of 400 × 300 pixels seen by an orthographic camera with a physics
-// raycaster, one world unit a pixel; an event system with the module under
-// test on its own object. Frames run as the player does: clock, touches,
-// axes, the event system, the end of the frame's input.
+// An orthographic camera with a physics raycaster over the screen, and an
+// event system with the module under test on its own object.
 class InputModuleScene : public testing::Test {
 protected:
-    static constexpr float kWidth = 400.0f;
-    static constexpr float kHeight = 300.0f;
-
     void SetUp() override
     {
-        ClockNow() = 0.0;
-        SetMonotonicClockSource(&ReadClock);
-        StartScriptBindings(true);
-        EventSystem::set_activeSystem(nullptr);
-        physics = CreateSceneObject<PhysicsManager>(ClassIDs::PhysicsManager);
-        SetManagerSlot(kPhysicsManagerSlot, physics);
-        physics->OnAwake(0);
-        input = CreateSceneObject<InputManager>(ClassIDs::InputManager);
-        SetManagerSlot(kInputManagerSlot, input);
-        clock = CreateSceneObject<TimeManager>(ClassIDs::TimeManager);
-        SetManagerSlot(kTimeManagerSlot, clock);
-        clock->ResetTime();
-        CreateScreenManager();
-        dynamic_cast<ScreenManagerIPhone&>(ScreenManagerInstance())
-            .SetCurrentScreenSize(static_cast<int>(kWidth), static_cast<int>(kHeight));
-        ClearTouchTables();
+        world.Start();
         Heard().clear();
         Streaks().clear();
-
-        OE::GameObject* eye = Node("Eye");
-        eye->get_transform()->set_position(OE::Vector3(0, 0, -100));
-        auto* camera = eye->AddComponent<OE::Camera>();
-        camera->set_orthographic(true);
-        camera->set_orthographicSize(kHeight / 2);
-        camera->set_nearClipPlane(0.3f);
-        camera->set_farClipPlane(1000.0f);
-        eye->AddComponent(TypeOf<PhysicsRaycaster>());
+        InputFrameSupport::CameraAt("Eye", OE::Vector3(0, 0, -100), true)
+            ->get_gameObject()
+            ->AddComponent(TypeOf<PhysicsRaycaster>());
         systemObject = Node("EventSystem");
         system = static_cast<EventSystem*>(systemObject->AddComponent(TypeOf<EventSystem>()));
+        input = world.input;
     }
-    void TearDown() override
-    {
-        EventSystem::set_activeSystem(nullptr);
-        ClearTouchTables();
-        SetMonotonicClockSource(nullptr);
-    }
+    void TearDown() override { world.Stop(); }
 
     template <class T>
     T* AddModule()
@@ -218,60 +178,33 @@ protected:
         return static_cast<T*>(systemObject->AddComponent(TypeOf<T>()));
     }
 
-    static OE::GameObject* Node(const char* name, OE::GameObject* parent = nullptr)
-    {
-        OE::GameObject* go = Script<OE::GameObject>(CreateGameObjectWithTransform(name));
-        if (parent != nullptr)
-            go->get_transform()->SetParent(parent->get_transform(), false);
-        return go;
-    }
-    // A box of w × h pixels centred on the screen point, with a recorder
-    // (of the type given) when `recorder` is set.
+    // A box of w × h pixels centred on the screen point, with a receiver of
+    // the class given.
     template <class R = Recorder>
     static OE::GameObject* Box(const char* name, float x, float y, OE::GameObject* parent = nullptr, float w = 60,
                                float h = 40)
     {
         OE::GameObject* go = Node(name, parent);
-        auto* box = dynamic_cast<BoxCollider*>(AddComponentByName(*ScriptApiNative(go), "BoxCollider"));
+        auto* box = dynamic_cast<BoxCollider*>(AddComponentByName(*InputFrameSupport::NativeOf(go), "BoxCollider"));
         box->SetSize(Vector3f(w, h, 1));
         go->get_transform()->set_position(OE::Vector3(x - kWidth / 2, y - kHeight / 2, 0));
         go->AddComponent(TypeOf<R>());
         return go;
     }
-    static ::GameObject* ScriptApiNative(OE::GameObject* go)
-    {
-        return static_cast<::GameObject*>(ScriptApi::WrapperCachedPointer(go));
-    }
 
-    // One frame `seconds` after the last, with the touches given (none: no
-    // finger on the screen).
+    // One frame and what receivers heard in it.
     Lines Frame(const std::vector<HeadlessInputSource::Touch>& touches = {}, double seconds = 1.0 / 60.0)
     {
         Heard().clear();
-        ClockNow() += seconds;
-        clock->AdvanceFrame();
-        if (deviceTouches)
-        {
-            source.SetTouches(touches);
-            source.SendTouchEvents(&mainView, ClockNow());
-            SnapshotTouchesAtFrameStart();
-        }
-        input->ProcessInput();
-        system->Update();
-        input->InputEndFrame();
+        world.Frame(system, touches, seconds);
         return Heard();
     }
     void Key(OE::KeyCode key, bool down) { input->SetKeyState(static_cast<int32_t>(key), down); }
     // The mouse at the screen point for the coming frame.
     void MouseAt(float x, float y) { input->SetMousePosition(Vector2f(x, y)); }
 
-    PhysicsManager* physics = nullptr;
+    InputFrameSupport::InputWorld world;
     InputManager* input = nullptr;
-    TimeManager* clock = nullptr;
-    HeadlessInputSource source;
-    const int mainView = 0;
-    // Off: the frames leave the touch table and the mouse it drives alone.
-    bool deviceTouches = true;
     OE::GameObject* systemObject = nullptr;
     EventSystem* system = nullptr;
 };
@@ -414,7 +347,7 @@ protected:
     void SetUp() override
     {
         InputModuleScene::SetUp();
-        deviceTouches = false;
+        world.deviceTouches = false;
         module = AddModule<StandaloneInputModule>();
         module->set_activateWithoutMouse(true);
         Frame();
