@@ -264,6 +264,9 @@ bool StandaloneInputModule::ButtonDown(ScriptString* name) { return Input::GetBu
 
 using OrvaneEngine::CanvasUI::StandaloneInputModule;
 
+// The obsolete mode stays readable by scripts.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 ORVANE_SCRIPT_ENUM(OrvaneEngine::CanvasUI::LegacyInputMode);
 ORVANE_SCRIPT_CLASS(
     OrvaneEngine::CanvasUI::StandaloneInputModule, OrvaneEngine::CanvasUI::PointerInputModuleBase,
@@ -284,6 +287,7 @@ ORVANE_SCRIPT_CLASS(
     METHOD(SendSubmitOrCancel), METHOD(MoveAllowed), METHOD(ReadRawMove),
     METHOD_SIG(ProcessMouse, void()), METHOD_SIG(ProcessMouse, void(int32_t)), METHOD(MouseInUse),
     METHOD(ProcessButtonPress));
+#pragma GCC diagnostic pop
 
 ORVANE_MODULE_OPERATION_BODY(&StandaloneInputModule::Tick);
 ORVANE_MODULE_OPERATION_BODY(&StandaloneInputModule::IsSupported);

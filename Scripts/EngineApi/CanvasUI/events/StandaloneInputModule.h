@@ -8,8 +8,10 @@ namespace OrvaneEngine::CanvasUI {
 
 class MouseButtonFrame;
 
-// The obsolete input mode: always Mouse.
-enum class LegacyInputMode : int32_t { Mouse = 0, Buttons = 1 };
+// The input mode the module once had to be told: always Mouse now.
+#define ORVANE_LEGACY_INPUT_MODE_OBSOLETE \
+    "Mode is no longer needed on input module as it handles both mouse and keyboard simultaneously."
+enum class [[deprecated(ORVANE_LEGACY_INPUT_MODE_OBSOLETE)]] LegacyInputMode : int32_t { Mouse = 0, Buttons = 1 };
 
 // Drives the UI from the mouse and from named axes and buttons: navigation
 // between selectable objects, submit and cancel on the selection, and the
@@ -34,9 +36,14 @@ public:
     void set_actionsPerSecond(float value) { m_ActionsPerSecond = value; }
     bool get_activateWithoutMouse() const { return m_ActivateWithoutMouse; }
     void set_activateWithoutMouse(bool value) { m_ActivateWithoutMouse = value; }
-    // Obsolete: "Mode is no longer needed on input module as it handles both
-    // mouse and keyboard simultaneously."
-    LegacyInputMode get_legacyInputMode() const { return LegacyInputMode::Mouse; }
+    // Always Mouse.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    [[deprecated(ORVANE_LEGACY_INPUT_MODE_OBSOLETE)]] LegacyInputMode get_legacyInputMode() const
+    {
+        return LegacyInputMode::Mouse;
+    }
+#pragma GCC diagnostic pop
 
     // With the stored settings' defaults.
     StandaloneInputModule();

@@ -445,6 +445,30 @@ TEST_F(StandaloneModule, AConsumedSelectedTickStopsTheKeysButNotTheMouse)
     EXPECT_EQ(Click(100, 100), (Lines{"s Deselected", "a Press", "a Release", "a Click"}));
 }
 
+TEST_F(StandaloneModule, TheRightAndMiddleButtonsShareTheLeftButtonsPointerState)
+{
+    OE::GameObject* a = Box("a", 100, 100);
+    MouseAt(100, 100);
+    Frame();
+    MouseAt(104, 100);
+    Frame();
+    PointerEventInfo* left = module->GetLastPointerRecord(-1);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->get_hoverTarget(), a);
+    for (int32_t key : {-2, -3})
+    {
+        PointerEventInfo* other = module->GetLastPointerRecord(key);
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(other->get_hoverTarget(), a);
+        EXPECT_EQ(other->get_pointerPosition(), left->get_pointerPosition());
+        EXPECT_EQ(other->get_moveDelta(), OE::Vector2(4, 0));
+        EXPECT_EQ(other->get_pointerCurrentRaycast().m_HitObject, a);
+    }
+    EXPECT_EQ(module->GetLastPointerRecord(-2)->get_sourceButton(), PointerButton::Right);
+    EXPECT_TRUE(module->IsPointerOverObject(-1));
+    EXPECT_TRUE(system->IsPointerOverObject());
+}
+
 TEST_F(StandaloneModule, ReleasingOverAnotherObjectAfterADragDropsInsteadOfClicking)
 {
     Box("a", 100, 100);
