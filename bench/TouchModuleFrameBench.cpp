@@ -149,8 +149,8 @@ void BM_TouchModuleFrameTwoTouchesFiveRaycasters(benchmark::State& state)
         scene.system->Update();
         benchmark::ClobberMemory();
     }
-    state.counters["mallocs"] = benchmark::Counter(static_cast<double>(t_MallocCalls - mallocsBefore),
-                                                   benchmark::Counter::kAvgIterations);
+    state.counters["mallocs"] =
+        benchmark::Counter(static_cast<double>(t_MallocCalls - mallocsBefore), benchmark::Counter::kAvgIterations);
     PointerEventInfo* first = scene.module->GetLastPointerRecord(0);
     if (first == nullptr || first->get_hoverTarget() != scene.button->get_gameObject())
         state.SkipWithError("the first finger is not over its button");
@@ -178,18 +178,17 @@ void BM_SameCastsIssuedDirectly(benchmark::State& state)
                 const float length = camera->get_farClipPlane() - camera->get_nearClipPlane();
                 const OE::Vector3 origin = ray.get_startPoint();
                 const OE::Vector3 heading = ray.get_heading();
-                benchmark::DoNotOptimize(OE::Physics2D::RaycastAll(
-                    OE::Vector2(origin.x, origin.y), OE::Vector2(heading.x, heading.y), length,
-                    camera->get_cullingMask()));
+                benchmark::DoNotOptimize(OE::Physics2D::RaycastAll(OE::Vector2(origin.x, origin.y),
+                                                                   OE::Vector2(heading.x, heading.y), length,
+                                                                   camera->get_cullingMask()));
             }
         }
         benchmark::ClobberMemory();
     }
-    state.counters["mallocs"] = benchmark::Counter(static_cast<double>(t_MallocCalls - mallocsBefore),
-                                                   benchmark::Counter::kAvgIterations);
+    state.counters["mallocs"] =
+        benchmark::Counter(static_cast<double>(t_MallocCalls - mallocsBefore), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SameCastsIssuedDirectly);
-
 
 }  // namespace
 

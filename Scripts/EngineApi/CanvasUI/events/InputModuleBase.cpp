@@ -28,7 +28,10 @@ Vector2 InputModuleBase::MousePosition()
     return {position.x, position.y};
 }
 
-std::string InputModuleBase::TextOf(ScriptString* text) { return text == nullptr ? "Null" : ScriptString::ToUtf8(text); }
+std::string InputModuleBase::TextOf(ScriptString* text)
+{
+    return text == nullptr ? "Null" : ScriptString::ToUtf8(text);
+}
 
 void InputModuleBase::OnEnable()
 {
@@ -52,12 +55,18 @@ MoveEventInfo* InputModuleBase::GetMoveEventData(float x, float y, float deadZon
 {
     return ModuleOperations::Call<MoveEventInfo*>(this, ModuleOperations::GetMoveEventData, x, y, deadZone);
 }
-UIEventData* InputModuleBase::GetSharedEventData() { return ModuleOperations::Call<UIEventData*>(this, ModuleOperations::GetSharedEventData); }
+UIEventData* InputModuleBase::GetSharedEventData()
+{
+    return ModuleOperations::Call<UIEventData*>(this, ModuleOperations::GetSharedEventData);
+}
 bool InputModuleBase::IsPointerOverObject(int32_t pointerId)
 {
     return ModuleOperations::Call<bool>(this, ModuleOperations::IsPointerOverObject, pointerId);
 }
-bool InputModuleBase::WantsActivation() { return ModuleOperations::Call<bool>(this, ModuleOperations::WantsActivation); }
+bool InputModuleBase::WantsActivation()
+{
+    return ModuleOperations::Call<bool>(this, ModuleOperations::WantsActivation);
+}
 void InputModuleBase::Deactivate() { ModuleOperations::Call<void>(this, ModuleOperations::Deactivate); }
 void InputModuleBase::Activate() { ModuleOperations::Call<void>(this, ModuleOperations::Activate); }
 void InputModuleBase::Tick() { ModuleOperations::Call<void>(this, ModuleOperations::Tick); }
@@ -168,24 +177,23 @@ using OrvaneEngine::CanvasUI::InputModuleBase;
 using InputModuleClassifyMove = OrvaneEngine::CanvasUI::NavigationDirection(float, float);
 using InputModuleClassifyMoveWithin = OrvaneEngine::CanvasUI::NavigationDirection(float, float, float);
 
-ORVANE_SCRIPT_CLASS(OrvaneEngine::CanvasUI::InputModuleBase, OrvaneEngine::CanvasUI::CanvasBehaviour, CLASS_FLAGS(kClassAbstract),
-                    CLASS_ATTRIBUTE(OrvaneEngine::RequireComponent,
-                                    ScriptClassOf<OrvaneEngine::CanvasUI::EventSystem*>()),
-                    PRIVATE_FIELD(m_HitBuffer), PRIVATE_FIELD(m_MoveEventData), PRIVATE_FIELD(m_System),
-                    PRIVATE_FIELD(m_SharedEventData), METHOD(OnEnable), METHOD(OnDisable), METHOD(get_system),
-                    ::ScriptReflection::MakeMethod<&T::BaseProcess>("Process", true),
-                    ::ScriptReflection::MakeMethod<&T::BaseGetMoveEventData>("GetMoveEventData", true),
-                    ::ScriptReflection::MakeMethod<&T::BaseGetSharedEventData>("GetSharedEventData", true),
-                    ::ScriptReflection::MakeMethod<&T::BaseIsPointerOverObject>("IsPointerOverObject", true),
-                    ::ScriptReflection::MakeMethod<&T::BaseWantsActivation>("WantsActivation", true),
-                    ::ScriptReflection::MakeMethod<&T::BaseDeactivate>("Deactivate", true),
-                    ::ScriptReflection::MakeMethod<&T::BaseActivate>("Activate", true),
-                    ::ScriptReflection::MakeMethod<&T::BaseTick>("Tick", true),
-                    ::ScriptReflection::MakeMethod<&T::BaseIsSupported>("IsSupported", true),
-                    ::ScriptReflection::MakeMethod<&T::BaseToString>("ToString", true),
-                    METHOD(FirstValidHit), STATIC_METHOD_SIG(ClassifyMove, InputModuleClassifyMove),
-                    STATIC_METHOD_SIG(ClassifyMove, InputModuleClassifyMoveWithin),
-                    METHOD(FindCommonAncestor), METHOD(UpdateHover));
+ORVANE_SCRIPT_CLASS(
+    OrvaneEngine::CanvasUI::InputModuleBase, OrvaneEngine::CanvasUI::CanvasBehaviour, CLASS_FLAGS(kClassAbstract),
+    CLASS_ATTRIBUTE(OrvaneEngine::RequireComponent, ScriptClassOf<OrvaneEngine::CanvasUI::EventSystem*>()),
+    PRIVATE_FIELD(m_HitBuffer), PRIVATE_FIELD(m_MoveEventData), PRIVATE_FIELD(m_System),
+    PRIVATE_FIELD(m_SharedEventData), METHOD(OnEnable), METHOD(OnDisable), METHOD(get_system),
+    ::ScriptReflection::MakeMethod<&T::BaseProcess>("Process", true),
+    ::ScriptReflection::MakeMethod<&T::BaseGetMoveEventData>("GetMoveEventData", true),
+    ::ScriptReflection::MakeMethod<&T::BaseGetSharedEventData>("GetSharedEventData", true),
+    ::ScriptReflection::MakeMethod<&T::BaseIsPointerOverObject>("IsPointerOverObject", true),
+    ::ScriptReflection::MakeMethod<&T::BaseWantsActivation>("WantsActivation", true),
+    ::ScriptReflection::MakeMethod<&T::BaseDeactivate>("Deactivate", true),
+    ::ScriptReflection::MakeMethod<&T::BaseActivate>("Activate", true),
+    ::ScriptReflection::MakeMethod<&T::BaseTick>("Tick", true),
+    ::ScriptReflection::MakeMethod<&T::BaseIsSupported>("IsSupported", true),
+    ::ScriptReflection::MakeMethod<&T::BaseToString>("ToString", true), METHOD(FirstValidHit),
+    STATIC_METHOD_SIG(ClassifyMove, InputModuleClassifyMove),
+    STATIC_METHOD_SIG(ClassifyMove, InputModuleClassifyMoveWithin), METHOD(FindCommonAncestor), METHOD(UpdateHover));
 
 ORVANE_MODULE_OPERATION_BODY(&InputModuleBase::BaseGetMoveEventData);
 ORVANE_MODULE_OPERATION_BODY(&InputModuleBase::BaseGetSharedEventData);

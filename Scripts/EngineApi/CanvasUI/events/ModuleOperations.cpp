@@ -76,8 +76,8 @@ const ModuleOperations::Entry& ModuleOperations::Resolve(ScriptObject* target, S
     {
         Slots entries{};
         for (int i = 0; i < SlotCount; ++i)
-            if (ScriptMethod* method = klass->FindMethod(kSlotNames[i].name, kSlotNames[i].paramCount,
-                                                         kSearchInstanceOnly))
+            if (ScriptMethod* method =
+                    klass->FindMethod(kSlotNames[i].name, kSlotNames[i].paramCount, kSearchInstanceOnly))
                 entries[static_cast<size_t>(i)] = {method, BodyOf(method->Invoker())};
         resolved.emplace_back(klass, entries);
         slots = &resolved.back().second;

@@ -93,6 +93,6 @@ struct ModuleOperationBody<Fn, R (C::*)(A...)> {
 
 // Registers the typed body of a module method (a pointer to member), at
 // namespace scope next to the class's registration.
-#define ORVANE_MODULE_OPERATION_BODY(...)                                  \
-    static const ::OrvaneEngine::CanvasUI::ModuleOperationBody<__VA_ARGS__> \
-            ORVANE_SCRIPT_CONCAT(s_ModuleOperationBody, __COUNTER__)
+#define ORVANE_MODULE_OPERATION_BODY(...)                                                         \
+    static const ::OrvaneEngine::CanvasUI::ModuleOperationBody<__VA_ARGS__> ORVANE_SCRIPT_CONCAT( \
+        s_ModuleOperationBody, __COUNTER__)

@@ -42,7 +42,10 @@ void PointerInputModuleBase::UpdatePointerHover(PointerEventInfo* record)
 {
     ModuleOperations::Call<void>(this, ModuleOperations::UpdatePointerHover, record);
 }
-void PointerInputModuleBase::UpdateDrag(PointerEventInfo* record) { ModuleOperations::Call<void>(this, ModuleOperations::UpdateDrag, record); }
+void PointerInputModuleBase::UpdateDrag(PointerEventInfo* record)
+{
+    ModuleOperations::Call<void>(this, ModuleOperations::UpdateDrag, record);
+}
 
 // ---- This class's bodies ----
 
@@ -239,8 +242,7 @@ ScriptString* PointerInputModuleBase::ToString()
     RecordList* records = Records();
     for (int32_t i = 0; i < records->get_Count(); ++i)
         if (PointerEventInfo* record = (*records)[i])
-            text += "\n<b>Pointer:</b> " + std::to_string(record->get_pointerKey()) + "\n" +
-                    TextOf(record->ToString());
+            text += "\n<b>Pointer:</b> " + std::to_string(record->get_pointerKey()) + "\n" + TextOf(record->ToString());
     return ScriptString::NewUtf8(text.c_str());
 }
 
@@ -269,21 +271,24 @@ MouseButtonStates* PointerInputModuleBase::MouseStates()
 using OrvaneEngine::CanvasUI::PointerInputModuleBase;
 
 ORVANE_SCRIPT_CLASS(
-    OrvaneEngine::CanvasUI::PointerInputModuleBase, OrvaneEngine::CanvasUI::InputModuleBase, CLASS_FLAGS(kClassAbstract),
-    PRIVATE_FIELD(m_PointerRecords), PRIVATE_FIELD(m_MouseStates),
-    ::ScriptReflection::MakeMethod<static_cast<OrvaneEngine::CanvasUI::MouseButtonStates* (T::*)()>(
-        &T::BaseGetMouseState)>("GetMouseState", true),
+    OrvaneEngine::CanvasUI::PointerInputModuleBase, OrvaneEngine::CanvasUI::InputModuleBase,
+    CLASS_FLAGS(kClassAbstract), PRIVATE_FIELD(m_PointerRecords), PRIVATE_FIELD(m_MouseStates),
+    ::ScriptReflection::MakeMethod<
+        static_cast<OrvaneEngine::CanvasUI::MouseButtonStates* (T::*)()>(&T::BaseGetMouseState)>("GetMouseState", true),
     ::ScriptReflection::MakeMethod<static_cast<OrvaneEngine::CanvasUI::MouseButtonStates* (T::*)(int32_t)>(
         &T::BaseGetMouseState)>("GetMouseState", true),
     ::ScriptReflection::MakeMethod<&T::BaseUpdatePointerHover>("UpdatePointerHover", true),
     ::ScriptReflection::MakeMethod<&T::BaseUpdateDrag>("UpdateDrag", true),
     ::ScriptReflection::MakeMethod<&T::BaseIsPointerOverObject>("IsPointerOverObject", true),
-    METHOD(RemovePointerRecord), METHOD(GetLastPointerRecord), METHOD(GetTouchPointerRecord),
-    METHOD(CopyPointerState), METHOD(ButtonTransition), METHOD(PastDragThreshold), METHOD(ClearAllSelection),
-    METHOD(DeselectIfOtherTarget), VIRTUAL_METHOD(ToString));
+    METHOD(RemovePointerRecord), METHOD(GetLastPointerRecord), METHOD(GetTouchPointerRecord), METHOD(CopyPointerState),
+    METHOD(ButtonTransition), METHOD(PastDragThreshold), METHOD(ClearAllSelection), METHOD(DeselectIfOtherTarget),
+    VIRTUAL_METHOD(ToString));
 
-ORVANE_MODULE_OPERATION_BODY(static_cast<OrvaneEngine::CanvasUI::MouseButtonStates* (PointerInputModuleBase::*)()>( &PointerInputModuleBase::BaseGetMouseState));
-ORVANE_MODULE_OPERATION_BODY(static_cast<OrvaneEngine::CanvasUI::MouseButtonStates* (PointerInputModuleBase::*)(int32_t)>( &PointerInputModuleBase::BaseGetMouseState));
+ORVANE_MODULE_OPERATION_BODY(static_cast<OrvaneEngine::CanvasUI::MouseButtonStates* (PointerInputModuleBase::*)()>(
+    &PointerInputModuleBase::BaseGetMouseState));
+ORVANE_MODULE_OPERATION_BODY(
+    static_cast<OrvaneEngine::CanvasUI::MouseButtonStates* (PointerInputModuleBase::*)(int32_t)>(
+        &PointerInputModuleBase::BaseGetMouseState));
 ORVANE_MODULE_OPERATION_BODY(&PointerInputModuleBase::BaseUpdatePointerHover);
 ORVANE_MODULE_OPERATION_BODY(&PointerInputModuleBase::BaseUpdateDrag);
 ORVANE_MODULE_OPERATION_BODY(&PointerInputModuleBase::BaseIsPointerOverObject);

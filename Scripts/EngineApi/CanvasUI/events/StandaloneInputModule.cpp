@@ -128,9 +128,11 @@ bool StandaloneInputModule::SendSubmitOrCancel()
         return false;
     UIEventData* record = GetSharedEventData();
     if (ButtonDown(m_SubmitButtonName))
-        EventRouting::Execute<ISubmitReceiver>(get_system()->get_selection(), record, UIEventDispatch::get_submitCall());
+        EventRouting::Execute<ISubmitReceiver>(get_system()->get_selection(), record,
+                                               UIEventDispatch::get_submitCall());
     if (ButtonDown(m_CancelButtonName))
-        EventRouting::Execute<ICancelReceiver>(get_system()->get_selection(), record, UIEventDispatch::get_cancelCall());
+        EventRouting::Execute<ICancelReceiver>(get_system()->get_selection(), record,
+                                               UIEventDispatch::get_cancelCall());
     return record->get_consumed();
 }
 
@@ -171,7 +173,8 @@ void StandaloneInputModule::ProcessMouse(int32_t id)
     PointerEventInfo* record = left->get_record();
     if (!Mathf::NearlyEqual(record->get_scrollAmount().get_lengthSquared(), 0.0f))
     {
-        GameObject* scrolled = EventRouting::FindHandler<IScrollReceiver>(record->get_pointerCurrentRaycast().m_HitObject);
+        GameObject* scrolled =
+            EventRouting::FindHandler<IScrollReceiver>(record->get_pointerCurrentRaycast().m_HitObject);
         EventRouting::ExecuteUpwards<IScrollReceiver>(scrolled, record, UIEventDispatch::get_scrollCall());
     }
 }
@@ -268,25 +271,24 @@ using OrvaneEngine::CanvasUI::StandaloneInputModule;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 ORVANE_SCRIPT_ENUM(OrvaneEngine::CanvasUI::LegacyInputMode);
-ORVANE_SCRIPT_CLASS(
-    OrvaneEngine::CanvasUI::StandaloneInputModule, OrvaneEngine::CanvasUI::PointerInputModuleBase,
-    CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "Event/Standalone Input Module"), PRIVATE_FIELD(m_NextMoveTime),
-    PRIVATE_FIELD(m_PreviousMousePosition), PRIVATE_FIELD(m_MousePosition),
-    PRIVATE_FIELD(m_HorizontalAxisName, OrvaneEngine::SerializeField),
-    PRIVATE_FIELD(m_VerticalAxisName, OrvaneEngine::SerializeField),
-    PRIVATE_FIELD(m_SubmitButtonName, OrvaneEngine::SerializeField),
-    PRIVATE_FIELD(m_CancelButtonName, OrvaneEngine::SerializeField),
-    PRIVATE_FIELD(m_ActionsPerSecond, OrvaneEngine::SerializeField),
-    PRIVATE_FIELD(m_ActivateWithoutMouse, OrvaneEngine::SerializeField), METHOD(get_horizontalAxisName),
-    METHOD(set_horizontalAxisName), METHOD(get_verticalAxisName), METHOD(set_verticalAxisName),
-    METHOD(get_submitButtonName), METHOD(set_submitButtonName), METHOD(get_cancelButtonName),
-    METHOD(set_cancelButtonName), METHOD(get_actionsPerSecond), METHOD(set_actionsPerSecond),
-    METHOD(get_activateWithoutMouse), METHOD(set_activateWithoutMouse), METHOD(get_legacyInputMode), METHOD(Reset),
-    VIRTUAL_METHOD(Tick), VIRTUAL_METHOD(IsSupported), VIRTUAL_METHOD(WantsActivation), VIRTUAL_METHOD(Activate),
-    VIRTUAL_METHOD(Deactivate), VIRTUAL_METHOD(Process), METHOD(SendSelectedTick), METHOD(SendNavigate),
-    METHOD(SendSubmitOrCancel), METHOD(MoveAllowed), METHOD(ReadRawMove),
-    METHOD_SIG(ProcessMouse, void()), METHOD_SIG(ProcessMouse, void(int32_t)), METHOD(MouseInUse),
-    METHOD(ProcessButtonPress));
+ORVANE_SCRIPT_CLASS(OrvaneEngine::CanvasUI::StandaloneInputModule, OrvaneEngine::CanvasUI::PointerInputModuleBase,
+                    CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "Event/Standalone Input Module"),
+                    PRIVATE_FIELD(m_NextMoveTime), PRIVATE_FIELD(m_PreviousMousePosition),
+                    PRIVATE_FIELD(m_MousePosition), PRIVATE_FIELD(m_HorizontalAxisName, OrvaneEngine::SerializeField),
+                    PRIVATE_FIELD(m_VerticalAxisName, OrvaneEngine::SerializeField),
+                    PRIVATE_FIELD(m_SubmitButtonName, OrvaneEngine::SerializeField),
+                    PRIVATE_FIELD(m_CancelButtonName, OrvaneEngine::SerializeField),
+                    PRIVATE_FIELD(m_ActionsPerSecond, OrvaneEngine::SerializeField),
+                    PRIVATE_FIELD(m_ActivateWithoutMouse, OrvaneEngine::SerializeField), METHOD(get_horizontalAxisName),
+                    METHOD(set_horizontalAxisName), METHOD(get_verticalAxisName), METHOD(set_verticalAxisName),
+                    METHOD(get_submitButtonName), METHOD(set_submitButtonName), METHOD(get_cancelButtonName),
+                    METHOD(set_cancelButtonName), METHOD(get_actionsPerSecond), METHOD(set_actionsPerSecond),
+                    METHOD(get_activateWithoutMouse), METHOD(set_activateWithoutMouse), METHOD(get_legacyInputMode),
+                    METHOD(Reset), VIRTUAL_METHOD(Tick), VIRTUAL_METHOD(IsSupported), VIRTUAL_METHOD(WantsActivation),
+                    VIRTUAL_METHOD(Activate), VIRTUAL_METHOD(Deactivate), VIRTUAL_METHOD(Process),
+                    METHOD(SendSelectedTick), METHOD(SendNavigate), METHOD(SendSubmitOrCancel), METHOD(MoveAllowed),
+                    METHOD(ReadRawMove), METHOD_SIG(ProcessMouse, void()), METHOD_SIG(ProcessMouse, void(int32_t)),
+                    METHOD(MouseInUse), METHOD(ProcessButtonPress));
 #pragma GCC diagnostic pop
 
 ORVANE_MODULE_OPERATION_BODY(&StandaloneInputModule::Tick);

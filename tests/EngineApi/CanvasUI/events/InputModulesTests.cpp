@@ -50,7 +50,10 @@ std::vector<int32_t>& Streaks()
 // record when told to.
 struct Recorder : OE::ScriptBehaviour {
     bool consumesTick;
-    void Note(const char* event) { Heard().push_back(ScriptString::ToUtf8(get_gameObject()->get_name()) + " " + event); }
+    void Note(const char* event)
+    {
+        Heard().push_back(ScriptString::ToUtf8(get_gameObject()->get_name()) + " " + event);
+    }
     void OnPointerEnter(PointerEventInfo*) { Note("Enter"); }
     void OnPointerLeave(PointerEventInfo*) { Note("Leave"); }
     void OnPointerPress(PointerEventInfo*) { Note("Press"); }
@@ -83,14 +86,20 @@ struct Recorder : OE::ScriptBehaviour {
 
 // Hears only the hover events.
 struct HoverRecorder : OE::ScriptBehaviour {
-    void Note(const char* event) { Heard().push_back(ScriptString::ToUtf8(get_gameObject()->get_name()) + " " + event); }
+    void Note(const char* event)
+    {
+        Heard().push_back(ScriptString::ToUtf8(get_gameObject()->get_name()) + " " + event);
+    }
     void OnPointerEnter(PointerEventInfo*) { Note("Enter"); }
     void OnPointerLeave(PointerEventInfo*) { Note("Leave"); }
 };
 
 // A button: hears presses and clicks, does not drag.
 struct Presser : OE::ScriptBehaviour {
-    void Note(const char* event) { Heard().push_back(ScriptString::ToUtf8(get_gameObject()->get_name()) + " " + event); }
+    void Note(const char* event)
+    {
+        Heard().push_back(ScriptString::ToUtf8(get_gameObject()->get_name()) + " " + event);
+    }
     void OnPointerPress(PointerEventInfo*) { Note("Press"); }
     void OnPointerRelease(PointerEventInfo*) { Note("Release"); }
     void OnPointerClick(PointerEventInfo*) { Note("Click"); }
@@ -98,7 +107,10 @@ struct Presser : OE::ScriptBehaviour {
 
 // A scrolling panel: hears the drag events only.
 struct Dragger : OE::ScriptBehaviour {
-    void Note(const char* event) { Heard().push_back(ScriptString::ToUtf8(get_gameObject()->get_name()) + " " + event); }
+    void Note(const char* event)
+    {
+        Heard().push_back(ScriptString::ToUtf8(get_gameObject()->get_name()) + " " + event);
+    }
     void OnDragPrepare(PointerEventInfo*) { Note("DragPrepare"); }
     void OnDragStart(PointerEventInfo*) { Note("DragStart"); }
     void OnDragMove(PointerEventInfo*) { Note("DragMove"); }
@@ -120,27 +132,22 @@ ORVANE_SCRIPT_CLASS(InputModulesTests::Dragger, OrvaneEngine::ScriptBehaviour,
                     IMPLEMENTS(OrvaneEngine::CanvasUI::IDragEndReceiver),
                     IMPLEMENTS(OrvaneEngine::CanvasUI::IDragDropReceiver), METHOD(OnDragPrepare), METHOD(OnDragStart),
                     METHOD(OnDragMove), METHOD(OnDragEnd), METHOD(OnDragDrop));
-ORVANE_SCRIPT_CLASS(InputModulesTests::Recorder, OrvaneEngine::ScriptBehaviour,
-                    IMPLEMENTS(OrvaneEngine::CanvasUI::IPointerEnterReceiver),
-                    IMPLEMENTS(OrvaneEngine::CanvasUI::IPointerLeaveReceiver),
-                    IMPLEMENTS(OrvaneEngine::CanvasUI::IPointerPressReceiver),
-                    IMPLEMENTS(OrvaneEngine::CanvasUI::IPointerReleaseReceiver),
-                    IMPLEMENTS(OrvaneEngine::CanvasUI::IPointerClickReceiver),
-                    IMPLEMENTS(OrvaneEngine::CanvasUI::IDragPrepareReceiver),
-                    IMPLEMENTS(OrvaneEngine::CanvasUI::IDragStartReceiver),
-                    IMPLEMENTS(OrvaneEngine::CanvasUI::IDragMoveReceiver),
-                    IMPLEMENTS(OrvaneEngine::CanvasUI::IDragEndReceiver),
-                    IMPLEMENTS(OrvaneEngine::CanvasUI::IDragDropReceiver),
-                    IMPLEMENTS(OrvaneEngine::CanvasUI::ISelectedTickReceiver),
-                    IMPLEMENTS(OrvaneEngine::CanvasUI::ISelectedReceiver),
-                    IMPLEMENTS(OrvaneEngine::CanvasUI::IDeselectedReceiver),
-                    IMPLEMENTS(OrvaneEngine::CanvasUI::INavigateReceiver),
-                    IMPLEMENTS(OrvaneEngine::CanvasUI::ISubmitReceiver),
-                    IMPLEMENTS(OrvaneEngine::CanvasUI::ICancelReceiver), FIELD(consumesTick),
-                    METHOD(OnPointerEnter), METHOD(OnPointerLeave), METHOD(OnPointerPress), METHOD(OnPointerRelease),
-                    METHOD(OnPointerClick), METHOD(OnDragPrepare), METHOD(OnDragStart), METHOD(OnDragMove),
-                    METHOD(OnDragEnd), METHOD(OnDragDrop), METHOD(OnSelectedTick), METHOD(OnSelected),
-                    METHOD(OnDeselected), METHOD(OnNavigate), METHOD(OnSubmit), METHOD(OnCancel));
+ORVANE_SCRIPT_CLASS(
+    InputModulesTests::Recorder, OrvaneEngine::ScriptBehaviour,
+    IMPLEMENTS(OrvaneEngine::CanvasUI::IPointerEnterReceiver),
+    IMPLEMENTS(OrvaneEngine::CanvasUI::IPointerLeaveReceiver),
+    IMPLEMENTS(OrvaneEngine::CanvasUI::IPointerPressReceiver),
+    IMPLEMENTS(OrvaneEngine::CanvasUI::IPointerReleaseReceiver),
+    IMPLEMENTS(OrvaneEngine::CanvasUI::IPointerClickReceiver), IMPLEMENTS(OrvaneEngine::CanvasUI::IDragPrepareReceiver),
+    IMPLEMENTS(OrvaneEngine::CanvasUI::IDragStartReceiver), IMPLEMENTS(OrvaneEngine::CanvasUI::IDragMoveReceiver),
+    IMPLEMENTS(OrvaneEngine::CanvasUI::IDragEndReceiver), IMPLEMENTS(OrvaneEngine::CanvasUI::IDragDropReceiver),
+    IMPLEMENTS(OrvaneEngine::CanvasUI::ISelectedTickReceiver), IMPLEMENTS(OrvaneEngine::CanvasUI::ISelectedReceiver),
+    IMPLEMENTS(OrvaneEngine::CanvasUI::IDeselectedReceiver), IMPLEMENTS(OrvaneEngine::CanvasUI::INavigateReceiver),
+    IMPLEMENTS(OrvaneEngine::CanvasUI::ISubmitReceiver), IMPLEMENTS(OrvaneEngine::CanvasUI::ICancelReceiver),
+    FIELD(consumesTick), METHOD(OnPointerEnter), METHOD(OnPointerLeave), METHOD(OnPointerPress),
+    METHOD(OnPointerRelease), METHOD(OnPointerClick), METHOD(OnDragPrepare), METHOD(OnDragStart), METHOD(OnDragMove),
+    METHOD(OnDragEnd), METHOD(OnDragDrop), METHOD(OnSelectedTick), METHOD(OnSelected), METHOD(OnDeselected),
+    METHOD(OnNavigate), METHOD(OnSubmit), METHOD(OnCancel));
 ORVANE_SCRIPT_CLASS(InputModulesTests::HoverRecorder, OrvaneEngine::ScriptBehaviour,
                     IMPLEMENTS(OrvaneEngine::CanvasUI::IPointerEnterReceiver),
                     IMPLEMENTS(OrvaneEngine::CanvasUI::IPointerLeaveReceiver), METHOD(OnPointerEnter),
@@ -218,9 +225,8 @@ TEST_F(InputModuleHelpers, ClassifyMoveUsesTheDeadZoneThenTheLargerComponent)
     const std::tuple<float, float, NavigationDirection> cases[] = {
         {0.4f, 0.4f, NavigationDirection::None},   // 0.32 < 0.36
         {0.5f, -0.5f, NavigationDirection::Down},  // equal sizes go vertical
-        {-0.7f, 0.2f, NavigationDirection::Left},
-        {0.7f, 0.2f, NavigationDirection::Right},
-        {0.0f, 0.6f, NavigationDirection::Up},     // on the dead zone's edge
+        {-0.7f, 0.2f, NavigationDirection::Left}, {0.7f, 0.2f, NavigationDirection::Right},
+        {0.0f, 0.6f, NavigationDirection::Up},  // on the dead zone's edge
         {0.0f, 0.0f, NavigationDirection::None},
     };
     for (const auto& [x, y, expected] : cases)
