@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScriptRuntime/ScriptObject.h"
+#include "ScriptRuntime/ScriptReflection.h"
 
 namespace OrvaneEngine {
 class GameObject;
