@@ -16,15 +16,6 @@ System::Collections::Generic::List<EventRouting::ComponentList*>* EventRouting::
 
 namespace {
 
-template <class E>
-void ClearList(System::Collections::Generic::List<E>* list)
-{
-    for (int32_t i = 0; i < list->_size; ++i)
-        (*list)[i] = nullptr;
-    list->_size = 0;
-    ++list->_version;
-}
-
 // The pool's first list not in use (a new one when all are).
 template <class L>
 L* TakeFrom(System::Collections::Generic::List<L*>*& pool, int32_t& inUse)
@@ -39,7 +30,7 @@ L* TakeFrom(System::Collections::Generic::List<L*>*& pool, int32_t& inUse)
 template <class L>
 void ReturnTo(int32_t& inUse, L* list)
 {
-    ClearList(list);
+    list->Clear();
     --inUse;
 }
 

@@ -28,84 +28,98 @@ RecyclePool<UIEventDispatch::TransformList>* UIEventDispatch::s_AncestorChainPoo
 
 namespace {
 
+// The record of the kinds that take the base record: null as it is, an
+// object of another type refused as the other kinds refuse theirs.
+UIEventData* BaseRecordOf(ScriptObject* eventData)
+{
+    return eventData == nullptr ? nullptr : EventRouting::RequireEventRecord<UIEventData>(eventData);
+}
+
 // The body of each call object: the record as the kind's record type, then
 // the receiver's operation.
 void DeliverPointerEnter(IPointerEnterReceiver* receiver, ScriptObject* eventData)
 {
     receiver->OnPointerEnter(EventRouting::RequireEventRecord<PointerEventInfo>(eventData));
 }
+
 void DeliverPointerLeave(IPointerLeaveReceiver* receiver, ScriptObject* eventData)
 {
     receiver->OnPointerLeave(EventRouting::RequireEventRecord<PointerEventInfo>(eventData));
 }
+
 void DeliverPointerPress(IPointerPressReceiver* receiver, ScriptObject* eventData)
 {
     receiver->OnPointerPress(EventRouting::RequireEventRecord<PointerEventInfo>(eventData));
 }
+
 void DeliverPointerRelease(IPointerReleaseReceiver* receiver, ScriptObject* eventData)
 {
     receiver->OnPointerRelease(EventRouting::RequireEventRecord<PointerEventInfo>(eventData));
 }
+
 void DeliverPointerClick(IPointerClickReceiver* receiver, ScriptObject* eventData)
 {
     receiver->OnPointerClick(EventRouting::RequireEventRecord<PointerEventInfo>(eventData));
 }
+
 void DeliverDragPrepare(IDragPrepareReceiver* receiver, ScriptObject* eventData)
 {
     receiver->OnDragPrepare(EventRouting::RequireEventRecord<PointerEventInfo>(eventData));
 }
+
 void DeliverDragStart(IDragStartReceiver* receiver, ScriptObject* eventData)
 {
     receiver->OnDragStart(EventRouting::RequireEventRecord<PointerEventInfo>(eventData));
 }
+
 void DeliverDragMove(IDragMoveReceiver* receiver, ScriptObject* eventData)
 {
     receiver->OnDragMove(EventRouting::RequireEventRecord<PointerEventInfo>(eventData));
 }
+
 void DeliverDragEnd(IDragEndReceiver* receiver, ScriptObject* eventData)
 {
     receiver->OnDragEnd(EventRouting::RequireEventRecord<PointerEventInfo>(eventData));
 }
+
 void DeliverDragDrop(IDragDropReceiver* receiver, ScriptObject* eventData)
 {
     receiver->OnDragDrop(EventRouting::RequireEventRecord<PointerEventInfo>(eventData));
 }
+
 void DeliverScroll(IScrollReceiver* receiver, ScriptObject* eventData)
 {
     receiver->OnScroll(EventRouting::RequireEventRecord<PointerEventInfo>(eventData));
 }
+
 void DeliverSelectedTick(ISelectedTickReceiver* receiver, ScriptObject* eventData)
 {
-    receiver->OnSelectedTick(static_cast<UIEventData*>(eventData));
+    receiver->OnSelectedTick(BaseRecordOf(eventData));
 }
+
 void DeliverSelected(ISelectedReceiver* receiver, ScriptObject* eventData)
 {
-    receiver->OnSelected(static_cast<UIEventData*>(eventData));
+    receiver->OnSelected(BaseRecordOf(eventData));
 }
+
 void DeliverDeselected(IDeselectedReceiver* receiver, ScriptObject* eventData)
 {
-    receiver->OnDeselected(static_cast<UIEventData*>(eventData));
+    receiver->OnDeselected(BaseRecordOf(eventData));
 }
+
 void DeliverNavigate(INavigateReceiver* receiver, ScriptObject* eventData)
 {
     receiver->OnNavigate(EventRouting::RequireEventRecord<MoveEventInfo>(eventData));
 }
+
 void DeliverSubmit(ISubmitReceiver* receiver, ScriptObject* eventData)
 {
-    receiver->OnSubmit(static_cast<UIEventData*>(eventData));
-}
-void DeliverCancel(ICancelReceiver* receiver, ScriptObject* eventData)
-{
-    receiver->OnCancel(static_cast<UIEventData*>(eventData));
+    receiver->OnSubmit(BaseRecordOf(eventData));
 }
 
-template <class E>
-void ClearList(System::Collections::Generic::List<E>* list)
+void DeliverCancel(ICancelReceiver* receiver, ScriptObject* eventData)
 {
-    for (int32_t i = 0; i < list->_size; ++i)
-        (*list)[i] = nullptr;
-    list->_size = 0;
-    ++list->_version;
+    receiver->OnCancel(BaseRecordOf(eventData));
 }
 
 }  // namespace
@@ -133,8 +147,10 @@ void UIEventDispatch::EnsureCreated()
     s_CancelCall = HandlerFunction<ICancelReceiver>::New(&DeliverCancel);
     s_ReceiverListPool =
         RecyclePool<ReceiverList>::New(nullptr, EventAction<ReceiverList*>::New(&UIEventDispatch::ClearReceiverList));
-    auto* clearChain = EventAction<TransformList*>::New(&UIEventDispatch::ClearAncestorChain);
-    s_AncestorChainPool = RecyclePool<TransformList>::New(clearChain, clearChain);
+    // BuildAncestorChain clears a chain it is given; the return drops what
+    // the chain held.
+    s_AncestorChainPool =
+        RecyclePool<TransformList>::New(nullptr, EventAction<TransformList*>::New(&UIEventDispatch::ClearAncestorChain));
 }
 
 HandlerFunction<IPointerEnterReceiver>* UIEventDispatch::get_pointerEnterCall()
@@ -253,16 +269,16 @@ RecyclePool<UIEventDispatch::TransformList>* UIEventDispatch::get_ancestorChainP
 
 void UIEventDispatch::BuildAncestorChain(GameObject* root, TransformList* chain)
 {
-    ClearList(chain);
+    chain->Clear();
     if (!Object::op_Implicit(root))
         return;
     for (Transform* transform = root->get_transform(); transform != nullptr; transform = transform->get_parent())
         chain->Add(transform);
 }
 
-void UIEventDispatch::ClearReceiverList(ReceiverList* list) { ClearList(list); }
+void UIEventDispatch::ClearReceiverList(ReceiverList* list) { list->Clear(); }
 
-void UIEventDispatch::ClearAncestorChain(TransformList* chain) { ClearList(chain); }
+void UIEventDispatch::ClearAncestorChain(TransformList* chain) { chain->Clear(); }
 
 }  // namespace OrvaneEngine::CanvasUI
 

@@ -43,7 +43,7 @@ public:
 
     // Receiver lists: none made on take, cleared on return.
     static RecyclePool<ReceiverList>* get_receiverListPool();
-    // Ancestor chains: cleared on take and on return.
+    // Ancestor chains, one per upward delivery: cleared on return.
     static RecyclePool<TransformList>* get_ancestorChainPool();
 
     // Clears the chain, then, unless the root is null (engine equality),

@@ -208,8 +208,15 @@ TEST_F(CanvasEventDelivery, ARecordOfTheWrongTypeIsAnArgumentErrorAndReachesNoRe
     EXPECT_NE(LastException().find("ArgumentException"), std::string::npos) << LastException();
     EXPECT_TRUE(Calls().empty());
 
-    // Records of the base type suit the selection, submit and cancel kinds.
+    // Records of the base type suit the selection, submit and cancel kinds;
+    // an object that is no record does not.
     Add<Submitter>(go);
+    SetScriptLogCallback(&CountException, false);
+    EXPECT_TRUE(EventRouting::Execute(go, NewScriptObject<System::Collections::Generic::List<int32_t>>(),
+                                      UIEventDispatch::get_submitCall()));
+    SetScriptLogCallback(nullptr, false);
+    EXPECT_EQ(LoggedExceptions(), 3);
+    EXPECT_TRUE(Calls().empty());
     UIEventData* plain = UIEventData::New(nullptr);
     EXPECT_TRUE(EventRouting::Execute(go, plain, UIEventDispatch::get_submitCall()));
     EXPECT_EQ(Calls(), (std::vector<std::string>{"Menu:Submit"}));
