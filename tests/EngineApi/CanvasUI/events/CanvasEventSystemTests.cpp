@@ -312,6 +312,7 @@ TEST_F(CanvasEventSystem, HitsCompareByCameraDepthPrioritiesSortingDepthDistance
         {"smaller order", Hit(low, 2.0f, 0.0f), Hit(low, 2.0f, 1.0f)},
         {"NaN distance", Hit(low, nan, 5.0f), Hit(low, -1.0f, 0.0f)},
         {"two NaNs by order", Hit(low, nan, 0.0f), Hit(low, nan, 1.0f)},
+        {"a hit without raycaster last", Hit(low, 9.0f), Hit(nullptr, 1.0f)},
     };
     for (const Case& c : cases)
     {
