@@ -51,26 +51,19 @@ std::string NameOf(OrvaneEngine::Component* component)
 
 // An input module that notes what the event system asks of it.
 struct ProbeModule : InputModuleBase {
-    ProbeModule() : InputModuleBase(kOperations) {}
     bool supported = true;
     bool wants = false;
     bool pointerOver = false;
-    std::string label;
+    ScriptString* label = nullptr;
 
-    void Note(const char* what) { Log().push_back(label + ":" + what); }
-    static ProbeModule* Self(InputModuleBase* module) { return static_cast<ProbeModule*>(module); }
-    static const Operations kOperations;
-};
-
-const InputModuleBase::Operations ProbeModule::kOperations = {
-    [](InputModuleBase* m) { Self(m)->Note("Process"); },
-    [](InputModuleBase* m, int32_t) -> bool { return Self(m)->pointerOver; },
-    [](InputModuleBase* m) -> bool { return Self(m)->wants; },
-    [](InputModuleBase* m) { Self(m)->Note("Deactivate"); },
-    [](InputModuleBase* m) { Self(m)->Note("Activate"); },
-    [](InputModuleBase* m) { Self(m)->Note("Tick"); },
-    [](InputModuleBase* m) -> bool { return Self(m)->supported; },
-    nullptr,
+    void Note(const char* what) { Log().push_back(ScriptString::ToUtf8(label) + ":" + what); }
+    void Process() { Note("Process"); }
+    bool IsPointerOverObject(int32_t) { return pointerOver; }
+    bool WantsActivation() { return wants; }
+    void Deactivate() { Note("Deactivate"); }
+    void Activate() { Note("Activate"); }
+    void Tick() { Note("Tick"); }
+    bool IsSupported() { return supported; }
 };
 
 // A raycaster with a camera, priorities and hits of the test's choosing.
@@ -126,7 +119,8 @@ struct FormerEventSystem : ScriptObject {
 }  // namespace CanvasEventSystemTests
 
 ORVANE_SCRIPT_CLASS(CanvasEventSystemTests::ProbeModule, OrvaneEngine::CanvasUI::InputModuleBase, FIELD(supported),
-                    FIELD(wants), FIELD(pointerOver));
+                    FIELD(wants), FIELD(pointerOver), FIELD(label), METHOD(Process), METHOD(IsPointerOverObject),
+                    METHOD(WantsActivation), METHOD(Deactivate), METHOD(Activate), METHOD(Tick), METHOD(IsSupported));
 ORVANE_SCRIPT_CLASS(CanvasEventSystemTests::ProbeRaycaster, OrvaneEngine::CanvasUI::EventRaycasterBase,
                     FIELD(camera), FIELD(sortPriority), FIELD(renderPriority), FIELD(hitCount));
 ORVANE_SCRIPT_CLASS(CanvasEventSystemTests::Selectable, OrvaneEngine::ScriptBehaviour,
@@ -170,7 +164,7 @@ protected:
     static ProbeModule* AddModule(OrvaneEngine::GameObject* go, const char* label, bool wants = false)
     {
         auto* module = Add<ProbeModule>(go);
-        module->label = label;
+        module->label = ScriptString::NewUtf8(label);
         module->wants = wants;
         return module;
     }
