@@ -3,8 +3,6 @@
 #include <string>
 
 #include "ScriptRuntime/EngineLibrary.h"
-#include "ScriptRuntime/ScriptClass.h"
-#include "ScriptRuntime/ScriptMethod.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
@@ -44,18 +42,6 @@ int32_t SortPriorityOf(EventRaycasterBase* raycaster)
 int32_t RenderPriorityOf(EventRaycasterBase* raycaster)
 {
     return IsAlive(raycaster) ? raycaster->get_renderOrderPriority() : EventRaycasterBase::kLowestPriority;
-}
-
-// The module's own text: the "ToString" its class (or the nearest base)
-// registers, else its class name.
-std::string TextOf(InputModuleBase* module)
-{
-    const ScriptClass* klass = module->GetClass();
-    ScriptMethod* method = klass->FindMethod("ToString", 0, kSearchInstanceOnly);
-    if (method == nullptr)
-        return klass->FullName();
-    ScriptObject* text = method->Invoker()(ScriptRuntime::Get(), module, nullptr);
-    return text != nullptr ? ScriptString::ToUtf8(static_cast<ScriptString*>(text)) : "Null";
 }
 
 std::string NameOf(Object* object) { return IsAlive(object) ? ScriptString::ToUtf8(object->get_name()) : "null"; }
@@ -247,7 +233,7 @@ ScriptString* EventSystem::ToString()
 {
     std::string text = "<b>Selected:</b>" + NameOf(selection) + "\n\n\n";
     if (IsAlive(activeInputModule))
-        text += TextOf(activeInputModule);
+        text += ScriptString::ToUtf8(activeInputModule->ToString());
     else
         text += "No module";
     return ScriptString::NewUtf8(text.c_str());

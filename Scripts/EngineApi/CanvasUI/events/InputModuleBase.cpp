@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ScriptRuntime/EngineLibrary.h"
+#include "ScriptRuntime/ScriptClass.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AnnotationAttributes.h"
 #include "Scripts/EngineApi/CanvasUI/events/EventSystem.h"
@@ -61,6 +62,10 @@ void InputModuleBase::Deactivate() { ModuleOperations::Call<void>(this, ModuleOp
 void InputModuleBase::Activate() { ModuleOperations::Call<void>(this, ModuleOperations::Activate); }
 void InputModuleBase::Tick() { ModuleOperations::Call<void>(this, ModuleOperations::Tick); }
 bool InputModuleBase::IsSupported() { return ModuleOperations::Call<bool>(this, ModuleOperations::IsSupported); }
+ScriptString* InputModuleBase::ToString()
+{
+    return ModuleOperations::Call<ScriptString*>(this, ModuleOperations::ToString);
+}
 
 // ---- This class's bodies ----
 
@@ -88,6 +93,8 @@ UIEventData* InputModuleBase::BaseGetSharedEventData()
     m_SharedEventData->ClearConsumed();
     return m_SharedEventData;
 }
+
+ScriptString* InputModuleBase::BaseToString() { return ScriptString::NewUtf8(GetClass()->FullName().c_str()); }
 
 bool InputModuleBase::BaseWantsActivation() { return get_enabled() && get_gameObject()->get_activeInHierarchy(); }
 
@@ -161,7 +168,7 @@ using OrvaneEngine::CanvasUI::InputModuleBase;
 using InputModuleClassifyMove = OrvaneEngine::CanvasUI::NavigationDirection(float, float);
 using InputModuleClassifyMoveWithin = OrvaneEngine::CanvasUI::NavigationDirection(float, float, float);
 
-ORVANE_SCRIPT_CLASS(OrvaneEngine::CanvasUI::InputModuleBase, OrvaneEngine::CanvasUI::CanvasBehaviour,
+ORVANE_SCRIPT_CLASS(OrvaneEngine::CanvasUI::InputModuleBase, OrvaneEngine::CanvasUI::CanvasBehaviour, CLASS_FLAGS(kClassAbstract),
                     CLASS_ATTRIBUTE(OrvaneEngine::RequireComponent,
                                     ScriptClassOf<OrvaneEngine::CanvasUI::EventSystem*>()),
                     PRIVATE_FIELD(m_HitBuffer), PRIVATE_FIELD(m_MoveEventData), PRIVATE_FIELD(m_System),
@@ -175,6 +182,7 @@ ORVANE_SCRIPT_CLASS(OrvaneEngine::CanvasUI::InputModuleBase, OrvaneEngine::Canva
                     ::ScriptReflection::MakeMethod<&T::BaseActivate>("Activate", true),
                     ::ScriptReflection::MakeMethod<&T::BaseTick>("Tick", true),
                     ::ScriptReflection::MakeMethod<&T::BaseIsSupported>("IsSupported", true),
+                    ::ScriptReflection::MakeMethod<&T::BaseToString>("ToString", true),
                     METHOD(FirstValidHit), STATIC_METHOD_SIG(ClassifyMove, InputModuleClassifyMove),
                     STATIC_METHOD_SIG(ClassifyMove, InputModuleClassifyMoveWithin),
                     METHOD(FindCommonAncestor), METHOD(UpdateHover));

@@ -24,7 +24,7 @@ class UIEventData;
 // event system activates it.
 //
 // The operations the event system drives (Process, Tick, Activate,
-// Deactivate, WantsActivation, IsSupported, IsPointerOverObject) and the two
+// Deactivate, WantsActivation, IsSupported, IsPointerOverObject, ToString) and the two
 // record getters are overridable: each runs the body the module's script
 // class uses for it (a script method of the same name, found once per class,
 // the most derived first). A subclass's body that extends the base one calls
@@ -53,6 +53,8 @@ public:
     void Activate();
     void Tick();
     bool IsSupported();
+    // A diagnostic text.
+    ScriptString* ToString();
 
     // ---- This class's bodies of the operations above ----
     // Raises "System"."MissingMethodException": every module class has its own.
@@ -69,6 +71,8 @@ public:
     void BaseActivate() {}
     void BaseTick() {}
     bool BaseIsSupported() { return true; }
+    // The class's full name.
+    ScriptString* BaseToString();
 
     // ---- Shared helpers ----
     // The first hit, in list order, whose object is alive; a default hit

@@ -26,6 +26,7 @@ constexpr std::array<SlotName, ModuleOperations::SlotCount> kSlotNames = {{
     {"Activate", 0},
     {"Tick", 0},
     {"IsSupported", 0},
+    {"ToString", 0},
     {"GetMouseState", 0},
     {"GetMouseState", 1},
     {"UpdatePointerHover", 1},

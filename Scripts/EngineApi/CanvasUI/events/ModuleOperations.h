@@ -28,6 +28,7 @@ public:
         Activate,
         Tick,
         IsSupported,
+        ToString,
         GetMouseState,
         GetMouseStateOf,
         UpdatePointerHover,

@@ -263,7 +263,7 @@ MouseButtonStates* PointerInputModuleBase::MouseStates()
 using OrvaneEngine::CanvasUI::PointerInputModuleBase;
 
 ORVANE_SCRIPT_CLASS(
-    OrvaneEngine::CanvasUI::PointerInputModuleBase, OrvaneEngine::CanvasUI::InputModuleBase,
+    OrvaneEngine::CanvasUI::PointerInputModuleBase, OrvaneEngine::CanvasUI::InputModuleBase, CLASS_FLAGS(kClassAbstract),
     PRIVATE_FIELD(m_PointerRecords), PRIVATE_FIELD(m_MouseStates),
     ::ScriptReflection::MakeMethod<static_cast<OrvaneEngine::CanvasUI::MouseButtonStates* (T::*)()>(
         &T::BaseGetMouseState)>("GetMouseState", true),

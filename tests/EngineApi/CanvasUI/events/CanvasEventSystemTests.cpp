@@ -119,8 +119,9 @@ struct FormerEventSystem : ScriptObject {
 }  // namespace CanvasEventSystemTests
 
 ORVANE_SCRIPT_CLASS(CanvasEventSystemTests::ProbeModule, OrvaneEngine::CanvasUI::InputModuleBase, FIELD(supported),
-                    FIELD(wants), FIELD(pointerOver), FIELD(label), METHOD(Process), METHOD(IsPointerOverObject),
-                    METHOD(WantsActivation), METHOD(Deactivate), METHOD(Activate), METHOD(Tick), METHOD(IsSupported));
+                    FIELD(wants), FIELD(pointerOver), FIELD(label), VIRTUAL_METHOD(Process),
+                    VIRTUAL_METHOD(IsPointerOverObject), VIRTUAL_METHOD(WantsActivation), VIRTUAL_METHOD(Deactivate),
+                    VIRTUAL_METHOD(Activate), VIRTUAL_METHOD(Tick), VIRTUAL_METHOD(IsSupported));
 ORVANE_SCRIPT_CLASS(CanvasEventSystemTests::ProbeRaycaster, OrvaneEngine::CanvasUI::EventRaycasterBase,
                     FIELD(camera), FIELD(sortPriority), FIELD(renderPriority), FIELD(hitCount));
 ORVANE_SCRIPT_CLASS(CanvasEventSystemTests::Selectable, OrvaneEngine::ScriptBehaviour,
