@@ -5,16 +5,18 @@
 #include "ScriptRuntime/EngineLibrary.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptString.h"
+#include "Scripts/EngineApi/CanvasUI/events/EventRaycasterBase.h"
+#include "Scripts/EngineApi/CanvasUI/events/EventText.h"
+#include "Scripts/EngineApi/Camera.h"
 #include "Scripts/EngineApi/GameObject.h"
 
 namespace OrvaneEngine::CanvasUI {
 
 namespace {
 
-std::string TextOf(ScriptString* text) { return text == nullptr ? "Null" : ScriptString::ToUtf8(text); }
-std::string NameOf(GameObject* gameObject)
+Camera* CameraOfHit(const UIRaycastHit& hit)
 {
-    return Object::op_Implicit(gameObject) ? TextOf(gameObject->get_name()) : "Null";
+    return Object::op_Equality(hit.raycaster, nullptr) ? nullptr : hit.raycaster->get_castCamera();
 }
 
 }  // namespace
@@ -35,19 +37,23 @@ void PointerEventInfo::set_pressTarget(GameObject* value)
     m_PressTarget = value;
 }
 
+Camera* PointerEventInfo::get_hoverCamera() { return CameraOfHit(m_PointerCurrentRaycast); }
+
+Camera* PointerEventInfo::get_pressCamera() { return CameraOfHit(m_PointerPressRaycast); }
+
 bool PointerEventInfo::IsMoving() const { return m_MoveDelta.get_lengthSquared() > 0.0f; }
 
 bool PointerEventInfo::HasScroll() const { return m_ScrollAmount.get_lengthSquared() > 0.0f; }
 
 ScriptString* PointerEventInfo::ToString()
 {
-    const std::string text = "<b>Position</b>: " + TextOf(m_PointerPosition.ToString()) +
-                             "\n<b>delta</b>: " + TextOf(m_MoveDelta.ToString()) +
+    const std::string text = "<b>Position</b>: " + EventText::Of(m_PointerPosition.ToString()) +
+                             "\n<b>delta</b>: " + EventText::Of(m_MoveDelta.ToString()) +
                              "\n<b>eligibleForClick</b>: " + (m_ClickEligible ? "True" : "False") +
-                             "\n<b>pointerEnter</b>: " + NameOf(m_HoverTarget) +
-                             "\n<b>pointerPress</b>: " + NameOf(m_PressTarget) +
-                             "\n<b>lastPointerPress</b>: " + NameOf(m_PreviousPressTarget) +
-                             "\n<b>pointerDrag</b>: " + NameOf(m_DragTarget) +
+                             "\n<b>pointerEnter</b>: " + EventText::NameOf(m_HoverTarget) +
+                             "\n<b>pointerPress</b>: " + EventText::NameOf(m_PressTarget) +
+                             "\n<b>lastPointerPress</b>: " + EventText::NameOf(m_PreviousPressTarget) +
+                             "\n<b>pointerDrag</b>: " + EventText::NameOf(m_DragTarget) +
                              "\n<b>Use Drag Threshold</b>: " + (m_ApplyDragThreshold ? "True" : "False");
     return ScriptString::NewUtf8(text.c_str());
 }
@@ -64,4 +70,5 @@ ORVANE_SCRIPT_CLASS(OrvaneEngine::CanvasUI::PointerEventInfo, OrvaneEngine::Canv
                     PRIVATE_FIELD(m_HitWorldNormal), PRIVATE_FIELD(m_LastClickTime), PRIVATE_FIELD(m_ClickStreak),
                     PRIVATE_FIELD(m_ScrollAmount), PRIVATE_FIELD(m_ApplyDragThreshold), PRIVATE_FIELD(m_IsDragging),
                     PRIVATE_FIELD(m_SourceButton), METHOD(get_pressTarget), METHOD(set_pressTarget),
-                    METHOD(IsMoving), METHOD(HasScroll), METHOD(ToString));
+                    METHOD(IsMoving), METHOD(HasScroll), METHOD(get_hoverCamera), METHOD(get_pressCamera),
+                    METHOD(ToString));

@@ -52,7 +52,9 @@ public:
     void set_moveDelta(Vector2 value) { m_MoveDelta = value; }
     Vector2 get_pressPoint() const { return m_PressPoint; }
     void set_pressPoint(Vector2 value) { m_PressPoint = value; }
-    // Obsolete: never written by the library.
+    // Obsolete, never written by the library: "Use either
+    // pointerCurrentRaycast.worldPosition or pointerPressRaycast.worldPosition"
+    // (and the same of worldNormal).
     Vector3 get_hitWorldPosition() const { return m_HitWorldPosition; }
     void set_hitWorldPosition(Vector3 value) { m_HitWorldPosition = value; }
     Vector3 get_hitWorldNormal() const { return m_HitWorldNormal; }

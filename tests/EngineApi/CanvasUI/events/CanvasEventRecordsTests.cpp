@@ -9,9 +9,11 @@
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/CanvasUI/events/CanvasBehaviour.h"
 #include "Scripts/EngineApi/CanvasUI/events/MoveEventInfo.h"
+#include "Scripts/EngineApi/CanvasUI/events/PhysicsRaycaster.h"
 #include "Scripts/EngineApi/CanvasUI/events/PointerEventInfo.h"
 #include "Scripts/EngineApi/CanvasUI/events/RecyclePool.h"
 #include "Scripts/EngineApi/CanvasUI/events/UIRaycastHit.h"
+#include "Scripts/EngineApi/Camera.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "scene/GameObjectTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
@@ -164,6 +166,30 @@ TEST_F(CanvasEventRecords, ResetGivesAnUpwardNormalWhereADefaultHitHasNone)
     EXPECT_EQ(hit.worldNormal.x, 0.0f);
     EXPECT_EQ(hit.worldNormal.y, 1.0f);
     EXPECT_EQ(hit.worldNormal.z, 0.0f);
+}
+
+TEST_F(CanvasEventRecords, AHitHasATargetAndACameraOnlyWhileItsRaycasterLives)
+{
+    auto* record = PointerEventInfo::New(nullptr);
+    EXPECT_EQ(record->get_hoverCamera(), nullptr);
+    EXPECT_EQ(record->get_pressCamera(), nullptr);
+
+    OrvaneEngine::GameObject* eye = Node("Eye");
+    auto* camera = static_cast<OrvaneEngine::Camera*>(eye->AddComponent(TypeOf<OrvaneEngine::Camera>()));
+    auto* raycaster = static_cast<PhysicsRaycaster*>(eye->AddComponent(TypeOf<PhysicsRaycaster>()));
+    UIRaycastHit hit;
+    hit.raycaster = raycaster;
+    EXPECT_FALSE(hit.get_hasTarget());
+    hit.set_hitObject(Node("Target"));
+    EXPECT_TRUE(hit.get_hasTarget());
+    record->set_pointerCurrentRaycast(hit);
+    EXPECT_EQ(record->get_hoverCamera(), camera);
+    EXPECT_EQ(record->get_pressCamera(), nullptr);
+    EXPECT_NE(ScriptString::ToUtf8(hit.ToString()).find("Target"), std::string::npos);
+
+    OrvaneEngine::Object::DestroyImmediate(raycaster);
+    EXPECT_FALSE(hit.get_hasTarget());
+    EXPECT_EQ(record->get_hoverCamera(), nullptr);
 }
 
 }  // namespace CanvasEventRecordsTests
