@@ -8,9 +8,16 @@
 
 namespace OrvaneEngine::CanvasUI {
 
-void EventRaycasterBase::CastRay(PointerEventInfo* pointer, HitList* hits) { m_Operations->castRay(this, pointer, hits); }
+void EventRaycasterBase::CastRay(PointerEventInfo* pointer, HitList* hits)
+{
+    if (m_Operations->castRay != nullptr)
+        m_Operations->castRay(this, pointer, hits);
+}
 
-Camera* EventRaycasterBase::get_castCamera() { return m_Operations->castCamera(this); }
+Camera* EventRaycasterBase::get_castCamera()
+{
+    return m_Operations->castCamera != nullptr ? m_Operations->castCamera(this) : nullptr;
+}
 
 int32_t EventRaycasterBase::get_sortOrderPriority()
 {

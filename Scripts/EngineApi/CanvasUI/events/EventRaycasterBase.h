@@ -28,7 +28,7 @@ public:
     static constexpr int32_t kLowestPriority = std::numeric_limits<int32_t>::min();
 
     // The overridable operations in slot order; a null entry keeps the
-    // base's answer (castRay and castCamera have none: they must be given).
+    // base's answer: no hits, no camera, the lowest priorities.
     struct Operations {
         void (*castRay)(EventRaycasterBase* self, PointerEventInfo* pointer, HitList* hits) = nullptr;
         Camera* (*castCamera)(EventRaycasterBase* self) = nullptr;

@@ -29,6 +29,21 @@ bool IsAlive(Object* object) { return Object::op_Implicit(object); }
 // 1 when a is greater, -1 when smaller, 0 when equal.
 int32_t CompareInts(int32_t a, int32_t b) { return a > b ? 1 : (a < b ? -1 : 0); }
 
+// What a hit's raycaster brings to the comparison; a hit whose raycaster is
+// gone has no camera and the lowest priorities.
+Camera* CastCameraOf(EventRaycasterBase* raycaster)
+{
+    return IsAlive(raycaster) ? raycaster->get_castCamera() : nullptr;
+}
+int32_t SortPriorityOf(EventRaycasterBase* raycaster)
+{
+    return IsAlive(raycaster) ? raycaster->get_sortOrderPriority() : EventRaycasterBase::kLowestPriority;
+}
+int32_t RenderPriorityOf(EventRaycasterBase* raycaster)
+{
+    return IsAlive(raycaster) ? raycaster->get_renderOrderPriority() : EventRaycasterBase::kLowestPriority;
+}
+
 std::string NameOf(Object* object) { return IsAlive(object) ? ScriptString::ToUtf8(object->get_name()) : "null"; }
 
 }  // namespace
@@ -87,15 +102,13 @@ int32_t EventSystem::CompareHits(const UIRaycastHit& a, const UIRaycastHit& b)
 {
     if (Object::op_Inequality(a.raycaster, b.raycaster))
     {
-        Camera* cameraA = a.raycaster->get_castCamera();
-        Camera* cameraB = b.raycaster->get_castCamera();
+        Camera* cameraA = CastCameraOf(a.raycaster);
+        Camera* cameraB = CastCameraOf(b.raycaster);
         if (IsAlive(cameraA) && IsAlive(cameraB) && cameraA->get_depth() != cameraB->get_depth())
             return cameraA->get_depth() < cameraB->get_depth() ? 1 : -1;
-        if (const int32_t byPriority =
-                CompareInts(b.raycaster->get_sortOrderPriority(), a.raycaster->get_sortOrderPriority()))
+        if (const int32_t byPriority = CompareInts(SortPriorityOf(b.raycaster), SortPriorityOf(a.raycaster)))
             return byPriority;
-        if (const int32_t byRender =
-                CompareInts(b.raycaster->get_renderOrderPriority(), a.raycaster->get_renderOrderPriority()))
+        if (const int32_t byRender = CompareInts(RenderPriorityOf(b.raycaster), RenderPriorityOf(a.raycaster)))
             return byRender;
     }
     if (a.sortingLayer != b.sortingLayer)

@@ -19,7 +19,7 @@ namespace OrvaneEngine::CanvasUI {
 // game object (the main camera when it has none), nearest hit first.
 class PhysicsRaycaster : public EventRaycasterBase {
 public:
-    // depth of the camera when there is none.
+    // cameraDepth without a camera.
     static constexpr int32_t kNoCameraDepth = 16777215;
 
     PhysicsRaycaster() : PhysicsRaycaster(kOperations) {}

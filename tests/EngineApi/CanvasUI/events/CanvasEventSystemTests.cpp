@@ -54,9 +54,9 @@ struct ProbeModule : InputModuleBase {
     bool supported = true;
     bool wants = false;
     bool pointerOver = false;
-    std::string label;
+    ScriptString* label = nullptr;
 
-    void Note(const char* what) { Log().push_back(label + ":" + what); }
+    void Note(const char* what) { Log().push_back(ScriptString::ToUtf8(label) + ":" + what); }
     void Process() { Note("Process"); }
     bool IsPointerOverObject(int32_t) { return pointerOver; }
     bool WantsActivation() { return wants; }
@@ -119,9 +119,9 @@ struct FormerEventSystem : ScriptObject {
 }  // namespace CanvasEventSystemTests
 
 ORVANE_SCRIPT_CLASS(CanvasEventSystemTests::ProbeModule, OrvaneEngine::CanvasUI::InputModuleBase, FIELD(supported),
-                    FIELD(wants), FIELD(pointerOver), VIRTUAL_METHOD(Process), VIRTUAL_METHOD(IsPointerOverObject),
-                    VIRTUAL_METHOD(WantsActivation), VIRTUAL_METHOD(Deactivate), VIRTUAL_METHOD(Activate),
-                    VIRTUAL_METHOD(Tick), VIRTUAL_METHOD(IsSupported));
+                    FIELD(wants), FIELD(pointerOver), FIELD(label), VIRTUAL_METHOD(Process),
+                    VIRTUAL_METHOD(IsPointerOverObject), VIRTUAL_METHOD(WantsActivation), VIRTUAL_METHOD(Deactivate),
+                    VIRTUAL_METHOD(Activate), VIRTUAL_METHOD(Tick), VIRTUAL_METHOD(IsSupported));
 ORVANE_SCRIPT_CLASS(CanvasEventSystemTests::ProbeRaycaster, OrvaneEngine::CanvasUI::EventRaycasterBase,
                     FIELD(camera), FIELD(sortPriority), FIELD(renderPriority), FIELD(hitCount));
 ORVANE_SCRIPT_CLASS(CanvasEventSystemTests::Selectable, OrvaneEngine::ScriptBehaviour,
@@ -165,7 +165,7 @@ protected:
     static ProbeModule* AddModule(OrvaneEngine::GameObject* go, const char* label, bool wants = false)
     {
         auto* module = Add<ProbeModule>(go);
-        module->label = label;
+        module->label = ScriptString::NewUtf8(label);
         module->wants = wants;
         return module;
     }
@@ -307,6 +307,7 @@ TEST_F(CanvasEventSystem, HitsCompareByCameraDepthPrioritiesSortingDepthDistance
         {"smaller order", Hit(low, 2.0f, 0.0f), Hit(low, 2.0f, 1.0f)},
         {"NaN distance", Hit(low, nan, 5.0f), Hit(low, -1.0f, 0.0f)},
         {"two NaNs by order", Hit(low, nan, 0.0f), Hit(low, nan, 1.0f)},
+        {"a hit without raycaster last", Hit(low, 9.0f), Hit(nullptr, 1.0f)},
     };
     for (const Case& c : cases)
     {

@@ -135,6 +135,21 @@ TEST_F(CanvasRaycasters, WithoutAnyCameraNothingIsCastAndTheMainCameraServesAnOb
     EXPECT_EQ((*hits)[0].get_hitObject(), ScriptObjectOf(box));
 }
 
+TEST_F(CanvasRaycasters, ACachedCameraThatDiedIsLookedUpAgain)
+{
+    GameObject* host = CameraObject("host", Vector3f(0, 0, 0));
+    auto* raycaster = Add<PhysicsRaycaster>(host);
+    OrvaneEngine::Camera* own = raycaster->get_castCamera();
+    ASSERT_EQ(own, Script<OrvaneEngine::Camera>(host->QueryComponentExact(ClassIDs::Camera)));
+    GameObject* main = CameraObject("main", Vector3f(0, 0, 0));
+    main->SetTag(kMainCameraTag);
+
+    DestroyObjectChecked(host->QueryComponentExact(ClassIDs::Camera), true);
+    EXPECT_EQ(raycaster->get_castCamera(), Script<OrvaneEngine::Camera>(main->QueryComponentExact(ClassIDs::Camera)));
+    AddComponentByName(*host, "Camera");
+    EXPECT_EQ(raycaster->get_castCamera(), Script<OrvaneEngine::Camera>(host->QueryComponentExact(ClassIDs::Camera)));
+}
+
 TEST_F(CanvasRaycasters, ThreeDimensionalHitsAreAppendedNearestFirstAfterWhatTheListHeld)
 {
     GameObject* cameraObject = CameraObject("camera", Vector3f(0, 0, 0));
