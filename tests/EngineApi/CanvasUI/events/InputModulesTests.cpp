@@ -218,9 +218,9 @@ protected:
 
 // ---- Module base ----
 
-using InputModuleHelpers = InputModuleScene;
+using CanvasInputModuleHelpers = InputModuleScene;
 
-TEST_F(InputModuleHelpers, ClassifyMoveUsesTheDeadZoneThenTheLargerComponent)
+TEST_F(CanvasInputModuleHelpers, ClassifyMoveUsesTheDeadZoneThenTheLargerComponent)
 {
     const std::tuple<float, float, NavigationDirection> cases[] = {
         {0.4f, 0.4f, NavigationDirection::None},   // 0.32 < 0.36
@@ -234,7 +234,7 @@ TEST_F(InputModuleHelpers, ClassifyMoveUsesTheDeadZoneThenTheLargerComponent)
     EXPECT_EQ(InputModuleBase::ClassifyMove(0.4f, 0.4f, 0.5f), NavigationDirection::Up);
 }
 
-TEST_F(InputModuleHelpers, HoverLeavesAndEntersBelowTheCommonAncestorInnermostFirst)
+TEST_F(CanvasInputModuleHelpers, HoverLeavesAndEntersBelowTheCommonAncestorInnermostFirst)
 {
     OE::GameObject* root = Node("root");
     OE::GameObject* parent = Node("parent", root);
@@ -263,7 +263,7 @@ TEST_F(InputModuleHelpers, HoverLeavesAndEntersBelowTheCommonAncestorInnermostFi
     EXPECT_EQ(InputModuleBase::FindCommonAncestor(nullptr, child), nullptr);
 }
 
-TEST_F(InputModuleHelpers, FirstValidHitSkipsDestroyedObjects)
+TEST_F(CanvasInputModuleHelpers, FirstValidHitSkipsDestroyedObjects)
 {
     OE::GameObject* gone = Node("gone");
     OE::GameObject* kept = Node("kept");
@@ -284,7 +284,7 @@ TEST_F(InputModuleHelpers, FirstValidHitSkipsDestroyedObjects)
     EXPECT_EQ(InputModuleBase::FirstValidHit(NewScriptObject<InputModuleBase::HitList>()).distance, 0.0f);
 }
 
-TEST_F(InputModuleHelpers, TheMoveRecordIsReusedWithTheNewValuesAndNotConsumed)
+TEST_F(CanvasInputModuleHelpers, TheMoveRecordIsReusedWithTheNewValuesAndNotConsumed)
 {
     auto* module = AddModule<TouchInputModule>();
     MoveEventInfo* first = module->GetMoveEventData(1, 0, 0.6f);
@@ -298,7 +298,7 @@ TEST_F(InputModuleHelpers, TheMoveRecordIsReusedWithTheNewValuesAndNotConsumed)
 
 // The drag step of one pointer pressed at (0, 0) on a recorder that also
 // drags, moved to `to` by `delta` this frame.
-TEST_F(InputModuleHelpers, ADragStartsPastTheThresholdAndOnlyInFramesThatMove)
+TEST_F(CanvasInputModuleHelpers, ADragStartsPastTheThresholdAndOnlyInFramesThatMove)
 {
     auto* module = AddModule<TouchInputModule>();
     OE::GameObject* knob = Box("knob", 50, 50);
@@ -331,7 +331,7 @@ TEST_F(InputModuleHelpers, ADragStartsPastTheThresholdAndOnlyInFramesThatMove)
     EXPECT_TRUE(PointerInputModuleBase::PastDragThreshold(OE::Vector2(0, 0), OE::Vector2(3, 4), 5, true));
 }
 
-TEST_F(InputModuleHelpers, AStillPointerGetsNoDragEventsWhileDragging)
+TEST_F(CanvasInputModuleHelpers, AStillPointerGetsNoDragEventsWhileDragging)
 {
     auto* module = AddModule<TouchInputModule>();
     OE::GameObject* knob = Box("knob", 50, 50);
@@ -348,7 +348,7 @@ TEST_F(InputModuleHelpers, AStillPointerGetsNoDragEventsWhileDragging)
 
 // The standalone module, activated by a first frame; the mouse is the input
 // manager's own (no touches drive it).
-class StandaloneModule : public InputModuleScene {
+class CanvasStandaloneModule : public InputModuleScene {
 protected:
     void SetUp() override
     {
@@ -378,7 +378,7 @@ protected:
     StandaloneInputModule* module = nullptr;
 };
 
-TEST_F(StandaloneModule, IsSupportedOnlyWhenActivatedWithoutMouse)
+TEST_F(CanvasStandaloneModule, IsSupportedOnlyWhenActivatedWithoutMouse)
 {
     EXPECT_TRUE(module->IsSupported());
     module->set_activateWithoutMouse(false);
@@ -388,14 +388,14 @@ TEST_F(StandaloneModule, IsSupportedOnlyWhenActivatedWithoutMouse)
     EXPECT_EQ(module->get_actionsPerSecond(), 10.0f);
 }
 
-TEST_F(StandaloneModule, PressAndReleaseInOneFrameClickInThatFrame)
+TEST_F(CanvasStandaloneModule, PressAndReleaseInOneFrameClickInThatFrame)
 {
     Box("a", 100, 100);
     EXPECT_EQ(Click(100, 100), (Lines{"a Press", "a DragPrepare", "a Release", "a Click", "a Enter"}));
     EXPECT_EQ(Streaks(), std::vector<int32_t>{1});
 }
 
-TEST_F(StandaloneModule, ASecondPressSoonOnTheSameTargetRaisesTheClickStreak)
+TEST_F(CanvasStandaloneModule, ASecondPressSoonOnTheSameTargetRaisesTheClickStreak)
 {
     Box("a", 100, 100);
     Click(100, 100);
@@ -405,7 +405,7 @@ TEST_F(StandaloneModule, ASecondPressSoonOnTheSameTargetRaisesTheClickStreak)
     EXPECT_EQ(Streaks(), (std::vector<int32_t>{1, 2, 1}));
 }
 
-TEST_F(StandaloneModule, AHeldAxisNavigatesAtOnceThenEveryTenthOfASecond)
+TEST_F(CanvasStandaloneModule, AHeldAxisNavigatesAtOnceThenEveryTenthOfASecond)
 {
     Selected("s");
     Key(OE::KeyCode::RightArrow, true);
@@ -420,7 +420,7 @@ TEST_F(StandaloneModule, AHeldAxisNavigatesAtOnceThenEveryTenthOfASecond)
     EXPECT_EQ(Frame({}, 0.01), navigate);
 }
 
-TEST_F(StandaloneModule, AMoveInsideTheDeadZoneStillNavigatesWithoutDirection)
+TEST_F(CanvasStandaloneModule, AMoveInsideTheDeadZoneStillNavigatesWithoutDirection)
 {
     Selected("s");
     // A stick of the first controller past its dead zone of 0.19: 0.3 raw.
@@ -431,7 +431,7 @@ TEST_F(StandaloneModule, AMoveInsideTheDeadZoneStillNavigatesWithoutDirection)
     EXPECT_EQ(heard[0], "s Navigate None");
 }
 
-TEST_F(StandaloneModule, SubmitAndCancelInOneFrameArriveSubmitFirst)
+TEST_F(CanvasStandaloneModule, SubmitAndCancelInOneFrameArriveSubmitFirst)
 {
     Selected("s");
     Key(OE::KeyCode::Return, true);
@@ -439,7 +439,7 @@ TEST_F(StandaloneModule, SubmitAndCancelInOneFrameArriveSubmitFirst)
     EXPECT_EQ(Frame(), (Lines{"s Submit", "s Cancel"}));
 }
 
-TEST_F(StandaloneModule, AConsumedSelectedTickStopsTheKeysButNotTheMouse)
+TEST_F(CanvasStandaloneModule, AConsumedSelectedTickStopsTheKeysButNotTheMouse)
 {
     OE::GameObject* selected = Selected("s");
     static_cast<Recorder*>(selected->GetComponent(TypeOf<Recorder>()))->consumesTick = true;
@@ -451,7 +451,7 @@ TEST_F(StandaloneModule, AConsumedSelectedTickStopsTheKeysButNotTheMouse)
     EXPECT_EQ(Click(100, 100), (Lines{"s Deselected", "a Press", "a Release", "a Click"}));
 }
 
-TEST_F(StandaloneModule, TheRightAndMiddleButtonsShareTheLeftButtonsPointerState)
+TEST_F(CanvasStandaloneModule, TheRightAndMiddleButtonsShareTheLeftButtonsPointerState)
 {
     OE::GameObject* a = Box("a", 100, 100);
     MouseAt(100, 100);
@@ -475,7 +475,7 @@ TEST_F(StandaloneModule, TheRightAndMiddleButtonsShareTheLeftButtonsPointerState
     EXPECT_TRUE(system->IsPointerOverObject());
 }
 
-TEST_F(StandaloneModule, ReleasingOverAnotherObjectAfterADragDropsInsteadOfClicking)
+TEST_F(CanvasStandaloneModule, ReleasingOverAnotherObjectAfterADragDropsInsteadOfClicking)
 {
     Box("a", 100, 100);
     Box("b", 250, 100);
@@ -491,7 +491,7 @@ TEST_F(StandaloneModule, ReleasingOverAnotherObjectAfterADragDropsInsteadOfClick
 // ---- Touch module ----
 
 // The touch module, activated by a first touch-free frame.
-class TouchModule : public InputModuleScene {
+class CanvasTouchModule : public InputModuleScene {
 protected:
     void SetUp() override
     {
@@ -508,7 +508,7 @@ protected:
     TouchInputModule* module = nullptr;
 };
 
-TEST_F(TouchModule, TwoTouchesOnTwoButtonsPressClickAndReleaseEachOnItsOwn)
+TEST_F(CanvasTouchModule, TwoTouchesOnTwoButtonsPressClickAndReleaseEachOnItsOwn)
 {
     Box("a", 100, 100);
     Box("b", 300, 100);
@@ -523,7 +523,7 @@ TEST_F(TouchModule, TwoTouchesOnTwoButtonsPressClickAndReleaseEachOnItsOwn)
     EXPECT_EQ(module->get_pointerRecordCount(), 0);
 }
 
-TEST_F(TouchModule, AFirstTouchEntersTheObjectAndItsAncestorsBeforeThePress)
+TEST_F(CanvasTouchModule, AFirstTouchEntersTheObjectAndItsAncestorsBeforeThePress)
 {
     OE::GameObject* panel = Node("panel");
     panel->AddComponent(TypeOf<HoverRecorder>());
@@ -534,7 +534,7 @@ TEST_F(TouchModule, AFirstTouchEntersTheObjectAndItsAncestorsBeforeThePress)
     EXPECT_EQ(Frame({Finger(100, 100, false)}), (Lines{"button Release", "button Click", "panel Leave"}));
 }
 
-TEST_F(TouchModule, AQuickSecondTapStartsAFreshClickStreak)
+TEST_F(CanvasTouchModule, AQuickSecondTapStartsAFreshClickStreak)
 {
     Box("a", 100, 100);
     Frame({Finger(100, 100, true)});
@@ -544,7 +544,7 @@ TEST_F(TouchModule, AQuickSecondTapStartsAFreshClickStreak)
     EXPECT_EQ(Streaks(), (std::vector<int32_t>{1, 1}));
 }
 
-TEST_F(TouchModule, DraggingOffThePressTargetReleasesItAtOnceAndGivesNoClick)
+TEST_F(CanvasTouchModule, DraggingOffThePressTargetReleasesItAtOnceAndGivesNoClick)
 {
     OE::GameObject* list = Box<Dragger>("list", 150, 100, nullptr, 300, 100);
     Box<Presser>("item", 100, 100, list);
@@ -554,7 +554,7 @@ TEST_F(TouchModule, DraggingOffThePressTargetReleasesItAtOnceAndGivesNoClick)
     EXPECT_EQ(Frame({Finger(110, 100, false)}), (Lines{"list DragDrop", "list DragEnd"}));
 }
 
-TEST_F(TouchModule, AFrameWithoutTouchesKeepsTheActiveModule)
+TEST_F(CanvasTouchModule, AFrameWithoutTouchesKeepsTheActiveModule)
 {
     auto* standalone = AddModule<StandaloneInputModule>();
     standalone->set_activateWithoutMouse(true);
