@@ -128,6 +128,15 @@ public:
         (*_items)[static_cast<uintptr_t>(_size++)] = item;
         ++_version;
     }
+    // Empties the list, keeping its backing array (its slots cleared, so
+    // the collector does not keep what they held).
+    void Clear()
+    {
+        for (int32_t i = 0; i < _size; ++i)
+            (*_items)[static_cast<uintptr_t>(i)] = E{};
+        _size = 0;
+        ++_version;
+    }
 
     static ScriptClass* ScriptGenericClass(ScriptRuntime& runtime)
     {

@@ -6,24 +6,15 @@
 #include "ScriptRuntime/ScriptObject.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptRuntime.h"
+#include "Scripts/EngineApi/CanvasUI/events/UIEventDispatch.h"
 #include "Scripts/EngineApi/Debug.h"
 
 namespace OrvaneEngine {
 
 System::Collections::Generic::List<EventRouting::HandlerList*>* EventRouting::s_HandlerListPool = nullptr;
-EventRouting::TransformList* EventRouting::s_EventChain = nullptr;
 System::Collections::Generic::List<EventRouting::ComponentList*>* EventRouting::s_ComponentListPool = nullptr;
 
 namespace {
-
-template <class E>
-void ClearList(System::Collections::Generic::List<E>* list)
-{
-    for (int32_t i = 0; i < list->_size; ++i)
-        (*list)[i] = nullptr;
-    list->_size = 0;
-    ++list->_version;
-}
 
 // The pool's first list not in use (a new one when all are).
 template <class L>
@@ -39,7 +30,7 @@ L* TakeFrom(System::Collections::Generic::List<L*>*& pool, int32_t& inUse)
 template <class L>
 void ReturnTo(int32_t& inUse, L* list)
 {
-    ClearList(list);
+    list->Clear();
     --inUse;
 }
 
@@ -79,16 +70,16 @@ void EventRouting::FillWithComponentsOf(GameObject* gameObject, System::Type* ty
     }
 }
 
-EventRouting::TransformList* EventRouting::FillEventChain(GameObject* root)
+EventRouting::TransformList* EventRouting::TakeEventChain(GameObject* root)
 {
-    if (s_EventChain == nullptr)
-        s_EventChain = NewScriptObject<TransformList>();
-    ClearList(s_EventChain);
-    if (!IsAlive(root))
-        return s_EventChain;
-    for (Transform* transform = root->get_transform(); transform != nullptr; transform = transform->get_parent())
-        s_EventChain->Add(transform);
-    return s_EventChain;
+    TransformList* chain = CanvasUI::UIEventDispatch::get_ancestorChainPool()->Take();
+    CanvasUI::UIEventDispatch::BuildAncestorChain(root, chain);
+    return chain;
+}
+
+void EventRouting::ReturnEventChain(TransformList* chain)
+{
+    CanvasUI::UIEventDispatch::get_ancestorChainPool()->Return(chain);
 }
 
 void EventRouting::RaiseNullResults()
@@ -159,5 +150,5 @@ void EventRouting::LogNotAHandler(const ScriptClass* expected, ScriptObject* ele
 }  // namespace OrvaneEngine
 
 ORVANE_SCRIPT_CLASS(OrvaneEngine::EventRouting, System::Object, STATIC_FIELD(s_HandlerListPool),
-                    STATIC_FIELD(s_EventChain), STATIC_FIELD(s_ComponentListPool));
+                    STATIC_FIELD(s_ComponentListPool));
 ORVANE_SCRIPT_GENERIC_DEFINITION(OrvaneEngine::HandlerFunctionDefinition);

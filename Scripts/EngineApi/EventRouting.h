@@ -48,7 +48,9 @@ public:
     template <class T>
     static bool Execute(GameObject* target, ScriptObject* eventData, HandlerFunction<T>* function);
     // The first game object from `root` up to the top of its hierarchy (root
-    // first) on which Execute is true, or null.
+    // first) on which Execute is true, or null. The walk runs over a chain
+    // of its own, taken from the UI dispatch's chain pool: a handler that
+    // routes upwards again does not disturb it.
     template <class T>
     static GameObject* ExecuteUpwards(GameObject* root, ScriptObject* eventData, HandlerFunction<T>* function);
     // Whether the game object has a T handler that would receive events.
@@ -98,9 +100,17 @@ private:
     // type (its type test is made by the engine, on the component's class);
     // nothing for a game object that is gone or not active in its hierarchy.
     static void FillWithComponentsOf(GameObject* gameObject, System::Type* type, ComponentList* components);
-    // The shared event chain: cleared, then root's transform and each parent
-    // up to the top (nothing for a dead root).
-    static TransformList* FillEventChain(GameObject* root);
+    // An ancestor chain from the UI dispatch's pool, built from `root` (see
+    // UIEventDispatch::BuildAncestorChain), for one upward walk.
+    static TransformList* TakeEventChain(GameObject* root);
+    static void ReturnEventChain(TransformList* chain);
+    struct BorrowedChain {
+        TransformList* const list;
+        explicit BorrowedChain(GameObject* root) : list(TakeEventChain(root)) {}
+        BorrowedChain(const BorrowedChain&) = delete;
+        BorrowedChain& operator=(const BorrowedChain&) = delete;
+        ~BorrowedChain() { ReturnEventChain(list); }
+    };
     static bool IsAlive(Object* object) { return Object::op_Implicit(object); }
     [[noreturn]] static void RaiseNullResults();
     [[noreturn]] static void RaiseWrongEventRecord(const ScriptClass* record, const ScriptClass* expected);
@@ -121,9 +131,8 @@ private:
     static bool ReceivesAsComponent(Component* component);
     static void RaiseMissingFunction();
 
-    // Pool of handler lists, then the shared event chain.
+    // Pool of handler lists.
     static System::Collections::Generic::List<HandlerList*>* s_HandlerListPool;
-    static TransformList* s_EventChain;
     // Pool of the component lists the collection fills.
     static System::Collections::Generic::List<ComponentList*>* s_ComponentListPool;
 };
@@ -198,7 +207,8 @@ bool EventRouting::Execute(GameObject* target, ScriptObject* eventData, HandlerF
 template <class T>
 GameObject* EventRouting::ExecuteUpwards(GameObject* root, ScriptObject* eventData, HandlerFunction<T>* function)
 {
-    TransformList* chain = FillEventChain(root);
+    BorrowedChain borrowed(root);
+    TransformList* chain = borrowed.list;
     for (int32_t i = 0; i < chain->get_Count(); ++i)
     {
         GameObject* gameObject = (*chain)[i]->get_gameObject();
