@@ -59,3 +59,20 @@ TEST(CoreLibraryList, AnAddFitsItsEntryIntoTheBackingArrayWhateverItsLength)
         EXPECT_EQ(neighbour->Count(), 0);
     }
 }
+
+TEST(CoreLibraryList, AClearEmptiesTheListAndItsSlotsButKeepsTheBackingArray)
+{
+    for (int32_t length : {-1, 3}) {
+        SCOPED_TRACE(length);
+        Strings* list = ListWith(length, length < 0 ? 0 : 2);
+        Array<ScriptString*>* items = list->_items;
+        const int32_t version = list->_version;
+        list->Clear();
+        EXPECT_EQ(list->get_Count(), 0);
+        EXPECT_EQ(list->_items, items);
+        EXPECT_EQ(list->_version, version + 1);
+        if (items != nullptr)
+            for (int32_t i = 0; i < 3; ++i)
+                EXPECT_EQ((*items)[static_cast<uintptr_t>(i)], nullptr);
+    }
+}

@@ -56,6 +56,7 @@ public:
         if (m_Idle->get_Count() == 0)
         {
             object = NewScriptObject<T>();
+            ScriptRuntime::Get().RunDefaultConstructor(object);
             ++m_CreatedCount;
         }
         else

@@ -1,11 +1,14 @@
 #include "Scripts/EngineApi/CanvasUI/events/UIEventDispatch.h"
 
+#include <type_traits>
+
 #include "ScriptRuntime/EngineLibrary.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/CanvasUI/events/MoveEventInfo.h"
 #include "Scripts/EngineApi/CanvasUI/events/PointerEventInfo.h"
 
 namespace OrvaneEngine::CanvasUI {
+
 HandlerFunction<IPointerEnterReceiver>* UIEventDispatch::s_PointerEnterCall = nullptr;
 HandlerFunction<IPointerLeaveReceiver>* UIEventDispatch::s_PointerLeaveCall = nullptr;
 HandlerFunction<IPointerPressReceiver>* UIEventDispatch::s_PointerPressCall = nullptr;
@@ -35,91 +38,37 @@ UIEventData* BaseRecordOf(ScriptObject* eventData)
     return eventData == nullptr ? nullptr : EventRouting::RequireEventRecord<UIEventData>(eventData);
 }
 
+// The receiver interface and the record type of a receiver operation.
+template <class Operation>
+struct OperationOf;
+template <class R, class Record>
+struct OperationOf<void (R::*)(Record*)> {
+    using Receiver = R;
+    using RecordType = Record;
+};
+
+// The record as the type the operation takes.
+template <class Record>
+Record* RecordAs(ScriptObject* eventData)
+{
+    if constexpr (std::is_same_v<Record, UIEventData>)
+        return BaseRecordOf(eventData);
+    else
+        return EventRouting::RequireEventRecord<Record>(eventData);
+}
+
 // The body of each call object: the record as the kind's record type, then
 // the receiver's operation.
-void DeliverPointerEnter(IPointerEnterReceiver* receiver, ScriptObject* eventData)
+template <auto Operation>
+void Deliver(typename OperationOf<decltype(Operation)>::Receiver* receiver, ScriptObject* eventData)
 {
-    receiver->OnPointerEnter(EventRouting::RequireEventRecord<PointerEventInfo>(eventData));
+    (receiver->*Operation)(RecordAs<typename OperationOf<decltype(Operation)>::RecordType>(eventData));
 }
 
-void DeliverPointerLeave(IPointerLeaveReceiver* receiver, ScriptObject* eventData)
+template <auto Operation>
+HandlerFunction<typename OperationOf<decltype(Operation)>::Receiver>* MakeCall()
 {
-    receiver->OnPointerLeave(EventRouting::RequireEventRecord<PointerEventInfo>(eventData));
-}
-
-void DeliverPointerPress(IPointerPressReceiver* receiver, ScriptObject* eventData)
-{
-    receiver->OnPointerPress(EventRouting::RequireEventRecord<PointerEventInfo>(eventData));
-}
-
-void DeliverPointerRelease(IPointerReleaseReceiver* receiver, ScriptObject* eventData)
-{
-    receiver->OnPointerRelease(EventRouting::RequireEventRecord<PointerEventInfo>(eventData));
-}
-
-void DeliverPointerClick(IPointerClickReceiver* receiver, ScriptObject* eventData)
-{
-    receiver->OnPointerClick(EventRouting::RequireEventRecord<PointerEventInfo>(eventData));
-}
-
-void DeliverDragPrepare(IDragPrepareReceiver* receiver, ScriptObject* eventData)
-{
-    receiver->OnDragPrepare(EventRouting::RequireEventRecord<PointerEventInfo>(eventData));
-}
-
-void DeliverDragStart(IDragStartReceiver* receiver, ScriptObject* eventData)
-{
-    receiver->OnDragStart(EventRouting::RequireEventRecord<PointerEventInfo>(eventData));
-}
-
-void DeliverDragMove(IDragMoveReceiver* receiver, ScriptObject* eventData)
-{
-    receiver->OnDragMove(EventRouting::RequireEventRecord<PointerEventInfo>(eventData));
-}
-
-void DeliverDragEnd(IDragEndReceiver* receiver, ScriptObject* eventData)
-{
-    receiver->OnDragEnd(EventRouting::RequireEventRecord<PointerEventInfo>(eventData));
-}
-
-void DeliverDragDrop(IDragDropReceiver* receiver, ScriptObject* eventData)
-{
-    receiver->OnDragDrop(EventRouting::RequireEventRecord<PointerEventInfo>(eventData));
-}
-
-void DeliverScroll(IScrollReceiver* receiver, ScriptObject* eventData)
-{
-    receiver->OnScroll(EventRouting::RequireEventRecord<PointerEventInfo>(eventData));
-}
-
-void DeliverSelectedTick(ISelectedTickReceiver* receiver, ScriptObject* eventData)
-{
-    receiver->OnSelectedTick(BaseRecordOf(eventData));
-}
-
-void DeliverSelected(ISelectedReceiver* receiver, ScriptObject* eventData)
-{
-    receiver->OnSelected(BaseRecordOf(eventData));
-}
-
-void DeliverDeselected(IDeselectedReceiver* receiver, ScriptObject* eventData)
-{
-    receiver->OnDeselected(BaseRecordOf(eventData));
-}
-
-void DeliverNavigate(INavigateReceiver* receiver, ScriptObject* eventData)
-{
-    receiver->OnNavigate(EventRouting::RequireEventRecord<MoveEventInfo>(eventData));
-}
-
-void DeliverSubmit(ISubmitReceiver* receiver, ScriptObject* eventData)
-{
-    receiver->OnSubmit(BaseRecordOf(eventData));
-}
-
-void DeliverCancel(ICancelReceiver* receiver, ScriptObject* eventData)
-{
-    receiver->OnCancel(BaseRecordOf(eventData));
+    return HandlerFunction<typename OperationOf<decltype(Operation)>::Receiver>::New(&Deliver<Operation>);
 }
 
 }  // namespace
@@ -128,23 +77,23 @@ void UIEventDispatch::EnsureCreated()
 {
     if (s_ReceiverListPool != nullptr)
         return;
-    s_PointerEnterCall = HandlerFunction<IPointerEnterReceiver>::New(&DeliverPointerEnter);
-    s_PointerLeaveCall = HandlerFunction<IPointerLeaveReceiver>::New(&DeliverPointerLeave);
-    s_PointerPressCall = HandlerFunction<IPointerPressReceiver>::New(&DeliverPointerPress);
-    s_PointerReleaseCall = HandlerFunction<IPointerReleaseReceiver>::New(&DeliverPointerRelease);
-    s_PointerClickCall = HandlerFunction<IPointerClickReceiver>::New(&DeliverPointerClick);
-    s_DragPrepareCall = HandlerFunction<IDragPrepareReceiver>::New(&DeliverDragPrepare);
-    s_DragStartCall = HandlerFunction<IDragStartReceiver>::New(&DeliverDragStart);
-    s_DragMoveCall = HandlerFunction<IDragMoveReceiver>::New(&DeliverDragMove);
-    s_DragEndCall = HandlerFunction<IDragEndReceiver>::New(&DeliverDragEnd);
-    s_DragDropCall = HandlerFunction<IDragDropReceiver>::New(&DeliverDragDrop);
-    s_ScrollCall = HandlerFunction<IScrollReceiver>::New(&DeliverScroll);
-    s_SelectedTickCall = HandlerFunction<ISelectedTickReceiver>::New(&DeliverSelectedTick);
-    s_SelectedCall = HandlerFunction<ISelectedReceiver>::New(&DeliverSelected);
-    s_DeselectedCall = HandlerFunction<IDeselectedReceiver>::New(&DeliverDeselected);
-    s_NavigateCall = HandlerFunction<INavigateReceiver>::New(&DeliverNavigate);
-    s_SubmitCall = HandlerFunction<ISubmitReceiver>::New(&DeliverSubmit);
-    s_CancelCall = HandlerFunction<ICancelReceiver>::New(&DeliverCancel);
+    s_PointerEnterCall = MakeCall<&IPointerEnterReceiver::OnPointerEnter>();
+    s_PointerLeaveCall = MakeCall<&IPointerLeaveReceiver::OnPointerLeave>();
+    s_PointerPressCall = MakeCall<&IPointerPressReceiver::OnPointerPress>();
+    s_PointerReleaseCall = MakeCall<&IPointerReleaseReceiver::OnPointerRelease>();
+    s_PointerClickCall = MakeCall<&IPointerClickReceiver::OnPointerClick>();
+    s_DragPrepareCall = MakeCall<&IDragPrepareReceiver::OnDragPrepare>();
+    s_DragStartCall = MakeCall<&IDragStartReceiver::OnDragStart>();
+    s_DragMoveCall = MakeCall<&IDragMoveReceiver::OnDragMove>();
+    s_DragEndCall = MakeCall<&IDragEndReceiver::OnDragEnd>();
+    s_DragDropCall = MakeCall<&IDragDropReceiver::OnDragDrop>();
+    s_ScrollCall = MakeCall<&IScrollReceiver::OnScroll>();
+    s_SelectedTickCall = MakeCall<&ISelectedTickReceiver::OnSelectedTick>();
+    s_SelectedCall = MakeCall<&ISelectedReceiver::OnSelected>();
+    s_DeselectedCall = MakeCall<&IDeselectedReceiver::OnDeselected>();
+    s_NavigateCall = MakeCall<&INavigateReceiver::OnNavigate>();
+    s_SubmitCall = MakeCall<&ISubmitReceiver::OnSubmit>();
+    s_CancelCall = MakeCall<&ICancelReceiver::OnCancel>();
     s_ReceiverListPool =
         RecyclePool<ReceiverList>::New(nullptr, EventAction<ReceiverList*>::New(&UIEventDispatch::ClearReceiverList));
     // BuildAncestorChain clears a chain it is given; the return drops what
