@@ -14,7 +14,7 @@ Array<ScriptString*>* ExternalLinks::s_BadgeButtons = nullptr;
 
 namespace {
 
-Array<ScriptString*>* OneEmptyEntry(Array<ScriptString*>*& table)
+Array<ScriptString*>* TableWithOneEmptyEntry(Array<ScriptString*>*& table)
 {
     if (table == nullptr)
     {
@@ -24,9 +24,9 @@ Array<ScriptString*>* OneEmptyEntry(Array<ScriptString*>*& table)
     return table;
 }
 
-std::string TextOf(ScriptString* text) { return text == nullptr ? std::string() : ScriptString::ToUtf8(text); }
+std::string LinkText(ScriptString* text) { return text == nullptr ? std::string() : ScriptString::ToUtf8(text); }
 
-bool Equals(ScriptString* text, const char* fixed) { return text != nullptr && ScriptString::ToUtf8(text) == fixed; }
+bool IsFixedText(ScriptString* text, const char* fixed) { return text != nullptr && ScriptString::ToUtf8(text) == fixed; }
 
 }  // namespace
 
@@ -37,15 +37,15 @@ ExternalLinks::ExternalLinks()
     BadgeButtons();
 }
 
-Array<ScriptString*>* ExternalLinks::AppPages() { return OneEmptyEntry(s_AppPages); }
-Array<ScriptString*>* ExternalLinks::BadgeIcons() { return OneEmptyEntry(s_BadgeIcons); }
-Array<ScriptString*>* ExternalLinks::BadgeButtons() { return OneEmptyEntry(s_BadgeButtons); }
+Array<ScriptString*>* ExternalLinks::AppPages() { return TableWithOneEmptyEntry(s_AppPages); }
+Array<ScriptString*>* ExternalLinks::BadgeIcons() { return TableWithOneEmptyEntry(s_BadgeIcons); }
+Array<ScriptString*>* ExternalLinks::BadgeButtons() { return TableWithOneEmptyEntry(s_BadgeButtons); }
 
 ScriptString* ExternalLinks::Entry(Array<ScriptString*>* table, int32_t index) { return Racing::At(table, index); }
 
 void ExternalLinks::OpenURL(ScriptString* url)
 {
-    const std::string text = TextOf(url);
+    const std::string text = LinkText(url);
     OrvaneEngine::Debug::LogMessage(ScriptString::NewUtf8((FrontEndTexts::kOpenURLPrefix + text).c_str()));
     OrvaneEngine::Application::OpenURL(ScriptString::NewUtf8(text.c_str()));
 }
@@ -72,14 +72,14 @@ std::string ExternalLinks::PercentEncode(const std::string& text)
 
 std::string ExternalLinks::StorePageURL(ScriptString* source)
 {
-    ScriptString* base = Equals(source, FrontEndTexts::kFirstStoreSource)    ? firstAlternativeBase
-                         : Equals(source, FrontEndTexts::kSecondStoreSource) ? secondAlternativeBase
+    ScriptString* base = IsFixedText(source, FrontEndTexts::kFirstStoreSource)    ? firstAlternativeBase
+                         : IsFixedText(source, FrontEndTexts::kSecondStoreSource) ? secondAlternativeBase
                                                                              : defaultBase;
     const char* store = storeIndex == 0 ? FrontEndTexts::kStorePagePrimary : FrontEndTexts::kStorePageSecondary;
     // The app id and the source come from callers and scene data: encoded,
     // so neither can add or break query parameters.
-    return TextOf(base) + FrontEndTexts::kStorePageApp + PercentEncode(TextOf(appId)) +
-           FrontEndTexts::kStorePageStore + store + FrontEndTexts::kStorePageSource + PercentEncode(TextOf(source));
+    return LinkText(base) + FrontEndTexts::kStorePageApp + PercentEncode(LinkText(appId)) +
+           FrontEndTexts::kStorePageStore + store + FrontEndTexts::kStorePageSource + PercentEncode(LinkText(source));
 }
 
 void ExternalLinks::OpenStorePage(ScriptString* source)

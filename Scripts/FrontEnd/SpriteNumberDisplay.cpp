@@ -10,7 +10,7 @@ namespace FrontEnd {
 
 namespace {
 
-void Name(Pelk::PelkSprite* sprite, ScriptString* prefix, int32_t number)
+void NameNumbered(Pelk::PelkSprite* sprite, ScriptString* prefix, int32_t number)
 {
     const std::string name = (prefix == nullptr ? std::string() : ScriptString::ToUtf8(prefix)) + std::to_string(number);
     sprite->SetSpriteByName(ScriptString::NewUtf8(name.c_str()));
@@ -30,9 +30,9 @@ void SpriteNumberDisplay::SetOn(bool on)
 void SpriteNumberDisplay::SetNumber(int32_t number)
 {
     if (OrvaneEngine::Object::op_Implicit(firstSprite))
-        Name(firstSprite, firstPrefix, number);
+        NameNumbered(firstSprite, firstPrefix, number);
     if (OrvaneEngine::Object::op_Implicit(secondSprite))
-        Name(secondSprite, secondPrefix, number);
+        NameNumbered(secondSprite, secondPrefix, number);
 }
 
 void SpriteNumberDisplay::SetIcon(int32_t number)
@@ -40,7 +40,7 @@ void SpriteNumberDisplay::SetIcon(int32_t number)
     Pelk::PelkSprite* icon = Racing::Required(iconSprite);
     icon->set_enabled(number != 0);
     if (number != 0)
-        Name(icon, iconPrefix, number);
+        NameNumbered(icon, iconPrefix, number);
 }
 
 }  // namespace FrontEnd

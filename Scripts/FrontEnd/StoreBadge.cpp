@@ -14,7 +14,7 @@ namespace FrontEnd {
 
 namespace {
 
-ScriptString* Prefixed(ScriptString* name)
+ScriptString* BadgeSprite(ScriptString* name)
 {
     return ScriptString::NewUtf8((std::string(FrontEndTexts::kBadgeSpritePrefix) + ScriptString::ToUtf8(name)).c_str());
 }
@@ -36,9 +36,9 @@ void StoreBadge::Refresh()
         return;
     }
     sprite->set_enabled(true);
-    sprite->SetSpriteByName(Prefixed(icon));
+    sprite->SetSpriteByName(BadgeSprite(icon));
     ScriptString* button = ExternalLinks::Entry(ExternalLinks::BadgeButtons(), index);
-    Racing::Required(GetComponent<Pelk::PelkButton>())->SetNormalSprite(Prefixed(Racing::Required(button)));
+    Racing::Required(GetComponent<Pelk::PelkButton>())->SetNormalSprite(BadgeSprite(Racing::Required(button)));
 }
 
 void StoreBadge::OnClick()

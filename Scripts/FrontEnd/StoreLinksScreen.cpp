@@ -11,18 +11,18 @@ namespace FrontEnd {
 
 namespace {
 
-ScriptString* TextOrEmpty(const char* text) { return ScriptString::NewUtf8(text == nullptr ? "" : text); }
+ScriptString* LinkOrEmpty(const char* text) { return ScriptString::NewUtf8(text == nullptr ? "" : text); }
 
-bool IsEmpty(ScriptString* text) { return text == nullptr || text->Length() == 0; }
+bool IsEmptyLink(ScriptString* text) { return text == nullptr || text->Length() == 0; }
 
 }  // namespace
 
 StoreLinkEntry* StoreLinkEntry::New(const char* link, const char* linkStore3, const char* linkStore1)
 {
     StoreLinkEntry* entry = NewScriptObject<StoreLinkEntry>();
-    entry->link = TextOrEmpty(link);
-    entry->linkStore3 = TextOrEmpty(linkStore3);
-    entry->linkStore1 = TextOrEmpty(linkStore1);
+    entry->link = LinkOrEmpty(link);
+    entry->linkStore3 = LinkOrEmpty(linkStore3);
+    entry->linkStore1 = LinkOrEmpty(linkStore1);
     return entry;
 }
 
@@ -34,7 +34,7 @@ ScriptString* StoreLinkEntry::LinkFor(int32_t store)
 bool StoreLinkEntry::HiddenFor(int32_t store)
 {
     const bool ownColumn = store == 0 || store == 1 || store == 3;
-    return ownColumn && IsEmpty(LinkFor(store));
+    return ownColumn && IsEmptyLink(LinkFor(store));
 }
 
 StoreLinksScreen::StoreLinksScreen()
@@ -69,9 +69,9 @@ void StoreLinksScreen::OpenFirstLink() { ExternalLinks::OpenURL(firstLink); }
 
 void StoreLinksScreen::OpenSecondLink() { ExternalLinks::OpenURL(secondLink); }
 
-void StoreLinksScreen::OpenEntry(int32_t index) { OpenEntry(index, kStorePlatform); }
+void StoreLinksScreen::OpenEntry(int32_t index) { OpenEntryLink(index, kStorePlatform); }
 
-void StoreLinksScreen::OpenEntry(int32_t index, int32_t store)
+void StoreLinksScreen::OpenEntryLink(int32_t index, int32_t store)
 {
     ExternalLinks::OpenURL(Racing::Required(Racing::At(entries, index))->LinkFor(store));
 }

@@ -53,7 +53,8 @@ public:
     void OpenSecondLink();
     // Outside the entries raises "System"."IndexOutOfRangeException".
     void OpenEntry(int32_t index);
-    void OpenEntry(int32_t index, int32_t store);
+    // The link of entry i that the store opens.
+    void OpenEntryLink(int32_t index, int32_t store);
     // The entry of the clicked button; a button not among the entries'
     // raises "System"."IndexOutOfRangeException".
     void OpenEntryFor(OrvaneEngine::GameObject* button);

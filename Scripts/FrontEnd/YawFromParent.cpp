@@ -10,7 +10,7 @@ namespace FrontEnd {
 void YawFromParent::Update()
 {
     OrvaneEngine::Transform* parent = Racing::Required(get_transform()->get_parent());
-    get_transform()->set_rotation(OrvaneEngine::Quaternion::Euler(0.0f, parent->get_eulerAngles().y, 0.0f));
+    get_transform()->set_rotation(OrvaneEngine::Quaternion::FromEulerDegrees(0.0f, parent->get_eulerAngles().y, 0.0f));
 }
 
 }  // namespace FrontEnd
