@@ -19,7 +19,10 @@ constexpr float kRadiansToDegrees = 57.29578f;
 float FrontEndUtils::WrapAngle(float degrees)
 {
     const float radians = degrees * kDegreesToRadians;
-    return std::atan2(std::sin(radians), std::cos(radians)) * kRadiansToDegrees;
+    const float wrapped = std::atan2(std::sin(radians), std::cos(radians)) * kRadiansToDegrees;
+    // 180 converts to a float just past pi, whose sine is negative: the
+    // half turn is kept at +180.
+    return wrapped <= -180.0f ? 180.0f : wrapped;
 }
 
 float FrontEndUtils::DeltaAngle(float a, float b) { return WrapAngle(a - b); }
