@@ -15,7 +15,9 @@
 #include "Scripts/FrontEnd/DebugMenu.h"
 #include "Scripts/FrontEnd/EntryLabels.h"
 #include "Scripts/FrontEnd/FpsLabel.h"
+#include "Scripts/FrontEnd/FrontEndTexts.h"
 #include "Scripts/FrontEnd/FrontEndUtils.h"
+#include "Scripts/FrontEnd/GameLog.h"
 #include "Scripts/FrontEnd/HideWhenAdsOff.h"
 #include "Scripts/FrontEnd/IndexedSpriteSelector.h"
 #include "Scripts/FrontEnd/LookAtSelf.h"
@@ -26,6 +28,8 @@
 #include "Scripts/FrontEnd/RandomMaterial.h"
 #include "Scripts/FrontEnd/SpriteNumberDisplay.h"
 #include "Scripts/FrontEnd/SwitchScreenButton.h"
+#include "Scripts/FrontEnd/TwoStateDisplay.h"
+#include "Scripts/FrontEnd/YawFromParent.h"
 #include "Scripts/UIToolkit/UI/PelkSprite.h"
 
 namespace SmallComponentsTests {
@@ -397,6 +401,60 @@ TEST_F(SmallComponents, ADisabledScreenButtonSwitchesNothing)
     button->OnClick();
     EXPECT_TRUE(manager->switching);
     EXPECT_EQ(manager->pendingPanel, button->popup);
+}
+
+TEST_F(SmallComponents, TheTwoStateDisplayShowsOneObjectOpaque)
+{
+    OE::GameObject* go = Root("Two states");
+    Renderer(go)->set_sharedMaterial(TintedMaterial(0.6f));
+    auto* fader = Add<FrontEnd::MaterialFader>(go);
+    fader->Start();
+    fader->SetAlpha(0.0f);
+    auto* display = Add<FrontEnd::TwoStateDisplay>(go);
+    display->first = NewObject("First", go);
+    display->second = NewObject("Second", go);
+    go->SetActive(false);
+    for (const bool first : {true, false})
+    {
+        display->Show(first);
+        EXPECT_TRUE(go->get_activeSelf());
+        EXPECT_EQ(Active({display->first, display->second}), (std::vector<bool>{first, !first}));
+        EXPECT_FLOAT_EQ(fader->alpha, 1.0f);
+        EXPECT_FLOAT_EQ(go->GetComponent<OE::Renderer>()->get_material()->GetColor(Text("_Color")).a, 0.6f);
+    }
+}
+
+TEST_F(SmallComponents, TheLevelObjectTakesOnlyItsParentsHeading)
+{
+    OE::GameObject* parent = Root("Car");
+    parent->get_transform()->set_rotation(OE::Quaternion::FromEulerDegrees(20.0f, 75.0f, 10.0f));
+    OE::GameObject* shadow = NewObject("Shadow", parent);
+    Add<FrontEnd::YawFromParent>(shadow)->Update();
+    const OE::Vector3 angles = shadow->get_transform()->get_eulerAngles();
+    EXPECT_NEAR(FrontEnd::FrontEndUtils::WrapAngle(angles.x), 0.0f, 1e-3f);
+    EXPECT_NEAR(angles.y, parent->get_transform()->get_eulerAngles().y, 1e-3f);
+    EXPECT_NEAR(FrontEnd::FrontEndUtils::WrapAngle(angles.z), 0.0f, 1e-3f);
+}
+
+TEST_F(SmallComponents, TheGameLogPutsItsPrefixFirst)
+{
+    ConsoleCapture console;
+    FrontEnd::GameLog::Log(Text("lap done"));
+    EXPECT_NE(ConsoleCapture::Text().find(std::string(FrontEnd::FrontEndTexts::kGameLogPrefix) + "lap done"),
+              std::string::npos);
+}
+
+TEST_F(SmallComponents, UnsetReferencesRaiseInTheOperationThatUsesThem)
+{
+    OE::GameObject* go = Root("Unset");
+    EXPECT_THROW(Add<FrontEnd::RandomMaterial>(go)->Start(), ScriptException);
+    EXPECT_THROW(Add<FrontEnd::LookAtSelf>(go)->Rotate(1.0f, 0.0f), ScriptException);
+    EXPECT_THROW(Add<FrontEnd::DebugMenu>(go)->Start(), ScriptException) << "an empty menu";
+    EXPECT_THROW(Add<FrontEnd::SpriteNumberDisplay>(go)->SetIcon(2), ScriptException);
+    EXPECT_THROW(Add<FrontEnd::TwoStateDisplay>(Root("No fader"))->Show(true), ScriptException);
+    auto* fps = Add<FrontEnd::FpsLabel>(Root("No label"));
+    fps->Start();
+    EXPECT_THROW(fps->Tick(1.0f, 1.0f), ScriptException);
 }
 
 }  // namespace SmallComponentsTests

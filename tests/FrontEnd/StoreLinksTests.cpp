@@ -15,13 +15,16 @@
 #include "Scripts/FrontEnd/ExternalLinks.h"
 #include "Scripts/FrontEnd/FrontEndTexts.h"
 #include "Scripts/FrontEnd/FrontEndUtils.h"
+#include "Scripts/FrontEnd/StoreBadge.h"
 #include "Scripts/FrontEnd/StoreConfig.h"
 #include "Scripts/FrontEnd/StoreDependentObject.h"
 #include "Scripts/FrontEnd/StoreLinkButton.h"
 #include "Scripts/FrontEnd/StoreLinksScreen.h"
 #include "Scripts/FrontEnd/StorePageButton.h"
 #include "Scripts/FrontEnd/StorePlatform.h"
+#include "Scripts/UIToolkit/Controls/PelkButton.h"
 #include "Scripts/UIToolkit/Controls/PelkTable.h"
+#include "Scripts/UIToolkit/UI/PelkSprite.h"
 #include "UIToolkit/PelkTestQuad.h"
 #include "UIToolkit/PelkTestScene.h"
 
@@ -255,6 +258,42 @@ TEST_F(StoreLinks, TheStoreDependentObjectFollowsTheConfiguredStore)
         object->Start();
         EXPECT_EQ(object->get_gameObject()->get_activeSelf(), c.shown) << c.hideOnStore1 << " " << c.store;
     }
+}
+
+TEST_F(StoreLinks, TheBadgeShowsTheStoresSpritesOnlyInAStoreOneBuild)
+{
+    auto* config = FrontEnd::StoreConfig::get_Instance();
+    auto* links = ExternalLinks::get_Instance();
+    OE::GameObject* go = Root("Badge");
+    auto* sprite = Add<Pelk::PelkSprite>(go);
+    auto* button = Add<Pelk::PelkButton>(go);
+    auto* badge = Add<FrontEnd::StoreBadge>(go);
+
+    config->storePlatform = 0;
+    sprite->set_enabled(false);
+    badge->Refresh();
+    EXPECT_FALSE(sprite->get_enabled()) << "another store leaves the badge alone";
+    badge->OnClick();
+
+    config->storePlatform = 1;
+    sprite->set_enabled(true);
+    badge->Refresh();
+    EXPECT_FALSE(sprite->get_enabled()) << "no icon for the store";
+
+    (*ExternalLinks::BadgeIcons())[0] = Text("icon");
+    (*ExternalLinks::BadgeButtons())[0] = Text("button");
+    (*ExternalLinks::AppPages())[0] = Text("https://store.orvane.example/app");
+    links->storeIndex = 0;
+    badge->Refresh();
+    EXPECT_TRUE(sprite->get_enabled());
+    EXPECT_EQ(Utf8(sprite->GetSpriteName()), std::string(FrontEnd::FrontEndTexts::kBadgeSpritePrefix) + "icon");
+    EXPECT_EQ(Utf8(button->get_normalSprite()), std::string(FrontEnd::FrontEndTexts::kBadgeSpritePrefix) + "button");
+    EXPECT_TRUE(Opened().empty());
+    badge->OnClick();
+    EXPECT_EQ(Opened(), std::vector<std::string>{"https://store.orvane.example/app"});
+    badge->set_enabled(false);
+    badge->OnClick();
+    EXPECT_EQ(Opened().size(), 1u);
 }
 
 TEST_F(StoreLinks, TheStoreConfigurationHasItsDefaults)
