@@ -77,6 +77,18 @@ protected:
             (*array)[i] = values[i];
         return array;
     }
+    // A pivot with its rig, whose target (the eye) stands 5 behind at height 2.
+    FrontEnd::LookAtSelf* NewRig(float minHeight, float maxHeight)
+    {
+        OE::GameObject* pivot = Root("Pivot");
+        OE::GameObject* eye = NewObject("Eye", pivot);
+        eye->get_transform()->set_localPosition({0.0f, 2.0f, -5.0f});
+        auto* rig = Add<FrontEnd::LookAtSelf>(pivot);
+        rig->target = eye->get_transform();
+        rig->minHeight = minHeight;
+        rig->maxHeight = maxHeight;
+        return rig;
+    }
     GfxDeviceNull device{GfxRenderer::None};
 
     static std::vector<bool> Active(const std::vector<OE::GameObject*>& objects)
@@ -205,13 +217,9 @@ TEST_F(SmallComponents, ARandomMaterialOfThreePicksEachOfThem)
 
 TEST_F(SmallComponents, AReleasedLeftwardDragKeepsTheRigTurningLeft)
 {
-    OE::GameObject* pivot = Root("Pivot");
-    OE::GameObject* eye = NewObject("Eye", pivot);
-    eye->get_transform()->set_localPosition({0.0f, 2.0f, -5.0f});
-    auto* rig = Add<FrontEnd::LookAtSelf>(pivot);
-    rig->target = eye->get_transform();
-    rig->minHeight = 1.0f;
-    rig->maxHeight = 4.0f;
+    FrontEnd::LookAtSelf* rig = NewRig(1.0f, 4.0f);
+    OE::GameObject* pivot = rig->get_gameObject();
+    OE::Transform* eye = rig->target->get_transform();
     auto* orbit = Add<FrontEnd::OrbitDragController>(pivot);
     orbit->rig = rig;
 
@@ -235,20 +243,15 @@ TEST_F(SmallComponents, AReleasedLeftwardDragKeepsTheRigTurningLeft)
         const float turned = FrontEnd::FrontEndUtils::DeltaAngle(pivot->get_transform()->get_eulerAngles().y, yaw);
         ASSERT_LT(turned, 0.0f) << frame;
     }
-    const float height = eye->get_transform()->get_localPosition().y;
+    const float height = eye->get_localPosition().y;
     EXPECT_GE(height, 1.0f);
     EXPECT_LE(height, 4.0f);
 }
 
 TEST_F(SmallComponents, TheRigKeepsItsTargetWithinItsHeights)
 {
-    OE::GameObject* pivot = Root("Pivot");
-    OE::GameObject* eye = NewObject("Eye", pivot);
-    eye->get_transform()->set_localPosition({0.0f, 2.0f, -5.0f});
-    auto* rig = Add<FrontEnd::LookAtSelf>(pivot);
-    rig->target = eye->get_transform();
-    rig->minHeight = 1.0f;
-    rig->maxHeight = 3.0f;
+    FrontEnd::LookAtSelf* rig = NewRig(1.0f, 3.0f);
+    OE::GameObject* eye = rig->target->get_gameObject();
     rig->Rotate(0.0f, -10.0f);
     EXPECT_FLOAT_EQ(eye->get_transform()->get_localPosition().y, 3.0f);
     rig->Rotate(0.0f, 10.0f);
