@@ -9,6 +9,8 @@
 
 #include "FrontEnd/MenuSceneSupport.h"
 #include "Scripts/EngineApi/Material.h"
+#include "Scripts/EngineApi/Mesh.h"
+#include "Scripts/EngineApi/MeshFilter.h"
 #include "Scripts/EngineApi/MeshRenderer.h"
 #include "Scripts/EngineApi/Transform.h"
 #include "Scripts/FrontEnd/ChildActivator.h"
@@ -26,6 +28,7 @@
 #include "Scripts/FrontEnd/OrbitDragController.h"
 #include "Scripts/FrontEnd/PoseReset.h"
 #include "Scripts/FrontEnd/RandomMaterial.h"
+#include "Scripts/FrontEnd/RandomMesh.h"
 #include "Scripts/FrontEnd/SpriteNumberDisplay.h"
 #include "Scripts/FrontEnd/SwitchScreenButton.h"
 #include "Scripts/FrontEnd/TwoStateDisplay.h"
@@ -196,6 +199,19 @@ TEST_F(SmallComponents, ARandomMaterialOfOneIsThatOne)
         random->Start();
         EXPECT_EQ(renderer->get_sharedMaterial(), only);
     }
+}
+
+TEST_F(SmallComponents, ARandomMeshOfOneIsThatOne)
+{
+    OE::GameObject* go = Root("Random mesh");
+    auto* filter = static_cast<OE::MeshFilter*>(go->AddComponent(TypeOf<OE::MeshFilter>()));
+    OE::Mesh* only = OE::Mesh::New();
+    auto* random = Add<FrontEnd::RandomMesh>(go);
+    random->meshes = ArrayOf<OE::Mesh*>({only});
+    random->Start();
+    EXPECT_EQ(filter->get_sharedMesh(), only);
+    random->meshes = ArrayOf<OE::Mesh*>({});
+    EXPECT_THROW(random->Start(), ScriptException) << "no mesh to pick";
 }
 
 TEST_F(SmallComponents, ARandomMaterialOfThreePicksEachOfThem)
