@@ -40,17 +40,17 @@ void SpriteFrameAnimator::RebuildFrameList()
     Pelk::PelkAtlas* atlas = Pelk::IsAlive(sprite) ? sprite->GetAtlas() : nullptr;
     if (!Pelk::IsAlive(atlas))
         return;
-    // The records of the last atlas of the replacement chain.
-    Pelk::PelkAtlas::RecordList* records = atlas->get_records();
+    // The names of the last atlas of the replacement chain, in list order.
+    Pelk::BufferList<ScriptString*>* names = atlas->ListNames();
     const std::u16string_view prefix = FrameNameView(namePrefix);
-    for (int32_t i = 0; records != nullptr && i < records->get_Count(); ++i) {
-        Pelk::PelkSpriteData* record = (*records)[i];
-        if (record != nullptr && record->name != nullptr && record->name->View().starts_with(prefix))
-            frameNames->Add(record->name);
+    for (int32_t i = 0; i < names->size; ++i) {
+        ScriptString* name = (*names->buffer)[static_cast<uintptr_t>(i)];
+        if (name->View().starts_with(prefix))
+            frameNames->Add(name);
     }
-    ScriptString** names = frameNames->_items == nullptr ? nullptr : frameNames->_items->Elements();
-    if (names != nullptr)
-        std::stable_sort(names, names + frameNames->get_Count(), &FrameNameLess);
+    ScriptString** frames = frameNames->_items == nullptr ? nullptr : frameNames->_items->Elements();
+    if (frames != nullptr)
+        std::stable_sort(frames, frames + frameNames->get_Count(), &FrameNameLess);
 }
 
 void SpriteFrameAnimator::Play()

@@ -133,6 +133,11 @@ TEST_F(FrameAnimator, FramesAreThePrefixedAtlasNamesInOrdinalOrder)
     EXPECT_EQ(animator->get_frameCount(), 5);
     animator->RebuildFrameList();
     EXPECT_EQ(animator->get_frameCount(), 6);
+
+    // An atlas replaced by another gives the replacement's names.
+    atlas->set_redirect(NewAtlas({"run_z", "walk"}));
+    animator->RebuildFrameList();
+    EXPECT_EQ(Frames(animator), (std::vector<std::string>{"run_z"}));
 }
 
 TEST_F(FrameAnimator, NothingStepsUntilPlayIsCalled)
