@@ -12,11 +12,11 @@ namespace FrontEnd {
 
 namespace {
 
-SaveData* Options() { return SaveDataHolder::get_Instance()->GetData(); }
+SaveData* SavedOptions() { return SaveDataHolder::get_Instance()->GetData(); }
 
-void Show(PressState* button, bool shown) { Required(button)->get_gameObject()->SetActive(shown); }
+void ShowButton(PressState* button, bool shown) { Required(button)->get_gameObject()->SetActive(shown); }
 
-bool Held(PressState* button) { return Required(button)->pressed; }
+bool ButtonHeld(PressState* button) { return Required(button)->pressed; }
 
 }  // namespace
 
@@ -24,34 +24,34 @@ void TouchTiltInput::HideAllButtons()
 {
     for (PressState* button : {leftButton, rightButton, rightButtonAuto, accelButton, accelButtonAlt, brakeButton,
                                brakeButtonAuto, brakeButtonTilt, brakeButtonTiltAlt, brakeButtonAutoAlt})
-        Show(button, false);
+        ShowButton(button, false);
 }
 
 void TouchTiltInput::Refresh()
 {
     HideAllButtons();
-    const SaveData* options = Options();
+    const SaveData* options = SavedOptions();
     steerWithButtons = options->steerWithButtons;
     autoAccelerate = options->autoAccelerate;
     pedalLayout = options->pedalLayout;
     if (steerWithButtons) {
-        Show(leftButton, true);
-        Show(autoAccelerate ? rightButtonAuto : rightButton, true);
+        ShowButton(leftButton, true);
+        ShowButton(autoAccelerate ? rightButtonAuto : rightButton, true);
         if (!autoAccelerate)
-            Show(accelButton, true);
-        Show(autoAccelerate ? brakeButtonAuto : brakeButton, true);
+            ShowButton(accelButton, true);
+        ShowButton(autoAccelerate ? brakeButtonAuto : brakeButton, true);
     } else if (autoAccelerate) {
-        Show(pedalLayout ? brakeButtonAuto : brakeButtonAutoAlt, true);
+        ShowButton(pedalLayout ? brakeButtonAuto : brakeButtonAutoAlt, true);
     } else {
-        Show(pedalLayout ? accelButton : accelButtonAlt, true);
-        Show(pedalLayout ? brakeButtonTilt : brakeButtonTiltAlt, true);
+        ShowButton(pedalLayout ? accelButton : accelButtonAlt, true);
+        ShowButton(pedalLayout ? brakeButtonTilt : brakeButtonTiltAlt, true);
     }
 }
 
 float TouchTiltInput::TiltSteer()
 {
     const float x = OrvaneEngine::Input::get_acceleration().x;
-    const float factor = 2.0f * Options()->tiltSensitivity + 1.0f;
+    const float factor = 2.0f * SavedOptions()->tiltSensitivity + 1.0f;
     const float v = std::clamp(Required(tiltCurve)->Evaluate(std::fabs(x)) * factor, -1.0f, 1.0f);
     return x >= 0.0f ? v : -v;
 }
@@ -62,13 +62,13 @@ void TouchTiltInput::Update()
     // leaves the outputs of the last frame.
     float newSteer = 0.0f;
     if (steerWithButtons)
-        newSteer = (Held(leftButton) ? -1.0f : 0.0f) +
-                   (Held(rightButton) || Held(rightButtonAuto) ? 1.0f : 0.0f);
+        newSteer = (ButtonHeld(leftButton) ? -1.0f : 0.0f) +
+                   (ButtonHeld(rightButton) || ButtonHeld(rightButtonAuto) ? 1.0f : 0.0f);
     else
         newSteer = TiltSteer();
-    const bool newBrake = Held(brakeButton) || Held(brakeButtonAuto) || Held(brakeButtonTilt) ||
-                          Held(brakeButtonTiltAlt) || Held(brakeButtonAutoAlt);
-    const bool accelerate = Held(accelButton) || Held(accelButtonAlt) || Options()->autoAccelerate;
+    const bool newBrake = ButtonHeld(brakeButton) || ButtonHeld(brakeButtonAuto) || ButtonHeld(brakeButtonTilt) ||
+                          ButtonHeld(brakeButtonTiltAlt) || ButtonHeld(brakeButtonAutoAlt);
+    const bool accelerate = ButtonHeld(accelButton) || ButtonHeld(accelButtonAlt) || SavedOptions()->autoAccelerate;
     steer = newSteer;
     brake = newBrake;
     throttle = !newBrake && accelerate;

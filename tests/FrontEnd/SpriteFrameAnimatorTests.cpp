@@ -33,7 +33,7 @@ namespace OE = OrvaneEngine;
 ScriptString* S(const char* text) { return ScriptString::NewUtf8(text); }
 std::string U(ScriptString* text) { return text == nullptr ? std::string() : ScriptString::ToUtf8(text); }
 
-class FrameAnimator : public PelkTestScene::DeviceScene {
+class SpriteFrameFlipBook : public PelkTestScene::DeviceScene {
 protected:
     // An atlas over a 64 x 64 texture with one 8 x 8 record per name.
     Pelk::PelkAtlas* NewAtlas(const std::vector<const char*>& names)
@@ -115,7 +115,7 @@ public:
     void OnEnd() { ++ends; }
 };
 
-TEST_F(FrameAnimator, FramesAreThePrefixedAtlasNamesInOrdinalOrder)
+TEST_F(SpriteFrameFlipBook, FramesAreThePrefixedAtlasNamesInOrdinalOrder)
 {
     Pelk::PelkAtlas* atlas = NewAtlas({"run_b", "idle", "run_B", "run_a", "Run_c", "run_10", "run_2"});
     SpriteFrameAnimator* animator = NewAnimator(0, atlas);
@@ -140,7 +140,7 @@ TEST_F(FrameAnimator, FramesAreThePrefixedAtlasNamesInOrdinalOrder)
     EXPECT_EQ(Frames(animator), (std::vector<std::string>{"run_z"}));
 }
 
-TEST_F(FrameAnimator, NothingStepsUntilPlayIsCalled)
+TEST_F(SpriteFrameFlipBook, NothingStepsUntilPlayIsCalled)
 {
     SpriteFrameAnimator* animator = NewAnimator(5);
     EXPECT_TRUE(animator->get_isPlaying());
@@ -154,7 +154,7 @@ TEST_F(FrameAnimator, NothingStepsUntilPlayIsCalled)
     EXPECT_EQ(Run(animator, 2), (std::vector<int>{2, 2}));
 }
 
-TEST_F(FrameAnimator, StepsRunThroughTheEndsAsTheDirectionAndLoopSay)
+TEST_F(SpriteFrameFlipBook, StepsRunThroughTheEndsAsTheDirectionAndLoopSay)
 {
     struct Case {
         const char* name;
@@ -197,7 +197,7 @@ TEST_F(FrameAnimator, StepsRunThroughTheEndsAsTheDirectionAndLoopSay)
     }
 }
 
-TEST_F(FrameAnimator, AFinishedRunResumesFromTheFirstFrame)
+TEST_F(SpriteFrameFlipBook, AFinishedRunResumesFromTheFirstFrame)
 {
     SpriteFrameAnimator* animator = NewAnimator(3);
     animator->loop = false;
@@ -210,7 +210,7 @@ TEST_F(FrameAnimator, AFinishedRunResumesFromTheFirstFrame)
     EXPECT_EQ(Run(animator, 2), (std::vector<int>{1, 2}));
 }
 
-TEST_F(FrameAnimator, OneStepPerFrameWithTheRemainderCarriedEvenWhilePaused)
+TEST_F(SpriteFrameFlipBook, OneStepPerFrameWithTheRemainderCarriedEvenWhilePaused)
 {
     // Frames of 2.5 intervals, the proportion of 0.25 s frames at 0.1.
     const float interval = 0.02f;
@@ -234,7 +234,7 @@ TEST_F(FrameAnimator, OneStepPerFrameWithTheRemainderCarriedEvenWhilePaused)
     time->SetTimeScale(1.0f);
 }
 
-TEST_F(FrameAnimator, AShortFrameGathersTimeWithoutStepping)
+TEST_F(SpriteFrameFlipBook, AShortFrameGathersTimeWithoutStepping)
 {
     SpriteFrameAnimator* animator = NewAnimator(5);
     animator->frameInterval = 1000.0f;
@@ -246,7 +246,7 @@ TEST_F(FrameAnimator, AShortFrameGathersTimeWithoutStepping)
     EXPECT_GT(animator->frameTime, 0.0f);
 }
 
-TEST_F(FrameAnimator, ASingleFrameNeverAdvancesYetResetShowsIt)
+TEST_F(SpriteFrameFlipBook, ASingleFrameNeverAdvancesYetResetShowsIt)
 {
     SpriteFrameAnimator* animator = NewAnimator(1);
     animator->Play();
@@ -262,7 +262,7 @@ TEST_F(FrameAnimator, ASingleFrameNeverAdvancesYetResetShowsIt)
     EXPECT_EQ(Shown(), "f0");
 }
 
-TEST_F(FrameAnimator, WithoutASpriteTheListStaysEmptyAndNothingSteps)
+TEST_F(SpriteFrameFlipBook, WithoutASpriteTheListStaysEmptyAndNothingSteps)
 {
     auto* animator = Add<SpriteFrameAnimator>(Root("Bare"));
     animator->Start();
@@ -275,7 +275,7 @@ TEST_F(FrameAnimator, WithoutASpriteTheListStaysEmptyAndNothingSteps)
     EXPECT_EQ(animator->frameIndex, 0);
 }
 
-TEST_F(FrameAnimator, AButtonOnTheObjectTakesEachFrameAsItsNormalSprite)
+TEST_F(SpriteFrameFlipBook, AButtonOnTheObjectTakesEachFrameAsItsNormalSprite)
 {
     SpriteFrameAnimator* animator = NewAnimator(3);
     auto* button = Add<Pelk::PelkButton>(go);
@@ -287,7 +287,7 @@ TEST_F(FrameAnimator, AButtonOnTheObjectTakesEachFrameAsItsNormalSprite)
     EXPECT_EQ(U(button->get_normalSprite()), "f2") << "a reset leaves the button alone";
 }
 
-TEST_F(FrameAnimator, AnEndMessageWithoutReceiverOrTargetLeavesTheRunGoing)
+TEST_F(SpriteFrameFlipBook, AnEndMessageWithoutReceiverOrTargetLeavesTheRunGoing)
 {
     SpriteFrameAnimator* animator = NewAnimator(2);
     animator->notifyTarget = Root("Deaf");
@@ -298,7 +298,7 @@ TEST_F(FrameAnimator, AnEndMessageWithoutReceiverOrTargetLeavesTheRunGoing)
     EXPECT_EQ(Run(animator, 2), (std::vector<int>{0, 1}));
 }
 
-TEST_F(FrameAnimator, TheCyclerRunsForwardThenBackAndIgnoresTriggersWhileBusy)
+TEST_F(SpriteFrameFlipBook, TheCyclerRunsForwardThenBackAndIgnoresTriggersWhileBusy)
 {
     SpriteFrameAnimator* animator = NewAnimator(3);
     animator->loop = false;

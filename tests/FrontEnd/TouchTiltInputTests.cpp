@@ -30,9 +30,9 @@ namespace OE = OrvaneEngine;
 const char* const kButtonNames[] = {"left",       "right",     "rightAuto",    "accel",        "accelAlt",
                                     "brake",      "brakeAuto", "brakeTilt",    "brakeTiltAlt", "brakeAutoAlt"};
 
-class DrivingInput : public PelkTestScene::Scene {
+class TouchTiltDriving : public PelkTestScene::Scene {
 protected:
-    DrivingInput() : documents("touch-tilt-input") {}
+    TouchTiltDriving() : documents("touch-tilt-input") {}
 
     void SetUp() override
     {
@@ -99,7 +99,7 @@ protected:
     PressState* buttons[10] = {};
 };
 
-TEST_F(DrivingInput, DefaultOptionsShowTheAutoLayoutAndAccelerateUntilBrakeIsHeld)
+TEST_F(TouchTiltDriving, DefaultOptionsShowTheAutoLayoutAndAccelerateUntilBrakeIsHeld)
 {
     input->Start();
     EXPECT_EQ(Shown(), (std::vector<std::string>{"left", "rightAuto", "brakeAuto"}));
@@ -123,7 +123,7 @@ TEST_F(DrivingInput, DefaultOptionsShowTheAutoLayoutAndAccelerateUntilBrakeIsHel
     EXPECT_FALSE(input->brake);
 }
 
-TEST_F(DrivingInput, EachRowOfTheLayoutTableShowsExactlyItsButtons)
+TEST_F(TouchTiltDriving, EachRowOfTheLayoutTableShowsExactlyItsButtons)
 {
     struct Row {
         bool buttons, autoAccelerate, pedals;
@@ -150,7 +150,7 @@ TEST_F(DrivingInput, EachRowOfTheLayoutTableShowsExactlyItsButtons)
     EXPECT_TRUE(Shown().empty());
 }
 
-TEST_F(DrivingInput, HeldButtonsGiveSteeringThrottleAndBrake)
+TEST_F(TouchTiltDriving, HeldButtonsGiveSteeringThrottleAndBrake)
 {
     Options(true, false, true);
     input->Update();
@@ -183,7 +183,7 @@ TEST_F(DrivingInput, HeldButtonsGiveSteeringThrottleAndBrake)
     }
 }
 
-TEST_F(DrivingInput, AutoAccelerateIsReadFromTheSaveDataAtOnce)
+TEST_F(TouchTiltDriving, AutoAccelerateIsReadFromTheSaveDataAtOnce)
 {
     Options(true, false, true);
     save->autoAccelerate = true;  // no Refresh: the layout stays manual
@@ -195,7 +195,7 @@ TEST_F(DrivingInput, AutoAccelerateIsReadFromTheSaveDataAtOnce)
     EXPECT_EQ(Shown(), (std::vector<std::string>{"left", "rightAuto", "brakeAuto"}));
 }
 
-TEST_F(DrivingInput, TiltSteersThroughTheCurveTimesTheSensitivityClamped)
+TEST_F(TouchTiltDriving, TiltSteersThroughTheCurveTimesTheSensitivityClamped)
 {
     struct Case {
         float x, sensitivity, steer;
@@ -214,7 +214,7 @@ TEST_F(DrivingInput, TiltSteersThroughTheCurveTimesTheSensitivityClamped)
     }
 }
 
-TEST_F(DrivingInput, ButtonSteeringIgnoresTheTiltAndTiltSteeringTheSteerButtons)
+TEST_F(TouchTiltDriving, ButtonSteeringIgnoresTheTiltAndTiltSteeringTheSteerButtons)
 {
     Tilt(0.5f);
     Options(true, true, true);
@@ -227,7 +227,7 @@ TEST_F(DrivingInput, ButtonSteeringIgnoresTheTiltAndTiltSteeringTheSteerButtons)
     EXPECT_NEAR(input->steer, 1.0f, 1e-5f);
 }
 
-TEST_F(DrivingInput, APressReachesOnlyAnEnabledButtonAndDisablingClearsIt)
+TEST_F(TouchTiltDriving, APressReachesOnlyAnEnabledButtonAndDisablingClearsIt)
 {
     PressState* button = Button("brakeAuto");
     button->set_enabled(false);
@@ -249,7 +249,7 @@ TEST_F(DrivingInput, APressReachesOnlyAnEnabledButtonAndDisablingClearsIt)
     EXPECT_TRUE(button->pressed) << "the event camera's message";
 }
 
-TEST_F(DrivingInput, AButtonHiddenWhileHeldNoLongerActs)
+TEST_F(TouchTiltDriving, AButtonHiddenWhileHeldNoLongerActs)
 {
     input->Start();
     Button("brakeAuto")->OnPress(true);
@@ -265,7 +265,7 @@ TEST_F(DrivingInput, AButtonHiddenWhileHeldNoLongerActs)
     EXPECT_TRUE(input->throttle);
 }
 
-TEST_F(DrivingInput, AnUnsetButtonOrCurveRaisesAndLeavesTheOutputs)
+TEST_F(TouchTiltDriving, AnUnsetButtonOrCurveRaisesAndLeavesTheOutputs)
 {
     input->Start();
     Button("left")->OnPress(true);
