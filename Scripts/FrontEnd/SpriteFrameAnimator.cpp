@@ -90,7 +90,8 @@ void SpriteFrameAnimator::Start()
 void SpriteFrameAnimator::Update()
 {
     const int32_t count = get_frameCount();
-    if (!isPlaying || count < 2 || direction == 0)
+    // A sprite destroyed since the frames were listed has nothing to show.
+    if (!isPlaying || count < 2 || direction == 0 || !Pelk::IsAlive(sprite))
         return;
     frameTime += Pelk::PelkRealClock::get_deltaTime();
     if (frameInterval > frameTime)

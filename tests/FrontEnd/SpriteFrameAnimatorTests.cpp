@@ -6,12 +6,11 @@
 // it back and forth.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "Platform/System/MonotonicClock.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/FrontEnd/CyclerTrigger.h"
 #include "Scripts/FrontEnd/SpriteFrameAnimator.h"
@@ -33,8 +32,27 @@ namespace OE = OrvaneEngine;
 ScriptString* S(const char* text) { return ScriptString::NewUtf8(text); }
 std::string U(ScriptString* text) { return text == nullptr ? std::string() : ScriptString::ToUtf8(text); }
 
+// The real-time clock the frames read, moved by the tests, in seconds.
+double& ClockNow()
+{
+    static double now = 0.0;
+    return now;
+}
+double ReadClock() { return ClockNow(); }
+
 class SpriteFrameFlipBook : public PelkTestScene::DeviceScene {
 protected:
+    void SetUp() override
+    {
+        ClockNow() = 0.0;
+        SetMonotonicClockSource(&ReadClock);
+        PelkTestScene::DeviceScene::SetUp();
+    }
+    void TearDown() override
+    {
+        PelkTestScene::DeviceScene::TearDown();
+        SetMonotonicClockSource(nullptr);
+    }
     // An atlas over a 64 x 64 texture with one 8 x 8 record per name.
     Pelk::PelkAtlas* NewAtlas(const std::vector<const char*>& names)
     {
@@ -97,10 +115,10 @@ protected:
         for (int i = 0; i < 3; ++i)
             time->AdvanceFrame();
     }
-    // One frame of at least `seconds` of real time.
+    // One frame `seconds` of real time after the last.
     void WaitFrame(double seconds)
     {
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        ClockNow() += seconds;
         time->AdvanceFrame();
     }
 
@@ -212,38 +230,36 @@ TEST_F(SpriteFrameFlipBook, AFinishedRunResumesFromTheFirstFrame)
 
 TEST_F(SpriteFrameFlipBook, OneStepPerFrameWithTheRemainderCarriedEvenWhilePaused)
 {
-    // Frames of 2.5 intervals, the proportion of 0.25 s frames at 0.1.
-    const float interval = 0.02f;
     for (float scale : {1.0f, 0.0f}) {
         SpriteFrameAnimator* animator = NewAnimator(5);
         time->SetTimeScale(scale);
-        animator->frameInterval = interval;
+        animator->frameInterval = 0.1f;
         animator->Play();
         Settle();
+        // 0.25 s frames: one step each, never two, the 0.15 s over carried.
         for (int frame = 1; frame <= 6; ++frame) {
-            const float carried = animator->frameTime;
-            const int before = animator->frameIndex;
-            WaitFrame(2.5 * interval);
-            const float delta = Pelk::PelkRealClock::get_deltaTime();
-            ASSERT_GE(delta, interval);
+            WaitFrame(0.25);
+            ASSERT_NEAR(Pelk::PelkRealClock::get_deltaTime(), 0.25f, 1e-6f);
             animator->Update();
-            EXPECT_EQ(animator->frameIndex, (before + 1) % 5) << "frame " << frame << " at scale " << scale;
-            EXPECT_FLOAT_EQ(animator->frameTime, carried + delta - interval) << "frame " << frame;
+            EXPECT_EQ(animator->frameIndex, frame % 5) << "frame " << frame << " at scale " << scale;
+            EXPECT_NEAR(animator->frameTime, 0.15f * frame, 1e-5f) << "frame " << frame;
         }
     }
     time->SetTimeScale(1.0f);
 }
 
-TEST_F(SpriteFrameFlipBook, AShortFrameGathersTimeWithoutStepping)
+TEST_F(SpriteFrameFlipBook, ShortFramesGatherTimeUntilAnIntervalIsFull)
 {
     SpriteFrameAnimator* animator = NewAnimator(5);
-    animator->frameInterval = 1000.0f;
+    animator->frameInterval = 0.1f;
     animator->Play();
     Settle();
-    WaitFrame(0.005);
-    animator->Update();
-    EXPECT_EQ(animator->frameIndex, 0);
-    EXPECT_GT(animator->frameTime, 0.0f);
+    for (int frame = 1; frame <= 3; ++frame) {
+        WaitFrame(0.04);
+        animator->Update();
+    }
+    EXPECT_EQ(animator->frameIndex, 1) << "0.12 s gathered: one step";
+    EXPECT_NEAR(animator->frameTime, 0.02f, 1e-5f);
 }
 
 TEST_F(SpriteFrameFlipBook, ASingleFrameNeverAdvancesYetResetShowsIt)
@@ -273,6 +289,15 @@ TEST_F(SpriteFrameFlipBook, WithoutASpriteTheListStaysEmptyAndNothingSteps)
     animator->ResetToFirst();
     EXPECT_EQ(animator->get_frameCount(), 0);
     EXPECT_EQ(animator->frameIndex, 0);
+
+    // A sprite destroyed after the frames were listed.
+    SpriteFrameAnimator* orphan = NewAnimator(3);
+    orphan->Play();
+    OE::Object::DestroyImmediate(sprite);
+    time->AdvanceFrame();
+    orphan->Update();
+    orphan->ResetToFirst();
+    EXPECT_EQ(orphan->frameIndex, 0);
 }
 
 TEST_F(SpriteFrameFlipBook, AButtonOnTheObjectTakesEachFrameAsItsNormalSprite)

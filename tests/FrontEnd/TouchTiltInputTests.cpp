@@ -16,6 +16,7 @@
 #include "Scripts/FrontEnd/SaveDataHolder.h"
 #include "Scripts/FrontEnd/TouchTiltInput.h"
 #include "UIToolkit/PelkTestScene.h"
+#include "UIToolkit/UICameraTestScene.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
 namespace TouchTiltInputTests {
@@ -29,6 +30,15 @@ namespace OE = OrvaneEngine;
 // The ten buttons in field order, by the names the layouts are told in.
 const char* const kButtonNames[] = {"left",       "right",     "rightAuto",    "accel",        "accelAlt",
                                     "brake",      "brakeAuto", "brakeTilt",    "brakeTiltAlt", "brakeAutoAlt"};
+
+// value = time on [0, 1].
+OE::AnimationCurve* LinearCurve()
+{
+    auto* keys = Array<OE::Keyframe>::New(2);
+    (*keys)[0] = OE::Keyframe(0.0f, 0.0f, 1.0f, 1.0f);
+    (*keys)[1] = OE::Keyframe(1.0f, 1.0f, 1.0f, 1.0f);
+    return OE::AnimationCurve::New(keys);
+}
 
 class TouchTiltDriving : public PelkTestScene::Scene {
 protected:
@@ -56,14 +66,6 @@ protected:
         PelkTestScene::Scene::TearDown();
     }
 
-    // value = time on [0, 1].
-    static OE::AnimationCurve* LinearCurve()
-    {
-        auto* keys = Array<OE::Keyframe>::New(2);
-        (*keys)[0] = OE::Keyframe(0.0f, 0.0f, 1.0f, 1.0f);
-        (*keys)[1] = OE::Keyframe(1.0f, 1.0f, 1.0f, 1.0f);
-        return OE::AnimationCurve::New(keys);
-    }
     PressState* Button(const std::string& name)
     {
         for (int i = 0; i < 10; ++i)
@@ -282,6 +284,90 @@ TEST_F(TouchTiltDriving, AnUnsetButtonOrCurveRaisesAndLeavesTheOutputs)
     Options(false, true, true);
     input->tiltCurve = nullptr;
     EXPECT_NE(RaisedBy([&] { input->Update(); }), "");
+}
+
+
+// The buttons on screen under the event camera, pressed by a finger or the
+// mouse as the player's touches reach them.
+class TouchTiltOnScreen : public UICameraTestScene::Scene {
+protected:
+    TouchTiltOnScreen() : documents("touch-tilt-screen") {}
+
+    void SetUp() override
+    {
+        UICameraTestScene::Scene::SetUp();
+        FrontEnd::SaveDataHolder::get_Instance()->data = FrontEnd::SaveData::New();
+        save = FrontEnd::SaveDataHolder::get_Instance()->GetData();
+        input = Add<TouchTiltInput>(Root("Race Input"));
+        PressState** fields[] = {&input->leftButton,      &input->rightButton,        &input->rightButtonAuto,
+                                 &input->accelButton,     &input->accelButtonAlt,     &input->brakeButton,
+                                 &input->brakeButtonAuto, &input->brakeButtonTilt,    &input->brakeButtonTiltAlt,
+                                 &input->brakeButtonAutoAlt};
+        // Side by side along the bottom, 40 pixels apart.
+        for (int i = 0; i < 10; ++i)
+            *fields[i] = Add<PressState>(Button(kButtonNames[i], 20.0f + 40.0f * i, 20.0f, 36.0f, 36.0f));
+        input->tiltCurve = LinearCurve();
+        Frame();  // the input starts and shows its layout
+    }
+    static float X(int button) { return 20.0f + 40.0f * button; }
+
+    FrontEndTestSupport::TemporaryDocuments documents;
+    FrontEnd::SaveData* save = nullptr;
+    TouchTiltInput* input = nullptr;
+};
+
+TEST_F(TouchTiltOnScreen, AFingerOnTheBrakeBrakesAndAHiddenHeldBrakeLetsGo)
+{
+    const int brakeAuto = 6, left = 0;
+    // Held over two frames, so the input reads it whichever updates first.
+    Touch(X(brakeAuto), 20.0f, true);
+    Touch(X(brakeAuto), 20.0f, true);
+    EXPECT_TRUE(input->brake) << HeardText();
+    EXPECT_FALSE(input->throttle);
+
+    // The options change under the finger: the brake's object goes.
+    save->steerWithButtons = false;
+    save->pedalLayout = false;
+    input->OnOptionsChanged();
+    Touch(X(brakeAuto), 20.0f, true);
+    EXPECT_FALSE(input->brake) << "the hidden brake does not stay held";
+    EXPECT_TRUE(input->throttle);
+    Touch(X(brakeAuto), 20.0f, false);
+    EXPECT_FALSE(input->brake);
+
+    save->steerWithButtons = true;
+    input->Refresh();
+    Touch(X(left), 20.0f, true);
+    Touch(X(left), 20.0f, true);
+    EXPECT_EQ(input->steer, -1.0f);
+    Touch(X(left), 20.0f, false);
+    Frame();
+    EXPECT_EQ(input->steer, 0.0f);
+}
+
+TEST_F(TouchTiltOnScreen, TouchesOffTheButtonsOrTheScreenPressNothing)
+{
+    for (OE::Vector2 point : {OE::Vector2(200, 200), OE::Vector2(-50, 20), OE::Vector2(5000, -300)}) {
+        Touch(point.x, point.y, true);
+        Touch(point.x, point.y, true);
+        EXPECT_EQ(input->steer, 0.0f);
+        EXPECT_FALSE(input->brake);
+        EXPECT_TRUE(input->throttle);
+        Touch(point.x, point.y, false);
+    }
+}
+
+TEST_F(TouchTiltOnScreen, TheMouseActsAsAFinger)
+{
+    MouseOnly();
+    const int rightAuto = 2;
+    Mouse(X(rightAuto), 20.0f, false);
+    Mouse(X(rightAuto), 20.0f, true);
+    Mouse(X(rightAuto), 20.0f, true);
+    EXPECT_EQ(input->steer, 1.0f);
+    Mouse(X(rightAuto), 20.0f, false);
+    Frame();
+    EXPECT_EQ(input->steer, 0.0f);
 }
 
 }  // namespace TouchTiltInputTests
