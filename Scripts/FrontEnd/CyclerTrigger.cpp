@@ -17,11 +17,13 @@ void CyclerTrigger::Trigger(bool signal)
 {
     if (!signal || busy)
         return;
+    // Checked first, so a missing animator does not leave the trigger busy for good.
+    SpriteFrameAnimator* animator = Required(cycler);
     busy = true;
     if (forward)
-        Required(cycler)->Play();
+        animator->Play();
     else
-        Required(cycler)->PlayReverse();
+        animator->PlayReverse();
     forward = !forward;
 }
 

@@ -355,6 +355,18 @@ TEST_F(SpriteFrameFlipBook, TheCyclerRunsForwardThenBackAndIgnoresTriggersWhileB
     EXPECT_EQ(animator->direction, 1);
 }
 
+TEST_F(SpriteFrameFlipBook, ACyclerWithoutAnimatorRaisesANullReference)
+{
+    auto* cycler = Add<CyclerTrigger>(Root("No Animator"));
+    const std::string nullReference =
+        "System.NullReferenceException:Object reference not set to an instance of an object";
+    EXPECT_EQ(RaisedBy([&] { cycler->Start(); }), nullReference);
+    EXPECT_EQ(RaisedBy([&] { cycler->Trigger(true); }), nullReference);
+    EXPECT_FALSE(cycler->busy);
+    EXPECT_TRUE(cycler->forward);
+    EXPECT_EQ(RaisedBy([&] { cycler->Trigger(false); }), "") << "a false signal touches nothing";
+}
+
 }  // namespace SpriteFrameAnimatorTests
 
 ORVANE_SCRIPT_CLASS(SpriteFrameAnimatorTests::EndCounter, OrvaneEngine::ScriptBehaviour, FIELD(ends),
