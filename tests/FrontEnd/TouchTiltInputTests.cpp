@@ -40,6 +40,23 @@ OE::AnimationCurve* LinearCurve()
     return OE::AnimationCurve::New(keys);
 }
 
+// The input's button field of that index, in field order.
+PressState** ButtonField(TouchTiltInput* input, int index)
+{
+    PressState** fields[] = {&input->leftButton,      &input->rightButton,     &input->rightButtonAuto,
+                             &input->accelButton,     &input->accelButtonAlt,  &input->brakeButton,
+                             &input->brakeButtonAuto, &input->brakeButtonTilt, &input->brakeButtonTiltAlt,
+                             &input->brakeButtonAutoAlt};
+    return fields[index];
+}
+
+// A record at its defaults in the save data.
+FrontEnd::SaveData* FreshSaveData()
+{
+    FrontEnd::SaveDataHolder::get_Instance()->data = FrontEnd::SaveData::New();
+    return FrontEnd::SaveDataHolder::get_Instance()->GetData();
+}
+
 class TouchTiltDriving : public PelkTestScene::Scene {
 protected:
     TouchTiltDriving() : documents("touch-tilt-input") {}
@@ -47,16 +64,11 @@ protected:
     void SetUp() override
     {
         PelkTestScene::Scene::SetUp();
-        FrontEnd::SaveDataHolder::get_Instance()->data = FrontEnd::SaveData::New();
-        save = FrontEnd::SaveDataHolder::get_Instance()->GetData();
+        save = FreshSaveData();
         OE::GameObject* root = Root("Race Input");
         input = Add<TouchTiltInput>(root);
-        PressState** fields[] = {&input->leftButton,      &input->rightButton,        &input->rightButtonAuto,
-                                 &input->accelButton,     &input->accelButtonAlt,     &input->brakeButton,
-                                 &input->brakeButtonAuto, &input->brakeButtonTilt,    &input->brakeButtonTiltAlt,
-                                 &input->brakeButtonAutoAlt};
         for (int i = 0; i < 10; ++i)
-            *fields[i] = buttons[i] = Add<PressState>(NewObject(kButtonNames[i], root));
+            *ButtonField(input, i) = buttons[i] = Add<PressState>(NewObject(kButtonNames[i], root));
         input->tiltCurve = LinearCurve();
         GetDeviceMotionReadings().ClearAccelerationSamples();
     }
@@ -286,7 +298,6 @@ TEST_F(TouchTiltDriving, AnUnsetButtonOrCurveRaisesAndLeavesTheOutputs)
     EXPECT_NE(RaisedBy([&] { input->Update(); }), "");
 }
 
-
 // The buttons on screen under the event camera, pressed by a finger or the
 // mouse as the player's touches reach them.
 class TouchTiltOnScreen : public UICameraTestScene::Scene {
@@ -296,16 +307,11 @@ protected:
     void SetUp() override
     {
         UICameraTestScene::Scene::SetUp();
-        FrontEnd::SaveDataHolder::get_Instance()->data = FrontEnd::SaveData::New();
-        save = FrontEnd::SaveDataHolder::get_Instance()->GetData();
+        save = FreshSaveData();
         input = Add<TouchTiltInput>(Root("Race Input"));
-        PressState** fields[] = {&input->leftButton,      &input->rightButton,        &input->rightButtonAuto,
-                                 &input->accelButton,     &input->accelButtonAlt,     &input->brakeButton,
-                                 &input->brakeButtonAuto, &input->brakeButtonTilt,    &input->brakeButtonTiltAlt,
-                                 &input->brakeButtonAutoAlt};
         // Side by side along the bottom, 40 pixels apart.
         for (int i = 0; i < 10; ++i)
-            *fields[i] = Add<PressState>(Button(kButtonNames[i], 20.0f + 40.0f * i, 20.0f, 36.0f, 36.0f));
+            *ButtonField(input, i) = Add<PressState>(Button(kButtonNames[i], 20.0f + 40.0f * i, 20.0f, 36.0f, 36.0f));
         input->tiltCurve = LinearCurve();
         Frame();  // the input starts and shows its layout
     }
