@@ -47,4 +47,11 @@ inline constexpr const char* kEmptyTime = "--:--:--";
 // Between the minutes, seconds and hundredths of a results time.
 inline constexpr const char* kTimeSeparator = ":";
 
+// --- Tween groups -------------------------------------------------------
+
+// Logged when a second entry asks for a registered name: before and after
+// the name.
+inline constexpr const char* kDuplicateTweenGroupPrefix = "A tween group named '";
+inline constexpr const char* kDuplicateTweenGroupSuffix = "' is already registered; the first one is kept.";
+
 }  // namespace FrontEnd::FrontEndTexts
