@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 #include "ScriptRuntime/ScriptException.h"
 #include "Scripts/FrontEnd/TweenGroupRegistry.h"
 #include "Scripts/FrontEnd/TweenGroupSource.h"
+#include "Scripts/FrontEnd/MaterialFader.h"
+#include "Scripts/FrontEnd/TweenMaterialFader.h"
+#include "Scripts/UIToolkit/Controls/PelkTweenAlpha.h"
 #include "Scripts/UIToolkit/Controls/PelkTweener.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
 #include "UIToolkit/PelkTweenScene.h"
@@ -20,9 +24,11 @@
 namespace TweenGroupTests {
 
 namespace OE = OrvaneEngine;
+using FrontEnd::MaterialFader;
 using FrontEnd::TweenGroup;
 using FrontEnd::TweenGroupRegistry;
 using FrontEnd::TweenGroupSource;
+using FrontEnd::TweenMaterialFader;
 using Pelk::PelkTweener;
 
 // A tween that keeps the last value it was told.
@@ -243,6 +249,65 @@ TEST_F(TweenGroups, NamelessEntriesAreSkippedAndANullTweenRaisesWhenPlayed)
     Source({broken}, "Broken");
     broken->tweens->Add(nullptr);
     EXPECT_THROW(Registry()->PlayForward(Text("broken")), ScriptException);
+}
+
+class MaterialFades : public PelkTweenScene::TweenScene {
+protected:
+    MaterialFader* Fader(const char* name, float alpha)
+    {
+        auto* fader = Root(name)->AddComponent<MaterialFader>();
+        fader->SetAlpha(alpha);
+        return fader;
+    }
+};
+
+TEST_F(MaterialFades, BeginFadesFromTheCurrentAlphaToTheGivenOne)
+{
+    MaterialFader* fader = Fader("Car", 0.8f);
+    TweenMaterialFader* tween = TweenMaterialFader::Begin(fader->get_gameObject(), 1.0f, 0.2f);
+    ASSERT_NE(tween, nullptr);
+    EXPECT_FLOAT_EQ(tween->from, 0.8f);
+    EXPECT_FLOAT_EQ(tween->to, 0.2f);
+    EXPECT_TRUE(tween->get_enabled());
+    Tick(0.5);
+    EXPECT_NEAR(fader->get_alpha(), 0.5f, 1e-4f) << "halfway, through the fader";
+    Tick(0.5);
+    Tick(0.25);
+    EXPECT_FLOAT_EQ(fader->get_alpha(), 0.2f);
+    EXPECT_FALSE(tween->get_enabled());
+    EXPECT_EQ(TweenMaterialFader::Begin(fader->get_gameObject(), 1.0f, 1.0f), tween) << "the group-0 tween is reused";
+}
+
+TEST_F(MaterialFades, AnInstantBeginJumpsAndValueAliasesReadAndWriteTheFader)
+{
+    MaterialFader* fader = Fader("Sign", 1.0f);
+    TweenMaterialFader* tween = TweenMaterialFader::Begin(fader->get_gameObject(), 0.0f, 0.3f);
+    EXPECT_FLOAT_EQ(fader->get_alpha(), 0.3f);
+    EXPECT_FALSE(tween->get_enabled());
+
+    tween->set_legacyValueAlias(0.6f);
+    EXPECT_FLOAT_EQ(fader->get_alpha(), 0.6f);
+    EXPECT_FLOAT_EQ(tween->get_value(), 0.6f);
+    tween->SetStartToCurrentValue();
+    fader->SetAlpha(0.1f);
+    tween->SetEndToCurrentValue();
+    EXPECT_FLOAT_EQ(tween->from, 0.6f);
+    EXPECT_FLOAT_EQ(tween->to, 0.1f);
+    tween->OnUpdate(2.0f, false);
+    EXPECT_FLOAT_EQ(fader->get_alpha(), 0.1f) << "the factor is clamped";
+    tween->OnUpdate(-1.0f, false);
+    EXPECT_FLOAT_EQ(fader->get_alpha(), 0.6f);
+    tween->set_value(std::nanf(""));
+    EXPECT_FLOAT_EQ(fader->get_alpha(), 0.6f) << "a value that is not a number is not written";
+    EXPECT_STREQ(TweenMaterialFader::kComponentMenu, Pelk::PelkTweenAlpha::kComponentMenu);
+}
+
+TEST_F(MaterialFades, WithoutAFaderASampleRaises)
+{
+    OE::GameObject* go = Root("Bare");
+    auto* tween = AddTween<TweenMaterialFader>(go, 1.0f);
+    EXPECT_THROW(tween->Sample(0.5f, false), ScriptException);
+    EXPECT_THROW(TweenMaterialFader::Begin(Root("Also bare"), 1.0f, 0.5f), ScriptException);
 }
 
 }  // namespace TweenGroupTests
