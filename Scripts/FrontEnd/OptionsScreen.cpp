@@ -30,12 +30,23 @@ void OptionsScreen::ShowSoundOptions()
 void OptionsScreen::ShowInputOptions()
 {
     steerWithButtons = Saved()->steerWithButtons;
-    SetValue(buttonsToggle, steerWithButtons);
     Required(sensitivitySlider)->set_value(Saved()->tiltSensitivity);
-    SetValue(tiltToggle, !steerWithButtons);
     SetValue(autoAccelerateToggle, Saved()->autoAccelerate);
     SetValue(pedalLayoutToggle, Saved()->pedalLayout);
-    pedalLayoutToggle->get_gameObject()->SetActive(!steerWithButtons);
+    ShowSteering();
+}
+
+void OptionsScreen::ShowSteering()
+{
+    // Cleared however the setting ends (an unset control raises).
+    struct Setting {
+        bool& flag;
+        explicit Setting(bool& f) : flag(f) { flag = true; }
+        ~Setting() { flag = false; }
+    } setting(settingSteering);
+    SetValue(buttonsToggle, steerWithButtons);
+    SetValue(tiltToggle, !steerWithButtons);
+    Required(pedalLayoutToggle)->get_gameObject()->SetActive(!steerWithButtons);
 }
 
 void OptionsScreen::OnMusicToggle() { SoundManager::get_Instance()->SetMusicOn(ValueOf(musicToggle)); }
@@ -48,10 +59,10 @@ void OptionsScreen::OnPedalLayoutToggle() { Saved()->pedalLayout = ValueOf(pedal
 
 void OptionsScreen::SwitchSteering()
 {
+    if (settingSteering)
+        return;
     steerWithButtons = !steerWithButtons;
-    SetValue(buttonsToggle, steerWithButtons);
-    SetValue(tiltToggle, !steerWithButtons);
-    Required(pedalLayoutToggle)->get_gameObject()->SetActive(!steerWithButtons);
+    ShowSteering();
     Saved()->steerWithButtons = steerWithButtons;
 }
 
@@ -60,8 +71,8 @@ void OptionsScreen::OnSensitivityChanged() { Saved()->tiltSensitivity = Required
 void OptionsScreen::ResetProgress()
 {
     ProgressStore::ResetProgress();
-    // Nothing the player could regret losing is kept in memory only: a
-    // crash before the next pause must not bring the old progress back.
+    // Saved at once: a run that ends without a pause or a quit must not
+    // bring the old progress back.
     ProgressStore::Save();
 }
 
@@ -69,7 +80,8 @@ void OptionsScreen::ResetProgress()
 
 ORVANE_SCRIPT_CLASS(FrontEnd::OptionsScreen, OrvaneEngine::ScriptBehaviour, FIELD(musicToggle), FIELD(effectsToggle),
                     FIELD(buttonsToggle), FIELD(sensitivitySlider), FIELD(tiltToggle), FIELD(autoAccelerateToggle),
-                    FIELD(pedalLayoutToggle), FIELD(steerWithButtons), METHOD(ShowSoundOptions),
+                    FIELD(pedalLayoutToggle), FIELD(steerWithButtons),
+                    PRIVATE_FIELD(settingSteering, System::NonSerializedAttribute), METHOD(ShowSoundOptions),
                     METHOD(ShowInputOptions), METHOD(OnMusicToggle), METHOD(OnEffectsToggle),
                     METHOD(OnAutoAccelerateToggle), METHOD(OnPedalLayoutToggle), METHOD(SwitchSteering),
                     METHOD(OnSensitivityChanged), METHOD(ResetProgress), METHOD(OnSpareButton));

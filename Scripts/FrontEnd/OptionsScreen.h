@@ -45,7 +45,10 @@ public:
     void OnAutoAccelerateToggle();
     void OnPedalLayoutToggle();
     // Buttons to tilt or back: both toggles, the pedal toggle's object and
-    // the save data follow.
+    // the save data follow. A call made by the change notification of a
+    // toggle this screen is setting (ShowInputOptions, or this operation
+    // itself) is ignored, so binding it to the steering toggles' change
+    // does not switch twice.
     void SwitchSteering();
     // The slider's value into the save data's tilt sensitivity.
     void OnSensitivityChanged();
@@ -54,6 +57,15 @@ public:
     void ResetProgress();
     // A spare button's target; does nothing.
     void OnSpareButton() {}
+
+private:
+    ORVANE_SCRIPT_ACCESS;
+
+    // Sets the steering toggles and the pedal toggle's object to the copy.
+    void ShowSteering();
+
+    // The screen is setting its own steering controls.
+    bool settingSteering = false;
 };
 
 }  // namespace FrontEnd

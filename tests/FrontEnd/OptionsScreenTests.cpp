@@ -9,12 +9,14 @@
 #include <string>
 
 #include "FrontEnd/MenuSceneSupport.h"
+#include "Runtime/scene/DelayedCallManager.h"
 #include "ScriptRuntime/ScriptException.h"
 #include "Scripts/FrontEnd/OptionsScreen.h"
 #include "Scripts/FrontEnd/SaveDataHolder.h"
 #include "Scripts/FrontEnd/SoundManager.h"
 #include "Scripts/UIToolkit/Controls/PelkSlider.h"
 #include "Scripts/UIToolkit/Controls/PelkToggle.h"
+#include "Scripts/UIToolkit/Internal/EventDelegate.h"
 
 namespace OptionsScreenTests {
 
@@ -43,7 +45,10 @@ protected:
         screen->tiltToggle = Toggle("Tilt", root);
         screen->autoAccelerateToggle = Toggle("Auto Accelerate", root);
         screen->pedalLayoutToggle = Toggle("Pedals", root);
-        Frame();  // the controls start
+        // The controls start, as in a frame.
+        DelayedCallManagerInstance().Update(kDelayedCallUpdate);
+        Frame();
+        ASSERT_TRUE(screen->buttonsToggle->get_started());
     }
 
     static PelkToggle* Toggle(const char* name, OE::GameObject* parent)
@@ -109,6 +114,28 @@ TEST_F(OptionsTest, SwitchingSteeringTwiceRestoresTheFirstState)
     EXPECT_FALSE(PedalsShown());
 }
 
+TEST_F(OptionsTest, SteeringBoundToTheTogglesChangeSwitchesOnceAClick)
+{
+    for (PelkToggle* toggle : {screen->buttonsToggle, screen->tiltToggle})
+        Pelk::EventDelegate::Add(toggle->onChange, Pelk::EventDelegate::New(screen, RaceTests::Text("SwitchSteering")));
+    save->steerWithButtons = false;
+    screen->ShowInputOptions();
+    EXPECT_FALSE(screen->steerWithButtons) << "showing the saved choice switches nothing";
+    EXPECT_FALSE(save->steerWithButtons);
+    EXPECT_TRUE(screen->tiltToggle->get_value());
+
+    screen->buttonsToggle->OnClick();
+    EXPECT_TRUE(screen->steerWithButtons);
+    EXPECT_TRUE(save->steerWithButtons);
+    EXPECT_TRUE(screen->buttonsToggle->get_value());
+    EXPECT_FALSE(screen->tiltToggle->get_value());
+    EXPECT_FALSE(PedalsShown());
+    screen->SwitchSteering();
+    EXPECT_FALSE(save->steerWithButtons) << "one switch for a button's call";
+    EXPECT_FALSE(screen->buttonsToggle->get_value());
+    EXPECT_TRUE(screen->tiltToggle->get_value());
+}
+
 TEST_F(OptionsTest, EachControlWritesItsValueIntoTheSaveData)
 {
     screen->autoAccelerateToggle->set_value(false);
@@ -133,18 +160,21 @@ TEST_F(OptionsTest, MusicAndEffectsSwitchBetweenZeroAndOneNotTheEarlierVolume)
     EXPECT_TRUE(screen->musicToggle->get_value());
     EXPECT_FALSE(screen->effectsToggle->get_value()) << "at or below 0.1 counts as off";
 
-    screen->musicToggle->set_value(false);
-    screen->OnMusicToggle();
-    EXPECT_FLOAT_EQ(save->musicVolume, 0.0f);
-    screen->musicToggle->set_value(true);
-    screen->OnMusicToggle();
-    EXPECT_FLOAT_EQ(save->musicVolume, 1.0f);
-    screen->effectsToggle->set_value(true);
-    screen->OnEffectsToggle();
-    EXPECT_FLOAT_EQ(save->effectsVolume, 1.0f);
-    screen->effectsToggle->set_value(false);
-    screen->OnEffectsToggle();
-    EXPECT_FLOAT_EQ(save->effectsVolume, 0.0f);
+    struct Row {
+        PelkToggle* toggle;
+        void (OptionsScreen::*changed)();
+        float* volume;
+        bool on;
+    };
+    for (const Row row : {Row{screen->musicToggle, &OptionsScreen::OnMusicToggle, &save->musicVolume, false},
+                          Row{screen->musicToggle, &OptionsScreen::OnMusicToggle, &save->musicVolume, true},
+                          Row{screen->effectsToggle, &OptionsScreen::OnEffectsToggle, &save->effectsVolume, true},
+                          Row{screen->effectsToggle, &OptionsScreen::OnEffectsToggle, &save->effectsVolume, false}}) {
+        SCOPED_TRACE(ScriptString::ToUtf8(row.toggle->get_gameObject()->get_name()) + (row.on ? " on" : " off"));
+        row.toggle->set_value(row.on);
+        (screen->*row.changed)();
+        EXPECT_FLOAT_EQ(*row.volume, row.on ? 1.0f : 0.0f);
+    }
 }
 
 TEST_F(OptionsTest, ResetProgressKeepsCoinsAndOptionsAndIsSaved)

@@ -80,6 +80,15 @@ protected:
         go->SetActive(true);
         return source;
     }
+    // A registered group of one tween on an object of its own.
+    GroupTestTween* OneTweenGroup(const std::string& name, TweenGroup*& entry)
+    {
+        OE::GameObject* go = Root("Panel");
+        GroupTestTween* tween = AddTween(go, 0);
+        entry = Entry(name, {go}, 0);
+        Source({entry});
+        return tween;
+    }
     static std::vector<PelkTweener*> Tweens(TweenGroup* entry)
     {
         std::vector<PelkTweener*> tweens;
@@ -124,10 +133,8 @@ TEST_F(TweenGroups, AnOnlyTweenIsCollectedWhateverItsGroupTwoOfAnotherGroupAreNo
 
 TEST_F(TweenGroups, PlayForwardTwiceReplaysAFinishedGroupFromTheStart)
 {
-    OE::GameObject* go = Root("Panel");
-    GroupTestTween* tween = AddTween(go, 0);
-    TweenGroup* entry = Entry("replay", {go}, 0);
-    Source({entry});
+    TweenGroup* entry = nullptr;
+    GroupTestTween* tween = OneTweenGroup("replay", entry);
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
         Registry()->PlayForward(Text("replay"));
@@ -141,10 +148,8 @@ TEST_F(TweenGroups, PlayForwardTwiceReplaysAFinishedGroupFromTheStart)
 
 TEST_F(TweenGroups, PlayReverseAfterAForwardPlayRunsBackFromTheEndWithoutAJump)
 {
-    OE::GameObject* go = Root("Panel");
-    GroupTestTween* tween = AddTween(go, 0);
-    TweenGroup* entry = Entry("back", {go}, 0);
-    Source({entry});
+    TweenGroup* entry = nullptr;
+    GroupTestTween* tween = OneTweenGroup("back", entry);
     Registry()->PlayForward(Text("back"));
     RunOut(entry);
     ASSERT_FLOAT_EQ(tween->applied, 1.0f);
@@ -156,7 +161,6 @@ TEST_F(TweenGroups, PlayReverseAfterAForwardPlayRunsBackFromTheEndWithoutAJump)
     for (int i = 0; i < 3; ++i) {
         Tick(0.25);
         EXPECT_LT(tween->applied, last);
-        EXPECT_GT(last - tween->applied, 0.0f);
         last = tween->applied;
     }
     RunOut(entry);
@@ -168,10 +172,8 @@ TEST_F(TweenGroups, PlayReverseAfterAForwardPlayRunsBackFromTheEndWithoutAJump)
 
 TEST_F(TweenGroups, ContinuePlaysOnFromWhereTheGroupIs)
 {
-    OE::GameObject* go = Root("Panel");
-    GroupTestTween* tween = AddTween(go, 0);
-    TweenGroup* entry = Entry("continue", {go}, 0);
-    Source({entry});
+    TweenGroup* entry = nullptr;
+    GroupTestTween* tween = OneTweenGroup("continue", entry);
     Registry()->ContinueForward(Text("continue"));
     Tick(0.25);
     Tick(0.25);
