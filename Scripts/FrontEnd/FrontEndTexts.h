@@ -86,4 +86,11 @@ inline constexpr const char* kStoreLinkStore0 = "https://games.orvane.example/ap
 inline constexpr const char* kStoreLinkStore1 = "https://games.orvane.example/app?store=1";
 inline constexpr const char* kStoreLinkOther = "https://games.orvane.example/app";
 
+// --- Tween groups -------------------------------------------------------
+
+// Logged when a second entry asks for a registered name: before and after
+// the name.
+inline constexpr const char* kDuplicateTweenGroupPrefix = "A tween group named '";
+inline constexpr const char* kDuplicateTweenGroupSuffix = "' is already registered; the first one is kept.";
+
 }  // namespace FrontEnd::FrontEndTexts
