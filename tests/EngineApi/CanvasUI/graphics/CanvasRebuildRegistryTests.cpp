@@ -200,8 +200,10 @@ TEST_F(CanvasRebuildQueues, DestroyedElementsAreNeverRebuiltAndUnregisteredOnesL
 {
     ConsoleCapture console;
     Probe gone = MakeProbe("Gone");
-    Probe killer = MakeProbe("Killer");
-    Probe victim = MakeProbe("Victim");
+    OrvaneEngine::GameObject* killerObject = Node("Killer");
+    Probe killer("Killer", killerObject->get_transform());
+    // A child, so it comes after its killer.
+    Probe victim = MakeProbe("Victim", killerObject);
     Probe left = MakeProbe("Left");
     killer.during = [&](Stage stage) {
         if (stage == Stage::BeforeLayout)
