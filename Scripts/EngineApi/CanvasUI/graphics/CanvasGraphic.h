@@ -167,6 +167,11 @@ private:
     ORVANE_SCRIPT_ACCESS;
     static const Operations kBaseOperations;
     const Operations* m_Operations;
+
+    // Shared by all graphics: fetched on first use and again once gone.
+    static Material* s_DefaultGraphicMaterial;
+    static Texture2D* s_WhiteTexture;
+    static RecyclePool<VertexList>* s_VertexListPool;
 };
 
 }  // namespace OrvaneEngine::CanvasUI
