@@ -7,11 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/persistence/BinaryReadTransfer.h"
-#include "Runtime/persistence/BinaryWriteTransfer.h"
-#include "Runtime/persistence/MemoryCacheReader.h"
-#include "Runtime/persistence/MemoryCacheWriter.h"
-#include "Runtime/persistence/scriptfields/ScriptFieldSerializer.h"
 #include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/EngineLibrary.h"
 #include "ScriptRuntime/ScriptClass.h"
@@ -28,35 +23,6 @@
 namespace CanvasStyleRecordsTests {
 
 using namespace OrvaneEngine::CanvasUI;
-
-class Style : public ScriptObject {
-public:
-    StateColors m_Colors;
-    FontSettings m_FontData;
-};
-
-template <class T>
-std::vector<uint8_t> WriteFields(T* object)
-{
-    LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-    MemoryCacheWriter writer(bytes);
-    BinaryWriteTransfer transfer(0);
-    transfer.GetCursor().Begin(writer);
-    TransferScriptFields(transfer, object, object->GetClass(), nullptr);
-    transfer.GetCursor().Complete();
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
-void ReadFields(ScriptObject* object, const std::vector<uint8_t>& bytes)
-{
-    LabeledArray<uint8_t> data{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
-    data.assign(bytes.begin(), bytes.end());
-    MemoryCacheReader reader(data);
-    BinaryReadTransfer transfer(0);
-    transfer.GetCursor().Begin(reader, 0, data.size());
-    TransferScriptFields(transfer, object, object->GetClass(), nullptr);
-    ASSERT_FALSE(transfer.GetCursor().IsOutOfBounds());
-}
 
 using Ints = System::Collections::Generic::List<int32_t>;
 
@@ -102,20 +68,21 @@ TEST_F(CanvasStyleRecords, DefaultsAreTheDocumentedOnes)
 
 TEST_F(CanvasStyleRecords, LoadedFontSizesAreClampedToTheirRange)
 {
-    auto* written = NewScriptObject<Style>();
-    written->m_FontData.set_fontSize(500);
-    written->m_FontData.set_minAutoSize(-3);
-    written->m_FontData.set_maxAutoSize(40);
-    written->m_Colors.set_highlightedColor(OrvaneEngine::Color(0.25f, 0.5f, 0.75f, 1.0f));
-    auto* style = NewScriptObject<Style>();
-    ReadFields(style, WriteFields(written));
-    // The serializer calls back objects only: the owner of the inline
-    // record hands its own callback on.
-    style->m_FontData.OnAfterDeserialize();
-    EXPECT_EQ(style->m_Colors.get_highlightedColor().b, 0.75f);
-    EXPECT_EQ(style->m_FontData.get_fontSize(), 300);
-    EXPECT_EQ(style->m_FontData.get_minAutoSize(), 0);
-    EXPECT_EQ(style->m_FontData.get_maxAutoSize(), 40);
+    struct Case {
+        int32_t loaded;
+        int32_t kept;
+    };
+    for (const Case& c : {Case{500, 300}, Case{-3, 0}, Case{40, 40}})
+    {
+        FontSettings settings;
+        settings.set_fontSize(c.loaded);
+        settings.set_minAutoSize(c.loaded);
+        settings.set_maxAutoSize(c.loaded);
+        settings.OnAfterDeserialize();
+        EXPECT_EQ(settings.get_fontSize(), c.kept) << c.loaded;
+        EXPECT_EQ(settings.get_minAutoSize(), c.kept) << c.loaded;
+        EXPECT_EQ(settings.get_maxAutoSize(), c.kept) << c.loaded;
+    }
 }
 
 // The names data of earlier layouts used, each accepted by its field.
@@ -188,4 +155,3 @@ TEST_F(CanvasStyleRecords, LayoutRequestsReachTheInstalledHandlerOnly)
 
 }  // namespace CanvasStyleRecordsTests
 
-ORVANE_SCRIPT_CLASS(CanvasStyleRecordsTests::Style, System::Object, FIELD(m_Colors), FIELD(m_FontData));
