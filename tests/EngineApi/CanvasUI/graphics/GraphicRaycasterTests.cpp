@@ -22,6 +22,7 @@
 #include "Scripts/EngineApi/CanvasUI/graphics/CanvasGraphic.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/GraphicRaycaster.h"
 #include "Scripts/EngineApi/GameObject.h"
+#include "EngineApi/CanvasUI/events/RaycastSceneSupport.h"
 #include "canvas/RectTransformTestSupport.h"
 #include "scene/GameObjectTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
@@ -38,13 +39,7 @@ class GraphicRaycasting : public testing::Test {
 protected:
     void SetUp() override
     {
-        StartScriptBindings(true);
-        auto* physics = CreateSceneObject<PhysicsManager>(ClassIDs::PhysicsManager);
-        SetManagerSlot(kPhysicsManagerSlot, physics);
-        physics->OnAwake(0);
-        ScreenManager& screen = CreateScreenManager();
-        centre = OrvaneEngine::Vector2(0.5f * static_cast<float>(screen.GetWidth()),
-                                       0.5f * static_cast<float>(screen.GetHeight()));
+        centre = RaycastSceneSupport::StartRaycastScene();
         pointer = PointerEventInfo::New(nullptr);
         pointer->set_pointerPosition(centre);
         hits = NewScriptObject<HitList>();
