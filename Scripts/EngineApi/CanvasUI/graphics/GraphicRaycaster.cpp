@@ -209,9 +209,13 @@ void GraphicRaycaster::CollectGraphicsUnderPoint(Canvas* canvas, Camera* eventCa
         if (graphic->HitTest(point, eventCamera))
             sorted->Add(graphic);
     }
-    CanvasGraphic** first = sorted->_items->Elements();
-    std::sort(first, first + sorted->get_Count(),
-              [](CanvasGraphic* a, CanvasGraphic* b) { return a->get_depth() > b->get_depth(); });
+    // An empty list may have no backing array yet.
+    if (sorted->get_Count() > 1)
+    {
+        CanvasGraphic** first = sorted->_items->Elements();
+        std::sort(first, first + sorted->get_Count(),
+                  [](CanvasGraphic* a, CanvasGraphic* b) { return a->get_depth() > b->get_depth(); });
+    }
     for (int32_t i = 0; i < sorted->get_Count(); ++i)
         results->Add((*sorted)[i]);
 }
