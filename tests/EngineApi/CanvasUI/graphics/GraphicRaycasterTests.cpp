@@ -78,12 +78,12 @@ protected:
         AddComponentByName(*go, "Camera");
         go->SetTag(5);
     }
-    static GameObject* Box(Vector3f position)
+    static GameObject* Box(Vector3f position, int colliderClass = ClassIDs::BoxCollider)
     {
         GameObject* go = MakeGameObject("box", false, true);
         go->GetTransform()->Reset();
         go->GetTransform()->SetPosition(position);
-        AddComponentUnchecked(*go, ClassIDs::BoxCollider, nullptr);
+        AddComponentUnchecked(*go, colliderClass, nullptr);
         return go;
     }
     template <class T>
@@ -171,6 +171,24 @@ TEST_F(GraphicRaycasting, ACollider3DBlocksGraphicsBeyondItOnly)
     raycaster->CastRay(pointer, hits);
     ASSERT_EQ(hits->get_Count(), 1);
     EXPECT_NEAR((*hits)[0].distance, 3.0f - kNearClip, 1e-3f);
+}
+
+TEST_F(GraphicRaycasting, WithAllCollidersAFartherHitIn2DReplacesTheNearer3DOne)
+{
+    MainCamera();
+    // A little right of the centre, so the ray has a heading in the plane.
+    pointer->set_pointerPosition(OrvaneEngine::Vector2(centre.x + 10.0f, centre.y));
+    Box(Vector3f(0, 0, 5.5f));
+    RectTransform* root = CanvasRoot(kWorldSpace, Vector3f(0, 0, 10));
+    Graphic(root, 1, Vector3f(0, 0, 10));
+    raycaster->set_blockingObjects(BlockingColliders::Colliders3D);
+    raycaster->CastRay(pointer, hits);
+    EXPECT_EQ(hits->get_Count(), 0);
+
+    Box(Vector3f(50, 0, 0), ClassIDs::BoxCollider2D);
+    raycaster->set_blockingObjects(BlockingColliders::AllColliders);
+    raycaster->CastRay(pointer, hits);
+    EXPECT_EQ(hits->get_Count(), 1);
 }
 
 }  // namespace GraphicRaycasterTests
