@@ -18,6 +18,8 @@
 #include "Scripts/EngineApi/CanvasUI/graphics/CanvasGraphicRegistry.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/CanvasRebuildRegistry.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/GraphicModifiers.h"
+#include "Scripts/EngineApi/CanvasUI/graphics/StencilAwareGraphic.h"
+#include "Scripts/EngineApi/CanvasUI/graphics/Text.h"
 #include "Scripts/EngineApi/Camera.h"
 #include "Scripts/EngineApi/Canvas.h"
 #include "Scripts/EngineApi/CanvasRenderer.h"
@@ -244,6 +246,32 @@ TEST_F(CanvasGraphicBase, AGraphicMovedUnderAnotherCanvasIsListedThereOnly)
     graphic->set_enabled(false);
     EXPECT_EQ(Listed(ScriptCanvas(second), graphic), 0);
     EXPECT_EQ(NativeRenderer(rect)->GetVertexCount(), 0);
+}
+
+TEST_F(CanvasGraphicBase, MaskableGraphicsStartMaskableWithTheirMaskStateToWorkOut)
+{
+    auto* graphic = Add<StencilAwareGraphic>(Rect("graphic", CanvasRoot("canvas"), Vector2f(10, 10)));
+    EXPECT_TRUE(graphic->get_maskable());
+    EXPECT_TRUE(graphic->IsMaskStateStale());
+    EXPECT_FLOAT_EQ(graphic->get_color().a, 1.0f);
+}
+
+TEST_F(CanvasGraphicBase, AFontTextureRebuildMarksAnEnabledTextDirtyUnlessItIgnoresRebuilds)
+{
+    RectTransform* rect = Rect("text", CanvasRoot("canvas"), Vector2f(100, 20));
+    auto* text = Add<Text>(rect);
+    RunUpdate();
+    const auto& queue = CanvasRebuildRegistry::Instance().GraphicQueue();
+    text->m_DisableFontTextureRebuiltCallback = true;
+    text->HandleFontTextureRebuilt();
+    EXPECT_FALSE(queue.Contains(text));
+    text->m_DisableFontTextureRebuiltCallback = false;
+    text->HandleFontTextureRebuilt();
+    EXPECT_TRUE(queue.Contains(text));
+    RunUpdate();
+    text->set_enabled(false);
+    text->HandleFontTextureRebuilt();
+    EXPECT_FALSE(queue.Contains(text));
 }
 
 }  // namespace CanvasGraphicTests
