@@ -41,6 +41,7 @@ struct ColorTweenParams {
     void AddChangeHandler(EventAction<Color>* handler);
     bool GetUseUnscaledTime() const { return useUnscaledTime; }
     float GetDuration() const { return duration; }
+    ScriptObject* Target() const { return changeEvent; }
 
     // The colour at the fraction (clamped to 0..1) with the channels kept.
     Color ColorAt(float fraction) const;

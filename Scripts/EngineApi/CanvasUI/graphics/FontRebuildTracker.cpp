@@ -47,14 +47,9 @@ void FontRebuildTracker::AddText(Text* text)
     if (font == nullptr)
         return;
     auto& tracked = TrackedTexts();
-    auto found = tracked.find(font);
-    if (found == tracked.end())
-    {
-        if (tracked.empty())
-            Font::add_textureRebuilt(RebuiltHandler());
-        found = tracked.emplace(font, TextList()).first;
-    }
-    TextList& texts = found->second;
+    if (tracked.empty())
+        Font::add_textureRebuilt(RebuiltHandler());
+    TextList& texts = tracked[font];
     if (std::find(texts.begin(), texts.end(), text) == texts.end())
         texts.push_back(text);
 }
@@ -62,15 +57,12 @@ void FontRebuildTracker::AddText(Text* text)
 void FontRebuildTracker::RemoveText(Text* text)
 {
     Font* font = LiveFontOf(text);
-    if (font == nullptr)
-        return;
     auto& tracked = TrackedTexts();
-    auto found = tracked.find(font);
+    auto found = font == nullptr ? tracked.end() : tracked.find(font);
     if (found == tracked.end())
         return;
-    TextList& texts = found->second;
-    texts.erase(std::remove(texts.begin(), texts.end(), text), texts.end());
-    if (!texts.empty())
+    std::erase(found->second, text);
+    if (!found->second.empty())
         return;
     tracked.erase(found);
     if (tracked.empty())

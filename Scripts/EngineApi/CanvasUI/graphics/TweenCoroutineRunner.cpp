@@ -1,5 +1,6 @@
 #include "Scripts/EngineApi/CanvasUI/graphics/TweenCoroutineRunner.h"
 
+#include "ScriptRuntime/ScriptRuntime.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/Debug.h"
 #include "Scripts/EngineApi/GameObject.h"
@@ -20,5 +21,13 @@ void LogMissingHost()
 float FrameDelta(bool unscaled) { return unscaled ? Time::get_unscaledDeltaTime() : Time::get_deltaTime(); }
 
 float ClampUnit(float value) { return Mathf::ClampUnit(value); }
+
+uint32_t Repin(uint32_t handle, ScriptObject* object)
+{
+    ScriptHandleTable& handles = ScriptRuntime::Get().Handles();
+    if (handle != 0)
+        handles.Free(handle);
+    return object == nullptr ? 0 : handles.NewStrong(object);
+}
 
 }  // namespace OrvaneEngine::CanvasUI::TweenRunnerSupport

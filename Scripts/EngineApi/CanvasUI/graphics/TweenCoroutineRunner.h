@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "ScriptRuntime/ScriptCoroutine.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
 
@@ -14,11 +16,17 @@ void LogMissingHost();
 // The frame's unscaled or scaled delta time.
 float FrameDelta(bool unscaled);
 float ClampUnit(float value);
+// Pins the object for the collector (null: nothing) and lets the one pinned
+// before go; returns the new handle.
+uint32_t Repin(uint32_t handle, ScriptObject* object);
 }  // namespace TweenRunnerSupport
 
 // Plays at most one tween at a time as a coroutine of its host component; a
 // new tween stops the one running short (it gets no final value). T offers
-// SetValue(float), HasTarget(), GetUseUnscaledTime() and GetDuration().
+// SetValue(float), HasTarget(), GetUseUnscaledTime(), GetDuration() and
+// Target(), the script object its values go to. The coroutine's copy of the
+// tween is not seen by the collector, so the runner pins the target of the
+// last tween it started.
 template <class T>
 class TweenCoroutineRunner {
 public:
@@ -41,6 +49,7 @@ public:
             tween.SetValue(1.0f);
             return;
         }
+        m_PinnedTarget = TweenRunnerSupport::Repin(m_PinnedTarget, tween.Target());
         m_Running = MakeTweenCoroutine(tween).Get();
         m_Host->StartCoroutine(IEnumerator(m_Running));
     }
@@ -65,6 +74,7 @@ private:
     ScriptBehaviour* m_Host = nullptr;
     // Kept after it ends; stopped before the next tween starts.
     System::Collections::IEnumerator* m_Running = nullptr;
+    uint32_t m_PinnedTarget = 0;
 };
 
 }  // namespace OrvaneEngine::CanvasUI
