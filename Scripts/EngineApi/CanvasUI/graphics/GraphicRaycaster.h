@@ -38,12 +38,12 @@ public:
 
     // The canvas of this game object, looked up again once gone.
     Canvas* get_canvas();
-    // None for a screen-space overlay canvas, or a screen-space camera
+    // None without a canvas, for a screen-space overlay canvas, or a screen-space camera
     // canvas without a world camera; else the world camera when alive, else
     // the main camera.
     Camera* get_castCamera();
     // The overlay canvas's sorting order and render order; the lowest
-    // priority for other render modes.
+    // priority for other render modes and without a canvas.
     int32_t get_sortOrderPriority();
     int32_t get_renderOrderPriority();
 
