@@ -24,6 +24,7 @@
 #include "Scripts/EngineApi/Canvas.h"
 #include "Scripts/EngineApi/CanvasRenderer.h"
 #include "Scripts/EngineApi/GameObject.h"
+#include "Scripts/EngineApi/Material.h"
 #include "canvas/RectTransformTestSupport.h"
 #include "scene/GameObjectTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
@@ -59,8 +60,23 @@ public:
     bool AcceptsScreenPoint(OrvaneEngine::Vector2 point, OrvaneEngine::Camera*) { return point.x > 100.0f; }
 };
 
+// Swaps the material it is given for its own, noting the one it got.
+class SwappingModifier : public OrvaneEngine::ScriptBehaviour {
+public:
+    OrvaneEngine::Material* ModifyMaterial(OrvaneEngine::Material* material)
+    {
+        given = material;
+        return own;
+    }
+    OrvaneEngine::Material* given = nullptr;
+    OrvaneEngine::Material* own = nullptr;
+};
+
 }  // namespace CanvasGraphicTests
 
+ORVANE_SCRIPT_CLASS(CanvasGraphicTests::SwappingModifier, OrvaneEngine::ScriptBehaviour,
+                    IMPLEMENTS(OrvaneEngine::CanvasUI::IRenderMaterialModifier), FIELD(given), FIELD(own),
+                    METHOD(ModifyMaterial));
 ORVANE_SCRIPT_CLASS(CanvasGraphicTests::MarkingModifier, OrvaneEngine::ScriptBehaviour,
                     IMPLEMENTS(OrvaneEngine::CanvasUI::IVertexListModifier), FIELD(mark), METHOD(ModifyVertices));
 ORVANE_SCRIPT_CLASS(CanvasGraphicTests::RightHalfFilter, OrvaneEngine::ScriptBehaviour,
@@ -272,6 +288,27 @@ TEST_F(CanvasGraphicBase, AFontTextureRebuildMarksAnEnabledTextDirtyUnlessItIgno
     text->set_enabled(false);
     text->HandleFontTextureRebuilt();
     EXPECT_FALSE(queue.Contains(text));
+}
+
+TEST_F(CanvasGraphicBase, TheRenderMaterialPassesThroughEveryModifierInComponentOrder)
+{
+    RectTransform* rect = Rect("graphic", CanvasRoot("canvas"), Vector2f(10, 10));
+    auto* graphic = Add<ScriptGraphic>(rect);
+    auto* assigned = OrvaneEngine::Material::New(nullptr);
+    graphic->set_material(assigned);
+    EXPECT_EQ(graphic->get_material(), assigned);
+    auto* first = Add<SwappingModifier>(rect);
+    auto* second = Add<SwappingModifier>(rect);
+    first->own = OrvaneEngine::Material::New(nullptr);
+    second->own = OrvaneEngine::Material::New(nullptr);
+    EXPECT_EQ(graphic->get_renderMaterial(), second->own);
+    EXPECT_EQ(first->given, assigned);
+    EXPECT_EQ(second->given, first->own);
+
+    // The same material again marks nothing.
+    RunUpdate();
+    graphic->set_material(assigned);
+    EXPECT_FALSE(CanvasRebuildRegistry::Instance().GraphicQueue().Contains(graphic));
 }
 
 }  // namespace CanvasGraphicTests
