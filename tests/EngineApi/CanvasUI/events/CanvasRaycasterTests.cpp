@@ -32,16 +32,8 @@ using HitList = EventRaycasterBase::HitList;
 
 constexpr uint16_t kMainCameraTag = 5;
 
-class CanvasRaycasters : public testing::Test {
+class CanvasRaycasters : public RaycastSceneSupport::RaycastScene {
 protected:
-    void SetUp() override
-    {
-        centre = RaycastSceneSupport::StartRaycastScene();
-        pointer = PointerEventInfo::New(nullptr);
-        pointer->set_pointerPosition(centre);
-        hits = NewScriptObject<HitList>();
-    }
-
     // A camera at `position` looking along `rotation` (down +z by default).
     static GameObject* CameraObject(const char* name, Vector3f position, Quaternionf rotation = Quaternionf())
     {
@@ -74,9 +66,6 @@ protected:
     }
     static OrvaneEngine::GameObject* ScriptObjectOf(GameObject* go) { return Script<OrvaneEngine::GameObject>(go); }
 
-    OrvaneEngine::Vector2 centre;
-    PointerEventInfo* pointer = nullptr;
-    HitList* hits = nullptr;
 };
 
 TEST_F(CanvasRaycasters, TheRegistryHoldsARaycasterOnceWhileItIsEnabled)

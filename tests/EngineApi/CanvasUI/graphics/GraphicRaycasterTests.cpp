@@ -35,16 +35,8 @@ using HitList = EventRaycasterBase::HitList;
 constexpr int kWorldSpace = 2;
 constexpr float kNearClip = 0.3f;
 
-class GraphicRaycasting : public testing::Test {
+class GraphicRaycasting : public RaycastSceneSupport::RaycastScene {
 protected:
-    void SetUp() override
-    {
-        centre = RaycastSceneSupport::StartRaycastScene();
-        pointer = PointerEventInfo::New(nullptr);
-        pointer->set_pointerPosition(centre);
-        hits = NewScriptObject<HitList>();
-    }
-
     // A canvas filling the screen, with its raycaster.
     RectTransform* CanvasRoot(int renderMode, Vector3f position = Vector3f(0, 0, 0))
     {
@@ -94,9 +86,6 @@ protected:
     }
     static OrvaneEngine::GameObject* ObjectOf(CanvasGraphic* graphic) { return graphic->get_gameObject(); }
 
-    OrvaneEngine::Vector2 centre;
-    PointerEventInfo* pointer = nullptr;
-    HitList* hits = nullptr;
     GraphicRaycaster* raycaster = nullptr;
 };
 
