@@ -71,11 +71,13 @@ Canvas* GraphicRaycaster::get_canvas()
 Camera* GraphicRaycaster::get_castCamera()
 {
     Canvas* own = get_canvas();
+    if (!Object::op_Implicit(own))
+        return nullptr;
     const int32_t mode = own->get_renderMode();
     if (mode == kScreenSpaceOverlay)
         return nullptr;
     Camera* world = own->get_worldCamera();
-    if (mode == kScreenSpaceCamera && world == nullptr)
+    if (mode == kScreenSpaceCamera && !Object::op_Implicit(world))
         return nullptr;
     return Object::op_Implicit(world) ? world : Camera::get_main();
 }
@@ -83,13 +85,15 @@ Camera* GraphicRaycaster::get_castCamera()
 int32_t GraphicRaycaster::get_sortOrderPriority()
 {
     Canvas* own = get_canvas();
-    return own->get_renderMode() == kScreenSpaceOverlay ? own->get_sortingOrder() : kLowestPriority;
+    return Object::op_Implicit(own) && own->get_renderMode() == kScreenSpaceOverlay ? own->get_sortingOrder()
+                                                                          : kLowestPriority;
 }
 
 int32_t GraphicRaycaster::get_renderOrderPriority()
 {
     Canvas* own = get_canvas();
-    return own->get_renderMode() == kScreenSpaceOverlay ? own->get_renderOrder() : kLowestPriority;
+    return Object::op_Implicit(own) && own->get_renderMode() == kScreenSpaceOverlay ? own->get_renderOrder()
+                                                                          : kLowestPriority;
 }
 
 Camera* GraphicRaycaster::CastCameraOf(EventRaycasterBase* self)
@@ -136,7 +140,7 @@ void GraphicRaycaster::CastGraphicRay(EventRaycasterBase* self, PointerEventInfo
 {
     auto* raycaster = static_cast<GraphicRaycaster*>(self);
     Canvas* canvas = raycaster->get_canvas();
-    if (canvas == nullptr)
+    if (!Object::op_Implicit(canvas))
         return;
     const Vector2 p = pointer->get_pointerPosition();
     Camera* camera = raycaster->get_castCamera();
@@ -209,15 +213,20 @@ void GraphicRaycaster::CollectGraphicsUnderPoint(Canvas* canvas, Camera* eventCa
         if (graphic->HitTest(point, eventCamera))
             sorted->Add(graphic);
     }
-    CanvasGraphic** first = sorted->_items->Elements();
-    std::sort(first, first + sorted->get_Count(),
-              [](CanvasGraphic* a, CanvasGraphic* b) { return a->get_depth() > b->get_depth(); });
+    // An empty list may have no backing array yet.
+    if (sorted->get_Count() > 1)
+    {
+        CanvasGraphic** first = sorted->_items->Elements();
+        std::sort(first, first + sorted->get_Count(),
+                  [](CanvasGraphic* a, CanvasGraphic* b) { return a->get_depth() > b->get_depth(); });
+    }
     for (int32_t i = 0; i < sorted->get_Count(); ++i)
         results->Add((*sorted)[i]);
 }
 
 }  // namespace OrvaneEngine::CanvasUI
 
+ORVANE_SCRIPT_ENUM(OrvaneEngine::CanvasUI::BlockingColliders);
 ORVANE_SCRIPT_CLASS(OrvaneEngine::CanvasUI::GraphicRaycaster, OrvaneEngine::CanvasUI::EventRaycasterBase,
                     CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "Event/Graphic Raycaster"),
                     CLASS_ATTRIBUTE(OrvaneEngine::RequireComponent, ScriptClassOf<OrvaneEngine::Canvas*>()),

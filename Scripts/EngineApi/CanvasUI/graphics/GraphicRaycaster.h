@@ -17,6 +17,9 @@ namespace OrvaneEngine::CanvasUI {
 
 class CanvasGraphic;
 
+// Which colliders in front of a canvas block its graphics.
+enum class BlockingColliders : int32_t { None = 0, Colliders2D = 1, Colliders3D = 2, AllColliders = 3 };
+
 // The raycaster of a canvas: finds the canvas's graphics under the pointer,
 // topmost first, optionally lets 2D or 3D colliders in front of the canvas
 // block them, and appends one hit per graphic.
@@ -24,7 +27,7 @@ class GraphicRaycaster : public EventRaycasterBase {
 public:
     using GraphicList = System::Collections::Generic::List<CanvasGraphic*>;
 
-    enum class BlockingColliders : int32_t { None = 0, Colliders2D = 1, Colliders3D = 2, AllColliders = 3 };
+    using BlockingColliders = CanvasUI::BlockingColliders;
 
     GraphicRaycaster();
 
@@ -35,12 +38,12 @@ public:
 
     // The canvas of this game object, looked up again once gone.
     Canvas* get_canvas();
-    // None for a screen-space overlay canvas, or a screen-space camera
+    // None without a canvas, for a screen-space overlay canvas, or a screen-space camera
     // canvas without a world camera; else the world camera when alive, else
     // the main camera.
     Camera* get_castCamera();
     // The overlay canvas's sorting order and render order; the lowest
-    // priority for other render modes.
+    // priority for other render modes and without a canvas.
     int32_t get_sortOrderPriority();
     int32_t get_renderOrderPriority();
 

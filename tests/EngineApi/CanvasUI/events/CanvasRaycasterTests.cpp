@@ -21,6 +21,7 @@
 #include "Scripts/EngineApi/CanvasUI/events/PointerEventInfo.h"
 #include "Scripts/EngineApi/Camera.h"
 #include "Scripts/EngineApi/GameObject.h"
+#include "EngineApi/CanvasUI/events/RaycastSceneSupport.h"
 #include "scene/GameObjectTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
@@ -31,25 +32,8 @@ using HitList = EventRaycasterBase::HitList;
 
 constexpr uint16_t kMainCameraTag = 5;
 
-class CanvasRaycasters : public testing::Test {
+class CanvasRaycasters : public RaycastSceneSupport::RaycastScene {
 protected:
-    void SetUp() override
-    {
-        StartScriptBindings(true);
-        auto* physics = CreateSceneObject<PhysicsManager>(ClassIDs::PhysicsManager);
-        SetManagerSlot(kPhysicsManagerSlot, physics);
-        physics->OnAwake(0);
-        ScreenManager& screen = CreateScreenManager();
-        centre = OrvaneEngine::Vector2(0.5f * static_cast<float>(screen.GetWidth()),
-                                       0.5f * static_cast<float>(screen.GetHeight()));
-        auto* settings2D = CreateSceneObject<Physics2DSettings>(ClassIDs::Physics2DSettings);
-        SetManagerSlot(kPhysics2DSettingsSlot, settings2D);
-        settings2D->OnAwake(0);
-        pointer = PointerEventInfo::New(nullptr);
-        pointer->set_pointerPosition(centre);
-        hits = NewScriptObject<HitList>();
-    }
-
     // A camera at `position` looking along `rotation` (down +z by default).
     static GameObject* CameraObject(const char* name, Vector3f position, Quaternionf rotation = Quaternionf())
     {
@@ -82,9 +66,6 @@ protected:
     }
     static OrvaneEngine::GameObject* ScriptObjectOf(GameObject* go) { return Script<OrvaneEngine::GameObject>(go); }
 
-    OrvaneEngine::Vector2 centre;
-    PointerEventInfo* pointer = nullptr;
-    HitList* hits = nullptr;
 };
 
 TEST_F(CanvasRaycasters, TheRegistryHoldsARaycasterOnceWhileItIsEnabled)
