@@ -88,6 +88,20 @@ void ForEachTile(float start, float end, float length, float uvMin, float uvMax,
     }
 }
 
+// Keeps `fraction` of the span (and of its texture span), from the high end
+// when `fromHigh`, else from the low end.
+void FillAlongAxis(float& low, float& high, float& uvLow, float& uvHigh, float fraction, bool fromHigh)
+{
+    const float uvShare = (uvHigh - uvLow) * fraction;
+    if (fromHigh) {
+        low = high - (high - low) * fraction;
+        uvLow = uvHigh - uvShare;
+    } else {
+        high = low + (high - low) * fraction;
+        uvHigh = uvLow + uvShare;
+    }
+}
+
 }  // namespace
 
 float ImageMesh::PixelsPerUnit(float spritePixelsPerUnit, float referencePixelsPerUnit)
@@ -249,25 +263,8 @@ void ImageMesh::AppendFill(const ImageMeshInput& input, bool keepAspect, VertexL
     Vector4 t = input.sprite.present ? input.sprite.outerUV : Vector4{};
     const ImageFillMethod method = s.get_fillMethod();
     const int start = s.get_fillStart();
-    if (method == ImageFillMethod::Horizontal) {
-        const float f = (t.z - t.x) * fraction;
-        if (start == 1) {
-            d.x = d.z - (d.z - d.x) * fraction;
-            t.x = t.z - f;
-        } else {
-            d.z = d.x + (d.z - d.x) * fraction;
-            t.z = t.x + f;
-        }
-    } else if (method == ImageFillMethod::Vertical) {
-        const float f = (t.w - t.y) * fraction;
-        if (start == 1) {
-            d.y = d.w - (d.w - d.y) * fraction;
-            t.y = t.w - f;
-        } else {
-            d.w = d.y + (d.w - d.y) * fraction;
-            t.w = t.y + f;
-        }
-    }
+    if (method == ImageFillMethod::Horizontal) FillAlongAxis(d.x, d.z, t.x, t.z, fraction, start == 1);
+    if (method == ImageFillMethod::Vertical) FillAlongAxis(d.y, d.w, t.y, t.w, fraction, start == 1);
     Vector2 xy[4];
     Vector2 uv[4];
     SetBoxPart(xy, d, 0.0f, 1.0f, 0.0f, 1.0f);
