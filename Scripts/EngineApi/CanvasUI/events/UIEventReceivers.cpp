@@ -1,164 +1,129 @@
 #include "Scripts/EngineApi/CanvasUI/events/UIEventReceivers.h"
 
-#include <string>
-#include <utility>
-#include <vector>
-
-#include "ScriptRuntime/ScriptClass.h"
-#include "ScriptRuntime/ScriptException.h"
-#include "ScriptRuntime/ScriptMethod.h"
 #include "ScriptRuntime/ScriptReflection.h"
-#include "ScriptRuntime/ScriptRuntime.h"
+#include "Scripts/EngineApi/CanvasUI/events/InterfaceOperation.h"
 #include "Scripts/EngineApi/CanvasUI/events/MoveEventInfo.h"
 #include "Scripts/EngineApi/CanvasUI/events/PointerEventInfo.h"
 
 namespace OrvaneEngine::CanvasUI {
 
-namespace {
-
-// The method each class implements one receiver operation with, looked up
-// on the first call for that class.
-class ReceiverOperation {
-public:
-    explicit ReceiverOperation(const char* name) : m_Name(name) {}
-
-    void Call(ScriptClass* receiverInterface, ScriptObject* receiver, ScriptObject* eventData)
-    {
-        ScriptRuntime& runtime = ScriptRuntime::Get();
-        if (receiver == nullptr)
-            runtime.Raise(runtime.CorlibImage(), "System", "NullReferenceException",
-                          "Object reference not set to an instance of an object");
-        ScriptMethod* method = ImplementationIn(receiverInterface, receiver->GetClass());
-        if (method == nullptr)
-        {
-            const std::string message = receiver->GetClass()->FullName() + " does not implement " + m_Name;
-            runtime.Raise(runtime.CorlibImage(), "System", "MissingMethodException", message.c_str());
-        }
-        void* arguments[] = {eventData};
-        ScriptObject* raised = nullptr;
-        runtime.Invoke(method, receiver, arguments, &raised);
-        if (raised != nullptr)
-            RaiseScriptException(raised);
-    }
-
-private:
-    ScriptMethod* ImplementationIn(ScriptClass* receiverInterface, ScriptClass* klass)
-    {
-        for (const auto& [known, method] : m_Resolved)
-            if (known == klass)
-                return method;
-        ScriptMethod* declared = receiverInterface->FindMethod(m_Name, 1, kSearchThisClassOnly);
-        ScriptMethod* method = declared == nullptr ? nullptr : klass->ImplementationOf(declared);
-        m_Resolved.emplace_back(klass, method);
-        return method;
-    }
-
-    const char* m_Name;
-    std::vector<std::pair<ScriptClass*, ScriptMethod*>> m_Resolved;
-};
-
-}  // namespace
-
 void IPointerEnterReceiver::OnPointerEnter(PointerEventInfo* eventData)
 {
-    static ReceiverOperation operation("OnPointerEnter");
-    operation.Call(ScriptClassOf<IPointerEnterReceiver*>(), this, eventData);
+    static InterfaceOperation operation("OnPointerEnter", 1);
+    void* arguments[] = {eventData};
+    operation.Call(ScriptClassOf<IPointerEnterReceiver*>(), this, arguments);
 }
 
 void IPointerLeaveReceiver::OnPointerLeave(PointerEventInfo* eventData)
 {
-    static ReceiverOperation operation("OnPointerLeave");
-    operation.Call(ScriptClassOf<IPointerLeaveReceiver*>(), this, eventData);
+    static InterfaceOperation operation("OnPointerLeave", 1);
+    void* arguments[] = {eventData};
+    operation.Call(ScriptClassOf<IPointerLeaveReceiver*>(), this, arguments);
 }
 
 void IPointerPressReceiver::OnPointerPress(PointerEventInfo* eventData)
 {
-    static ReceiverOperation operation("OnPointerPress");
-    operation.Call(ScriptClassOf<IPointerPressReceiver*>(), this, eventData);
+    static InterfaceOperation operation("OnPointerPress", 1);
+    void* arguments[] = {eventData};
+    operation.Call(ScriptClassOf<IPointerPressReceiver*>(), this, arguments);
 }
 
 void IPointerReleaseReceiver::OnPointerRelease(PointerEventInfo* eventData)
 {
-    static ReceiverOperation operation("OnPointerRelease");
-    operation.Call(ScriptClassOf<IPointerReleaseReceiver*>(), this, eventData);
+    static InterfaceOperation operation("OnPointerRelease", 1);
+    void* arguments[] = {eventData};
+    operation.Call(ScriptClassOf<IPointerReleaseReceiver*>(), this, arguments);
 }
 
 void IPointerClickReceiver::OnPointerClick(PointerEventInfo* eventData)
 {
-    static ReceiverOperation operation("OnPointerClick");
-    operation.Call(ScriptClassOf<IPointerClickReceiver*>(), this, eventData);
+    static InterfaceOperation operation("OnPointerClick", 1);
+    void* arguments[] = {eventData};
+    operation.Call(ScriptClassOf<IPointerClickReceiver*>(), this, arguments);
 }
 
 void IDragPrepareReceiver::OnDragPrepare(PointerEventInfo* eventData)
 {
-    static ReceiverOperation operation("OnDragPrepare");
-    operation.Call(ScriptClassOf<IDragPrepareReceiver*>(), this, eventData);
+    static InterfaceOperation operation("OnDragPrepare", 1);
+    void* arguments[] = {eventData};
+    operation.Call(ScriptClassOf<IDragPrepareReceiver*>(), this, arguments);
 }
 
 void IDragStartReceiver::OnDragStart(PointerEventInfo* eventData)
 {
-    static ReceiverOperation operation("OnDragStart");
-    operation.Call(ScriptClassOf<IDragStartReceiver*>(), this, eventData);
+    static InterfaceOperation operation("OnDragStart", 1);
+    void* arguments[] = {eventData};
+    operation.Call(ScriptClassOf<IDragStartReceiver*>(), this, arguments);
 }
 
 void IDragMoveReceiver::OnDragMove(PointerEventInfo* eventData)
 {
-    static ReceiverOperation operation("OnDragMove");
-    operation.Call(ScriptClassOf<IDragMoveReceiver*>(), this, eventData);
+    static InterfaceOperation operation("OnDragMove", 1);
+    void* arguments[] = {eventData};
+    operation.Call(ScriptClassOf<IDragMoveReceiver*>(), this, arguments);
 }
 
 void IDragEndReceiver::OnDragEnd(PointerEventInfo* eventData)
 {
-    static ReceiverOperation operation("OnDragEnd");
-    operation.Call(ScriptClassOf<IDragEndReceiver*>(), this, eventData);
+    static InterfaceOperation operation("OnDragEnd", 1);
+    void* arguments[] = {eventData};
+    operation.Call(ScriptClassOf<IDragEndReceiver*>(), this, arguments);
 }
 
 void IDragDropReceiver::OnDragDrop(PointerEventInfo* eventData)
 {
-    static ReceiverOperation operation("OnDragDrop");
-    operation.Call(ScriptClassOf<IDragDropReceiver*>(), this, eventData);
+    static InterfaceOperation operation("OnDragDrop", 1);
+    void* arguments[] = {eventData};
+    operation.Call(ScriptClassOf<IDragDropReceiver*>(), this, arguments);
 }
 
 void IScrollReceiver::OnScroll(PointerEventInfo* eventData)
 {
-    static ReceiverOperation operation("OnScroll");
-    operation.Call(ScriptClassOf<IScrollReceiver*>(), this, eventData);
+    static InterfaceOperation operation("OnScroll", 1);
+    void* arguments[] = {eventData};
+    operation.Call(ScriptClassOf<IScrollReceiver*>(), this, arguments);
 }
 
 void ISelectedTickReceiver::OnSelectedTick(UIEventData* eventData)
 {
-    static ReceiverOperation operation("OnSelectedTick");
-    operation.Call(ScriptClassOf<ISelectedTickReceiver*>(), this, eventData);
+    static InterfaceOperation operation("OnSelectedTick", 1);
+    void* arguments[] = {eventData};
+    operation.Call(ScriptClassOf<ISelectedTickReceiver*>(), this, arguments);
 }
 
 void ISelectedReceiver::OnSelected(UIEventData* eventData)
 {
-    static ReceiverOperation operation("OnSelected");
-    operation.Call(ScriptClassOf<ISelectedReceiver*>(), this, eventData);
+    static InterfaceOperation operation("OnSelected", 1);
+    void* arguments[] = {eventData};
+    operation.Call(ScriptClassOf<ISelectedReceiver*>(), this, arguments);
 }
 
 void IDeselectedReceiver::OnDeselected(UIEventData* eventData)
 {
-    static ReceiverOperation operation("OnDeselected");
-    operation.Call(ScriptClassOf<IDeselectedReceiver*>(), this, eventData);
+    static InterfaceOperation operation("OnDeselected", 1);
+    void* arguments[] = {eventData};
+    operation.Call(ScriptClassOf<IDeselectedReceiver*>(), this, arguments);
 }
 
 void INavigateReceiver::OnNavigate(MoveEventInfo* eventData)
 {
-    static ReceiverOperation operation("OnNavigate");
-    operation.Call(ScriptClassOf<INavigateReceiver*>(), this, eventData);
+    static InterfaceOperation operation("OnNavigate", 1);
+    void* arguments[] = {eventData};
+    operation.Call(ScriptClassOf<INavigateReceiver*>(), this, arguments);
 }
 
 void ISubmitReceiver::OnSubmit(UIEventData* eventData)
 {
-    static ReceiverOperation operation("OnSubmit");
-    operation.Call(ScriptClassOf<ISubmitReceiver*>(), this, eventData);
+    static InterfaceOperation operation("OnSubmit", 1);
+    void* arguments[] = {eventData};
+    operation.Call(ScriptClassOf<ISubmitReceiver*>(), this, arguments);
 }
 
 void ICancelReceiver::OnCancel(UIEventData* eventData)
 {
-    static ReceiverOperation operation("OnCancel");
-    operation.Call(ScriptClassOf<ICancelReceiver*>(), this, eventData);
+    static InterfaceOperation operation("OnCancel", 1);
+    void* arguments[] = {eventData};
+    operation.Call(ScriptClassOf<ICancelReceiver*>(), this, arguments);
 }
 
 }  // namespace OrvaneEngine::CanvasUI
