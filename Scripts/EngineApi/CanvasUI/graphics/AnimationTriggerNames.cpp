@@ -1,5 +1,8 @@
 #include "Scripts/EngineApi/CanvasUI/graphics/AnimationTriggerNames.h"
 
+#include "ScriptRuntime/CoreLibrary.h"
+#include "ScriptRuntime/EngineLibrary.h"
+
 namespace OrvaneEngine::CanvasUI {
 
 AnimationTriggerNames::AnimationTriggerNames()

@@ -9,11 +9,9 @@
 #include "Scripts/EngineApi/CanvasRenderer.h"
 #include "Scripts/EngineApi/CanvasUI/LayoutRebuildRequest.h"
 #include "Scripts/EngineApi/CanvasUI/PooledLists.h"
+#include "Scripts/EngineApi/CanvasUI/graphics/CanvasGraphicRegistry.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/CanvasRebuildRegistry.h"
-#include "Scripts/EngineApi/CanvasUI/graphics/ColorTween.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/GraphicModifiers.h"
-#include "Scripts/EngineApi/CanvasUI/graphics/GraphicRegistry.h"
-#include "Scripts/EngineApi/CanvasUI/graphics/TweenCoroutineRunner.h"
 #include "Scripts/EngineApi/Color32.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/Material.h"
@@ -31,15 +29,21 @@ namespace OrvaneEngine::CanvasUI {
 namespace {
 
 using ComponentList = System::Collections::Generic::List<Component*>;
-using ColorRunner = TweenCoroutineRunner<ColorTweenParams>;
 
 constexpr int32_t kPooledVertexCapacity = 300;
 
+// Gives the list room for kPooledVertexCapacity vertices, keeping its content.
 void RaiseVertexCapacity(CanvasGraphic::VertexList* vertices)
 {
-    if (vertices->get_Capacity() < kPooledVertexCapacity)
-        vertices->set_Capacity(kPooledVertexCapacity);
+    if (vertices->_items != nullptr && vertices->_items->Count() >= kPooledVertexCapacity)
+        return;
+    auto* room = Array<UIVertex>::New(kPooledVertexCapacity);
+    for (int32_t i = 0; i < vertices->get_Count(); ++i)
+        (*room)[static_cast<uintptr_t>(i)] = (*vertices)[i];
+    vertices->_items = room;
 }
+
+bool SameChannels(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 void ClearVertices(CanvasGraphic::VertexList* vertices) { vertices->Clear(); }
 
@@ -54,12 +58,12 @@ bool Implements(Component* component)
 template <class I, class Visit>
 void ForEachImplementing(Component* owner, Visit visit)
 {
-    ComponentList* components = PooledLists<Component>::Take();
+    ComponentList* components = PooledLists<Component*>::Take();
     owner->GetComponents<Component>(components);
     for (int32_t i = 0; i < components->get_Count(); ++i)
         if (Implements<I>((*components)[i]))
             visit(reinterpret_cast<I*>((*components)[i]));
-    PooledLists<Component>::Return(components);
+    PooledLists<Component*>::Return(components);
 }
 
 void InvokeWhenSet(EventAction<>* handlers)
@@ -93,12 +97,16 @@ Material* CanvasGraphic::s_DefaultGraphicMaterial = nullptr;
 Texture2D* CanvasGraphic::s_WhiteTexture = nullptr;
 RecyclePool<CanvasGraphic::VertexList>* CanvasGraphic::s_VertexListPool = nullptr;
 
-CanvasGraphic::CanvasGraphic(const Operations& operations) : m_Operations(&operations)
+const ICanvasRebuildable::Operations CanvasGraphic::kRebuildOperations = {
+    [](ICanvasRebuildable* self, CanvasRebuildStage stage) { static_cast<CanvasGraphic*>(self)->Rebuild(stage); },
+    [](ICanvasRebuildable* self) { return static_cast<CanvasGraphic*>(self)->GetTransform(); },
+    [](ICanvasRebuildable* self) { return static_cast<CanvasGraphic*>(self)->IsDestroyed(); }};
+
+CanvasGraphic::CanvasGraphic(const Operations& operations)
+    : ICanvasRebuildable(kRebuildOperations, this), m_Operations(&operations)
 {
     color = Color::get_opaqueWhite();
-    if (colorTweenRunner == nullptr)
-        colorTweenRunner = NewScriptObject<ColorRunner>();
-    static_cast<ColorRunner*>(colorTweenRunner)->Init(this);
+    colorTweenRunner.Init(this);
 }
 
 RecyclePool<CanvasGraphic::VertexList>* CanvasGraphic::VertexListPool()
@@ -113,7 +121,7 @@ RecyclePool<CanvasGraphic::VertexList>* CanvasGraphic::VertexListPool()
 
 void CanvasGraphic::set_color(Color value)
 {
-    if (color.r == value.r && color.g == value.g && color.b == value.b && color.a == value.a)
+    if (SameChannels(color, value))
         return;
     color = value;
     MarkVerticesDirty();
@@ -253,11 +261,11 @@ void CanvasGraphic::UnregisterMaterialDirtyHandler(EventAction<>* handler)
 
 // ---- Rebuilding ----
 
-void CanvasGraphic::Rebuild(int32_t stage)
+void CanvasGraphic::Rebuild(CanvasRebuildStage stage)
 {
     if (m_Operations->rebuild != nullptr)
         return m_Operations->rebuild(this, stage);
-    if (stage != kBeforeRenderStage)
+    if (stage != CanvasRebuildStage::BeforeRender)
         return;
     if (verticesDirty)
     {
@@ -370,7 +378,7 @@ bool CanvasGraphic::HitTest(Vector2 screenPoint, Camera* eventCamera)
 
 bool CanvasGraphic::BaseHitTest(CanvasGraphic* self, Vector2 screenPoint, Camera* eventCamera)
 {
-    ComponentList* components = PooledLists<Component>::Take();
+    ComponentList* components = PooledLists<Component*>::Take();
     bool ignoreParentGroups = false;
     bool accepted = true;
     for (Transform* t = self->get_transform(); accepted && Object::op_Implicit(t); t = t->get_parent())
@@ -391,7 +399,7 @@ bool CanvasGraphic::BaseHitTest(CanvasGraphic* self, Vector2 screenPoint, Camera
             accepted = FilterAccepts(component, screenPoint, eventCamera);
         }
     }
-    PooledLists<Component>::Return(components);
+    PooledLists<Component*>::Return(components);
     return accepted;
 }
 
@@ -407,7 +415,7 @@ void CanvasGraphic::FadeColorTo(Color target, float duration, bool useUnscaledTi
     CanvasRenderer* renderer = get_canvasRenderer();
     if (!Object::op_Implicit(renderer) || (!useRGB && !useAlpha))
         return;
-    if (renderer->GetColor().Equals(target))
+    if (SameChannels(renderer->GetColor(), target))
         return;
     ColorTweenParams tween{};
     tween.duration = duration;
@@ -419,7 +427,7 @@ void CanvasGraphic::FadeColorTo(Color target, float duration, bool useUnscaledTi
     tween.channels = useRGB && useAlpha ? ColorTweenChannels::All
                      : useAlpha         ? ColorTweenChannels::AlphaOnly
                                         : ColorTweenChannels::ColorOnly;
-    static_cast<ColorRunner*>(colorTweenRunner)->PlayTween(tween);
+    colorTweenRunner.PlayTween(tween);
 }
 
 void CanvasGraphic::FadeAlphaTo(float alpha, float duration, bool useUnscaledTime)
@@ -435,7 +443,7 @@ void CanvasGraphic::OnEnable()
 {
     CanvasBehaviour::OnEnable();
     FindCanvas();
-    GraphicRegistry::AddGraphicToCanvas(get_canvas(), this);
+    CanvasGraphicRegistry::AddGraphicToCanvas(get_canvas(), this);
     if (!Object::op_Implicit(s_WhiteTexture))
         s_WhiteTexture = Texture2D::get_whiteTexture();
     MarkAllDirty();
@@ -444,7 +452,7 @@ void CanvasGraphic::OnEnable()
 
 void CanvasGraphic::OnDisable()
 {
-    GraphicRegistry::RemoveGraphicFromCanvas(get_canvas(), this);
+    CanvasGraphicRegistry::RemoveGraphicFromCanvas(get_canvas(), this);
     CanvasRebuildRegistry::UnregisterForRebuild(this);
     CanvasRenderer* renderer = get_canvasRenderer();
     if (Object::op_Implicit(renderer))
@@ -465,7 +473,7 @@ void CanvasGraphic::OnRectTransformDimensionsChange()
 
 void CanvasGraphic::OnBeforeTransformParentChanged()
 {
-    GraphicRegistry::RemoveGraphicFromCanvas(get_canvas(), this);
+    CanvasGraphicRegistry::RemoveGraphicFromCanvas(get_canvas(), this);
     LayoutRebuildRequest::RequestLayout(get_rectTransform());
 }
 
@@ -474,7 +482,7 @@ void CanvasGraphic::OnTransformParentChanged()
     if (!IsEnabledInHierarchy())
         return;
     FindCanvas();
-    GraphicRegistry::AddGraphicToCanvas(get_canvas(), this);
+    CanvasGraphicRegistry::AddGraphicToCanvas(get_canvas(), this);
     MarkAllDirty();
 }
 
@@ -488,18 +496,18 @@ void CanvasGraphic::OnCanvasHierarchyChanged()
     FindCanvas();
     if (Object::op_Inequality(former, cachedCanvas))
     {
-        GraphicRegistry::RemoveGraphicFromCanvas(former, this);
-        GraphicRegistry::AddGraphicToCanvas(get_canvas(), this);
+        CanvasGraphicRegistry::RemoveGraphicFromCanvas(former, this);
+        CanvasGraphicRegistry::AddGraphicToCanvas(get_canvas(), this);
     }
 }
 
 void CanvasGraphic::FindCanvas()
 {
-    auto* canvases = PooledLists<Canvas>::Take();
+    auto* canvases = PooledLists<Canvas*>::Take();
     GetComponentsInAncestors<Canvas>(canvases);
     if (canvases->get_Count() > 0)
         cachedCanvas = (*canvases)[0];
-    PooledLists<Canvas>::Return(canvases);
+    PooledLists<Canvas*>::Return(canvases);
 }
 
 void CanvasGraphic::NotifySiblingsOfToggle()
@@ -517,10 +525,11 @@ ORVANE_SCRIPT_CLASS(OrvaneEngine::CanvasUI::CanvasGraphic, OrvaneEngine::CanvasU
                     FIELD(color), PRIVATE_FIELD(cachedRectTransform), PRIVATE_FIELD(cachedCanvasRenderer),
                     PRIVATE_FIELD(cachedCanvas), PRIVATE_FIELD(verticesDirty), PRIVATE_FIELD(materialDirty),
                     PRIVATE_FIELD(onLayoutDirty), PRIVATE_FIELD(onVerticesDirty), PRIVATE_FIELD(onMaterialDirty),
-                    PRIVATE_FIELD(colorTweenRunner), STATIC_FIELD(s_DefaultGraphicMaterial),
+                    STATIC_FIELD(s_DefaultGraphicMaterial),
                     STATIC_FIELD(s_WhiteTexture), STATIC_FIELD(s_VertexListPool), METHOD(get_color), METHOD(set_color), METHOD(get_depth),
                     METHOD(get_rectTransform), METHOD(get_canvasRenderer), METHOD(get_canvas),
-                    METHOD(get_material), METHOD(set_material), METHOD(MarkAllDirty), METHOD(OnEnable),
+                    METHOD(get_material), METHOD(set_material), METHOD(MarkAllDirty),
+                    METHOD(OnEnable),
                     METHOD(OnDisable), METHOD(OnRectTransformDimensionsChange),
                     METHOD(OnBeforeTransformParentChanged), METHOD(OnTransformParentChanged),
                     METHOD(OnDidApplyAnimationProperties), METHOD(OnCanvasHierarchyChanged));

@@ -5,6 +5,9 @@
 #include "ScriptRuntime/CoreLibrary.h"
 #include "Scripts/EngineApi/CanvasUI/events/CanvasBehaviour.h"
 #include "Scripts/EngineApi/CanvasUI/events/RecyclePool.h"
+#include "Scripts/EngineApi/CanvasUI/graphics/ColorTween.h"
+#include "Scripts/EngineApi/CanvasUI/graphics/ICanvasRebuildable.h"
+#include "Scripts/EngineApi/CanvasUI/graphics/TweenCoroutineRunner.h"
 #include "Scripts/EngineApi/Color.h"
 #include "Scripts/EngineApi/EventAction.h"
 #include "Scripts/EngineApi/Rect.h"
@@ -34,7 +37,7 @@ namespace OrvaneEngine::CanvasUI {
 // Script classes carry no C++ virtual table: a subclass hands its base the
 // table of its own operations (a null entry keeps the base's body), and the
 // public members below dispatch through it.
-class CanvasGraphic : public CanvasBehaviour {
+class CanvasGraphic : public CanvasBehaviour, public ICanvasRebuildable {
 public:
     using VertexList = System::Collections::Generic::List<UIVertex>;
 
@@ -53,12 +56,9 @@ public:
         void (*fillVertices)(CanvasGraphic* self, VertexList* vertices) = nullptr;
         bool (*hitTest)(CanvasGraphic* self, Vector2 screenPoint, Camera* eventCamera) = nullptr;
         void (*setMaterial)(CanvasGraphic* self, Material* value) = nullptr;
-        void (*rebuild)(CanvasGraphic* self, int32_t stage) = nullptr;
+        void (*rebuild)(CanvasGraphic* self, CanvasRebuildStage stage) = nullptr;
         void (*sizeToContent)(CanvasGraphic* self) = nullptr;
     };
-
-    // The rebuild stage at which a graphic rebuilds.
-    static constexpr int32_t kBeforeRenderStage = 3;
 
     CanvasGraphic() : CanvasGraphic(kBaseOperations) {}
 
@@ -96,11 +96,9 @@ public:
 
     // The rebuildable's face: only the BeforeRender stage rebuilds, vertices
     // first and then the material, each clearing its own flag.
-    void Rebuild(int32_t stage);
+    void Rebuild(CanvasRebuildStage stage);
     Transform* GetTransform();
     bool IsDestroyed();
-    void LayoutComplete() {}
-    void GraphicUpdateComplete() {}
 
     // Fills a pooled vertex list (empty for a negative rect), lets every
     // IVertexListModifier edit it in component order and sends it to the
@@ -160,12 +158,13 @@ protected:
     EventAction<>* onLayoutDirty = nullptr;
     EventAction<>* onVerticesDirty = nullptr;
     EventAction<>* onMaterialDirty = nullptr;
-    // Runs this graphic's colour fades; made by the constructor.
-    ScriptObject* colorTweenRunner = nullptr;
+    // Runs this graphic's colour fades, with the graphic as host.
+    TweenCoroutineRunner<ColorTweenParams> colorTweenRunner;
 
 private:
     ORVANE_SCRIPT_ACCESS;
     static const Operations kBaseOperations;
+    static const ICanvasRebuildable::Operations kRebuildOperations;
     const Operations* m_Operations;
 
     // Shared by all graphics: fetched on first use and again once gone.

@@ -1,5 +1,7 @@
 #include "Scripts/EngineApi/CanvasUI/graphics/FontSettings.h"
 
+#include "ScriptRuntime/CoreLibrary.h"
+#include "ScriptRuntime/EngineLibrary.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/GUI/Font.h"
 #include "Scripts/EngineApi/ISerializationCallbackReceiver.h"

@@ -10,7 +10,7 @@
 #include "Scripts/EngineApi/Canvas.h"
 #include "Scripts/EngineApi/CanvasUI/events/PointerEventInfo.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/CanvasGraphic.h"
-#include "Scripts/EngineApi/CanvasUI/graphics/GraphicRegistry.h"
+#include "Scripts/EngineApi/CanvasUI/graphics/CanvasGraphicRegistry.h"
 #include "Scripts/EngineApi/Collider2D.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/Physics.h"
@@ -194,14 +194,14 @@ void GraphicRaycaster::CastGraphicRay(EventRaycasterBase* self, PointerEventInfo
 void GraphicRaycaster::CollectGraphicsUnderPoint(Canvas* canvas, Camera* eventCamera, Vector2 point,
                                                  GraphicList* results)
 {
-    auto* graphics = GraphicRegistry::GraphicsOfCanvas(canvas);
+    const CanvasGraphicRegistry::GraphicList& graphics = CanvasGraphicRegistry::GraphicsOfCanvas(canvas);
     if (s_SortedGraphics == nullptr)
         s_SortedGraphics = NewScriptObject<GraphicList>();
     GraphicList* sorted = s_SortedGraphics;
     sorted->Clear();
-    for (int32_t i = 0; i < graphics->get_Count(); ++i)
+    for (int32_t i = 0; i < graphics.Count(); ++i)
     {
-        CanvasGraphic* graphic = (*graphics)[i];
+        CanvasGraphic* graphic = graphics[i];
         if (graphic->get_depth() == -1)
             continue;
         if (!RectTransformUtility::RectangleContainsScreenPoint(graphic->get_rectTransform(), point, eventCamera))

@@ -1,5 +1,7 @@
 #include "Scripts/EngineApi/CanvasUI/graphics/StateColors.h"
 
+#include "ScriptRuntime/CoreLibrary.h"
+#include "ScriptRuntime/EngineLibrary.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/Color32.h"
 

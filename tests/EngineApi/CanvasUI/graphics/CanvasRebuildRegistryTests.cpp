@@ -15,6 +15,9 @@
 #include "Scripts/EngineApi/CanvasUI/graphics/CanvasRebuildRegistry.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/Transform.h"
+#include "Runtime/canvas/Canvas.h"
+#include "Runtime/scene/GameObjectUtility.h"
+#include "canvas/RectTransformTestSupport.h"
 #include "scene/GameObjectTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
@@ -200,8 +203,10 @@ TEST_F(CanvasRebuildQueues, DestroyedElementsAreNeverRebuiltAndUnregisteredOnesL
 {
     ConsoleCapture console;
     Probe gone = MakeProbe("Gone");
-    Probe killer = MakeProbe("Killer");
-    Probe victim = MakeProbe("Victim");
+    OrvaneEngine::GameObject* killerObject = Node("Killer");
+    Probe killer("Killer", killerObject->get_transform());
+    // A child, so it comes after its killer.
+    Probe victim = MakeProbe("Victim", killerObject);
     Probe left = MakeProbe("Left");
     killer.during = [&](Stage stage) {
         if (stage == Stage::BeforeLayout)
@@ -235,6 +240,49 @@ TEST_F(CanvasRebuildQueues, AThrowingElementIsLoggedAndTheOthersStillRun)
     EXPECT_EQ(StagesOf("Thrower").size(), 2u);
     EXPECT_EQ(ConsoleCapture::Count("gauge exploded"), 2u) << ConsoleCapture::Text();
     EXPECT_FALSE(CanvasRebuildRegistry::InGraphicRebuild());
+}
+
+// The registry never looks inside a graphic: stand-ins by address do.
+CanvasGraphic* FakeGraphic(int& slot) { return reinterpret_cast<CanvasGraphic*>(&slot); }
+
+OrvaneEngine::Canvas* NewCanvas(const char* name)
+{
+    GameObject* go = NewRectTransformGameObject(name)->GetGameObjectPtr();
+    go->OnAwake(4);
+    go->Activate();
+    return Script<OrvaneEngine::Canvas>(AddComponentByName(*go, "Canvas"));
+}
+
+TEST_F(CanvasRebuildQueues, GraphicRegistryListsEachGraphicOncePerCanvasAndKeepsEmptiedLists)
+{
+    int a = 0, b = 0;
+    OrvaneEngine::Canvas* canvas = NewCanvas("Hud");
+    OrvaneEngine::Canvas* unused = NewCanvas("Unused");
+    CanvasGraphicRegistry::AddGraphicToCanvas(canvas, FakeGraphic(a));
+    CanvasGraphicRegistry::AddGraphicToCanvas(canvas, FakeGraphic(a));
+    CanvasGraphicRegistry::AddGraphicToCanvas(canvas, FakeGraphic(b));
+    const auto& listed = CanvasGraphicRegistry::GraphicsOfCanvas(canvas);
+    EXPECT_EQ(listed.Count(), 2);
+    CanvasGraphicRegistry::RemoveGraphicFromCanvas(canvas, FakeGraphic(a));
+    CanvasGraphicRegistry::RemoveGraphicFromCanvas(canvas, FakeGraphic(a));
+    CanvasGraphicRegistry::RemoveGraphicFromCanvas(canvas, FakeGraphic(b));
+    EXPECT_EQ(listed.Count(), 0);
+    EXPECT_EQ(&CanvasGraphicRegistry::GraphicsOfCanvas(canvas), &listed);
+    EXPECT_NE(&listed, &CanvasGraphicRegistry::emptyGraphicList());
+    EXPECT_EQ(&CanvasGraphicRegistry::GraphicsOfCanvas(unused), &CanvasGraphicRegistry::emptyGraphicList());
+    EXPECT_EQ(CanvasGraphicRegistry::emptyGraphicList().Count(), 0);
+}
+
+TEST_F(CanvasRebuildQueues, GraphicRegistryIgnoresNullAndDestroyedCanvases)
+{
+    int a = 0;
+    OrvaneEngine::Canvas* doomed = NewCanvas("Doomed");
+    OrvaneEngine::Object::DestroyImmediate(doomed->get_gameObject());
+    CanvasGraphicRegistry::AddGraphicToCanvas(doomed, FakeGraphic(a));
+    CanvasGraphicRegistry::AddGraphicToCanvas(nullptr, FakeGraphic(a));
+    CanvasGraphicRegistry::RemoveGraphicFromCanvas(nullptr, FakeGraphic(a));
+    EXPECT_EQ(&CanvasGraphicRegistry::GraphicsOfCanvas(doomed), &CanvasGraphicRegistry::emptyGraphicList());
+    EXPECT_EQ(&CanvasGraphicRegistry::GraphicsOfCanvas(nullptr), &CanvasGraphicRegistry::emptyGraphicList());
 }
 
 }  // namespace CanvasRebuildRegistryTests
