@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/Mathf.h"
 
 namespace OrvaneEngine::CanvasUI {
@@ -52,3 +53,9 @@ void ImageSettings::OnAfterDeserialize()
 }
 
 }  // namespace OrvaneEngine::CanvasUI
+
+ORVANE_SCRIPT_ENUM(OrvaneEngine::CanvasUI::ImageDrawMode);
+ORVANE_SCRIPT_ENUM(OrvaneEngine::CanvasUI::ImageFillMethod);
+ORVANE_SCRIPT_STRUCT(OrvaneEngine::CanvasUI::ImageSettings, PRIVATE_FIELD(drawMode_), PRIVATE_FIELD(keepAspect_),
+                     PRIVATE_FIELD(drawCenter_), PRIVATE_FIELD(fillMethod_), PRIVATE_FIELD(fillFraction_),
+                     PRIVATE_FIELD(clockwiseFill_), PRIVATE_FIELD(fillStart_));

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "ScriptRuntime/CoreLibrary.h"
+
 namespace OrvaneEngine::CanvasUI {
 
 // How an image lays its sprite out in its rect.
@@ -42,6 +44,7 @@ public:
     void LoadFill(ImageFillMethod method, int32_t start, float fraction);
 
 private:
+    ORVANE_SCRIPT_ACCESS;
     ImageDrawMode drawMode_ = ImageDrawMode::Stretched;
     bool keepAspect_ = false;
     bool drawCenter_ = true;
