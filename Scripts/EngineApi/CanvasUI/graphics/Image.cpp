@@ -1,13 +1,20 @@
 #include "Scripts/EngineApi/CanvasUI/graphics/Image.h"
 
 #include <cmath>
+#include <string>
 
 #include "ScriptRuntime/EngineLibrary.h"
+#include "ScriptRuntime/ScriptCasts.h"
+#include "ScriptRuntime/ScriptException.h"
 #include "ScriptRuntime/ScriptReflection.h"
+#include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/Canvas.h"
+#include "Scripts/EngineApi/CanvasUI/graphics/GraphicModifiers.h"
 #include "Scripts/EngineApi/Color32.h"
 #include "Scripts/EngineApi/DataUtility.h"
+#include "Scripts/EngineApi/Debug.h"
+#include "Scripts/EngineApi/RectTransformUtility.h"
 #include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/EngineApi/RectTransform.h"
 #include "Scripts/EngineApi/Sprite.h"
@@ -37,6 +44,9 @@ ImageSpriteGeometry GeometryOf(Sprite* sprite)
     geometry.border = sprite->get_border();
     return geometry;
 }
+
+// part / whole, 0 for an empty whole.
+float Share(float part, float whole) { return whole == 0.0f ? 0.0f : part / whole; }
 
 void FillImage(CanvasGraphic* self, CanvasGraphic::VertexList* vertices)
 {
@@ -149,6 +159,46 @@ void Image::FillVertices(VertexList* vertices)
 
 Vector4 Image::GetDrawingRect(bool keepAspect) { return ImageMesh::GetDrawingRect(MeshInput(), keepAspect); }
 
+bool Image::AcceptsScreenPoint(Vector2 screenPoint, Camera* eventCamera)
+{
+    Sprite* active = get_activeSprite();
+    if (hitAlphaThreshold >= 1.0f || !IsAlive(active)) return true;
+    RectTransform* transform = get_rectTransform();
+    Vector2 local;
+    RectTransformUtility::ScreenToLocalOnRectPlane(transform, screenPoint, eventCamera, local);
+    const Rect r = GetPixelSnappedRect();
+    const Vector2 pivot = transform->get_pivot();
+    local.x += pivot.x * r.width;
+    local.y += pivot.y * r.height;
+    // The mapping reads the assigned sprite's rect and border; an image with
+    // only an override sprite maps through the one it draws.
+    Sprite* mapping = IsAlive(sprite) ? sprite : active;
+    local = ImageMesh::MapToSpritePixels(MeshInput(), GeometryOf(mapping), local, r);
+    try {
+        return AlphaAt(active, local);
+    } catch (const ScriptException& raised) {
+        if (!ScriptCasts::IsInstance<OrvaneException>(raised.Object())) throw;
+        auto* exception = static_cast<System::Exception*>(raised.Object());
+        const std::string text = "Image alpha test: the sprite's texture cannot be read (" +
+                                 ScriptString::ToUtf8(exception->get_Message()) +
+                                 "). Make it readable or set hitAlphaThreshold to 1.";
+        Debug::LogErrorMessage(ScriptString::NewUtf8(text.c_str()), this);
+        return true;
+    }
+}
+
+bool Image::AlphaAt(Sprite* active, Vector2 spritePoint)
+{
+    Texture2D* texture = active->get_texture();
+    if (!IsAlive(texture)) return true;
+    const Rect t = active->get_textureRect();
+    const float u = Share(Mathf::Interpolate(t.x, t.x + t.width, Share(spritePoint.x, t.width)),
+                          static_cast<float>(texture->get_width()));
+    const float v = Share(Mathf::Interpolate(t.y, t.y + t.height, Share(spritePoint.y, t.height)),
+                          static_cast<float>(texture->get_height()));
+    return texture->GetPixelBilinear(u, v).a >= hitAlphaThreshold;
+}
+
 float Image::PreferredSize(int axis)
 {
     Sprite* active = get_activeSprite();
@@ -177,7 +227,8 @@ using OrvaneEngine::Serialization::FormerlySerializedAsAttribute;
 
 ORVANE_SCRIPT_CLASS(OrvaneEngine::CanvasUI::Image, OrvaneEngine::CanvasUI::CanvasGraphic,
                     CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "UI/Image"),
+                    IMPLEMENTS(OrvaneEngine::CanvasUI::IRaycastLocationFilter),
                     FIELD(sprite, ATTRIBUTE(FormerlySerializedAsAttribute, "m_Frame")), FIELD(settings),
                     FIELD(hitAlphaThreshold), PRIVATE_FIELD(spriteOverride), METHOD(get_sprite), METHOD(set_sprite),
                     METHOD(get_activeSprite), METHOD(get_fillFraction), METHOD(set_fillFraction),
-                    METHOD(SizeToContent), METHOD(OnBeforeSerialize), METHOD(OnAfterDeserialize));
+                    METHOD(SizeToContent), METHOD(AcceptsScreenPoint), METHOD(OnBeforeSerialize), METHOD(OnAfterDeserialize));

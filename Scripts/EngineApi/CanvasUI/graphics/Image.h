@@ -60,6 +60,11 @@ public:
     void FillVertices(VertexList* vertices);
     Vector4 GetDrawingRect(bool keepAspect);
 
+    // The alpha hit test: true at or over hitAlphaThreshold, always with a
+    // threshold of 1 or more or without a sprite. A texture that cannot be
+    // read logs an error with this image as context and accepts the point.
+    bool AcceptsScreenPoint(Vector2 screenPoint, Camera* eventCamera);
+
     // Layout size values.
     void CalculateLayoutInputHorizontal() {}
     void CalculateLayoutInputVertical() {}
@@ -86,6 +91,7 @@ private:
     // What the mesh of this image depends on, read from its sprite, rect and colour.
     ImageMeshInput MeshInput();
     float PreferredSize(int axis);
+    bool AlphaAt(Sprite* active, Vector2 spritePoint);
     void MarkVerticesIf(bool changed);
 
     Sprite* spriteOverride = nullptr;

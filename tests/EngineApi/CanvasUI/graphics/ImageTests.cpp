@@ -11,6 +11,8 @@
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
 #include "Runtime/textures/Sprite.h"
+#include "Runtime/textures/Texture2D.h"
+#include "Runtime/textures/TextureFormat.h"
 #include "ScriptRuntime/CoreLibrary.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/CanvasRebuildRegistry.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/Image.h"
@@ -19,6 +21,7 @@
 #include "canvas/RectTransformTestSupport.h"
 #include "scene/GameObjectTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
+#include "tests/core/memory/LogCapture.h"
 
 namespace ImageTests {
 
@@ -117,6 +120,28 @@ TEST_F(ImageOnCanvas, ZeroPixelsPerUnitGivesNoSizeAndFiniteVertices)
     }
     image->SizeToContent();
     EXPECT_TRUE(std::isfinite(rect->GetSizeDelta().x));
+}
+
+TEST_F(ImageOnCanvas, AlphaTestAcceptsAtThresholdOneAndOnAnUnreadableTexture)
+{
+    Image* image = ImageUnderCanvas(Vector2f(100, 100));
+    ::Texture2D* texture = CreateSceneObject<::Texture2D>(ClassIDs::Texture2D);
+    ASSERT_TRUE(texture->InitTexture(4, 4, TextureFormat::RGBA32, 0));
+    texture->SetIsReadable(false);
+    ::Sprite* native = CreateSceneObject<::Sprite>(ClassIDs::Sprite);
+    native->SetRect(Rectf(0, 0, 4, 4));
+    native->GetRenderData().texture = PPtr<::Texture2D>(texture);
+    native->GetRenderData().textureRect = Rectf(0, 0, 4, 4);
+    image->set_sprite(Script<ScriptSprite>(native));
+    LogCapture log;
+    EXPECT_TRUE(image->AcceptsScreenPoint(OrvaneEngine::Vector2(0.0f, 0.0f), nullptr));
+    EXPECT_TRUE(LogCapture::Entries().empty());
+
+    image->set_hitAlphaThreshold(0.5f);
+    EXPECT_TRUE(image->AcceptsScreenPoint(OrvaneEngine::Vector2(0.0f, 0.0f), nullptr));
+    ASSERT_EQ(LogCapture::Entries().size(), 1u);
+    EXPECT_EQ(LogCapture::Entries()[0].type, LogType::Error);
+    EXPECT_NE(LogCapture::Entries()[0].message.find("not readable"), std::string::npos);
 }
 
 }  // namespace ImageTests
