@@ -152,6 +152,8 @@ void Image::FillVertices(VertexList* vertices)
         BaseFillVertices(this, vertices);
         return;
     }
+    // Shared by every image (main thread only), so it stays warm in cache.
+    static ImageMesh::VertexList scratch;
     scratch.clear();
     ImageMesh::Append(MeshInput(), scratch);
     for (const UIVertex& vertex : scratch) vertices->Add(vertex);

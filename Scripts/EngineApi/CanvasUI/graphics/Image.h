@@ -95,8 +95,6 @@ private:
     void MarkVerticesIf(bool changed);
 
     Sprite* spriteOverride = nullptr;
-    // Reused for every rebuild of this image.
-    ImageMesh::VertexList scratch;
 };
 
 }  // namespace OrvaneEngine::CanvasUI

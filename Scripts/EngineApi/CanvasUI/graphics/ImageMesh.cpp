@@ -38,11 +38,12 @@ float Lerp(float a, float b, float t) { return Mathf::Interpolate(a, b, t); }
 
 void AppendCorners(VertexList& list, const UIVertex& templ, const Vector2 (&xy)[4], const Vector2 (&uv)[4])
 {
+    const size_t first = list.size();
+    list.resize(first + 4, templ);
+    UIVertex* quad = list.data() + first;
     for (int i = 0; i < 4; ++i) {
-        UIVertex vertex = templ;
-        vertex.position = Vector3(xy[i].x, xy[i].y, 0.0f);
-        vertex.uv0 = uv[i];
-        list.push_back(vertex);
+        quad[i].position = Vector3(xy[i].x, xy[i].y, 0.0f);
+        quad[i].uv0 = uv[i];
     }
 }
 
