@@ -9,7 +9,9 @@ class Font;
 namespace OrvaneEngine::CanvasUI {
 
 // The typographic settings of a text graphic, copied by value. After loading,
-// the three sizes are clamped to 0..300.
+// the three sizes are clamped to 0..300. The serializer calls back objects
+// only, never an inline value, so the text holding the record calls
+// OnAfterDeserialize from its own callback.
 struct FontSettings {
     static constexpr int32_t kMaxSize = 300;
 

@@ -218,6 +218,7 @@ void GraphicRaycaster::CollectGraphicsUnderPoint(Canvas* canvas, Camera* eventCa
 
 }  // namespace OrvaneEngine::CanvasUI
 
+ORVANE_SCRIPT_ENUM(OrvaneEngine::CanvasUI::BlockingColliders);
 ORVANE_SCRIPT_CLASS(OrvaneEngine::CanvasUI::GraphicRaycaster, OrvaneEngine::CanvasUI::EventRaycasterBase,
                     CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "Event/Graphic Raycaster"),
                     CLASS_ATTRIBUTE(OrvaneEngine::RequireComponent, ScriptClassOf<OrvaneEngine::Canvas*>()),

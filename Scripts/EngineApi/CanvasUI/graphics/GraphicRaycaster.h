@@ -17,6 +17,9 @@ namespace OrvaneEngine::CanvasUI {
 
 class CanvasGraphic;
 
+// Which colliders in front of a canvas block its graphics.
+enum class BlockingColliders : int32_t { None = 0, Colliders2D = 1, Colliders3D = 2, AllColliders = 3 };
+
 // The raycaster of a canvas: finds the canvas's graphics under the pointer,
 // topmost first, optionally lets 2D or 3D colliders in front of the canvas
 // block them, and appends one hit per graphic.
@@ -24,7 +27,7 @@ class GraphicRaycaster : public EventRaycasterBase {
 public:
     using GraphicList = System::Collections::Generic::List<CanvasGraphic*>;
 
-    enum class BlockingColliders : int32_t { None = 0, Colliders2D = 1, Colliders3D = 2, AllColliders = 3 };
+    using BlockingColliders = CanvasUI::BlockingColliders;
 
     GraphicRaycaster();
 

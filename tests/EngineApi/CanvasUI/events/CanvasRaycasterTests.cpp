@@ -21,6 +21,7 @@
 #include "Scripts/EngineApi/CanvasUI/events/PointerEventInfo.h"
 #include "Scripts/EngineApi/Camera.h"
 #include "Scripts/EngineApi/GameObject.h"
+#include "EngineApi/CanvasUI/events/RaycastSceneSupport.h"
 #include "scene/GameObjectTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
@@ -35,16 +36,7 @@ class CanvasRaycasters : public testing::Test {
 protected:
     void SetUp() override
     {
-        StartScriptBindings(true);
-        auto* physics = CreateSceneObject<PhysicsManager>(ClassIDs::PhysicsManager);
-        SetManagerSlot(kPhysicsManagerSlot, physics);
-        physics->OnAwake(0);
-        ScreenManager& screen = CreateScreenManager();
-        centre = OrvaneEngine::Vector2(0.5f * static_cast<float>(screen.GetWidth()),
-                                       0.5f * static_cast<float>(screen.GetHeight()));
-        auto* settings2D = CreateSceneObject<Physics2DSettings>(ClassIDs::Physics2DSettings);
-        SetManagerSlot(kPhysics2DSettingsSlot, settings2D);
-        settings2D->OnAwake(0);
+        centre = RaycastSceneSupport::StartRaycastScene();
         pointer = PointerEventInfo::New(nullptr);
         pointer->set_pointerPosition(centre);
         hits = NewScriptObject<HitList>();

@@ -3,6 +3,9 @@
 // test through canvas groups, colour fades and moves between canvases.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Runtime/canvas/Canvas.h"
 #include "Runtime/canvas/CanvasGroup.h"
 #include "Runtime/canvas/CanvasRenderer.h"
@@ -15,6 +18,8 @@
 #include "Scripts/EngineApi/CanvasUI/graphics/CanvasGraphicRegistry.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/CanvasRebuildRegistry.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/GraphicModifiers.h"
+#include "Scripts/EngineApi/Camera.h"
+#include "Scripts/EngineApi/Canvas.h"
 #include "Scripts/EngineApi/CanvasRenderer.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "canvas/RectTransformTestSupport.h"
@@ -25,10 +30,51 @@ namespace CanvasGraphicTests {
 
 using namespace OrvaneEngine::CanvasUI;
 using ScriptGraphic = CanvasGraphic;
+using VertexList = CanvasGraphic::VertexList;
+
+std::vector<std::string>& Log()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+// Appends a vertex at x = its mark, noting how many it saw.
+class MarkingModifier : public OrvaneEngine::ScriptBehaviour {
+public:
+    void ModifyVertices(VertexList* vertices)
+    {
+        Log().push_back(std::to_string(mark) + " saw " + std::to_string(vertices->get_Count()));
+        OrvaneEngine::UIVertex vertex = OrvaneEngine::UIVertex::defaultVertex;
+        vertex.position.x = static_cast<float>(mark);
+        vertices->Add(vertex);
+    }
+    int32_t mark = 0;
+};
+
+// Accepts points right of x = 100 only.
+class RightHalfFilter : public OrvaneEngine::ScriptBehaviour {
+public:
+    bool AcceptsScreenPoint(OrvaneEngine::Vector2 point, OrvaneEngine::Camera*) { return point.x > 100.0f; }
+};
+
+}  // namespace CanvasGraphicTests
+
+ORVANE_SCRIPT_CLASS(CanvasGraphicTests::MarkingModifier, OrvaneEngine::ScriptBehaviour,
+                    IMPLEMENTS(OrvaneEngine::CanvasUI::IVertexListModifier), FIELD(mark), METHOD(ModifyVertices));
+ORVANE_SCRIPT_CLASS(CanvasGraphicTests::RightHalfFilter, OrvaneEngine::ScriptBehaviour,
+                    IMPLEMENTS(OrvaneEngine::CanvasUI::IRaycastLocationFilter), METHOD(AcceptsScreenPoint));
+
+namespace CanvasGraphicTests {
+
+void CountVerticesDirty() { Log().push_back("vertices dirty"); }
 
 class CanvasGraphicBase : public testing::Test {
 protected:
-    void SetUp() override { StartScriptBindings(true); }
+    void SetUp() override
+    {
+        StartScriptBindings(true);
+        Log().clear();
+    }
 
     // A rect of the given size centred on its pivot, under parent.
     static RectTransform* Rect(const char* name, Transform* parent, Vector2f size)
@@ -57,6 +103,22 @@ protected:
         return static_cast<::CanvasRenderer*>(rect->GetGameObjectPtr()->QueryComponentExact(ClassIDs::CanvasRenderer));
     }
     static void RunUpdate() { CanvasRebuildRegistry::Instance().RunRebuildPasses(); }
+    static ::CanvasGroup* Group(RectTransform* rect, bool blocks, bool ignoreParents)
+    {
+        auto* group = static_cast<::CanvasGroup*>(AddComponentByName(*rect->GetGameObjectPtr(), "CanvasGroup"));
+        group->SetBlocksRaycasts(blocks);
+        group->SetIgnoreParentGroups(ignoreParents);
+        return group;
+    }
+    static int Listed(OrvaneEngine::Canvas* canvas, CanvasGraphic* graphic)
+    {
+        const auto& graphics = CanvasGraphicRegistry::GraphicsOfCanvas(canvas);
+        return graphics.Contains(graphic) ? 1 : 0;
+    }
+    static OrvaneEngine::Canvas* ScriptCanvas(RectTransform* rect)
+    {
+        return Script<OrvaneEngine::Canvas>(rect->GetGameObjectPtr()->QueryComponentExact(ClassIDs::Canvas));
+    }
 };
 
 TEST_F(CanvasGraphicBase, TheBaseQuadCoversTheRectCornerByCorner)
@@ -81,6 +143,107 @@ TEST_F(CanvasGraphicBase, TheBaseQuadCoversTheRectCornerByCorner)
         EXPECT_FLOAT_EQ(vertex.uv0.y, expected[i].v) << i;
         EXPECT_EQ(vertex.color.Green(), 127) << i;
     }
+}
+
+TEST_F(CanvasGraphicBase, TheSameColourTwiceQueuesOneRebuildAndANegativeWidthSendsNoVertices)
+{
+    RectTransform* rect = Rect("graphic", CanvasRoot("canvas"), Vector2f(100, 50));
+    auto* graphic = Add<ScriptGraphic>(rect);
+    RunUpdate();
+    graphic->RegisterVerticesDirtyHandler(OrvaneEngine::EventAction<>::New(&CountVerticesDirty));
+    graphic->set_color(OrvaneEngine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    graphic->set_color(OrvaneEngine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(Log(), std::vector<std::string>{"vertices dirty"});
+    EXPECT_TRUE(CanvasRebuildRegistry::Instance().GraphicQueue().Contains(graphic));
+    RunUpdate();
+    EXPECT_EQ(NativeRenderer(rect)->GetVertexCount(), 4);
+
+    rect->SetSizeDelta(Vector2f(-10, 50));
+    graphic->MarkVerticesDirty();
+    RunUpdate();
+    EXPECT_EQ(NativeRenderer(rect)->GetVertexCount(), 0);
+}
+
+TEST_F(CanvasGraphicBase, VertexModifiersRunInComponentOrderEachSeeingTheLastOnesOutput)
+{
+    RectTransform* rect = Rect("graphic", CanvasRoot("canvas"), Vector2f(100, 50));
+    auto* graphic = Add<ScriptGraphic>(rect);
+    Add<MarkingModifier>(rect)->mark = 1;
+    Add<MarkingModifier>(rect)->mark = 2;
+    graphic->MarkVerticesDirty();
+    RunUpdate();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"1 saw 4", "2 saw 5"}));
+    ::CanvasRenderer* renderer = NativeRenderer(rect);
+    ASSERT_EQ(renderer->GetVertexCount(), 6);
+    EXPECT_FLOAT_EQ(renderer->GetVertices()[4].position.x, 1.0f);
+    EXPECT_FLOAT_EQ(renderer->GetVertices()[5].position.x, 2.0f);
+}
+
+TEST_F(CanvasGraphicBase, HitTestsAskEveryFilterUpToTheFirstGroupIgnoringItsParents)
+{
+    RectTransform* root = CanvasRoot("canvas");
+    RectTransform* outer = Rect("outer", root, Vector2f(300, 300));
+    RectTransform* middle = Rect("middle", outer, Vector2f(300, 300));
+    RectTransform* rect = Rect("graphic", middle, Vector2f(100, 50));
+    auto* graphic = Add<ScriptGraphic>(rect);
+    const OrvaneEngine::Vector2 point(150.0f, 150.0f);
+    EXPECT_TRUE(graphic->HitTest(point, nullptr));
+
+    ::CanvasGroup* refusing = Group(outer, false, false);
+    EXPECT_FALSE(graphic->HitTest(point, nullptr));
+    ::CanvasGroup* ignoring = Group(middle, true, true);
+    EXPECT_TRUE(graphic->HitTest(point, nullptr));
+    // Other filters above the ignoring group are still asked.
+    Add<RightHalfFilter>(root);
+    EXPECT_FALSE(graphic->HitTest(OrvaneEngine::Vector2(50.0f, 150.0f), nullptr));
+    EXPECT_TRUE(graphic->HitTest(point, nullptr));
+    // A refusing group nearer than the ignoring one still refuses.
+    ignoring->SetBlocksRaycasts(false);
+    EXPECT_FALSE(graphic->HitTest(point, nullptr));
+    (void)refusing;
+}
+
+TEST_F(CanvasGraphicBase, FadesChangeOnlyTheRenderersColourAndOnlyTheChannelsAsked)
+{
+    RectTransform* rect = Rect("graphic", CanvasRoot("canvas"), Vector2f(100, 50));
+    auto* graphic = Add<ScriptGraphic>(rect);
+    RunUpdate();
+    ::CanvasRenderer* renderer = NativeRenderer(rect);
+    graphic->FadeAlphaTo(0.5f, 0.0f, true);
+    EXPECT_FLOAT_EQ(renderer->GetColor().r, 1.0f);
+    EXPECT_FLOAT_EQ(renderer->GetColor().g, 1.0f);
+    EXPECT_FLOAT_EQ(renderer->GetColor().b, 1.0f);
+    EXPECT_FLOAT_EQ(renderer->GetColor().a, 0.5f);
+    EXPECT_FLOAT_EQ(graphic->get_color().a, 1.0f);
+    EXPECT_FALSE(CanvasRebuildRegistry::Instance().GraphicQueue().Contains(graphic));
+
+    // Neither channel set: nothing; the target already there: nothing.
+    graphic->FadeColorTo(OrvaneEngine::Color(0, 0, 0, 0), 0.0f, true, false, false);
+    graphic->FadeColorTo(OrvaneEngine::Color(1, 1, 1, 0.5f), 0.0f, true, true);
+    EXPECT_FLOAT_EQ(renderer->GetColor().a, 0.5f);
+    EXPECT_FLOAT_EQ(renderer->GetColor().r, 1.0f);
+
+    graphic->FadeColorTo(OrvaneEngine::Color(0, 0, 1, 1), 0.0f, true, false);
+    EXPECT_FLOAT_EQ(renderer->GetColor().r, 0.0f);
+    EXPECT_FLOAT_EQ(renderer->GetColor().b, 1.0f);
+    EXPECT_FLOAT_EQ(renderer->GetColor().a, 0.5f);
+}
+
+TEST_F(CanvasGraphicBase, AGraphicMovedUnderAnotherCanvasIsListedThereOnly)
+{
+    RectTransform* first = CanvasRoot("first");
+    RectTransform* second = CanvasRoot("second");
+    RectTransform* rect = Rect("graphic", first, Vector2f(100, 50));
+    auto* graphic = Add<ScriptGraphic>(rect);
+    EXPECT_EQ(Listed(ScriptCanvas(first), graphic), 1);
+    rect->SetParent(second, SetParentMode::KeepLocal);
+    EXPECT_EQ(Listed(ScriptCanvas(first), graphic), 0);
+    EXPECT_EQ(Listed(ScriptCanvas(second), graphic), 1);
+    EXPECT_EQ(graphic->get_canvas(), ScriptCanvas(second));
+
+    graphic->set_enabled(false);
+    EXPECT_EQ(Listed(ScriptCanvas(second), graphic), 0);
+    EXPECT_EQ(NativeRenderer(rect)->GetVertexCount(), 0);
 }
 
 }  // namespace CanvasGraphicTests
