@@ -67,7 +67,7 @@ const CanvasGraphic::Operations Image::kOperations = [] {
     return operations;
 }();
 
-Image::Image() : CanvasGraphic(kOperations) {}
+Image::Image() : StencilAwareGraphic(kOperations) {}
 
 void Image::set_sprite(Sprite* value)
 {
@@ -227,7 +227,7 @@ namespace {
 using OrvaneEngine::Serialization::FormerlySerializedAsAttribute;
 }  // namespace
 
-ORVANE_SCRIPT_CLASS(OrvaneEngine::CanvasUI::Image, OrvaneEngine::CanvasUI::CanvasGraphic,
+ORVANE_SCRIPT_CLASS(OrvaneEngine::CanvasUI::Image, OrvaneEngine::CanvasUI::StencilAwareGraphic,
                     CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "UI/Image"),
                     IMPLEMENTS(OrvaneEngine::CanvasUI::IRaycastLocationFilter),
                     FIELD(sprite, ATTRIBUTE(FormerlySerializedAsAttribute, "m_Frame")), FIELD(settings),

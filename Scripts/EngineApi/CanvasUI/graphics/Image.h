@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/EngineApi/CanvasUI/graphics/CanvasGraphic.h"
+#include "Scripts/EngineApi/CanvasUI/graphics/StencilAwareGraphic.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/ImageMesh.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/ImageSettings.h"
 #include "Scripts/EngineApi/Vector4.h"
@@ -15,7 +15,7 @@ namespace OrvaneEngine::CanvasUI {
 // nine-sliced, tiled or filled (ImageMesh builds the vertices). The override
 // sprite, when alive, wins over the assigned one. Writes of a changed value
 // mark the image dirty; writes of an equal value change nothing.
-class Image : public CanvasGraphic {
+class Image : public StencilAwareGraphic {
 public:
     Image();
 
