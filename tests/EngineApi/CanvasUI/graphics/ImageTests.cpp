@@ -32,14 +32,12 @@ class ImageOnCanvas : public testing::Test {
 protected:
     void SetUp() override { StartScriptBindings(true); }
 
+    // Anchors and pivot stay at the centre, as a new rect transform has them.
     static RectTransform* Rect(const char* name, Transform* parent, Vector2f size)
     {
-        RectTransform* rect = MakeRectTransformObject(name, parent);
-        rect->SetAnchorMin(Vector2f(0.5f, 0.5f));
-        rect->SetAnchorMax(Vector2f(0.5f, 0.5f));
-        rect->SetSizeDelta(size);
-        rect->SetPivot(Vector2f(0.5f, 0.5f));
-        return rect;
+        RectTransform* made = MakeRectTransformObject(name, parent);
+        made->SetSizeDelta(size);
+        return made;
     }
     // The image's rect, set by ImageUnderCanvas.
     RectTransform* rect = nullptr;
