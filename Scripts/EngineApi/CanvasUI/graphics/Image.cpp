@@ -14,6 +14,7 @@
 #include "Scripts/EngineApi/Color32.h"
 #include "Scripts/EngineApi/DataUtility.h"
 #include "Scripts/EngineApi/Debug.h"
+#include "Scripts/EngineApi/ISerializationCallbackReceiver.h"
 #include "Scripts/EngineApi/RectTransformUtility.h"
 #include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/EngineApi/RectTransform.h"
@@ -230,6 +231,7 @@ using OrvaneEngine::Serialization::FormerlySerializedAsAttribute;
 ORVANE_SCRIPT_CLASS(OrvaneEngine::CanvasUI::Image, OrvaneEngine::CanvasUI::StencilAwareGraphic,
                     CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "UI/Image"),
                     IMPLEMENTS(OrvaneEngine::CanvasUI::IRaycastLocationFilter),
+                    IMPLEMENTS(OrvaneEngine::ISerializationCallbackReceiver),
                     FIELD(sprite, ATTRIBUTE(FormerlySerializedAsAttribute, "m_Frame")), FIELD(settings),
                     FIELD(hitAlphaThreshold), PRIVATE_FIELD(spriteOverride), METHOD(get_sprite), METHOD(set_sprite),
                     METHOD(get_activeSprite), METHOD(get_fillFraction), METHOD(set_fillFraction),

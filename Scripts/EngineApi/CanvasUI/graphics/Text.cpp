@@ -3,6 +3,7 @@
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/CanvasRebuildRegistry.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/FontRebuildTracker.h"
+#include "Scripts/EngineApi/ISerializationCallbackReceiver.h"
 #include "Scripts/EngineApi/TextGenerator.h"
 
 namespace OrvaneEngine::CanvasUI {
@@ -60,6 +61,6 @@ void Text::OnDisable()
 }  // namespace OrvaneEngine::CanvasUI
 
 ORVANE_SCRIPT_CLASS(OrvaneEngine::CanvasUI::Text, OrvaneEngine::CanvasUI::StencilAwareGraphic,
-                    FIELD(m_FontData), PRIVATE_FIELD(m_DisableFontTextureRebuiltCallback), PRIVATE_FIELD(m_TextCache),
+                    IMPLEMENTS(OrvaneEngine::ISerializationCallbackReceiver), FIELD(m_FontData), PRIVATE_FIELD(m_DisableFontTextureRebuiltCallback), PRIVATE_FIELD(m_TextCache),
                     METHOD(get_font), METHOD(set_font), METHOD(HandleFontTextureRebuilt), METHOD(OnEnable),
-                    METHOD(OnDisable));
+                    METHOD(OnDisable), METHOD(OnBeforeSerialize), METHOD(OnAfterDeserialize));

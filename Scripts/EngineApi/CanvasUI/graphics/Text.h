@@ -32,6 +32,10 @@ public:
 
     void OnEnable();
     void OnDisable();
+    // The loaded font settings are put in shape here: the engine calls load
+    // callbacks on the component, not on the settings record inside it.
+    void OnBeforeSerialize() {}
+    void OnAfterDeserialize() { m_FontData.OnAfterDeserialize(); }
 
     // Persisted.
     FontSettings m_FontData = FontSettings::Default();

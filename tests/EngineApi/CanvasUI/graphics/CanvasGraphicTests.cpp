@@ -20,6 +20,9 @@
 #include "Scripts/EngineApi/CanvasUI/graphics/GraphicModifiers.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/StencilAwareGraphic.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/Text.h"
+#include "Scripts/EngineApi/CanvasUI/graphics/Image.h"
+#include "Scripts/EngineApi/ISerializationCallbackReceiver.h"
+#include "ScriptRuntime/ScriptCasts.h"
 #include "Scripts/EngineApi/Camera.h"
 #include "Scripts/EngineApi/Canvas.h"
 #include "Scripts/EngineApi/CanvasRenderer.h"
@@ -288,6 +291,23 @@ TEST_F(CanvasGraphicBase, AFontTextureRebuildMarksAnEnabledTextDirtyUnlessItIgno
     text->set_enabled(false);
     text->HandleFontTextureRebuilt();
     EXPECT_FALSE(queue.Contains(text));
+}
+
+// The load callback reaches the components (they receive the engine's
+// callbacks, their nested settings records do not): a text's loaded font
+// settings are put in shape, and the image's stored settings too.
+TEST_F(CanvasGraphicBase, LoadedTextAndImageSettingsArePutInShape)
+{
+    RectTransform* rect = Rect("text", CanvasRoot("canvas"), Vector2f(100, 20));
+    auto* text = Add<Text>(rect);
+    EXPECT_TRUE(ScriptCasts::IsInstance<OrvaneEngine::ISerializationCallbackReceiver>(text));
+    text->m_FontData.set_fontSize(500);
+    text->m_FontData.set_minAutoSize(-3);
+    text->OnAfterDeserialize();
+    EXPECT_EQ(text->m_FontData.get_fontSize(), 300);
+    EXPECT_EQ(text->m_FontData.get_minAutoSize(), 0);
+    auto* image = Add<OrvaneEngine::CanvasUI::Image>(Rect("image", CanvasRoot("canvas 2"), Vector2f(10, 10)));
+    EXPECT_TRUE(ScriptCasts::IsInstance<OrvaneEngine::ISerializationCallbackReceiver>(image));
 }
 
 TEST_F(CanvasGraphicBase, TheRenderMaterialPassesThroughEveryModifierInComponentOrder)

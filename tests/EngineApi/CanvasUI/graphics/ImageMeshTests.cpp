@@ -35,7 +35,7 @@ ImageMeshInput InputFor(ImageSpriteGeometry sprite, Rect rect, ImageDrawMode mod
 
 void ExpectAllFinite(const ImageMesh::VertexList& list)
 {
-    for (const UIVertex& v : list) {
+    for (const OrvaneEngine::UIVertex& v : list) {
         EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y)) << v.position.x << ", " << v.position.y;
         EXPECT_TRUE(std::isfinite(v.uv0.x) && std::isfinite(v.uv0.y));
     }
@@ -204,7 +204,7 @@ TEST(ImageMeshTiles, BorderedTilesDrawEdgesAndCorners)
     // 2 × 2 centre tiles, 2 rows × 2 sides, 2 columns × 2 sides, 4 corners.
     EXPECT_EQ(list.size(), 4u * (4 + 4 + 4 + 4));
     // The upper right corner last: from the inner to the outer texture edge.
-    const UIVertex& cornerStart = list[list.size() - 4];
+    const OrvaneEngine::UIVertex& cornerStart = list[list.size() - 4];
     EXPECT_NEAR(cornerStart.position.x, 30.0f, kTolerance);
     EXPECT_NEAR(cornerStart.uv0.x, 2.0f / 3, kTolerance);
     EXPECT_NEAR(list.back().position.x, 40.0f, kTolerance);
