@@ -582,7 +582,7 @@ private:
             AddScriptComponent(body, "RacerAIAwareness");
         auto* controller = AddScript<Racing::C2AiController>(body, "C2AiController");
         // The game's opponents are basic racers held back, so that the
-        // player's car on its autopilot wins from the back of the grid.
+        // player's car on its autopilot wins from the pole.
         OE::Behaviour* ai = index % 2 == 0 || m_Options.game ? BasicRacer(body) : AdvancedRacer(body, index / 2);
         if (m_Options.game && index != 0 && ai != nullptr)
             static_cast<Racing::RacerBasicAI*>(ai)->throttleScale = kOpponentThrottle;
@@ -596,21 +596,25 @@ private:
         return body;
     }
 
-    // The game's cars: the opponents on the grid's front slots, the player's
-    // last, and the car catalogue's entries, one per car the garage offers
+    // The game's cars: the player's slot on the pole, the opponents behind
+    // it, and the car catalogue's entries, one per car the garage offers
     // (kept inactive: the race manager spawns the selected one into the
     // player's slot), each driven by the mobile controller, its basic AI
     // racer and AI controller its autopilot.
     void BuildGameCars()
     {
         const std::vector<Vector3f> slots = RaceTrack::GridSlots(m_Options.cars);
-        for (size_t i = 0; m_Grid != nullptr && i < slots.size(); ++i) {
+        // The race manager puts the player on the last of the spawn points
+        // (in the order of their names): that one is the pole position, the
+        // opponents stand behind it.
+        const size_t count = slots.size();
+        for (size_t i = 0; m_Grid != nullptr && i < count; ++i) {
             GameObject* slot = Node(std::to_string(i).c_str(), m_Grid);
-            Place(slot, slots[i] + Vector3f(0, 0.62f, 0));
+            Place(slot, slots[(i + 1) % count] + Vector3f(0, 0.62f, 0));
         }
         for (int i = 1; i < m_Options.cars; ++i)
-            BuildCar(i, ("Car " + std::to_string(i)).c_str(), slots[static_cast<size_t>(i - 1)], PaintOf(i));
-        m_Camera->GetTransform()->SetLocalPosition(slots.back() + Vector3f(0, 3, -6));
+            BuildCar(i, ("Car " + std::to_string(i)).c_str(), slots[static_cast<size_t>(i)], PaintOf(i));
+        m_Camera->GetTransform()->SetLocalPosition(slots.front() + Vector3f(0, 3, -6));
         auto* catalogue = BuilderScripts::ScriptOf<::FrontEnd::CarCatalogue>(m_Catalogue);
         const std::vector<MenuData::CarOffer>& offers = MenuData::CarOffers();
         Array<OE::GameObject*>* cars = Array<OE::GameObject*>::New(static_cast<int32_t>(offers.size()));
