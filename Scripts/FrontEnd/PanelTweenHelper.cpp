@@ -1,3 +1,4 @@
+// orvane-build: own-unit (its using-directive of the engine namespace holds to the end of this file)
 #include "Scripts/FrontEnd/PanelTweenHelper.h"
 
 #include "ScriptRuntime/ScriptClass.h"

@@ -1,0 +1,87 @@
+#include "Scripts/FrontEnd/OptionsScreen.h"
+
+#include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/FrontEnd/FrontEndSupport.h"
+#include "Scripts/FrontEnd/ProgressStore.h"
+#include "Scripts/FrontEnd/SoundManager.h"
+#include "Scripts/UIToolkit/Controls/PelkProgressBar.h"
+#include "Scripts/UIToolkit/Controls/PelkToggle.h"
+
+using Pelk::PelkToggle;
+
+namespace FrontEnd {
+
+namespace {
+
+SaveData* Saved() { return ProgressStore::GetSaveData(); }
+
+bool ValueOf(PelkToggle* toggle) { return Required(toggle)->get_value(); }
+
+void SetValue(PelkToggle* toggle, bool value) { Required(toggle)->set_value(value); }
+
+}  // namespace
+
+void OptionsScreen::ShowSoundOptions()
+{
+    SetValue(musicToggle, SoundManager::IsMusicOn());
+    SetValue(effectsToggle, SoundManager::AreEffectsOn());
+}
+
+void OptionsScreen::ShowInputOptions()
+{
+    steerWithButtons = Saved()->steerWithButtons;
+    Required(sensitivitySlider)->set_value(Saved()->tiltSensitivity);
+    SetValue(autoAccelerateToggle, Saved()->autoAccelerate);
+    SetValue(pedalLayoutToggle, Saved()->pedalLayout);
+    ShowSteering();
+}
+
+void OptionsScreen::ShowSteering()
+{
+    // Cleared however the setting ends (an unset control raises).
+    struct Setting {
+        bool& flag;
+        explicit Setting(bool& f) : flag(f) { flag = true; }
+        ~Setting() { flag = false; }
+    } setting(settingSteering);
+    SetValue(buttonsToggle, steerWithButtons);
+    SetValue(tiltToggle, !steerWithButtons);
+    Required(pedalLayoutToggle)->get_gameObject()->SetActive(!steerWithButtons);
+}
+
+void OptionsScreen::OnMusicToggle() { SoundManager::get_Instance()->SetMusicOn(ValueOf(musicToggle)); }
+
+void OptionsScreen::OnEffectsToggle() { SoundManager::get_Instance()->SetEffectsOn(ValueOf(effectsToggle)); }
+
+void OptionsScreen::OnAutoAccelerateToggle() { Saved()->autoAccelerate = ValueOf(autoAccelerateToggle); }
+
+void OptionsScreen::OnPedalLayoutToggle() { Saved()->pedalLayout = ValueOf(pedalLayoutToggle); }
+
+void OptionsScreen::SwitchSteering()
+{
+    if (settingSteering)
+        return;
+    steerWithButtons = !steerWithButtons;
+    ShowSteering();
+    Saved()->steerWithButtons = steerWithButtons;
+}
+
+void OptionsScreen::OnSensitivityChanged() { Saved()->tiltSensitivity = Required(sensitivitySlider)->get_value(); }
+
+void OptionsScreen::ResetProgress()
+{
+    ProgressStore::ResetProgress();
+    // Saved at once: a run that ends without a pause or a quit must not
+    // bring the old progress back.
+    ProgressStore::Save();
+}
+
+}  // namespace FrontEnd
+
+ORVANE_SCRIPT_CLASS(FrontEnd::OptionsScreen, OrvaneEngine::ScriptBehaviour, FIELD(musicToggle), FIELD(effectsToggle),
+                    FIELD(buttonsToggle), FIELD(sensitivitySlider), FIELD(tiltToggle), FIELD(autoAccelerateToggle),
+                    FIELD(pedalLayoutToggle), FIELD(steerWithButtons),
+                    PRIVATE_FIELD(settingSteering, System::NonSerializedAttribute), METHOD(ShowSoundOptions),
+                    METHOD(ShowInputOptions), METHOD(OnMusicToggle), METHOD(OnEffectsToggle),
+                    METHOD(OnAutoAccelerateToggle), METHOD(OnPedalLayoutToggle), METHOD(SwitchSteering),
+                    METHOD(OnSensitivityChanged), METHOD(ResetProgress), METHOD(OnSpareButton));
