@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "Scripts/EngineApi/Renderer.h"
 #include "Scripts/FrontEnd/FrontEndTexts.h"
 #include "Scripts/Racing/ScriptChecks.h"
+#include "Scripts/UIToolkit/UI/PelkSprite.h"
 
 namespace FrontEnd {
 
@@ -44,6 +46,12 @@ void FrontEndUtils::SetRendererAlpha(OrvaneEngine::GameObject* go, float alpha)
     OrvaneEngine::Color color = material->get_color();
     color.a = alpha;
     material->set_color(color);
+}
+
+void FrontEndUtils::SetNumberedSprite(Pelk::PelkSprite* sprite, ScriptString* prefix, int32_t number)
+{
+    const std::string name = (prefix == nullptr ? std::string() : ScriptString::ToUtf8(prefix)) + std::to_string(number);
+    sprite->SetSpriteByName(ScriptString::NewUtf8(name.c_str()));
 }
 
 Pelk::PelkRect::SideAnchor* FrontEndUtils::CopyAnchor(Pelk::PelkRect::SideAnchor* anchor)

@@ -4,6 +4,10 @@
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/UIToolkit/Internal/PelkRect.h"
 
+namespace Pelk {
+class PelkSprite;
+}
+
 namespace FrontEnd {
 
 // Small helpers the menu screens share.
@@ -19,6 +23,8 @@ public:
     // Sets the alpha of the colour of the renderer's own material, the other
     // channels kept.
     static void SetRendererAlpha(OrvaneEngine::GameObject* go, float alpha);
+    // Names the sprite prefix (null: none) followed by the number in decimal.
+    static void SetNumberedSprite(Pelk::PelkSprite* sprite, ScriptString* prefix, int32_t number);
     // A new anchor with the same target, relative and absolute values.
     static Pelk::PelkRect::SideAnchor* CopyAnchor(Pelk::PelkRect::SideAnchor* anchor);
 };

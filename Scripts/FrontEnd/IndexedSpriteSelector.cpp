@@ -1,8 +1,7 @@
 #include "Scripts/FrontEnd/IndexedSpriteSelector.h"
 
-#include <string>
-
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/FrontEnd/FrontEndUtils.h"
 #include "Scripts/Racing/ScriptChecks.h"
 #include "Scripts/UIToolkit/UI/PelkSprite.h"
 
@@ -26,8 +25,7 @@ void IndexedSpriteSelector::Select(int32_t index, int32_t value)
     Racing::Required(item)->SetActive(true);
     if (!OrvaneEngine::Object::op_Implicit(sprite))
         return;
-    const std::string name = (prefix == nullptr ? std::string() : ScriptString::ToUtf8(prefix)) + std::to_string(value);
-    sprite->SetSpriteByName(ScriptString::NewUtf8(name.c_str()));
+    FrontEndUtils::SetNumberedSprite(sprite, prefix, value);
 }
 
 }  // namespace FrontEnd

@@ -78,7 +78,6 @@ const char* FaultText(uint32_t fault)
     return kTexts[fault];
 }
 
-// The racing scripts' own check, which argument lookup finds for their objects anyway.
 using Racing::Alive;
 
 // Logs the fault once for this screen, naming its object.

@@ -1,22 +1,11 @@
 #include "Scripts/FrontEnd/SpriteNumberDisplay.h"
 
-#include <string>
-
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/FrontEnd/FrontEndUtils.h"
 #include "Scripts/Racing/ScriptChecks.h"
 #include "Scripts/UIToolkit/UI/PelkSprite.h"
 
 namespace FrontEnd {
-
-namespace {
-
-void NameNumbered(Pelk::PelkSprite* sprite, ScriptString* prefix, int32_t number)
-{
-    const std::string name = (prefix == nullptr ? std::string() : ScriptString::ToUtf8(prefix)) + std::to_string(number);
-    sprite->SetSpriteByName(ScriptString::NewUtf8(name.c_str()));
-}
-
-}  // namespace
 
 void SpriteNumberDisplay::SetOn(bool on)
 {
@@ -30,9 +19,9 @@ void SpriteNumberDisplay::SetOn(bool on)
 void SpriteNumberDisplay::SetNumber(int32_t number)
 {
     if (OrvaneEngine::Object::op_Implicit(firstSprite))
-        NameNumbered(firstSprite, firstPrefix, number);
+        FrontEndUtils::SetNumberedSprite(firstSprite, firstPrefix, number);
     if (OrvaneEngine::Object::op_Implicit(secondSprite))
-        NameNumbered(secondSprite, secondPrefix, number);
+        FrontEndUtils::SetNumberedSprite(secondSprite, secondPrefix, number);
 }
 
 void SpriteNumberDisplay::SetIcon(int32_t number)
@@ -40,7 +29,7 @@ void SpriteNumberDisplay::SetIcon(int32_t number)
     Pelk::PelkSprite* icon = Racing::Required(iconSprite);
     icon->set_enabled(number != 0);
     if (number != 0)
-        NameNumbered(icon, iconPrefix, number);
+        FrontEndUtils::SetNumberedSprite(icon, iconPrefix, number);
 }
 
 }  // namespace FrontEnd

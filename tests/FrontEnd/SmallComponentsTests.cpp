@@ -9,6 +9,8 @@
 
 #include "FrontEnd/MenuSceneSupport.h"
 #include "Scripts/EngineApi/Material.h"
+#include "Scripts/EngineApi/Mesh.h"
+#include "Scripts/EngineApi/MeshFilter.h"
 #include "Scripts/EngineApi/MeshRenderer.h"
 #include "Scripts/EngineApi/Transform.h"
 #include "Scripts/FrontEnd/ChildActivator.h"
@@ -26,6 +28,7 @@
 #include "Scripts/FrontEnd/OrbitDragController.h"
 #include "Scripts/FrontEnd/PoseReset.h"
 #include "Scripts/FrontEnd/RandomMaterial.h"
+#include "Scripts/FrontEnd/RandomMesh.h"
 #include "Scripts/FrontEnd/SpriteNumberDisplay.h"
 #include "Scripts/FrontEnd/SwitchScreenButton.h"
 #include "Scripts/FrontEnd/TwoStateDisplay.h"
@@ -76,6 +79,18 @@ protected:
         for (size_t i = 0; i < values.size(); ++i)
             (*array)[i] = values[i];
         return array;
+    }
+    // A pivot with its rig, whose target (the eye) stands 5 behind at height 2.
+    FrontEnd::LookAtSelf* NewRig(float minHeight, float maxHeight)
+    {
+        OE::GameObject* pivot = Root("Pivot");
+        OE::GameObject* eye = NewObject("Eye", pivot);
+        eye->get_transform()->set_localPosition({0.0f, 2.0f, -5.0f});
+        auto* rig = Add<FrontEnd::LookAtSelf>(pivot);
+        rig->target = eye->get_transform();
+        rig->minHeight = minHeight;
+        rig->maxHeight = maxHeight;
+        return rig;
     }
     GfxDeviceNull device{GfxRenderer::None};
 
@@ -186,6 +201,19 @@ TEST_F(SmallComponents, ARandomMaterialOfOneIsThatOne)
     }
 }
 
+TEST_F(SmallComponents, ARandomMeshOfOneIsThatOne)
+{
+    OE::GameObject* go = Root("Random mesh");
+    auto* filter = static_cast<OE::MeshFilter*>(go->AddComponent(TypeOf<OE::MeshFilter>()));
+    OE::Mesh* only = OE::Mesh::New();
+    auto* random = Add<FrontEnd::RandomMesh>(go);
+    random->meshes = ArrayOf<OE::Mesh*>({only});
+    random->Start();
+    EXPECT_EQ(filter->get_sharedMesh(), only);
+    random->meshes = ArrayOf<OE::Mesh*>({});
+    EXPECT_THROW(random->Start(), ScriptException) << "no mesh to pick";
+}
+
 TEST_F(SmallComponents, ARandomMaterialOfThreePicksEachOfThem)
 {
     OE::GameObject* go = Root("Random");
@@ -205,13 +233,9 @@ TEST_F(SmallComponents, ARandomMaterialOfThreePicksEachOfThem)
 
 TEST_F(SmallComponents, AReleasedLeftwardDragKeepsTheRigTurningLeft)
 {
-    OE::GameObject* pivot = Root("Pivot");
-    OE::GameObject* eye = NewObject("Eye", pivot);
-    eye->get_transform()->set_localPosition({0.0f, 2.0f, -5.0f});
-    auto* rig = Add<FrontEnd::LookAtSelf>(pivot);
-    rig->target = eye->get_transform();
-    rig->minHeight = 1.0f;
-    rig->maxHeight = 4.0f;
+    FrontEnd::LookAtSelf* rig = NewRig(1.0f, 4.0f);
+    OE::GameObject* pivot = rig->get_gameObject();
+    OE::Transform* eye = rig->target->get_transform();
     auto* orbit = Add<FrontEnd::OrbitDragController>(pivot);
     orbit->rig = rig;
 
@@ -235,20 +259,15 @@ TEST_F(SmallComponents, AReleasedLeftwardDragKeepsTheRigTurningLeft)
         const float turned = FrontEnd::FrontEndUtils::DeltaAngle(pivot->get_transform()->get_eulerAngles().y, yaw);
         ASSERT_LT(turned, 0.0f) << frame;
     }
-    const float height = eye->get_transform()->get_localPosition().y;
+    const float height = eye->get_localPosition().y;
     EXPECT_GE(height, 1.0f);
     EXPECT_LE(height, 4.0f);
 }
 
 TEST_F(SmallComponents, TheRigKeepsItsTargetWithinItsHeights)
 {
-    OE::GameObject* pivot = Root("Pivot");
-    OE::GameObject* eye = NewObject("Eye", pivot);
-    eye->get_transform()->set_localPosition({0.0f, 2.0f, -5.0f});
-    auto* rig = Add<FrontEnd::LookAtSelf>(pivot);
-    rig->target = eye->get_transform();
-    rig->minHeight = 1.0f;
-    rig->maxHeight = 3.0f;
+    FrontEnd::LookAtSelf* rig = NewRig(1.0f, 3.0f);
+    OE::GameObject* eye = rig->target->get_gameObject();
     rig->Rotate(0.0f, -10.0f);
     EXPECT_FLOAT_EQ(eye->get_transform()->get_localPosition().y, 3.0f);
     rig->Rotate(0.0f, 10.0f);
