@@ -12,7 +12,14 @@
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/player/BuildSettings.h"
 #include "Runtime/scene/DelayedCallManager.h"
+#include "Scripts/FrontEnd/CloseButton.h"
+#include "Scripts/FrontEnd/CountedToggle.h"
 #include "Scripts/FrontEnd/FrontEndTexts.h"
+#include "Scripts/FrontEnd/LinkButton.h"
+#include "Scripts/FrontEnd/ObjectsHider.h"
+#include "Scripts/FrontEnd/SelfDestroy.h"
+#include "Scripts/FrontEnd/WebLinkButton.h"
+#include "Scripts/UIToolkit/Controls/PelkToggle.h"
 #include "Scripts/FrontEnd/LoadSceneButton.h"
 #include "Scripts/FrontEnd/MenuLoadButton.h"
 #include "Scripts/FrontEnd/SceneLoadOverlay.h"
@@ -155,6 +162,74 @@ TEST_F(MenuFlow, TheButtonsLoadTheirScenesAtOnce)
         transition->busy = false;
         transition->overlay = nullptr;
     }
+}
+
+TEST_F(MenuFlow, LinkButtonsOpenTheirLinkOnlyWhileEnabled)
+{
+    auto* link = Add<FrontEnd::LinkButton>(Root("Link"));
+    link->url = Text("https://games.orvane.example/news");
+    auto* web = Add<FrontEnd::WebLinkButton>(Root("Web link"));
+    EXPECT_EQ(ScriptString::ToUtf8(web->url), "") << "a web link button's link is empty by default";
+    web->url = Text("https://games.orvane.example/support");
+    const std::string prefix = FrontEnd::FrontEndTexts::kOpenURLPrefix;
+    for (bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        link->set_enabled(enabled);
+        web->set_enabled(enabled);
+        ConsoleCapture console;
+        link->OnClick();
+        web->OnClick();
+        const std::string text = ConsoleCapture::Text();
+        EXPECT_EQ(text.find(prefix + "https://games.orvane.example/news") != std::string::npos, enabled) << text;
+        EXPECT_EQ(text.find(prefix + "https://games.orvane.example/support") != std::string::npos, enabled) << text;
+    }
+}
+
+TEST_F(MenuFlow, ClosingAndHidingDeactivateTheirObjects)
+{
+    OE::GameObject* popup = Root("Popup");
+    auto* close = Add<FrontEnd::CloseButton>(Root("Close"));
+    close->target = popup;
+    close->OnClick();
+    EXPECT_FALSE(popup->get_activeSelf());
+
+    auto* hider = Add<FrontEnd::ObjectsHider>(Root("Hider"));
+    hider->objects = Array<OE::GameObject*>::New(3);
+    for (uintptr_t i = 0; i < 3; ++i)
+        (*hider->objects)[i] = Root(("Shown " + std::to_string(i)).c_str());
+    hider->Hide();
+    for (uintptr_t i = 0; i < 3; ++i)
+        EXPECT_FALSE((*hider->objects)[i]->get_activeSelf()) << i;
+}
+
+TEST_F(MenuFlow, ACloseButtonWithoutATargetRaises)
+{
+    OE::GameObject* go = Root("Close");
+    Add<FrontEnd::CloseButton>(go);
+    ConsoleCapture console;
+    go->SendMessage(Text("OnClick"));
+    EXPECT_NE(ConsoleCapture::Text().find("NullReferenceException"), std::string::npos) << ConsoleCapture::Text();
+}
+
+TEST_F(MenuFlow, SelfDestroyRemovesItsObjectAtOnce)
+{
+    OE::GameObject* go = Root("Doomed");
+    auto* doomed = Add<FrontEnd::SelfDestroy>(go);
+    doomed->Start();
+    EXPECT_FALSE(OE::Object::op_Implicit(go)) << "gone before the frame ends";
+}
+
+TEST_F(MenuFlow, ACountedToggleSetsTheToggleAndTheCountTogether)
+{
+    auto* counted = Add<FrontEnd::CountedToggle>(Root("Counted"));
+    counted->toggle = Add<Pelk::PelkToggle>(Root("Toggle"));
+    counted->countLabel = Add<Pelk::UILabel>(Root("Count"));
+    counted->Set(true, 12);
+    EXPECT_TRUE(counted->toggle->get_value());
+    EXPECT_EQ(ScriptString::ToUtf8(counted->countLabel->get_text()), "12");
+    counted->Set(false, 0);
+    EXPECT_FALSE(counted->toggle->get_value());
+    EXPECT_EQ(ScriptString::ToUtf8(counted->countLabel->get_text()), "0");
 }
 
 }  // namespace MenuFlowTests

@@ -27,14 +27,15 @@ protected:
     static void SetUpTestSuite()
     {
         s_Scratch = new TemporaryFolder();
-        s_Data = s_Scratch->Path() / "game" / "Data";
-        s_Status = RunProgram({Builder(), "-game", s_Data.string()}, (s_Scratch->Path() / "builder.log").string());
+        s_Data = Scratch() / "game" / "Data";
+        s_Status = RunProgram({Builder(), "-game", s_Data.string()}, (Scratch() / "builder.log").string());
     }
     static void TearDownTestSuite()
     {
         delete s_Scratch;
         s_Scratch = nullptr;
     }
+    static fs::path Scratch() { return s_Scratch->Path(); }
     static nlohmann::json Walk()
     {
         return nlohmann::json::parse(ReadText((s_Data / "walk.json").string()), nullptr, false);
@@ -51,7 +52,7 @@ int GameData::s_Status = -1;
 
 TEST_F(GameData, TheMenuTheRaceAndTheWalkAreWritten)
 {
-    ASSERT_EQ(s_Status, 0) << ReadText((s_Scratch->Path() / "builder.log").string());
+    ASSERT_EQ(s_Status, 0) << ReadText((Scratch() / "builder.log").string());
     for (const char* file : {"mainData", "level0", "walk.json"})
         EXPECT_TRUE(fs::is_regular_file(s_Data / file)) << file;
 }
@@ -93,8 +94,8 @@ TEST_F(GameData, TheWalkTapsInsideTheScreenInFrameOrderAndCapturesEachScreenOnce
 TEST_F(GameData, BuildingTwiceWritesTheSameFiles)
 {
     ASSERT_EQ(s_Status, 0);
-    const fs::path again = s_Scratch->Path() / "again";
-    ASSERT_EQ(RunProgram({Builder(), "-game", again.string()}, (s_Scratch->Path() / "again.log").string()), 0);
+    const fs::path again = Scratch() / "again";
+    ASSERT_EQ(RunProgram({Builder(), "-game", again.string()}, (Scratch() / "again.log").string()), 0);
     for (const char* file : {"mainData", "level0", "walk.json"})
         EXPECT_TRUE(ReadText((s_Data / file).string()) == ReadText((again / file).string())) << file;
 }
@@ -102,7 +103,7 @@ TEST_F(GameData, BuildingTwiceWritesTheSameFiles)
 TEST(GameDataCommandLine, GameWithoutItsFolderOrWithMoreIsRefused)
 {
     TemporaryFolder scratch;
-    const std::string log = (scratch.Path() / "refused.log").string();
+    const std::string log = (fs::path(scratch.Path()) / "refused.log").string();
     struct Case {
         std::vector<std::string> arguments;
         const char* says;
@@ -110,8 +111,8 @@ TEST(GameDataCommandLine, GameWithoutItsFolderOrWithMoreIsRefused)
     const Case cases[] = {
         {{"-game"}, "Missing value for -game"},
         {{"-game", "-frontend"}, "Missing value for -game"},
-        {{"-game", (scratch.Path() / "a").string(), (scratch.Path() / "b").string()}, "usage:"},
-        {{"-game", (scratch.Path() / "a").string(), "-bogus"}, "Unknown option: -bogus"},
+        {{"-game", (fs::path(scratch.Path()) / "a").string(), (fs::path(scratch.Path()) / "b").string()}, "usage:"},
+        {{"-game", (fs::path(scratch.Path()) / "a").string(), "-bogus"}, "Unknown option: -bogus"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = {Builder()};
@@ -119,7 +120,7 @@ TEST(GameDataCommandLine, GameWithoutItsFolderOrWithMoreIsRefused)
         SCOPED_TRACE(arguments.back());
         EXPECT_EQ(RunProgram(arguments, log), 2);
         EXPECT_NE(ReadText(log).find(c.says), std::string::npos) << ReadText(log);
-        EXPECT_FALSE(fs::exists(scratch.Path() / "a" / "mainData")) << "nothing is written";
+        EXPECT_FALSE(fs::exists(fs::path(scratch.Path()) / "a" / "mainData")) << "nothing is written";
     }
 }
 
@@ -129,7 +130,7 @@ TEST(GameDataCommandLine, GameWithoutItsFolderOrWithMoreIsRefused)
 TEST_F(GameData, WithoutTheRaceFileTheLoadFailsAndTheRunPlaysOn)
 {
     ASSERT_EQ(s_Status, 0);
-    const fs::path app = s_Scratch->Path() / "broken";
+    const fs::path app = Scratch() / "broken";
     fs::create_directories(app);
     fs::copy(s_Data, app / "Data", fs::copy_options::recursive);
     fs::remove(app / "Data" / "level0");
@@ -144,14 +145,14 @@ TEST_F(GameData, WithoutTheRaceFileTheLoadFailsAndTheRunPlaysOn)
     }
     ASSERT_GT(loading, 0);
     events.push_back({{"frame", loading + 300}, {"event", "terminate"}});
-    const fs::path script = s_Scratch->Path() / "to-loading.json";
+    const fs::path script = Scratch() / "to-loading.json";
     std::ofstream(script) << nlohmann::json{{"events", events}}.dump(1);
-    setenv("XDG_DATA_HOME", (s_Scratch->Path() / "broken-documents").c_str(), 1);
+    setenv("XDG_DATA_HOME", (Scratch() / "broken-documents").c_str(), 1);
     setenv("LP_NUM_THREADS", "0", 1);
-    const std::string log = (s_Scratch->Path() / "broken.log").string();
+    const std::string log = (Scratch() / "broken.log").string();
     EXPECT_EQ(RunProgram({(ProgramFolder() / "orvane-player").string(), "-appfolder", app.string(), "-batchmode",
                           "-frames", "5000", "-width", "480", "-height", "320", "-inputscript", script.string(),
-                          "-framesfolder", (s_Scratch->Path() / "broken-frames").string()},
+                          "-framesfolder", (Scratch() / "broken-frames").string()},
                          log),
               0);
     const std::string text = ReadText(log);
