@@ -11,7 +11,7 @@
 #include "Racing/RaceTestSupport.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/player/BuildSettings.h"
-#include "Runtime/scene/DelayedCallManager.h"
+#include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/FrontEnd/CloseButton.h"
 #include "Scripts/FrontEnd/CountedToggle.h"
 #include "Scripts/FrontEnd/FrontEndTexts.h"
@@ -80,18 +80,12 @@ protected:
         panel->SetActive(false);
         return panel;
     }
+    // One frame of the given length: updates, then late updates.
     void RunFrame(double seconds)
     {
         now += seconds;
-        time->AdvanceFrame();
         time->SetTime(now);
-        DelayedCallManager& calls = DelayedCallManagerInstance();
-        calls.Update(kDelayedCallFrameStart);
-        BehaviourManagerInstance().Update();
-        calls.Update(kDelayedCallUpdate);
-        LateBehaviourManagerInstance().Update();
-        calls.Update(kDelayedCallUpdate);
-        calls.Update(kDelayedCallEndOfFrame);
+        Frame();
     }
     // The scene the change under way loads; empty when none runs.
     std::string SceneLoading() const
@@ -233,3 +227,5 @@ TEST_F(MenuFlow, ACountedToggleSetsTheToggleAndTheCountTogether)
 }
 
 }  // namespace MenuFlowTests
+
+ORVANE_SCRIPT_CLASS(MenuFlowTests::MenuFlowTestTween, Pelk::PelkTweener, VIRTUAL_METHOD(OnUpdate));

@@ -136,7 +136,8 @@ TEST_F(GameData, WithoutTheRaceFileTheLoadFailsAndTheRunPlaysOn)
     fs::remove(app / "Data" / "level0");
     nlohmann::json events = nlohmann::json::array();
     int loading = 0;
-    for (const nlohmann::json& event : Walk()["events"]) {
+    const nlohmann::json walk = Walk();
+    for (const nlohmann::json& event : walk["events"]) {
         events.push_back(event);
         if (event.value("file", "") == "loading.png") {
             loading = event.at("frame").get<int>();
