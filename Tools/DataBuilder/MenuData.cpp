@@ -68,11 +68,7 @@ constexpr int kOverlayDepth = 100;
 
 class MenuBuilder {
 public:
-    MenuBuilder(const Scene& scene, int width, int height) : m_Scene(scene), m_Width(width), m_Height(height)
-    {
-        m_Font = static_cast<::Font*>(
-            scene.builder.Find(BuiltinResourceTable::kDefaultResourcesPath, ClassIDs::Font));
-    }
+    MenuBuilder(const Scene& scene, int width, int height) : m_Scene(scene), m_Width(width), m_Height(height) {}
 
     std::vector<Hotspot> Build()
     {
@@ -105,10 +101,7 @@ public:
 private:
     GameObject* Node(const char* name, GameObject* parent, bool interface = true)
     {
-        GameObject* go = m_Scene.node(name, parent);
-        if (interface)
-            go->SetLayer(RaceHudData::kInterfaceLayer);
-        return go;
+        return RaceHudData::InterfaceNode(m_Scene.node, name, parent, interface);
     }
 
     static void Place(GameObject* go, float x, float y) { go->GetTransform()->SetLocalPosition({x, y, 0}); }
@@ -135,18 +128,7 @@ private:
 
     Pelk::UILabel* LabelOn(GameObject* go, const char* text, int size)
     {
-        auto* label = ScriptOf<Pelk::UILabel>(m_Scene.script(go, "UILabel", kToolkit));
-        if (label == nullptr)
-            return nullptr;
-        label->vectorFont = Wrapper<OE::Font>(m_Font);
-        label->text = ScriptString::NewUtf8(text);
-        label->fontSize = size;
-        label->overflowMethod = Pelk::UILabel::Overflow::GrowBoth;
-        label->width = size * 4;
-        label->height = size + size / 2;
-        label->color = RaceHudData::ToColor(RaceFrontEndData::kTextColor);
-        label->depth = 10;
-        return label;
+        return RaceFrontEndData::AddLabel(m_Scene.builder, m_Scene.script, go, text, size, RaceFrontEndData::kTextColor);
     }
 
     Pelk::PelkSprite* Sheet(GameObject* go, int width, int height, ColorRGBA32 colour, int depth)
@@ -428,7 +410,6 @@ private:
     const Scene& m_Scene;
     int m_Width;
     int m_Height;
-    ::Font* m_Font = nullptr;
     Pelk::PelkAtlas* m_Atlas = nullptr;
     ::FrontEnd::GameUIManager* m_Manager = nullptr;
     std::vector<GameObject*> m_Inactive;

@@ -102,10 +102,7 @@ private:
     // A node of the interface layer unless it is a scene-wide one.
     GameObject* Node(const char* name, GameObject* parent, bool interface = true)
     {
-        GameObject* go = m_Scene.node(name, parent);
-        if (interface)
-            go->SetLayer(RaceHudData::kInterfaceLayer);
-        return go;
+        return RaceHudData::InterfaceNode(m_Scene.node, name, parent, interface);
     }
 
     static void Place(GameObject* go, float x, float y)
@@ -124,21 +121,9 @@ private:
     Pelk::UILabel* LabelOn(GameObject* go, const char* text, int size, ColorRGBA32 colour,
                            Align alignment = Align::Center)
     {
-        auto* label = ScriptOf<Pelk::UILabel>(m_Scene.script(go, "UILabel", kToolkit));
-        if (label == nullptr)
-            return nullptr;
-        label->vectorFont = Wrapper<OE::Font>(m_Font);
-        label->text = ScriptString::NewUtf8(text);
-        label->fontSize = size;
-        label->alignment = alignment;
-        label->overflowMethod = Pelk::UILabel::Overflow::GrowBoth;
-        label->width = size * 4;
-        label->height = size + size / 2;
-        label->color = ToColor(colour);
-        label->effect = Pelk::UILabel::Effect::DropShadow;
-        label->effectColor = OE::Color(0, 0, 0, 0.8f);
-        label->effectOffset = OE::Vector2(2, 2);
-        label->depth = 10;
+        Pelk::UILabel* label = AddLabel(m_Scene.builder, m_Scene.script, go, text, size, colour);
+        if (label != nullptr)
+            label->alignment = alignment;
         return label;
     }
 
@@ -455,6 +440,29 @@ private:
 };
 
 }  // namespace
+
+Pelk::UILabel* AddLabel(DataBuilder& builder,
+                        const std::function<ScriptBehaviour*(GameObject* go, const char* className,
+                                                             const char* nameSpace)>& script,
+                        GameObject* go, const char* text, int size, ColorRGBA32 colour)
+{
+    auto* font = static_cast<::Font*>(builder.Find(BuiltinResourceTable::kDefaultResourcesPath, ClassIDs::Font));
+    auto* label = ScriptOf<Pelk::UILabel>(script(go, "UILabel", kToolkit));
+    if (label == nullptr)
+        return nullptr;
+    label->vectorFont = Wrapper<OE::Font>(font);
+    label->text = ScriptString::NewUtf8(text);
+    label->fontSize = size;
+    label->overflowMethod = Pelk::UILabel::Overflow::GrowBoth;
+    label->width = size * 4;
+    label->height = size + size / 2;
+    label->color = ToColor(colour);
+    label->effect = Pelk::UILabel::Effect::DropShadow;
+    label->effectColor = OE::Color(0, 0, 0, 0.8f);
+    label->effectOffset = OE::Vector2(2, 2);
+    label->depth = 10;
+    return label;
+}
 
 void FillTrackSetup(::FrontEnd::TrackSetup* setup, GameObject* trackRoot, int opponents, int laps)
 {

@@ -15,6 +15,9 @@ class RaceManager;
 namespace FrontEnd {
 class TrackSetup;
 }
+namespace Pelk {
+class UILabel;
+}
 
 // The game's own front end in the race scene, built from the interface
 // toolkit's labels, sprites and tweens under the interface root:
@@ -80,5 +83,13 @@ constexpr int kGameLevels = 16;
 void FillTrackSetup(::FrontEnd::TrackSetup* setup, GameObject* trackRoot, int opponents = 3, int laps = 1);
 
 void Add(const Scene& scene);
+
+// The toolkit's label on the object in the builder's built-in font: the
+// text in that size and colour, centred, growing to fit, with a dark drop
+// shadow, at depth 10; null when the class is missing.
+Pelk::UILabel* AddLabel(DataBuilder& builder,
+                        const std::function<ScriptBehaviour*(GameObject* go, const char* className,
+                                                             const char* nameSpace)>& script,
+                        GameObject* go, const char* text, int size, ColorRGBA32 colour);
 
 }  // namespace RaceFrontEndData
