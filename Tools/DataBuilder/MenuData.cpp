@@ -54,6 +54,9 @@ const ColorRGBA kClearColor(22 / 255.0f, 34 / 255.0f, 58 / 255.0f, 1);
 constexpr ColorRGBA32 kButtonColor{48, 110, 200, 255};
 constexpr ColorRGBA32 kSheetColor{30, 46, 78, 255};
 constexpr ColorRGBA32 kLockColor{120, 120, 130, 255};
+// The scene change's cover dims what lies under it to this share.
+constexpr ColorRGBA32 kCoverColor{0, 0, 0, 255};
+constexpr float kCoverAlpha = 0.6f;
 constexpr int kTitleSize = 36;
 constexpr int kTextSize = 18;
 constexpr int kSmallSize = 12;
@@ -214,12 +217,12 @@ private:
             panel->depth = kOverlayDepth;
         auto* load = ScriptOf<::FrontEnd::SceneLoadOverlay>(m_Scene.script(overlay, "SceneLoadOverlay", kFrontEnd));
         GameObject* backdrop = Node("Backdrop", overlay);
-        Sheet(backdrop, 4 * m_Width, 4 * m_Height, kBackground, 1);
+        Sheet(backdrop, 4 * m_Width, 4 * m_Height, kCoverColor, 1);
         GameObject* content = Node("Content", overlay);
         Pelk::UILabel* label = LabelOn(content, "Loading", kTextSize);
         // Played in, they fade in; played out, they fade away.
-        FadeIn(backdrop);
-        FadeIn(content);
+        FadeIn(backdrop, kCoverAlpha);
+        FadeIn(content, 1.0f);
         GameObject* extra = Node("Extra", overlay);
         m_Inactive.push_back(backdrop);
         m_Inactive.push_back(content);
@@ -234,11 +237,11 @@ private:
             transition->overlayPrefab = Wrapper<OE::GameObject>(overlay);
     }
 
-    void FadeIn(GameObject* go)
+    void FadeIn(GameObject* go, float alpha)
     {
         if (auto* fade = ScriptOf<Pelk::PelkTweenAlpha>(m_Scene.script(go, "PelkTweenAlpha", kToolkit))) {
             fade->from = 0.0f;
-            fade->to = 1.0f;
+            fade->to = alpha;
             fade->duration = kFadeTime;
         }
     }
@@ -399,7 +402,9 @@ private:
         GameObject* panel = Node("Loading panel", screen);
         if (auto* starter = ScriptOf<::FrontEnd::ScreenStarter>(m_Scene.script(screen, "ScreenStarter", kFrontEnd)))
             starter->basePanel = Wrapper<OE::GameObject>(panel);
-        Label(panel, "Loading title", "LOADING RACE", 0, 0, kTitleSize);
+        Sheet(panel, 360, 140, kSheetColor, 1);
+        Label(panel, "Loading title", "LOADING RACE", 0, 20, kTitleSize);
+        Label(panel, "Loading hint", "GET READY", 0, -35, kTextSize);
         auto* load = ScriptOf<::FrontEnd::ShowPanelThenLoad>(m_Scene.script(screen, "ShowPanelThenLoad", kFrontEnd));
         if (load != nullptr)
             load->panel = Wrapper<OE::GameObject>(panel);
