@@ -128,6 +128,11 @@ std::string HeadlessFrames::FramePath(int frame) const
     return (std::filesystem::path(m_Folder) / name).string();
 }
 
+std::string HeadlessFrames::FolderFile(const std::string& name) const
+{
+    return (std::filesystem::path(m_Folder) / name).string();
+}
+
 void HeadlessFrames::BeforeFrame(int frame, int frames)
 {
     if (m_Folder.empty())

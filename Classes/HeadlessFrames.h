@@ -46,6 +46,10 @@ public:
 
     // The file a frame is saved to: <folder>/frame_<frame, 5 digits>.png.
     std::string FramePath(int frame) const;
+    // Whether frames are saved (a folder was given), and the path of a file
+    // of that name in the folder.
+    bool SavesFrames() const { return !m_Folder.empty(); }
+    std::string FolderFile(const std::string& name) const;
 
     ~HeadlessFrames();
 

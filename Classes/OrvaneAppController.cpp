@@ -607,6 +607,9 @@ void OrvaneAppController::DeliverEvent(const InputScriptEvent& event)
     case InputScriptEvent::kKeyboardText: TheSystemKeyboard().Type(event.keyboardText); break;
     case InputScriptEvent::kKeyboardDone: TheSystemKeyboard().TapDone(); break;
     case InputScriptEvent::kKeyboardCancel: TheSystemKeyboard().TapCancel(); break;
+    // The fingers on the screen reach the next frame run; a capture saves it.
+    case InputScriptEvent::kTouch: m_ScriptTouches.Apply(event.touch); break;
+    case InputScriptEvent::kCapture: m_PendingCaptures.push_back(m_Frames.FolderFile(event.captureFile)); break;
     // The sensors' events (and no other) go to their stand-ins.
     default: DeliverSensorEvent(event); break;
     }
@@ -680,6 +683,13 @@ bool OrvaneAppController::ReadInputScriptOption()
         std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
+    for (const InputScriptEvent& event : m_Script.Events()) {
+        if (event.kind == InputScriptEvent::kCapture && !m_Frames.SavesFrames()) {
+            std::fprintf(stderr, "%s: frame %d: key \"file\": a capture needs -framesfolder <folder>\n", path->c_str(),
+                         event.frame);
+            return false;
+        }
+    }
     InstallSensorDevices(m_Script.Events());
     return true;
 }
@@ -707,6 +717,12 @@ void OrvaneAppController::RunFrame()
     m_Frames.BeforeFrame(m_FramesRun, m_FrameLimit);
     if (!m_Window.IsOpen() && m_FramesRun == m_CaptureFrame)
         RequestScreenshot(m_CaptureFile.c_str(), 1);
+    if (!m_PendingCaptures.empty()) {
+        RequestScreenshot(m_PendingCaptures.front().c_str(), 1);
+        m_PendingCaptures.pop_front();
+    }
+    if (!m_ScriptTouches.Empty())
+        m_Input.SetTouches(m_ScriptTouches.TakeFrame());
     m_Input.SendTouchEvents(m_OrvaneView.get(), MonotonicSecondsSinceStart());
     RunFrameStep(false);
     if (m_Frames.UsesSimulatedClock())

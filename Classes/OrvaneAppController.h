@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "Classes/HeadlessFrames.h"
 #include "Classes/PlayerEntryPoints.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Classes/ScriptedTouches.h"
 #include "Classes/UI/OrvaneView.h"
 #include "Classes/UI/OrvaneViewControllerBase.h"
 #include "Platform/Foundation/InfoDictionary.h"
@@ -66,7 +68,11 @@
 //   -inputscript <file.json>  the life-cycle events of the run, by frame (see
 //                         Platform/UIKit/InputScript.h); a file that cannot be
 //                         read, is not JSON or holds an unknown event, key or a
-//                         wrong type is refused with exit status 2
+//                         wrong type is refused with exit status 2, and so
+//                         is one with a capture without -framesfolder. Its
+//                         touches are the touch screen's fingers (with
+//                         -window beside the mouse's: while the script holds
+//                         a finger, the mouse's is left out)
 //   -device <profile.json>  answer as the device the file describes (see
 //                         Platform/UIKit/DeviceProfile.h): a file that cannot
 //                         be read, is not JSON or holds an unknown key or a
@@ -369,6 +375,10 @@ private:
     // The device input: its touches reach the player as touch events before
     // each frame's input poll.
     HeadlessInputSource m_Input;
+    // The script's fingers on the screen, and the files its captures wait to
+    // save (one each frame run, in the script's order).
+    ScriptedTouches m_ScriptTouches;
+    std::deque<std::string> m_PendingCaptures;
     HeadlessFrames m_Frames;
     DesktopWindow m_Window;
     DesktopInput m_DesktopInput;

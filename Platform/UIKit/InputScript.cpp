@@ -44,6 +44,8 @@ constexpr EventName kEventNames[] = {
     {"controllerConnect", InputScriptEvent::kControllerConnect},
     {"controllerInput", InputScriptEvent::kControllerInput},
     {"controllerPause", InputScriptEvent::kControllerPause},
+    {"touch", InputScriptEvent::kTouch},
+    {"capture", InputScriptEvent::kCapture},
 };
 
 // Where an error is: the frame when it could be read, else the event's place.
@@ -296,6 +298,10 @@ bool ReadEvent(const nlohmann::json& entry, InputScriptEvent& event, int& frame,
         return ReadKeyboardText(entry, event, error);
     if (IsSensorEvent(event.kind))
         return ReadSensorEvent(entry, event, error);
+    if (event.kind == InputScriptEvent::kTouch)
+        return ReadTouchEvent(entry, event, error);
+    if (event.kind == InputScriptEvent::kCapture)
+        return ReadCaptureEvent(entry, event, error);
     for (const auto& [key, value] : entry.items()) {
         if (key == "frame" || key == "event")
             continue;

@@ -6,6 +6,7 @@
 
 #include "Platform/UIKit/NotificationRecord.h"
 #include "Platform/UIKit/SensorScriptEvents.h"
+#include "Platform/UIKit/TouchScriptEvents.h"
 #include "Platform/Video/CaptureDevice.h"
 
 // The recorded input of a headless run (-inputscript <file.json>): what
@@ -23,7 +24,7 @@
 // "memoryWarning", "terminate", "openURL", "screenConnect",
 // "screenDisconnect", "cameraConnect", "localNotification",
 // "remoteNotification", "deviceToken", "registrationError", "keyboardText",
-// "keyboardDone", "keyboardCancel" or a sensor event (below). "openURL"
+// "keyboardDone", "keyboardCancel", a sensor or a screen event (below). "openURL"
 // takes more keys: "url" (a text, required), "sourceApplication" and
 // "annotation" (texts, optional).
 // "screenConnect" connects an external screen: "width" and "height" (its
@@ -94,6 +95,19 @@
 //   {"frame": 2, "event": "controllerConnect", "profile": "standard"}
 //   {"frame": 3, "event": "controllerInput", "controller": 0,
 //    "elements": {"dpad.x": 1, "buttonA": true}}
+// The screen events (Platform/UIKit/TouchScriptEvents.h): "touch" puts a
+// finger on the touch screen, moves it or lifts it: "finger" (a whole number
+// from 0 to 31, 0 when left out), "x" and "y" (screen pixels from the
+// bottom-left corner, required) and "down" (true while the finger stays on
+// the screen, false to lift it; required). A finger put down stays where it
+// is, frame after frame, until a later touch moves or lifts it; lifting a
+// finger that is not down does nothing, and a touch off the screen hits
+// nothing. "capture" saves the next frame run as a PNG file into the
+// -framesfolder: "file" (a plain file name, no folder part, required); a
+// script with a capture is refused without -framesfolder:
+//   {"frame": 60, "event": "touch", "finger": 0, "x": 240, "y": 100, "down": true}
+//   {"frame": 62, "event": "touch", "finger": 0, "x": 240, "y": 100, "down": false}
+//   {"frame": 90, "event": "capture", "file": "menu.png"}
 // Events of one frame keep the file's order.
 struct InputScriptEvent {
     enum Kind : int {
@@ -121,6 +135,8 @@ struct InputScriptEvent {
         kControllerConnect,
         kControllerInput,
         kControllerPause,
+        kTouch,
+        kCapture,
     };
     int frame = 0;
     Kind kind = kBecomeActive;
@@ -149,6 +165,10 @@ struct InputScriptEvent {
     std::string keyboardText;
     // The sensor events' values.
     SensorEventData sensor;
+    // "touch": the finger and where it is.
+    TouchEventData touch;
+    // "capture": the name of the file the frame is saved to.
+    std::string captureFile;
 };
 
 class InputScript {

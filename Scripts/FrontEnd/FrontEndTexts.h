@@ -93,4 +93,10 @@ inline constexpr const char* kStoreLinkOther = "https://games.orvane.example/app
 inline constexpr const char* kDuplicateTweenGroupPrefix = "A tween group named '";
 inline constexpr const char* kDuplicateTweenGroupSuffix = "' is already registered; the first one is kept.";
 
+// --- Menu flow ----------------------------------------------------------
+
+// The scenes of the game: the menu (scene 0) and the race (scene 1).
+inline constexpr const char* kMenuSceneName = "Menu";
+inline constexpr const char* kRaceSceneName = "Race";
+
 }  // namespace FrontEnd::FrontEndTexts

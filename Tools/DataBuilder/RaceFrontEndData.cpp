@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/persistence/BuiltinResourceManager.h"
+#include "Runtime/physics/BoxCollider.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
@@ -11,13 +12,17 @@
 #include "ScriptRuntime/ScriptArray.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/FrontEnd/GameUIManager.h"
+#include "Scripts/FrontEnd/PressState.h"
+#include "Scripts/FrontEnd/TouchTiltInput.h"
 #include "Scripts/FrontEnd/RaceResultsScreen.h"
 #include "Scripts/FrontEnd/RaceSceneController.h"
 #include "Scripts/FrontEnd/RaceScreen.h"
 #include "Scripts/FrontEnd/TrackSetup.h"
 #include "Scripts/Racing/Race/RaceManager.h"
+#include "Scripts/UIToolkit/Controls/PelkButton.h"
 #include "Scripts/UIToolkit/Controls/PelkTweenAlpha.h"
 #include "Scripts/UIToolkit/Controls/PelkTweenScale.h"
+#include "Scripts/UIToolkit/Internal/EventDelegate.h"
 #include "Scripts/UIToolkit/UI/PelkAtlas.h"
 #include "Scripts/UIToolkit/UI/PelkSprite.h"
 #include "Scripts/UIToolkit/UI/UILabel.h"
@@ -56,6 +61,11 @@ constexpr float kGlowScale = 1.35f;
 constexpr ColorRGBA32 kGlowColor{255, 240, 150, 110};
 constexpr ColorRGBA32 kWrongWayColor{255, 60, 40, 255};
 constexpr ColorRGBA32 kResultsInside{16, 22, 36, 230};
+constexpr ColorRGBA32 kMenuButtonColor{48, 110, 200, 255};
+// The driving buttons: squares in the screen's lower corners, half see-through.
+constexpr int kDrivingButtonSide = 60;
+constexpr float kDrivingButtonY = -120;
+constexpr ColorRGBA32 kDrivingButtonColor{255, 255, 255, 110};
 
 using RaceHudData::ToColor;
 
@@ -82,6 +92,8 @@ public:
             raceScreen->resultsPanel = Wrapper<OE::GameObject>(results);
         BuildUIManager(screen);
         BuildController(hud, banner);
+        if (m_Scene.gameLevels)
+            BuildDrivingInput(hud);
         if (m_Scene.raceManager != nullptr)
             m_Scene.raceManager->endRaceWhenPlayerFinishes = true;
     }
@@ -90,10 +102,7 @@ private:
     // A node of the interface layer unless it is a scene-wide one.
     GameObject* Node(const char* name, GameObject* parent, bool interface = true)
     {
-        GameObject* go = m_Scene.node(name, parent);
-        if (interface)
-            go->SetLayer(RaceHudData::kInterfaceLayer);
-        return go;
+        return RaceHudData::InterfaceNode(m_Scene.node, name, parent, interface);
     }
 
     static void Place(GameObject* go, float x, float y)
@@ -112,21 +121,9 @@ private:
     Pelk::UILabel* LabelOn(GameObject* go, const char* text, int size, ColorRGBA32 colour,
                            Align alignment = Align::Center)
     {
-        auto* label = ScriptOf<Pelk::UILabel>(m_Scene.script(go, "UILabel", kToolkit));
-        if (label == nullptr)
-            return nullptr;
-        label->vectorFont = Wrapper<OE::Font>(m_Font);
-        label->text = ScriptString::NewUtf8(text);
-        label->fontSize = size;
-        label->alignment = alignment;
-        label->overflowMethod = Pelk::UILabel::Overflow::GrowBoth;
-        label->width = size * 4;
-        label->height = size + size / 2;
-        label->color = ToColor(colour);
-        label->effect = Pelk::UILabel::Effect::DropShadow;
-        label->effectColor = OE::Color(0, 0, 0, 0.8f);
-        label->effectOffset = OE::Vector2(2, 2);
-        label->depth = 10;
+        Pelk::UILabel* label = AddLabel(m_Scene.builder, m_Scene.script, go, text, size, colour);
+        if (label != nullptr)
+            label->alignment = alignment;
         return label;
     }
 
@@ -262,6 +259,8 @@ private:
             (*stars)[static_cast<uintptr_t>(i)] = Star(panel, i);
         GameObject* next = Node("Next", panel);
         Label(next, "Next text", "NEXT", 0, -145, kNumberSize, kCaptionColor);
+        if (m_Scene.gameLevels)
+            BuildMenuButton(panel);
         if (results == nullptr)
             return panel;
         results->titleLabel = title;
@@ -275,6 +274,82 @@ private:
         results->twoStarTimeLabel = limits[1];
         results->oneStarTimeLabel = limits[2];
         return panel;
+    }
+
+    // The results' button back to the menu: a sheet with its caption and a
+    // collider, its click calling the menu loader beside it.
+    void BuildMenuButton(GameObject* panel)
+    {
+        GameObject* go = Node("Menu", panel);
+        Place(go, kMenuButtonX, kMenuButtonY);
+        if (Pelk::PelkAtlas* atlas = m_Scene.interface.atlas) {
+            if (auto* sprite = ScriptOf<Pelk::PelkSprite>(m_Scene.script(go, "PelkSprite", kToolkit))) {
+                sprite->atlas = atlas;
+                sprite->spriteName = ScriptString::NewUtf8(RaceHudData::kWhiteSprite);
+                sprite->width = kMenuButtonWidth;
+                sprite->height = kMenuButtonHeight;
+                sprite->color = ToColor(kMenuButtonColor);
+                sprite->depth = 9;
+            }
+        }
+        Label(go, "Menu text", "MENU", 0, 0, kCaptionSize + 4, kTextColor);
+        auto* collider = m_Scene.builder.Create<BoxCollider>(m_Scene.fileName, ClassIDs::BoxCollider);
+        go->AddComponentInternal(collider);
+        collider->SetSize({static_cast<float>(kMenuButtonWidth), static_cast<float>(kMenuButtonHeight), 1});
+        auto* loader = m_Scene.script(go, "MenuLoadButton", kFrontEnd);
+        auto* button = ScriptOf<Pelk::PelkButton>(m_Scene.script(go, "PelkButton", kToolkit));
+        if (button != nullptr && loader != nullptr)
+            button->onClick->Add(Pelk::EventDelegate::New(ScriptOf<OE::ScriptBehaviour>(loader),
+                                                          ScriptString::NewUtf8("Load")));
+    }
+
+    // The on-screen driving buttons in the HUD's lower corners, one pressed
+    // state each, and the driving input that shows the options' layout of
+    // them. Buttons of layouts that never show together share a place.
+    void BuildDrivingInput(GameObject* hud)
+    {
+        GameObject* go = Node("Driving input", hud);
+        auto* input = ScriptOf<::FrontEnd::TouchTiltInput>(m_Scene.script(go, "TouchTiltInput", kFrontEnd));
+        if (input == nullptr)
+            return;
+        const struct {
+            const char* name;
+            ::FrontEnd::PressState* ::FrontEnd::TouchTiltInput::*field;
+            float x;
+        } buttons[] = {
+            {"Left", &::FrontEnd::TouchTiltInput::leftButton, -200},
+            {"Right", &::FrontEnd::TouchTiltInput::rightButton, -130},
+            {"Right auto", &::FrontEnd::TouchTiltInput::rightButtonAuto, -130},
+            {"Throttle", &::FrontEnd::TouchTiltInput::accelButton, 200},
+            {"Throttle alt", &::FrontEnd::TouchTiltInput::accelButtonAlt, 200},
+            {"Brake", &::FrontEnd::TouchTiltInput::brakeButton, 130},
+            {"Brake auto", &::FrontEnd::TouchTiltInput::brakeButtonAuto, 200},
+            {"Brake tilt", &::FrontEnd::TouchTiltInput::brakeButtonTilt, -200},
+            {"Brake tilt alt", &::FrontEnd::TouchTiltInput::brakeButtonTiltAlt, 130},
+            {"Brake auto alt", &::FrontEnd::TouchTiltInput::brakeButtonAutoAlt, -200},
+        };
+        for (const auto& button : buttons)
+            input->*button.field = PressButton(go, button.name, button.x, kDrivingButtonY);
+    }
+
+    ::FrontEnd::PressState* PressButton(GameObject* parent, const char* name, float x, float y)
+    {
+        GameObject* go = Node(name, parent);
+        Place(go, x, y);
+        if (Pelk::PelkAtlas* atlas = m_Scene.interface.atlas) {
+            if (auto* sprite = ScriptOf<Pelk::PelkSprite>(m_Scene.script(go, "PelkSprite", kToolkit))) {
+                sprite->atlas = atlas;
+                sprite->spriteName = ScriptString::NewUtf8(RaceHudData::kPanelSprite);
+                sprite->spriteType = Pelk::SpriteType::NineSlice;
+                sprite->width = sprite->height = kDrivingButtonSide;
+                sprite->color = ToColor(kDrivingButtonColor);
+                sprite->depth = 6;
+            }
+        }
+        auto* collider = m_Scene.builder.Create<BoxCollider>(m_Scene.fileName, ClassIDs::BoxCollider);
+        go->AddComponentInternal(collider);
+        collider->SetSize({static_cast<float>(kDrivingButtonSide), static_cast<float>(kDrivingButtonSide), 1});
+        return ScriptOf<::FrontEnd::PressState>(m_Scene.script(go, "PressState", kFrontEnd));
     }
 
     // Star i of the results: a gold star that grows in, its glow behind it.
@@ -331,8 +406,15 @@ private:
     // always there).
     void BuildTrackSetup()
     {
-        GameObject* go = Node("Track setup", nullptr, false);
-        auto* setup = ScriptOf<::FrontEnd::TrackSetup>(m_Scene.script(go, "TrackSetup", kFrontEnd));
+        ScriptBehaviour* component = m_Scene.trackSetup;
+        if (component == nullptr)
+            component = m_Scene.script(Node("Track setup", nullptr, false), "TrackSetup", kFrontEnd);
+        GameObject* go = component == nullptr ? nullptr : component->GetGameObjectPtr();
+        auto* setup = ScriptOf<::FrontEnd::TrackSetup>(component);
+        if (m_Scene.gameLevels) {
+            FillTrackSetup(setup, Node("Level track", go, false), m_Scene.cars - 1, m_Scene.laps);
+            return;
+        }
         if (setup == nullptr)
             return;
         auto* track = ::FrontEnd::TrackEntry::New();
@@ -358,6 +440,51 @@ private:
 };
 
 }  // namespace
+
+Pelk::UILabel* AddLabel(DataBuilder& builder,
+                        const std::function<ScriptBehaviour*(GameObject* go, const char* className,
+                                                             const char* nameSpace)>& script,
+                        GameObject* go, const char* text, int size, ColorRGBA32 colour)
+{
+    auto* font = static_cast<::Font*>(builder.Find(BuiltinResourceTable::kDefaultResourcesPath, ClassIDs::Font));
+    auto* label = ScriptOf<Pelk::UILabel>(script(go, "UILabel", kToolkit));
+    if (label == nullptr)
+        return nullptr;
+    label->vectorFont = Wrapper<OE::Font>(font);
+    label->text = ScriptString::NewUtf8(text);
+    label->fontSize = size;
+    label->overflowMethod = Pelk::UILabel::Overflow::GrowBoth;
+    label->width = size * 4;
+    label->height = size + size / 2;
+    label->color = ToColor(colour);
+    label->effect = Pelk::UILabel::Effect::DropShadow;
+    label->effectColor = OE::Color(0, 0, 0, 0.8f);
+    label->effectOffset = OE::Vector2(2, 2);
+    label->depth = 10;
+    return label;
+}
+
+void FillTrackSetup(::FrontEnd::TrackSetup* setup, GameObject* trackRoot, int opponents, int laps)
+{
+    if (setup == nullptr)
+        return;
+    auto* track = ::FrontEnd::TrackEntry::New();
+    track->root = Wrapper<OE::GameObject>(trackRoot);
+    setup->tracks = Array<::FrontEnd::TrackEntry*>::New(1);
+    (*setup->tracks)[0] = track;
+    setup->levels = Array<::FrontEnd::TrackLevelConfig*>::New(kGameLevels);
+    for (int i = 0; i < kGameLevels; ++i) {
+        auto* level = ::FrontEnd::TrackLevelConfig::New();
+        level->mode = i % 3;
+        level->aiCount = level->mode == 2 ? 0 : (i == 0 ? opponents : 1 + i % 5);
+        level->laps = i == 0 ? laps : 1 + i / 4;
+        // A timed run's limits: 60 s a lap for three stars, then 5 s and 10 s more.
+        level->threeStarTime = 60 * level->laps;
+        level->twoStarTime = level->threeStarTime + 5;
+        level->oneStarTime = level->threeStarTime + 10;
+        (*setup->levels)[static_cast<uintptr_t>(i)] = level;
+    }
+}
 
 void Add(const Scene& scene)
 {

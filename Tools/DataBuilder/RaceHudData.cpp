@@ -310,6 +310,15 @@ Pelk::PelkAtlas* AddAtlas(const Scene& scene, const char* name, const RaceTextur
 
 Interface Add(const Scene& scene) { return Hud(scene).Build(); }
 
+GameObject* InterfaceNode(const std::function<GameObject*(const char* name, GameObject* parent)>& node, const char* name,
+                          GameObject* parent, bool interface)
+{
+    GameObject* go = node(name, parent);
+    if (interface)
+        go->SetLayer(kInterfaceLayer);
+    return go;
+}
+
 OE::Color ToColor(ColorRGBA32 c)
 {
     return OE::Color(c.Red() / 255.0f, c.Green() / 255.0f, c.Blue() / 255.0f, c.Alpha() / 255.0f);

@@ -85,6 +85,11 @@ constexpr const char* kWhiteSprite = "White";
 
 Interface Add(const Scene& scene);
 
+// A game object from the writer's maker, on the interface layer unless it
+// is a scene-wide one.
+GameObject* InterfaceNode(const std::function<GameObject*(const char* name, GameObject* parent)>& node, const char* name,
+                          GameObject* parent, bool interface = true);
+
 // The colour as the interface toolkit's widgets take it.
 OrvaneEngine::Color ToColor(ColorRGBA32 c);
 

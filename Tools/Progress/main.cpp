@@ -5,6 +5,11 @@
 //   orvane-progress <documents folder>    one line per level with stars,
 //                                          "Level <n>: <stars> stars" (levels
 //                                          from 1), or "No stars stored"
+//   orvane-progress -all <documents folder>  the whole progress: "Coins: <n>",
+//                                          "Cars owned: <i>, ..." and "Car
+//                                          selected: <i>" (catalogue indices
+//                                          from 0), "Levels open: <n>, ..."
+//                                          (from 1), then the stars' lines
 //   orvane-progress -help (or --help, -h) the usage
 //
 // Exit status 0 when the record was read, 1 when the folder holds no
@@ -30,8 +35,9 @@ const char* const kStarsMember = "levelStars";
 void PrintUsage(std::FILE* stream, const char* program)
 {
     std::fprintf(stream,
-                 "usage: %s <documents folder>\n"
+                 "usage: %s [-all] <documents folder>\n"
                  "  <documents folder>   the folder whose preferences (%s) hold the player's record\n"
+                 "  -all                 print the coins, the cars owned and selected and the levels open before the stars\n"
                  "  -help, --help, -h    print this text and quit\n",
                  program, UserDefaults::kStandardFileName);
 }
@@ -58,12 +64,43 @@ std::string RecordText(const std::filesystem::path& file)
     return std::get<std::string>(found->second);
 }
 
-int PrintStars(const std::string& text, const std::string& file)
+// "<title>: " and the places (plus `first`) of the record's list whose
+// entries are true; "none" for none; a list missing or of the wrong kind as "?".
+void PrintTrueEntries(const nlohmann::json& record, const char* member, const char* title, size_t first)
+{
+    std::string places;
+    const auto list = record.find(member);
+    if (list == record.end() || !list->is_array()) {
+        places = "?";
+    } else {
+        for (size_t i = 0; i < list->size(); ++i)
+            if ((*list)[i].is_boolean() && (*list)[i].get<bool>())
+                places += (places.empty() ? "" : ", ") + std::to_string(i + first);
+    }
+    std::printf("%s: %s\n", title, places.empty() ? "none" : places.c_str());
+}
+
+void PrintWholeNumber(const nlohmann::json& record, const char* member, const char* title)
+{
+    const auto value = record.find(member);
+    if (value == record.end() || !value->is_number_integer())
+        std::printf("%s: ?\n", title);
+    else
+        std::printf("%s: %lld\n", title, value->get<long long>());
+}
+
+int PrintProgress(const std::string& text, const std::string& file, bool all)
 {
     const nlohmann::json record = nlohmann::json::parse(text, nullptr, false);
     if (!record.is_object() || !record.contains(kStarsMember) || !record[kStarsMember].is_array()) {
         std::fprintf(stderr, "orvane-progress: the record in %s has no \"%s\"\n", file.c_str(), kStarsMember);
         return 1;
+    }
+    if (all) {
+        PrintWholeNumber(record, "coins", "Coins");
+        PrintTrueEntries(record, "ownedCars", "Cars owned", 0);
+        PrintWholeNumber(record, "selectedCar", "Car selected");
+        PrintTrueEntries(record, "unlockedLevels", "Levels open", 1);
     }
     int printed = 0;
     const nlohmann::json& stars = record[kStarsMember];
@@ -88,13 +125,15 @@ int main(int argc, char** argv)
             PrintUsage(stdout, argv[0]);
             return 0;
         }
-    if (argc != 2 || argv[1][0] == '-') {
-        if (argc >= 2 && argv[1][0] == '-')
-            std::fprintf(stderr, "Unknown option: %s\n", argv[1]);
+    const bool all = argc >= 2 && std::strcmp(argv[1], "-all") == 0;
+    const int folderEntry = all ? 2 : 1;
+    if (argc != folderEntry + 1 || argv[folderEntry][0] == '-') {
+        if (argc > folderEntry && argv[folderEntry][0] == '-')
+            std::fprintf(stderr, "Unknown option: %s\n", argv[folderEntry]);
         PrintUsage(stderr, argv[0]);
         return 2;
     }
-    const std::filesystem::path file = std::filesystem::path(argv[1]) / UserDefaults::kStandardFileName;
+    const std::filesystem::path file = std::filesystem::path(argv[folderEntry]) / UserDefaults::kStandardFileName;
     if (!std::filesystem::is_regular_file(file)) {
         std::fprintf(stderr, "orvane-progress: no preferences at %s\n", file.c_str());
         return 1;
@@ -104,5 +143,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orvane-progress: the preferences at %s hold no record of the game\n", file.c_str());
         return 1;
     }
-    return PrintStars(text, file.string());
+    return PrintProgress(text, file.string(), all);
 }

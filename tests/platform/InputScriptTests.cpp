@@ -106,6 +106,29 @@ TEST(InputScript, BadScriptsAreRefusedNamingFileFrameAndKey)
          "\"notDetermined\""},
         {R"({"events": [{"frame": 4, "event": "cameraConnect", "name": "C", "url": "x"}]})",
          ": frame 4: key \"url\": is not a key of \"cameraConnect\""},
+        {R"({"events": [{"frame": 8, "event": "touch", "x": 1, "y": 2, "down": true, "z": 0}]})",
+         ": frame 8: key \"z\": is not a key of \"touch\""},
+        {R"({"events": [{"frame": 8, "event": "touch", "x": "1", "y": 2, "down": true}]})",
+         ": frame 8: key \"x\": must be a number of pixels"},
+        {R"({"events": [{"frame": 8, "event": "touch", "x": 1, "y": 2, "down": 1}]})",
+         ": frame 8: key \"down\": must be true or false"},
+        {R"({"events": [{"frame": 8, "event": "touch", "finger": 32, "x": 1, "y": 2, "down": true}]})",
+         ": frame 8: key \"finger\": must be a whole number from 0 to 31"},
+        {R"({"events": [{"frame": 8, "event": "touch", "finger": 1.5, "x": 1, "y": 2, "down": true}]})",
+         ": frame 8: key \"finger\": must be a whole number from 0 to 31"},
+        {R"({"events": [{"frame": 8, "event": "touch", "x": 1, "down": true}]})", ": frame 8: key \"y\": is missing"},
+        {R"({"events": [{"frame": 8, "event": "touch", "x": 1, "y": 2}]})", ": frame 8: key \"down\": is missing"},
+        {R"({"events": [{"frame": 9, "event": "capture"}]})", ": frame 9: key \"file\": is missing"},
+        {R"({"events": [{"frame": 9, "event": "capture", "file": 3}]})",
+         ": frame 9: key \"file\": must be a file name without a folder part"},
+        {R"({"events": [{"frame": 9, "event": "capture", "file": "../menu.png"}]})",
+         ": frame 9: key \"file\": must be a file name without a folder part"},
+        {R"({"events": [{"frame": 9, "event": "capture", "file": ".."}]})",
+         ": frame 9: key \"file\": must be a file name without a folder part"},
+        {R"({"events": [{"frame": 9, "event": "capture", "file": ""}]})",
+         ": frame 9: key \"file\": must be a file name without a folder part"},
+        {R"({"events": [{"frame": 9, "event": "capture", "file": "a.png", "x": 1}]})",
+         ": frame 9: key \"x\": is not a key of \"capture\""},
     };
     for (const Case& c : cases) {
         const std::string path = WriteScript(folder, c.text);
@@ -119,6 +142,30 @@ TEST(InputScript, BadScriptsAreRefusedNamingFileFrameAndKey)
     std::string error;
     EXPECT_FALSE(script.Read(folder.Path() + "/none.json", error));
     EXPECT_EQ(error, folder.Path() + "/none.json: the input script cannot be read");
+}
+
+TEST(InputScript, TouchesAndCapturesCarryTheirValues)
+{
+    TemporaryFolder folder;
+    const std::string path = WriteScript(folder, R"({"events": [
+        {"frame": 5, "event": "touch", "finger": 2, "x": -10.5, "y": 900, "down": true},
+        {"frame": 6, "event": "touch", "x": 240, "y": 100, "down": false},
+        {"frame": 7, "event": "capture", "file": "menu.png"}]})");
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Read(path, error)) << error;
+    ASSERT_EQ(script.Events().size(), 3u);
+    const InputScriptEvent& down = script.Events()[0];
+    EXPECT_EQ(down.kind, InputScriptEvent::kTouch);
+    EXPECT_EQ(down.touch.finger, 2);
+    EXPECT_DOUBLE_EQ(down.touch.x, -10.5) << "a touch off the screen is taken";
+    EXPECT_DOUBLE_EQ(down.touch.y, 900.0);
+    EXPECT_TRUE(down.touch.down);
+    const InputScriptEvent& lift = script.Events()[1];
+    EXPECT_EQ(lift.touch.finger, 0) << "finger 0 when left out";
+    EXPECT_FALSE(lift.touch.down);
+    EXPECT_EQ(script.Events()[2].kind, InputScriptEvent::kCapture);
+    EXPECT_EQ(script.Events()[2].captureFile, "menu.png");
 }
 
 TEST(InputScript, ScreensConnectWithTheirSizeAndScaleAndDisconnect)

@@ -216,16 +216,22 @@ TEST(ProgramCommandLine, TheReadmeListsTheOptionsOfEachUsageText)
     TemporaryFolder folder;
     const std::string readme = ReadText((SourceFolder() / "README.md").string());
     ASSERT_FALSE(readme.empty()) << "README.md is read from " << SourceFolder();
+    // The Tools/ bullet tells of the data builder and of orvane-progress beside it.
+    const std::string progress = (ProgramFolder() / "orvane-progress").string();
     const struct {
-        std::string program;
+        std::vector<std::string> programs;
         std::string bullet;
-    } cases[] = {{PlayerProgram(), "Classes/"}, {DataBuilderProgram(), "Tools/"}};
+    } cases[] = {{{PlayerProgram()}, "Classes/"}, {{DataBuilderProgram(), progress}, "Tools/"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.program);
-        const std::string log = folder.Path() + "/usage.log";
-        ASSERT_EQ(RunProgram({c.program, "--help"}, log), 0);
-        const std::set<std::string> usage = UsageOptions(ReadText(log));
-        EXPECT_GT(usage.size(), 3u) << ReadText(log);
+        SCOPED_TRACE(c.bullet);
+        std::set<std::string> usage;
+        for (const std::string& program : c.programs) {
+            const std::string log = folder.Path() + "/usage.log";
+            ASSERT_EQ(RunProgram({program, "--help"}, log), 0) << program;
+            const std::set<std::string> options = UsageOptions(ReadText(log));
+            EXPECT_GT(options.size(), 3u) << ReadText(log);
+            usage.insert(options.begin(), options.end());
+        }
         EXPECT_EQ(ReadmeOptions(readme, c.bullet), usage);
     }
 }

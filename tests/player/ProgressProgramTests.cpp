@@ -68,6 +68,29 @@ TEST(ProgressProgram, PrintsTheStarsOfEachLevelThatHasAny)
 
 // Each is refused with one line and status 1; the preferences file, when
 // there is one, stays as it was.
+TEST(ProgressProgram, AllPrintsCoinsCarsAndOpenLevelsBeforeTheStars)
+{
+    const struct {
+        const char* what;
+        std::string record;
+        std::string output;
+    } cases[] = {
+        {"a bought car and an opened level",
+         R"({"coins":0,"ownedCars":[true,true,false],"selectedCar":1,"unlockedLevels":[true,true,false],"levelStars":[3,0]})",
+         "Coins: 0\nCars owned: 0, 1\nCar selected: 1\nLevels open: 1, 2\nLevel 1: 3 stars\n"},
+        {"members missing or of the wrong kind", R"({"coins":"5","ownedCars":[false],"levelStars":[]})",
+         "Coins: ?\nCars owned: none\nCar selected: ?\nLevels open: ?\nNo stars stored\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryFolder documents;
+        StoreRecord(documents.Path(), c.record);
+        const Answer answer = RunProgress({"-all", documents.Path()}, documents);
+        EXPECT_EQ(answer.status, 0) << answer.output;
+        EXPECT_EQ(answer.output, c.output);
+    }
+}
+
 TEST(ProgressProgram, AFolderWithoutTheGamesRecordIsRefusedAndLeftAlone)
 {
     const struct {
@@ -103,7 +126,7 @@ TEST(ProgressProgram, AFolderWithoutTheGamesRecordIsRefusedAndLeftAlone)
 TEST(ProgressProgram, AnswersHelpAndRefusesAWrongCommandLine)
 {
     TemporaryFolder scratch;
-    const std::string usage = "usage: " + ProgressProgram() + " <documents folder>\n";
+    const std::string usage = "usage: " + ProgressProgram() + " [-all] <documents folder>\n";
     const struct {
         std::vector<std::string> arguments;
         std::string start;
@@ -115,6 +138,8 @@ TEST(ProgressProgram, AnswersHelpAndRefusesAWrongCommandLine)
         {{}, usage, 2},
         {{"-stars"}, "Unknown option: -stars\n" + usage, 2},
         {{scratch.Path(), scratch.Path()}, usage, 2},
+        {{"-all"}, usage, 2},
+        {{"-all", "-stars"}, "Unknown option: -stars\n" + usage, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));

@@ -1,0 +1,168 @@
+// orvane-test: own-program (runs the data builder and the player next to it)
+// The game's data as the data builder writes it (-game): the menu and the
+// race scene files, the walk's input script beside them (its taps on the
+// screen, its frames in order, every screen captured once), the command
+// line it refuses, and the menu's answer to data that lacks the race's file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/TemporaryFolder.h"
+#include "tests/player/ProgramRuns.h"
+
+namespace GameDataTests {
+
+namespace fs = std::filesystem;
+
+std::string Builder() { return (ProgramFolder() / "orvane-databuilder").string(); }
+
+class GameData : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Scratch = new TemporaryFolder();
+        s_Data = Scratch() / "game" / "Data";
+        s_Status = RunProgram({Builder(), "-game", s_Data.string()}, (Scratch() / "builder.log").string());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Scratch;
+        s_Scratch = nullptr;
+    }
+    static fs::path Scratch() { return s_Scratch->Path(); }
+    static nlohmann::json Walk()
+    {
+        return nlohmann::json::parse(ReadText((s_Data / "walk.json").string()), nullptr, false);
+    }
+
+    static TemporaryFolder* s_Scratch;
+    static fs::path s_Data;
+    static int s_Status;
+};
+
+TemporaryFolder* GameData::s_Scratch = nullptr;
+fs::path GameData::s_Data;
+int GameData::s_Status = -1;
+
+TEST_F(GameData, TheMenuTheRaceAndTheWalkAreWritten)
+{
+    ASSERT_EQ(s_Status, 0) << ReadText((Scratch() / "builder.log").string());
+    for (const char* file : {"mainData", "level0", "walk.json"})
+        EXPECT_TRUE(fs::is_regular_file(s_Data / file)) << file;
+}
+
+TEST_F(GameData, TheWalkTapsInsideTheScreenInFrameOrderAndCapturesEachScreenOnce)
+{
+    ASSERT_EQ(s_Status, 0);
+    const nlohmann::json walk = Walk();
+    ASSERT_TRUE(walk.is_object() && walk.contains("events"));
+    int last = 0;
+    int fingersDown = 0;
+    std::vector<std::string> captures;
+    for (const nlohmann::json& event : walk["events"]) {
+        SCOPED_TRACE(event.dump());
+        const int frame = event.at("frame").get<int>();
+        EXPECT_GE(frame, last);
+        last = frame;
+        const std::string kind = event.at("event").get<std::string>();
+        if (kind == "touch") {
+            EXPECT_GE(event.at("x").get<int>(), 0);
+            EXPECT_LT(event.at("x").get<int>(), 480);
+            EXPECT_GE(event.at("y").get<int>(), 0);
+            EXPECT_LT(event.at("y").get<int>(), 320);
+            fingersDown += event.at("down").get<bool>() ? 1 : -1;
+            EXPECT_GE(fingersDown, 0) << "a finger is lifted only after it went down";
+            EXPECT_LE(fingersDown, 1);
+        } else if (kind == "capture") {
+            captures.push_back(event.at("file").get<std::string>());
+        }
+    }
+    EXPECT_EQ(fingersDown, 0) << "every finger is lifted";
+    EXPECT_EQ(walk["events"].back().at("event"), "terminate") << "the run quits";
+    const std::vector<std::string> expected = {"menu.png",   "levels.png",  "garage.png",
+                                               "bought.png", "loading.png", "race.png",
+                                               "results.png", "menu-after.png", "levels-after.png"};
+    EXPECT_EQ(captures, expected);
+}
+
+TEST_F(GameData, BuildingTwiceWritesTheSameFiles)
+{
+    ASSERT_EQ(s_Status, 0);
+    const fs::path again = Scratch() / "again";
+    ASSERT_EQ(RunProgram({Builder(), "-game", again.string()}, (Scratch() / "again.log").string()), 0);
+    for (const char* file : {"mainData", "level0", "walk.json"})
+        EXPECT_TRUE(ReadText((s_Data / file).string()) == ReadText((again / file).string())) << file;
+}
+
+TEST(GameDataCommandLine, GameWithoutItsFolderOrWithMoreIsRefused)
+{
+    TemporaryFolder scratch;
+    const std::string log = (fs::path(scratch.Path()) / "refused.log").string();
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"-game"}, "Missing value for -game"},
+        {{"-game", "-frontend"}, "Missing value for -game"},
+        {{"-game", (fs::path(scratch.Path()) / "a").string(), (fs::path(scratch.Path()) / "b").string()}, "usage:"},
+        {{"-game", (fs::path(scratch.Path()) / "a").string(), "-bogus"}, "Unknown option: -bogus"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {Builder()};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(arguments.back());
+        EXPECT_EQ(RunProgram(arguments, log), 2);
+        EXPECT_NE(ReadText(log).find(c.says), std::string::npos) << ReadText(log);
+        EXPECT_FALSE(fs::exists(fs::path(scratch.Path()) / "a" / "mainData")) << "nothing is written";
+    }
+}
+
+// Data without the race's file: the walk's play button in the garage logs
+// that the level cannot be loaded, the scene change's cover goes, and the
+// run plays on to its end.
+TEST_F(GameData, WithoutTheRaceFileTheLoadFailsAndTheRunPlaysOn)
+{
+    ASSERT_EQ(s_Status, 0);
+    const fs::path app = Scratch() / "broken";
+    fs::create_directories(app);
+    fs::copy(s_Data, app / "Data", fs::copy_options::recursive);
+    fs::remove(app / "Data" / "level0");
+    nlohmann::json events = nlohmann::json::array();
+    int loading = 0;
+    const nlohmann::json walk = Walk();
+    for (const nlohmann::json& event : walk["events"]) {
+        events.push_back(event);
+        if (event.value("file", "") == "loading.png") {
+            loading = event.at("frame").get<int>();
+            break;
+        }
+    }
+    ASSERT_GT(loading, 0);
+    events.push_back({{"frame", loading + 300}, {"event", "terminate"}});
+    const fs::path script = Scratch() / "to-loading.json";
+    std::ofstream(script) << nlohmann::json{{"events", events}}.dump(1);
+    setenv("XDG_DATA_HOME", (Scratch() / "broken-documents").c_str(), 1);
+    setenv("LP_NUM_THREADS", "0", 1);
+    const std::string log = (Scratch() / "broken.log").string();
+    EXPECT_EQ(RunProgram({(ProgramFolder() / "orvane-player").string(), "-appfolder", app.string(), "-batchmode",
+                          "-frames", "5000", "-width", "480", "-height", "320", "-inputscript", script.string(),
+                          "-framesfolder", (Scratch() / "broken-frames").string()},
+                         log),
+              0);
+    const std::string text = ReadText(log);
+    EXPECT_NE(text.find("Level 'Race' (1) couldn't be loaded because its file 'level0' is missing from the data "
+                        "folder."),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("SceneLoadOverlay: no scene named Race"), std::string::npos) << "the cover goes";
+    EXPECT_NE(text.find("applicationWillTerminate"), std::string::npos) << "the run plays on to its end";
+}
+
+}  // namespace GameDataTests
