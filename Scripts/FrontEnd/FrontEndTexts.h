@@ -47,4 +47,10 @@ inline constexpr const char* kEmptyTime = "--:--:--";
 // Between the minutes, seconds and hundredths of a results time.
 inline constexpr const char* kTimeSeparator = ":";
 
+// --- Menu flow ----------------------------------------------------------
+
+// The scenes of the game: the menu (scene 0) and the race (scene 1).
+inline constexpr const char* kMenuSceneName = "Menu";
+inline constexpr const char* kRaceSceneName = "Race";
+
 }  // namespace FrontEnd::FrontEndTexts

@@ -13,6 +13,7 @@
 #include "Scripts/FrontEnd/ProgressStore.h"
 #include "Scripts/FrontEnd/TrackSetup.h"
 #include "Scripts/Racing/Race/RaceManager.h"
+#include "Scripts/Racing/Race/ScriptErrors.h"
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
 #include "Scripts/UIToolkit/UI/UILabel.h"
 
@@ -77,7 +78,7 @@ const char* FaultText(uint32_t fault)
     return kTexts[fault];
 }
 
-bool Alive(OrvaneEngine::Object* object) { return OrvaneEngine::Object::op_Implicit(object); }
+using Racing::Alive;
 
 // Logs the fault once for this screen, naming its object.
 void Report(RaceScreen& screen, uint32_t fault)

@@ -110,8 +110,9 @@ T* Wrapper(Object* object)
 // their classes (one script asset per class) so their fields can be set.
 class RaceScene {
 public:
-    RaceScene(DataBuilder& builder, const Options& options)
-        : m_Builder(builder), m_Options(options), m_Writer(builder, kFile), m_Look(builder, kFile)
+    RaceScene(DataBuilder& builder, const Options& options, std::string file)
+        : m_Builder(builder), m_Options(options), m_File(std::move(file)), m_Writer(builder, m_File),
+          m_Look(builder, m_File)
     {
     }
 
@@ -125,15 +126,15 @@ public:
         for (int i = 0; i < m_Options.cars; ++i)
             BuildCar(i);
         RaceLineData::AddRacingLineAndReflection(
-            m_Builder, kFile, m_Look,
+            m_Builder, m_File, m_Look,
             {[this](const char* name, GameObject* parent) { return Node(name, parent); },
              [this](GameObject* go, const char* name) { return AddScriptComponent(go, name); }},
             m_Options.waypoints, m_Writer.Nodes());
-        RaceAudioData::Add({m_Builder, kFile, m_Writer.Nodes(), m_Manager, m_Camera, m_Look,
+        RaceAudioData::Add({m_Builder, m_File, m_Writer.Nodes(), m_Manager, m_Camera, m_Look,
                             [this](const char* name, GameObject* parent) { return Node(name, parent); },
                             [this](GameObject* go, const char* c, const char* ns) { return AddScriptComponent(go, c, ns); }});
         BuildDisplays();
-        AddGroundSurfaces({m_Builder, kFile, m_Look, m_Writer.Nodes(), [this](const char* name) { return Node(name); },
+        AddGroundSurfaces({m_Builder, m_File, m_Look, m_Writer.Nodes(), [this](const char* name) { return Node(name); },
                            [this](GameObject* go, const char* name) { return AddScriptComponent(go, name); }});
         if (m_Writer.Finish())
             return true;
@@ -150,14 +151,14 @@ private:
         const auto script = [this](GameObject* go, const char* c, const char* ns) { return AddScriptComponent(go, c, ns); };
         if (!m_Options.frontEnd) {
             if (m_Options.draw)
-                RaceHudData::Add({m_Builder, kFile, m_Camera, m_Look, node, script});
-            RaceDisplayData::Add({m_Builder, kFile, m_Look, m_ManagerHost, node, script});
+                RaceHudData::Add({m_Builder, m_File, m_Camera, m_Look, node, script});
+            RaceDisplayData::Add({m_Builder, m_File, m_Look, m_ManagerHost, node, script});
             return;
         }
         const RaceHudData::Interface interface =
-            RaceHudData::Add({m_Builder, kFile, m_Camera, m_Look, node, script, false});
-        RaceFrontEndData::Add({m_Builder, kFile, interface, m_Manager, m_Options.cars, m_Options.laps, node, script,
-                               [this](GameObject* go) { m_Writer.KeepInactive(go); }});
+            RaceHudData::Add({m_Builder, m_File, m_Camera, m_Look, node, script, false});
+        RaceFrontEndData::Add({m_Builder, m_File, interface, m_Manager, m_Options.cars, m_Options.laps, node, script,
+                               [this](GameObject* go) { m_Writer.KeepInactive(go); }, m_Options.game});
     }
 
     // A game object with its transform, inactive until Build ends.
@@ -172,7 +173,7 @@ private:
     template <class T>
     T* Add(GameObject* go, ClassID classID)
     {
-        auto* component = m_Builder.Create<T>(kFile, classID);
+        auto* component = m_Builder.Create<T>(m_File, classID);
         go->AddComponentInternal(component);
         return component;
     }
@@ -307,12 +308,12 @@ private:
         wave.rotationCurves.push_back(
             MakeRotationCurve(path, {{0.0f, bend(0.35f)}, {0.5f, bend(-0.35f)}, {1.0f, bend(0.35f)}}));
         wave.positionCurves.push_back(MakeVector3Curve(path, {{0.0f, {0, 0.5f, 0}}, {1.0f, {0, 0.5f, 0}}}));
-        AnimationClip* clip = AddAnimationClip(m_Builder, kFile, "Flag wave", wave);
+        AnimationClip* clip = AddAnimationClip(m_Builder, m_File, "Flag wave", wave);
         AnimationComponentDescription animation;
         animation.defaultClip = clip;
         animation.clips.push_back(clip);
         animation.wrapMode = 2;
-        AddAnimation(m_Builder, kFile, flag, animation);
+        AddAnimation(m_Builder, m_File, flag, animation);
     }
 
     // A board on the flag pole, below the flag, raised and lowered by its
@@ -328,9 +329,9 @@ private:
         board->GetTransform()->SetLocalScale({1.4f, 0.9f, 0.3f});
         m_Look.AddModel(*board, *m_Look.Cube(), *m_Look.Paint("Signal board", {0.80f, 0.15f, 0.80f, 1}));
         AnimatorDescription animator;
-        animator.controller = AddAnimatorController(m_Builder, kFile, "Signal board", SignalBoardController());
+        animator.controller = AddAnimatorController(m_Builder, m_File, "Signal board", SignalBoardController());
         animator.applyRootMotion = false;
-        AddAnimator(m_Builder, kFile, *signal, animator);
+        AddAnimator(m_Builder, m_File, *signal, animator);
         AddScriptComponent(signal, "SignalBoardDemo", "FrontEnd");
     }
 
@@ -342,7 +343,7 @@ private:
             ControllerStateDescription state;
             state.name = name;
             state.loop = true;
-            AnimationClip* clip = AddAnimationClip(m_Builder, kFile, clipName, BoardClip(position));
+            AnimationClip* clip = AddAnimationClip(m_Builder, m_File, clipName, BoardClip(position));
             state.motions = {ControllerMotionDescription{{clip}, "", {}}};
             return state;
         };
@@ -635,6 +636,7 @@ private:
 
     DataBuilder& m_Builder;
     Options m_Options;
+    std::string m_File;
     SceneFileWriter m_Writer;
     Racing::RaceManager* m_Manager = nullptr;
     GameObject* m_ManagerHost = nullptr;
@@ -744,18 +746,18 @@ void StopDataBuilderScripts()
     s_Scripts = nullptr;
 }
 
-bool Build(const std::string& folder, const Options& options, std::string& error)
+bool AddGlobals(DataBuilder& builder, const Options& options, const std::vector<std::string>& scenes,
+                std::string& error)
 {
-    DataBuilder builder(folder);
     // The data's own script manager takes the slot when it is made: the
     // scripts bind through the running one.
     GameManager* scripts = ManagerFromSlot(kScriptingManagerSlot);
-    AddGlobalManagers(builder, kFile, {"Scenes/Race.scene"});
+    AddGlobalManagers(builder, kFile, scenes);
     SetManagerSlot(kScriptingManagerSlot, scripts);
     if (!AddDefaultSkin(builder, error))
         return false;
-    // The race is the first level: its level managers (the render settings
-    // with the ambient light among them) live in "mainData" too.
+    // Scene 0's level managers (the render settings with the ambient light
+    // among them) live in "mainData" too.
     AddLevelManagers(builder, kFile);
     RegisterDefaultTagsAndLayers();
     AddLayers(builder);
@@ -765,8 +767,26 @@ bool Build(const std::string& folder, const Options& options, std::string& error
         if (auto* settings = static_cast<PlayerSettings*>(builder.Find(kFile, ClassIDs::PlayerSettings)))
             settings->targetIOSGraphics = 2;
     }
-    RaceScene scene(builder, options);
-    if (!scene.Build(error))
+    return true;
+}
+
+bool AddRaceScene(DataBuilder& builder, const Options& options, const std::string& file, std::string& error)
+{
+    // A level file of its own holds its level managers and reads the
+    // built-in font and shaders from the default resources ("mainData" has
+    // both already).
+    if (file != kFile) {
+        AddLevelManagers(builder, file);
+        builder.AddExternal(file, BuiltinResourceTable::kDefaultResourcesPath);
+    }
+    RaceScene scene(builder, options, file);
+    return scene.Build(error);
+}
+
+bool Build(const std::string& folder, const Options& options, std::string& error)
+{
+    DataBuilder builder(folder);
+    if (!AddGlobals(builder, options, {"Scenes/Race.scene"}, error) || !AddRaceScene(builder, options, kFile, error))
         return false;
     return builder.WriteAll(error);
 }

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class DataBuilder;
 
 // The race as a data folder for the player: "mainData" holds the global
 // managers and the race scene (scene 0). The scene is the race track of
@@ -52,6 +55,10 @@ struct Options {
     // screen, the race scene controller and the results from the interface
     // toolkit (RaceFrontEndData); the race ends when the player finishes.
     bool frontEnd = false;
+    // The game's race (scene 1 of the game's data): with the front end, the
+    // sixteen levels in the track setup and a button back to the menu on
+    // the results.
+    bool game = false;
 };
 
 // The AI drivers' names as the race reads them from the resources.
@@ -62,6 +69,17 @@ std::string AINamesText();
 void StartDataBuilderScripts();
 // Takes the script manager out of its slot and destroys it.
 void StopDataBuilderScripts();
+
+// The global managers in "mainData" with the scenes listed in the build
+// settings, scene 0's level managers, the default skin, and what the race needs of them: the car
+// layers, the driving axes, the AI drivers' names and presets, and the
+// device (options.gles2). False with the reason when the skin is missing.
+bool AddGlobals(DataBuilder& builder, const Options& options, const std::vector<std::string>& scenes,
+                std::string& error);
+// The race scene with its level managers in the file: "mainData" when the
+// race is scene 0, a level file of its own otherwise. False with the reason
+// when a script class is missing.
+bool AddRaceScene(DataBuilder& builder, const Options& options, const std::string& file, std::string& error);
 
 // Writes the race's data folder. False with the reason in error when a file
 // could not be written or a script class is missing.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/persistence/BuiltinResourceManager.h"
+#include "Runtime/physics/BoxCollider.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
@@ -16,8 +17,10 @@
 #include "Scripts/FrontEnd/RaceScreen.h"
 #include "Scripts/FrontEnd/TrackSetup.h"
 #include "Scripts/Racing/Race/RaceManager.h"
+#include "Scripts/UIToolkit/Controls/PelkButton.h"
 #include "Scripts/UIToolkit/Controls/PelkTweenAlpha.h"
 #include "Scripts/UIToolkit/Controls/PelkTweenScale.h"
+#include "Scripts/UIToolkit/Internal/EventDelegate.h"
 #include "Scripts/UIToolkit/UI/PelkAtlas.h"
 #include "Scripts/UIToolkit/UI/PelkSprite.h"
 #include "Scripts/UIToolkit/UI/UILabel.h"
@@ -56,6 +59,7 @@ constexpr float kGlowScale = 1.35f;
 constexpr ColorRGBA32 kGlowColor{255, 240, 150, 110};
 constexpr ColorRGBA32 kWrongWayColor{255, 60, 40, 255};
 constexpr ColorRGBA32 kResultsInside{16, 22, 36, 230};
+constexpr ColorRGBA32 kMenuButtonColor{48, 110, 200, 255};
 
 using RaceHudData::ToColor;
 
@@ -262,6 +266,8 @@ private:
             (*stars)[static_cast<uintptr_t>(i)] = Star(panel, i);
         GameObject* next = Node("Next", panel);
         Label(next, "Next text", "NEXT", 0, -145, kNumberSize, kCaptionColor);
+        if (m_Scene.gameLevels)
+            BuildMenuButton(panel);
         if (results == nullptr)
             return panel;
         results->titleLabel = title;
@@ -275,6 +281,33 @@ private:
         results->twoStarTimeLabel = limits[1];
         results->oneStarTimeLabel = limits[2];
         return panel;
+    }
+
+    // The results' button back to the menu: a sheet with its caption and a
+    // collider, its click calling the menu loader beside it.
+    void BuildMenuButton(GameObject* panel)
+    {
+        GameObject* go = Node("Menu", panel);
+        Place(go, kMenuButtonX, kMenuButtonY);
+        if (Pelk::PelkAtlas* atlas = m_Scene.interface.atlas) {
+            if (auto* sprite = ScriptOf<Pelk::PelkSprite>(m_Scene.script(go, "PelkSprite", kToolkit))) {
+                sprite->atlas = atlas;
+                sprite->spriteName = ScriptString::NewUtf8(RaceHudData::kWhiteSprite);
+                sprite->width = kMenuButtonWidth;
+                sprite->height = kMenuButtonHeight;
+                sprite->color = ToColor(kMenuButtonColor);
+                sprite->depth = 9;
+            }
+        }
+        Label(go, "Menu text", "MENU", 0, 0, kCaptionSize + 4, kTextColor);
+        auto* collider = m_Scene.builder.Create<BoxCollider>(m_Scene.fileName, ClassIDs::BoxCollider);
+        go->AddComponentInternal(collider);
+        collider->SetSize({static_cast<float>(kMenuButtonWidth), static_cast<float>(kMenuButtonHeight), 1});
+        auto* loader = m_Scene.script(go, "MenuLoadButton", kFrontEnd);
+        auto* button = ScriptOf<Pelk::PelkButton>(m_Scene.script(go, "PelkButton", kToolkit));
+        if (button != nullptr && loader != nullptr)
+            button->onClick->Add(Pelk::EventDelegate::New(ScriptOf<OE::ScriptBehaviour>(loader),
+                                                          ScriptString::NewUtf8("Load")));
     }
 
     // Star i of the results: a gold star that grows in, its glow behind it.
@@ -333,6 +366,10 @@ private:
     {
         GameObject* go = Node("Track setup", nullptr, false);
         auto* setup = ScriptOf<::FrontEnd::TrackSetup>(m_Scene.script(go, "TrackSetup", kFrontEnd));
+        if (m_Scene.gameLevels) {
+            FillTrackSetup(setup, Node("Level track", go, false), m_Scene.cars - 1, m_Scene.laps);
+            return;
+        }
         if (setup == nullptr)
             return;
         auto* track = ::FrontEnd::TrackEntry::New();
@@ -358,6 +395,28 @@ private:
 };
 
 }  // namespace
+
+void FillTrackSetup(::FrontEnd::TrackSetup* setup, GameObject* trackRoot, int opponents, int laps)
+{
+    if (setup == nullptr)
+        return;
+    auto* track = ::FrontEnd::TrackEntry::New();
+    track->root = Wrapper<OE::GameObject>(trackRoot);
+    setup->tracks = Array<::FrontEnd::TrackEntry*>::New(1);
+    (*setup->tracks)[0] = track;
+    setup->levels = Array<::FrontEnd::TrackLevelConfig*>::New(kGameLevels);
+    for (int i = 0; i < kGameLevels; ++i) {
+        auto* level = ::FrontEnd::TrackLevelConfig::New();
+        level->mode = i % 3;
+        level->aiCount = level->mode == 2 ? 0 : (i == 0 ? opponents : 1 + i % 5);
+        level->laps = i == 0 ? laps : 1 + i / 4;
+        // A timed run's limits: 60 s a lap for three stars, then 5 s and 10 s more.
+        level->threeStarTime = 60 * level->laps;
+        level->twoStarTime = level->threeStarTime + 5;
+        level->oneStarTime = level->threeStarTime + 10;
+        (*setup->levels)[static_cast<uintptr_t>(i)] = level;
+    }
+}
 
 void Add(const Scene& scene)
 {

@@ -12,6 +12,9 @@ class ScriptBehaviour;
 namespace Racing {
 class RaceManager;
 }
+namespace FrontEnd {
+class TrackSetup;
+}
 
 // The game's own front end in the race scene, built from the interface
 // toolkit's labels, sprites and tweens under the interface root:
@@ -37,6 +40,12 @@ constexpr ColorRGBA32 kStarColor{255, 190, 20, 255};
 // The results panel's size in pixels, centred on the screen.
 constexpr int kResultsWidth = 520;
 constexpr int kResultsHeight = 360;
+// In the game (Scene::gameLevels), the results' button back to the menu:
+// its centre under the interface root and its size, in pixels.
+constexpr int kMenuButtonX = 0;
+constexpr int kMenuButtonY = -110;
+constexpr int kMenuButtonWidth = 160;
+constexpr int kMenuButtonHeight = 40;
 // The star's glyph.
 constexpr const char* kStarText = "\xE2\x98\x85";
 
@@ -54,7 +63,18 @@ struct Scene {
     std::function<ScriptBehaviour*(GameObject* go, const char* className, const char* nameSpace)> script;
     // Leaves the object inactive when the scene's objects are activated.
     std::function<void(GameObject* go)> keepInactive;
+    // The game's sixteen levels in the track setup (FillTrackSetup) rather
+    // than the scene's one race.
+    bool gameLevels = false;
 };
+
+// The game's levels: 16 records over the one track, four groups of four;
+// level 0 a race against `opponents` over `laps`, the others cycling
+// through the three kinds (0 a race, 1 an elimination race, 2 a timed run
+// alone) with one to five opponents. The track entry's root is the given
+// (empty) object. Nothing for a null setup.
+constexpr int kGameLevels = 16;
+void FillTrackSetup(::FrontEnd::TrackSetup* setup, GameObject* trackRoot, int opponents = 3, int laps = 1);
 
 void Add(const Scene& scene);
 

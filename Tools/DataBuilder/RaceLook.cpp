@@ -590,7 +590,8 @@ void RaceLook::AddSun(GameObject& gameObject)
 
 void RaceLook::SetQuality(bool shadows, bool antiAliasing)
 {
-    auto* quality = static_cast<QualitySettings*>(m_Builder.Find(m_File, ClassIDs::QualitySettings));
+    // A global manager: "mainData" holds it whichever level the look is for.
+    auto* quality = static_cast<QualitySettings*>(m_Builder.Find(LevelFileName(0), ClassIDs::QualitySettings));
     if (quality == nullptr)
         return;
     QualitySettings::QualitySettingList levels = QualitySettings::MakeDefaultLevels();

@@ -13,9 +13,12 @@
 //                                  OpenGL ES 2.0 device), or put the game's
 //                                  race screen, race scene controller and
 //                                  results in place of the GUI-drawn displays
+//   orvane-databuilder -game <folder>                    the game: the menu (scene 0)
+//                                  and the race (scene 1), with the walk's
+//                                  input script "walk.json" beside them
 //   orvane-databuilder -help (or --help, -h)             the usage and every option
 //
-// An option it does not take, or -race without its folder, is refused with
+// An option it does not take, or -race or -game without its folder, is refused with
 // the usage and exit status 2 before anything is written.
 #include <cctype>
 #include <charconv>
@@ -30,6 +33,7 @@
 #include "Runtime/scene/MessageRegistry.h"
 #include "Tools/DataBuilder/ApplicationInfo.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/GameData.h"
 #include "Tools/DataBuilder/RaceData.h"
 
 namespace {
@@ -51,8 +55,8 @@ void PrintUsage(std::FILE* stream, const char* program)
     std::fprintf(stream,
                  "usage: %s <data folder>\n       %s -race <data folder> [<cars> <laps> [<countdown seconds>]] "
                  "(1 to 99 each) [-nowaypoints] [-nowheels] [-nodraw] [-noshadows] [-noantialiasing] [-gles2] "
-                 "[-frontend]\n",
-                 program, program);
+                 "[-frontend]\n       %s -game <data folder>\n",
+                 program, program, program);
     std::fprintf(stream,
                  "  -race <data folder>  write the race (8 cars, 3 laps, a 5 s countdown unless given) in place of "
                  "the demo data\n"
@@ -64,6 +68,8 @@ void PrintUsage(std::FILE* stream, const char* program)
                  "  -gles2               after -race: the player draws with its OpenGL ES 2.0 device\n"
                  "  -frontend            after -race: the game's race screen, race scene controller and results in "
                  "place of the GUI-drawn displays; the race ends when the player finishes\n"
+                 "  -game <data folder>  write the game: the menu (scene 0) and the race (scene 1), and the walk's "
+                 "input script walk.json beside them\n"
                  "  -help, --help, -h    print this text and quit\n");
 }
 
@@ -107,11 +113,12 @@ const RaceFlag* FindRaceFlag(const char* entry)
 }
 
 // The first entry that looks like an option and is none the builder takes
-// (-race first, the race's flags anywhere after it); null when there is none.
+// (-race or -game first, the race's flags anywhere after it); null when there is none.
 const char* FirstUnknownOption(int argc, char** argv)
 {
     for (int index = 1; index < argc; ++index) {
-        const bool known = (index == 1 && std::strcmp(argv[index], "-race") == 0) || FindRaceFlag(argv[index]) != nullptr;
+        const bool folderOption = std::strcmp(argv[index], "-race") == 0 || std::strcmp(argv[index], "-game") == 0;
+        const bool known = (index == 1 && folderOption) || FindRaceFlag(argv[index]) != nullptr;
         if (IsFlagEntry(argv[index]) && !known)
             return argv[index];
     }
@@ -135,8 +142,9 @@ bool AnswersWithoutBuilding(int argc, char** argv, int& status)
         Usage(argv[0]);
         return true;
     }
-    if (argc >= 2 && std::strcmp(argv[1], "-race") == 0 && (argc < 3 || IsFlagEntry(argv[2]))) {
-        std::fprintf(stderr, "Missing value for -race (a data folder is expected)\n");
+    const bool folderOption = argc >= 2 && (std::strcmp(argv[1], "-race") == 0 || std::strcmp(argv[1], "-game") == 0);
+    if (folderOption && (argc < 3 || IsFlagEntry(argv[2]))) {
+        std::fprintf(stderr, "Missing value for %s (a data folder is expected)\n", argv[1]);
         Usage(argv[0]);
         return true;
     }
@@ -150,6 +158,7 @@ int main(int argc, char** argv)
     if (int status = 0; AnswersWithoutBuilding(argc, argv, status))
         return status;
     const bool race = argc >= 2 && std::strcmp(argv[1], "-race") == 0;
+    const bool game = argc >= 2 && std::strcmp(argv[1], "-game") == 0;
     RaceData::Options options;
     // The race's flags come last.
     for (; race && argc > 3; --argc) {
@@ -171,18 +180,18 @@ int main(int argc, char** argv)
             options.laps = *laps;
             options.countdownSeconds = *countdown;
         }
-    } else if (argc != 2) {
+    } else if (argc != (game ? 3 : 2)) {
         return Usage(argv[0]);
     }
-    const char* folder = race ? argv[2] : argv[1];
+    const char* folder = race || game ? argv[2] : argv[1];
     InitAppLayer();
     StartDataBuilderRuntime();
 
     std::string error;
     bool built = false;
-    if (race) {
+    if (race || game) {
         RaceData::StartDataBuilderScripts();
-        built = RaceData::Build(folder, options, error);
+        built = race ? RaceData::Build(folder, options, error) : GameData::Build(folder, error);
         RaceData::StopDataBuilderScripts();
     } else {
         built = BuildDemoData(folder, error);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Scripts/EngineApi/GameObject.h"
+#include "Scripts/EngineApi/ScriptBehaviour.h"
+#include "Scripts/FrontEnd/PanelTweenHelper.h"
+
+namespace FrontEnd {
+
+// The loading step of the menu: Show plays the panel's show tweens from
+// their start and, once the first has finished, loads the race scene through
+// the scene transition. An unset panel raises a null-reference error.
+class ShowPanelThenLoad : public OrvaneEngine::ScriptBehaviour {
+public:
+    OrvaneEngine::GameObject* panel = nullptr;
+
+    // One completion for every instance, made on first use: loads the race
+    // scene whichever panel finished.
+    static PanelTweenHelper::CompletionHandler* s_LoadRace;
+
+    void Show();
+
+    static void LoadRace(OrvaneEngine::GameObject* finished);
+};
+
+}  // namespace FrontEnd
