@@ -15,6 +15,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -74,6 +75,10 @@ Menu* TheMenu()
         if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
             return nullptr;
         SetConsoleLogHook(&SwallowConsole);
+        // The rasteriser draws on this thread, as in the player's tests: on
+        // the one core a benchmark runs on, handing each draw to its worker
+        // threads costs more than drawing it.
+        setenv("LP_NUM_THREADS", "0", 0);
         GetHeadlessScreen().SetSurfaceSize(GameData::kWalkWidth, GameData::kWalkHeight);
         char name[] = "orvane-menu-frame-bench";
         char* argv[] = {name, nullptr};
