@@ -128,6 +128,18 @@ void BuildScreen(Scene& scene)
     screen->resultsPanel = NewObject("Results");
 }
 
+// The driving input with its ten on-screen buttons, as the race scene has it.
+FrontEnd::TouchTiltInput* DrivingInput()
+{
+    auto* input = Add<FrontEnd::TouchTiltInput>(NewObject("Input"));
+    for (FrontEnd::PressState** button :
+         {&input->leftButton, &input->rightButton, &input->rightButtonAuto, &input->accelButton,
+          &input->accelButtonAlt, &input->brakeButton, &input->brakeButtonAuto, &input->brakeButtonTilt,
+          &input->brakeButtonTiltAlt, &input->brakeButtonAutoAlt})
+        *button = Add<FrontEnd::PressState>(NewObject("Button"));
+    return input;
+}
+
 // The UI: an event camera, the UI manager over one screen holding the HUD
 // panel, the race scene controller and the driving input.
 void BuildInterface(Scene& scene)
@@ -146,7 +158,7 @@ void BuildInterface(Scene& scene)
     auto* controller = Add<FrontEnd::RaceSceneController>(NewObject("SceneController"));
     controller->hudPanel = hud;
     scene.frontEnd.push_back(controller);
-    scene.frontEnd.push_back(Add<FrontEnd::TouchTiltInput>(NewObject("Input")));
+    scene.frontEnd.push_back(DrivingInput());
 }
 
 Scene* NewScene()

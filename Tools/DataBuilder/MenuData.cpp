@@ -28,6 +28,7 @@
 #include "Scripts/UIToolkit/Controls/PelkTable.h"
 #include "Scripts/UIToolkit/Controls/PelkTweenScale.h"
 #include "Scripts/UIToolkit/Internal/EventDelegate.h"
+#include "Scripts/UIToolkit/Internal/UIPanel.h"
 #include "Scripts/UIToolkit/UI/PelkAtlas.h"
 #include "Scripts/UIToolkit/UI/PelkSprite.h"
 #include "Scripts/UIToolkit/UI/UILabel.h"
@@ -59,6 +60,8 @@ constexpr int kLevelButtons = 4;
 constexpr int kStars = 3;
 // A switch of screens or panels plays its tweens this long.
 constexpr float kStartDelay = 0.05f;
+// The scene change's cover is drawn over every other panel.
+constexpr int kOverlayDepth = 100;
 
 class MenuBuilder {
 public:
@@ -80,7 +83,7 @@ public:
         GameObject* ui = Node("UI manager", interface.root);
         m_Scene.script(ui, "MarkerBehaviour", kFrontEnd);
         m_Manager = ScriptOf<::FrontEnd::GameUIManager>(m_Scene.script(ui, "GameUIManager", kFrontEnd));
-        BuildSceneTransition(interface.root);
+        BuildSceneTransition();
         BuildLevelRecords();
         m_Scene.script(Node("Progress store", nullptr, false), "ProgressStore", kFrontEnd);
         GameObject* screens[3] = {BuildMainMenu(interface.root), BuildGarage(interface.root),
@@ -208,23 +211,30 @@ private:
         tween->onFinished->Add(Pelk::EventDelegate::New(target, ScriptString::NewUtf8(method)));
     }
 
-    // The scene transition, its overlay a hidden template under the root.
-    void BuildSceneTransition(GameObject* root)
+    // The scene transition and its overlay's template: an interface root of
+    // its own (its clones outlive the menu) drawn over the menu's, its
+    // panels hidden until a change plays them in.
+    void BuildSceneTransition()
     {
         GameObject* go = Node("Scene transition", nullptr, false);
         auto* transition = ScriptOf<::FrontEnd::SceneTransition>(m_Scene.script(go, "SceneTransition", kFrontEnd));
-        GameObject* overlay = Node("Scene load overlay", root);
-        m_Inactive.push_back(overlay);
+        GameObject* overlay = Node("Scene load overlay", nullptr);
+        m_Scene.script(overlay, "PelkRoot", kToolkit);
+        if (auto* panel = ScriptOf<Pelk::UIPanel>(m_Scene.script(overlay, "UIPanel", kToolkit)))
+            panel->depth = kOverlayDepth;
         auto* load = ScriptOf<::FrontEnd::SceneLoadOverlay>(m_Scene.script(overlay, "SceneLoadOverlay", kFrontEnd));
         GameObject* backdrop = Node("Backdrop", overlay);
-        Sheet(backdrop, 4 * m_Width, 4 * m_Height, kBackground, 40);
+        Sheet(backdrop, 4 * m_Width, 4 * m_Height, kBackground, 1);
         GameObject* content = Node("Content", overlay);
         Pelk::UILabel* label = Label(content, "Loading text", "Loading", 0, 0, kTextSize);
-        if (label != nullptr)
-            label->depth = 41;
+        GameObject* extra = Node("Extra", overlay);
+        m_Inactive.push_back(backdrop);
+        m_Inactive.push_back(content);
+        m_Inactive.push_back(extra);
         if (load != nullptr) {
             load->backdrop = Wrapper<OE::GameObject>(backdrop);
             load->contentPanel = Wrapper<OE::GameObject>(content);
+            load->extraPanel = Wrapper<OE::GameObject>(extra);
             load->loadingLabel = label;
         }
         if (transition != nullptr)
@@ -286,8 +296,11 @@ private:
         auto* filler = ScriptOf<::FrontEnd::ListFiller>(m_Scene.script(list, "ListFiller", kFrontEnd));
         GameObject* tableObject = Node("Level table", list);
         // The buttons keep their places: the table only lists them.
-        if (ScriptBehaviour* table = m_Scene.script(tableObject, "PelkTable", kToolkit))
+        ScriptBehaviour* table = m_Scene.script(tableObject, "PelkTable", kToolkit);
+        if (table != nullptr)
             table->SetEnabled(false);
+        if (filler != nullptr)
+            filler->table = ScriptOf<Pelk::PelkTable>(table);
         for (int i = 0; i < kLevelButtons; ++i)
             LevelButtonAt(tableObject, i, select);
         Pelk::PelkButton* previous = Button(panel, "Previous group", "<", -200, 120, select, "PreviousGroup", 40, 40);
