@@ -58,12 +58,13 @@ while [ $# -gt 0 ]; do
 done
 
 # Left out of the terminal: the start-up's report of the device and the
-# engine, and the script trace ("Namespace.Class:Method (Types)" lines), source
-# line and blank lines that end each message.
-quiet='^(Rendering API level: |Renderer: |Vendor: |Version: |Creating OpenGL ES |Initialize engine version: |Start banner showing$|[A-Za-z_][A-Za-z0-9_.]*:[A-Za-z_][A-Za-z0-9_]* \(.*\)$|\(Filename: .* Line: [0-9]+\)$|[[:space:]]*$)'
+# engine, the asset clean-up's report at each scene change, and the script
+# trace ("Namespace.Class:Method (Types)" lines), source line and blank lines
+# that end each message.
+quiet='^(Rendering API level: |Renderer: |Vendor: |Version: |Creating OpenGL ES |Initialize engine version: |Start banner showing$|UnloadTime: |Unloading [0-9]+ [Uu]nused |Total: [0-9.]+ ms \(FindLiveObjects|[A-Za-z_][A-Za-z0-9_.]*:[A-Za-z_][A-Za-z0-9_]* \(.*\)$|\(Filename: .* Line: [0-9]+\)$|[[:space:]]*$)'
 show() { grep -vE "$quiet" "$@" || true; }
-# A screen the walk reached, as "Screen: <name>" with its picture.
-screens() { sed -nE 's|^Frame ([0-9]+) captured into (.*/)?([^/]+)\.png$|Screen: \3 (frame \1)|p' "$@" || true; }
+# A screen the walk reached, in its place among the other lines, as "Screen: <name> (frame <n>)".
+screens() { sed -E 's|^Frame ([0-9]+) captured into (.*/)?([^/]+)\.png$|Screen: \3 (frame \1)|'; }
 
 # Only what the game needs is built: the player, the data builder and what
 # they link (./test.sh builds the rest into the same folder).
@@ -98,8 +99,7 @@ status=0
 ./build/orvane-player "${player_options[@]}" -appfolder build -batchmode -frames 20000 -width 480 -height 320 \
   -inputscript build/Data/walk.json -framesfolder build/frames "${script_options[@]}" > build/player.log 2>&1 ||
   status=$?
-screens build/player.log
-show build/player.log | grep -vE '^Frame [0-9]+ captured into ' || true
+show build/player.log | screens
 # A second short run starts from the progress the walk stored (and stores it again).
 ./build/orvane-player -appfolder build -batchmode -frames 30 -width 480 -height 320 > build/player-second.log 2>&1 ||
   status=$?
