@@ -76,7 +76,8 @@ if [ "$window" -eq 1 ]; then
   # Real time, no walk: the player drives with the arrows or WASD and the
   # on-screen buttons (the mouse is a finger); the progress is the user's own.
   status=0
-  ./build/orvane-player "${player_options[@]}" -appfolder build -window -width 960 -height 640 \
+  # The screen the game's menu is laid out for.
+  ./build/orvane-player "${player_options[@]}" -appfolder build -window -width 480 -height 320 \
     "${script_options[@]}" > build/player.log 2>&1 || status=$?
   show build/player.log
   echo "Log:     build/player.log"
