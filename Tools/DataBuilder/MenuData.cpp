@@ -26,6 +26,7 @@
 #include "Scripts/FrontEnd/TrackSetup.h"
 #include "Scripts/UIToolkit/Controls/PelkButton.h"
 #include "Scripts/UIToolkit/Controls/PelkTable.h"
+#include "Scripts/UIToolkit/Controls/PelkTweenAlpha.h"
 #include "Scripts/UIToolkit/Controls/PelkTweenScale.h"
 #include "Scripts/UIToolkit/Internal/EventDelegate.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
@@ -60,6 +61,8 @@ constexpr int kLevelButtons = 4;
 constexpr int kStars = 3;
 // A switch of screens or panels plays its tweens this long.
 constexpr float kStartDelay = 0.05f;
+// The scene change's cover fades in and out in this time.
+constexpr float kFadeTime = 0.25f;
 // The scene change's cover is drawn over every other panel.
 constexpr int kOverlayDepth = 100;
 
@@ -127,6 +130,11 @@ private:
     {
         GameObject* go = Node(name, parent);
         Place(go, x, y);
+        return LabelOn(go, text, size);
+    }
+
+    Pelk::UILabel* LabelOn(GameObject* go, const char* text, int size)
+    {
         auto* label = ScriptOf<Pelk::UILabel>(m_Scene.script(go, "UILabel", kToolkit));
         if (label == nullptr)
             return nullptr;
@@ -226,7 +234,10 @@ private:
         GameObject* backdrop = Node("Backdrop", overlay);
         Sheet(backdrop, 4 * m_Width, 4 * m_Height, kBackground, 1);
         GameObject* content = Node("Content", overlay);
-        Pelk::UILabel* label = Label(content, "Loading text", "Loading", 0, 0, kTextSize);
+        Pelk::UILabel* label = LabelOn(content, "Loading", kTextSize);
+        // Played in, they fade in; played out, they fade away.
+        FadeIn(backdrop);
+        FadeIn(content);
         GameObject* extra = Node("Extra", overlay);
         m_Inactive.push_back(backdrop);
         m_Inactive.push_back(content);
@@ -239,6 +250,15 @@ private:
         }
         if (transition != nullptr)
             transition->overlayPrefab = Wrapper<OE::GameObject>(overlay);
+    }
+
+    void FadeIn(GameObject* go)
+    {
+        if (auto* fade = ScriptOf<Pelk::PelkTweenAlpha>(m_Scene.script(go, "PelkTweenAlpha", kToolkit))) {
+            fade->from = 0.0f;
+            fade->to = 1.0f;
+            fade->duration = kFadeTime;
+        }
     }
 
     // The screen switches' cover: two empty panels (shown and hidden at once).

@@ -44,6 +44,8 @@
 #include "Scripts/Racing/Car/CarSetup.h"
 #include "Scripts/Racing/Car/CarWheel.h"
 #include "Scripts/Racing/Car/C2HumanRaceController.h"
+#include "Scripts/Racing/Car/MobileRaceController.h"
+#include "Scripts/FrontEnd/CarCatalogue.h"
 #include "Scripts/Racing/Paths/WaypointItem.h"
 #include "Scripts/Racing/Race/RaceManager.h"
 #include "Scripts/Racing/Race/RaceNames.h"
@@ -53,7 +55,9 @@
 #include "Tools/DataBuilder/AnimatorBuilder.h"
 #include "Tools/DataBuilder/AnimatorControllerBuilder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/BuilderScripts.h"
 #include "Tools/DataBuilder/DefaultSkin.h"
+#include "Tools/DataBuilder/MenuData.h"
 #include "Tools/DataBuilder/RaceLineData.h"
 #include "Tools/DataBuilder/RaceAudioData.h"
 #include "Tools/DataBuilder/RaceDisplayData.h"
@@ -74,6 +78,8 @@ namespace OE = OrvaneEngine;
 const char* const kFile = "mainData";
 const char* const kGameScripts = "GameScripts.dll";
 constexpr float kDegrees = 57.29578f;
+// The share of full throttle the game's opponents give at most.
+constexpr float kOpponentThrottle = 0.7f;
 // The side of the grass square under the track.
 constexpr float kGrassSide = 400.0f;
 // The opaque queue is 2000: the grass comes after the rest of it.
@@ -121,10 +127,19 @@ public:
         m_Look.SetQuality(m_Options.shadows, m_Options.antiAliasing);
         BuildTrack();
         BuildScenery();
+        // The race manager sets the race up as it wakes: the game's level
+        // records and car catalogue wake before it.
+        if (m_Options.game) {
+            m_TrackSetup = AddScriptComponent(Node("Track setup"), "TrackSetup", "FrontEnd");
+            m_Catalogue = AddScriptComponent(Node("Car catalogue"), "CarCatalogue", "FrontEnd");
+        }
         BuildRaceManager();
         BuildTexts();
-        for (int i = 0; i < m_Options.cars; ++i)
-            BuildCar(i);
+        if (m_Options.game)
+            BuildGameCars();
+        else
+            for (int i = 0; i < m_Options.cars; ++i)
+                BuildCar(i);
         RaceLineData::AddRacingLineAndReflection(
             m_Builder, m_File, m_Look,
             {[this](const char* name, GameObject* parent) { return Node(name, parent); },
@@ -158,7 +173,8 @@ private:
         const RaceHudData::Interface interface =
             RaceHudData::Add({m_Builder, m_File, m_Camera, m_Look, node, script, false});
         RaceFrontEndData::Add({m_Builder, m_File, interface, m_Manager, m_Options.cars, m_Options.laps, node, script,
-                               [this](GameObject* go) { m_Writer.KeepInactive(go); }, m_Options.game});
+                               [this](GameObject* go) { m_Writer.KeepInactive(go); }, m_Options.game,
+                               m_TrackSetup});
     }
 
     // A game object with its transform, inactive until Build ends.
@@ -435,7 +451,8 @@ private:
         // on, so none stands on the line in the way of one still racing.
         manager->aiDrivesAfterFinish = true;
         manager->AINamingMode = 2;
-        manager->spawnPointContainer = Wrapper<OE::GameObject>(Node("Grid"));
+        m_Grid = Node("Grid");
+        manager->spawnPointContainer = Wrapper<OE::GameObject>(m_Grid);
         manager->waypointContainer = Wrapper<OE::GameObject>(BuildWaypoints());
         GameObject* line = Node("Line");
         line->GetTransform()->SetLocalPosition(RaceTrack::CentreLine(0) + Vector3f(0, 1, 0));
@@ -505,25 +522,31 @@ private:
     void BuildCar(int index)
     {
         const Vector3f slot = RaceTrack::GridSlots(m_Options.cars)[static_cast<size_t>(index)];
-        GameObject* body = Node(("Car " + std::to_string(index)).c_str());
+        BuildCar(index, ("Car " + std::to_string(index)).c_str(), slot, PaintOf(index));
+    }
+
+    // The car of that index (0: the player's) at the grid slot, painted.
+    GameObject* BuildCar(int index, const char* name, const Vector3f& slot, const ColorRGBA& paint)
+    {
+        GameObject* body = Node(name);
         body->SetLayer(kCarLayer);
         // The first car stands for the player's catalogue car, driven from the
         // keys, or by its AI racer when nobody is at the controls.
         if (index == 0)
         {
             body->SetTag(static_cast<uint16_t>(StringToTag(Racing::RaceNames::PlayerTag)));
-            if (m_Manager != nullptr)
+            if (m_Manager != nullptr && !m_Options.game)
                 m_Manager->playerCar = Wrapper<OE::GameObject>(body);
         }
         Place(body, slot + Vector3f(0, 0.62f, 0));
         Add<Rigidbody>(body, ClassIDs::Rigidbody)->SetMass(1500);
         AddBoxCollider(body, {1.6f, 0.3f, 4.0f});
-        BuildCarBody(body, index);
+        BuildCarBody(body, index, paint);
         if (index == 0)
             BuildTrail(body);
         auto* setup = AddScript<Racing::CarSetup>(body, "CarSetup");
         if (setup == nullptr)
-            return;
+            return body;
         setup->wheels = Array<Racing::CarWheel*>::New(m_Options.wheels ? 4 : 0);
         setup->driveType = 2;
         const Vector3f at[4] = {{-0.9f, -0.2f, 1.4f}, {0.9f, -0.2f, 1.4f}, {-0.9f, -0.2f, -1.4f}, {0.9f, -0.2f, -1.4f}};
@@ -538,7 +561,7 @@ private:
             m_Look.AddModel(*tyre, *m_Look.Wheel(), *m_Tyre);
             auto* wheel = AddScript<Racing::CarWheel>(go, "CarWheel");
             if (wheel == nullptr)
-                return;
+                return body;
             wheel->wheelModel = Wrapper<OE::GameObject>(model);
             wheel->axle = w < 2 ? 0 : 1;
             (*setup->wheels)[static_cast<uintptr_t>(w)] = wheel;
@@ -546,7 +569,7 @@ private:
         AddScriptComponent(body, "CarEngine");
         GameObject* centre = Node(Racing::RaceNames::CentreChildName, body);
         // The chase camera follows the player's car from its place behind it.
-        if (index == 0 && m_Chase != nullptr)
+        if (index == 0 && m_Chase != nullptr && !m_Options.game)
         {
             m_Chase->target = Wrapper<OE::Transform>(centre->GetTransform());
             m_Camera->GetTransform()->SetLocalPosition(slot + Vector3f(0, 3, -6));
@@ -558,14 +581,52 @@ private:
         if (index == 0)
             AddScriptComponent(body, "RacerAIAwareness");
         auto* controller = AddScript<Racing::C2AiController>(body, "C2AiController");
-        OE::Behaviour* ai = index % 2 == 0 ? BasicRacer(body) : AdvancedRacer(body, index / 2);
+        // The game's opponents are basic racers held back, so that the
+        // player's car on its autopilot wins from the pole.
+        OE::Behaviour* ai = index % 2 == 0 || m_Options.game ? BasicRacer(body) : AdvancedRacer(body, index / 2);
+        if (m_Options.game && index != 0 && ai != nullptr)
+            static_cast<Racing::RacerBasicAI*>(ai)->throttleScale = kOpponentThrottle;
         auto* racer = AddScript<Racing::RacerRegister>(body, "RacerRegister");
         if (racer == nullptr)
-            return;
+            return body;
         racer->drivingController = racer->autopilotController = controller;
         racer->aiDriver = racer->autopilotDriver = ai;
         if (index == 0)
             AddPlayerController(body, *racer);
+        return body;
+    }
+
+    // The game's cars: the player's slot on the pole, the opponents behind
+    // it, and the car catalogue's entries, one per car the garage offers
+    // (kept inactive: the race manager spawns the selected one into the
+    // player's slot), each driven by the mobile controller, its basic AI
+    // racer and AI controller its autopilot.
+    void BuildGameCars()
+    {
+        const std::vector<Vector3f> slots = RaceTrack::GridSlots(m_Options.cars);
+        // The race manager puts the player on the last of the spawn points
+        // (in the order of their names): that one is the pole position, the
+        // opponents stand behind it.
+        const size_t count = slots.size();
+        for (size_t i = 0; m_Grid != nullptr && i < count; ++i) {
+            GameObject* slot = Node(std::to_string(i).c_str(), m_Grid);
+            Place(slot, slots[(i + 1) % count] + Vector3f(0, 0.62f, 0));
+        }
+        for (int i = 1; i < m_Options.cars; ++i)
+            BuildCar(i, ("Car " + std::to_string(i)).c_str(), slots[static_cast<size_t>(i)], PaintOf(i));
+        m_Camera->GetTransform()->SetLocalPosition(slots.front() + Vector3f(0, 3, -6));
+        auto* catalogue = BuilderScripts::ScriptOf<::FrontEnd::CarCatalogue>(m_Catalogue);
+        const std::vector<MenuData::CarOffer>& offers = MenuData::CarOffers();
+        Array<OE::GameObject*>* cars = Array<OE::GameObject*>::New(static_cast<int32_t>(offers.size()));
+        for (size_t k = 0; k < offers.size(); ++k) {
+            const MenuData::CarOffer& offer = offers[k];
+            GameObject* car = BuildCar(0, ("Catalogue car " + std::to_string(k)).c_str(), slots.back(),
+                                       {offer.red, offer.green, offer.blue, 1});
+            m_Writer.KeepInactive(car);
+            (*cars)[k] = Wrapper<OE::GameObject>(car);
+        }
+        if (catalogue != nullptr)
+            catalogue->cars = cars;
     }
 
     // The player's car starts with the keys' controller on and its AI racer
@@ -573,7 +634,9 @@ private:
     // hands the car to them through the register.
     void AddPlayerController(GameObject* body, Racing::RacerRegister& racer)
     {
-        auto* human = AddScript<Racing::C2HumanRaceController>(body, "C2HumanRaceController");
+        OE::Behaviour* human =
+            m_Options.game ? static_cast<OE::Behaviour*>(AddScript<Racing::MobileRaceController>(body, "MobileRaceController"))
+                           : AddScript<Racing::C2HumanRaceController>(body, "C2HumanRaceController");
         if (human == nullptr || racer.autopilotDriver == nullptr || racer.autopilotController == nullptr)
             return;
         racer.playerController = human;
@@ -583,23 +646,30 @@ private:
 
     // The body's look: a painted hull carrying the car's number (from 1)
     // and a dark cabin (children, so their scale leaves the collider alone).
-    void BuildCarBody(GameObject* body, int index)
+    // The paint of car i: the player's car is blue, apart from the red and
+    // white barriers.
+    static ColorRGBA PaintOf(int index)
     {
-        // The player's car is blue, apart from the red and white barriers.
         static const ColorRGBA kPaints[] = {{0.10f, 0.30f, 0.85f, 1}, {0.86f, 0.08f, 0.06f, 1},
                                             {0.98f, 0.78f, 0.05f, 1}, {0.95f, 0.45f, 0.05f, 1},
                                             {0.55f, 0.15f, 0.75f, 1}, {0.05f, 0.70f, 0.70f, 1},
                                             {0.95f, 0.95f, 0.95f, 1}, {0.15f, 0.15f, 0.15f, 1}};
         constexpr int kPaintCount = sizeof kPaints / sizeof kPaints[0];
+        return kPaints[static_cast<size_t>(index % kPaintCount)];
+    }
+
+    void BuildCarBody(GameObject* body, int index, const ColorRGBA& paint)
+    {
         if (m_Tyre == nullptr)
         {
             m_Tyre = m_Look.Paint("Tyre", {0.08f, 0.08f, 0.08f, 1});
             m_Glass = m_Look.Paint("Cabin", {0.12f, 0.14f, 0.18f, 1});
         }
-        const std::string name = "Car number " + std::to_string(index + 1);
-        Texture2D* livery = m_Look.Texture(
-            name.c_str(), RaceTextures::CarNumber(index + 1, kPaints[static_cast<size_t>(index % kPaintCount)]),
-            false);
+        // The catalogue's cars carry number 1 each, in paints of their own.
+        std::string name = "Car number " + std::to_string(index + 1);
+        if (m_Options.game)
+            name += " " + std::to_string(m_Liveries++);
+        Texture2D* livery = m_Look.Texture(name.c_str(), RaceTextures::CarNumber(index + 1, paint), false);
         GameObject* hull = Node("Hull", body);
         hull->GetTransform()->SetLocalPosition({0, 0.05f, 0});
         m_Look.AddModel(*hull, *m_Look.CarBody(), *m_Look.Paint(name.c_str(), {1, 1, 1, 1}, livery));
@@ -645,6 +715,10 @@ private:
     RaceLook m_Look;
     Material* m_Tyre = nullptr;
     Material* m_Glass = nullptr;
+    int m_Liveries = 0;
+    GameObject* m_Grid = nullptr;
+    ScriptBehaviour* m_TrackSetup = nullptr;
+    ScriptBehaviour* m_Catalogue = nullptr;
 };
 
 // The car and eliminated layers by name; eliminated cars pass through cars

@@ -12,6 +12,8 @@
 #include "ScriptRuntime/ScriptArray.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/FrontEnd/GameUIManager.h"
+#include "Scripts/FrontEnd/PressState.h"
+#include "Scripts/FrontEnd/TouchTiltInput.h"
 #include "Scripts/FrontEnd/RaceResultsScreen.h"
 #include "Scripts/FrontEnd/RaceSceneController.h"
 #include "Scripts/FrontEnd/RaceScreen.h"
@@ -60,6 +62,10 @@ constexpr ColorRGBA32 kGlowColor{255, 240, 150, 110};
 constexpr ColorRGBA32 kWrongWayColor{255, 60, 40, 255};
 constexpr ColorRGBA32 kResultsInside{16, 22, 36, 230};
 constexpr ColorRGBA32 kMenuButtonColor{48, 110, 200, 255};
+// The driving buttons: squares in the screen's lower corners, half see-through.
+constexpr int kDrivingButtonSide = 60;
+constexpr float kDrivingButtonY = -120;
+constexpr ColorRGBA32 kDrivingButtonColor{255, 255, 255, 110};
 
 using RaceHudData::ToColor;
 
@@ -86,6 +92,8 @@ public:
             raceScreen->resultsPanel = Wrapper<OE::GameObject>(results);
         BuildUIManager(screen);
         BuildController(hud, banner);
+        if (m_Scene.gameLevels)
+            BuildDrivingInput(hud);
         if (m_Scene.raceManager != nullptr)
             m_Scene.raceManager->endRaceWhenPlayerFinishes = true;
     }
@@ -310,6 +318,55 @@ private:
                                                           ScriptString::NewUtf8("Load")));
     }
 
+    // The on-screen driving buttons in the HUD's lower corners, one pressed
+    // state each, and the driving input that shows the options' layout of
+    // them. Buttons of layouts that never show together share a place.
+    void BuildDrivingInput(GameObject* hud)
+    {
+        GameObject* go = Node("Driving input", hud);
+        auto* input = ScriptOf<::FrontEnd::TouchTiltInput>(m_Scene.script(go, "TouchTiltInput", kFrontEnd));
+        if (input == nullptr)
+            return;
+        const struct {
+            const char* name;
+            ::FrontEnd::PressState* ::FrontEnd::TouchTiltInput::*field;
+            float x;
+        } buttons[] = {
+            {"Left", &::FrontEnd::TouchTiltInput::leftButton, -200},
+            {"Right", &::FrontEnd::TouchTiltInput::rightButton, -130},
+            {"Right auto", &::FrontEnd::TouchTiltInput::rightButtonAuto, -130},
+            {"Throttle", &::FrontEnd::TouchTiltInput::accelButton, 200},
+            {"Throttle alt", &::FrontEnd::TouchTiltInput::accelButtonAlt, 200},
+            {"Brake", &::FrontEnd::TouchTiltInput::brakeButton, 130},
+            {"Brake auto", &::FrontEnd::TouchTiltInput::brakeButtonAuto, 200},
+            {"Brake tilt", &::FrontEnd::TouchTiltInput::brakeButtonTilt, -200},
+            {"Brake tilt alt", &::FrontEnd::TouchTiltInput::brakeButtonTiltAlt, 130},
+            {"Brake auto alt", &::FrontEnd::TouchTiltInput::brakeButtonAutoAlt, -200},
+        };
+        for (const auto& button : buttons)
+            input->*button.field = PressButton(go, button.name, button.x, kDrivingButtonY);
+    }
+
+    ::FrontEnd::PressState* PressButton(GameObject* parent, const char* name, float x, float y)
+    {
+        GameObject* go = Node(name, parent);
+        Place(go, x, y);
+        if (Pelk::PelkAtlas* atlas = m_Scene.interface.atlas) {
+            if (auto* sprite = ScriptOf<Pelk::PelkSprite>(m_Scene.script(go, "PelkSprite", kToolkit))) {
+                sprite->atlas = atlas;
+                sprite->spriteName = ScriptString::NewUtf8(RaceHudData::kPanelSprite);
+                sprite->spriteType = Pelk::SpriteType::NineSlice;
+                sprite->width = sprite->height = kDrivingButtonSide;
+                sprite->color = ToColor(kDrivingButtonColor);
+                sprite->depth = 6;
+            }
+        }
+        auto* collider = m_Scene.builder.Create<BoxCollider>(m_Scene.fileName, ClassIDs::BoxCollider);
+        go->AddComponentInternal(collider);
+        collider->SetSize({static_cast<float>(kDrivingButtonSide), static_cast<float>(kDrivingButtonSide), 1});
+        return ScriptOf<::FrontEnd::PressState>(m_Scene.script(go, "PressState", kFrontEnd));
+    }
+
     // Star i of the results: a gold star that grows in, its glow behind it.
     OE::GameObject* Star(GameObject* panel, int i)
     {
@@ -364,8 +421,11 @@ private:
     // always there).
     void BuildTrackSetup()
     {
-        GameObject* go = Node("Track setup", nullptr, false);
-        auto* setup = ScriptOf<::FrontEnd::TrackSetup>(m_Scene.script(go, "TrackSetup", kFrontEnd));
+        ScriptBehaviour* component = m_Scene.trackSetup;
+        if (component == nullptr)
+            component = m_Scene.script(Node("Track setup", nullptr, false), "TrackSetup", kFrontEnd);
+        GameObject* go = component == nullptr ? nullptr : component->GetGameObjectPtr();
+        auto* setup = ScriptOf<::FrontEnd::TrackSetup>(component);
         if (m_Scene.gameLevels) {
             FillTrackSetup(setup, Node("Level track", go, false), m_Scene.cars - 1, m_Scene.laps);
             return;

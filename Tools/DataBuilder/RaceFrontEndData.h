@@ -66,6 +66,9 @@ struct Scene {
     // The game's sixteen levels in the track setup (FillTrackSetup) rather
     // than the scene's one race.
     bool gameLevels = false;
+    // The track setup when the writer made it already (so that it wakes
+    // before the race manager); null: made here.
+    ScriptBehaviour* trackSetup = nullptr;
 };
 
 // The game's levels: 16 records over the one track, four groups of four;

@@ -50,6 +50,10 @@ void MobileRaceController::Start()
         waypointRoot = raceManager->waypointContainer;
         waypoints = TrackRespawn::Waypoints(waypointRoot);
         FindComponents();
+        // Nobody to read the keys and touches of: the car's autopilot drives,
+        // and this controller, switched off by the handover, leaves it alone.
+        if (!OrvaneEngine::Input::get_personAtControls() && Exists(racer))
+            racer->EngageAutopilot();
     }
     OrvaneEngine::Input::set_multiTouchEnabled(true);
 }

@@ -347,6 +347,8 @@ void RaceManager::PlaceCar(GameObject* prefab, Transform* slot, bool isPlayer)
 {
     auto* car = static_cast<GameObject*>(
         OrvaneEngine::Object::Instantiate(prefab, slot->get_position(), slot->get_rotation()));
+    // A template the scene keeps inactive (a catalogue's car) races active.
+    car->SetActive(true);
     if (isPlayer)
     {
         playerCar = car;
