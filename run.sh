@@ -1,47 +1,54 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, writes the race's data with the data
-# builder (with the game's front end: the race screen, the race scene
-# controller and the results) and plays the race headless: every frame drawn
-# through the OpenGL ES 3.0 device, every 30th frame and the last one saved as
-# PNG files into build/frames/, frame 180 copied to build/race.png, and the
-# race's sound mixed into build/frames/race.wav (32-bit float). The run ends
-# three seconds after the player's car finishes, with the results and their
-# stars on the screen; the stars the game stored (in the preferences of
-# build/documents/, emptied first so that every run starts afresh) are
-# printed last.
+# Installs what is missing, builds, writes the game's data with the data
+# builder (-game: the menu and the race scenes, and beside them the walk, an
+# input script of taps on the screens' buttons and captures of each screen)
+# and plays the walk headless in batch mode at 480 x 320 through the OpenGL
+# ES 3.0 device: menu, level selection, level 0, garage, buying car 1, play,
+# loading, the race (one lap, the player's car on its autopilot), the
+# results and back to the menu. Each screen the walk reaches is saved as a
+# PNG file into build/frames/ (with every 30th frame). The game keeps its
+# progress in the preferences of build/documents/, emptied first so that
+# every run is the same; a second short run starts from what the walk
+# stored, and the progress read back is printed last. Without options of its
+# own the script refreshes docs/menu.png and docs/race.png from the walk's
+# pictures (a file that comes out the same is left alone).
 #
 # The player's whole log (both streams) goes to build/player.log; the
-# terminal shows the build's progress, the race's own lines (the countdown,
-# the player's finish, the finishing order with lap times, the frame count)
-# and any warning or error, then the stars stored and where the frames, the
-# picture and the log are. The exit status is the player's.
+# terminal shows the build's progress, each screen reached, the race's own
+# lines (the countdown, the player's finish, the finishing order with lap
+# times), any warning or error, then the progress stored and where the
+# frames and the log are. The exit status is the player's.
 #
-#   ./run.sh                        the race
-#   ./run.sh -audiowav <file>       the race, its sound mixed into that WAV
-#                                   file instead: ./run.sh -audiowav build/race.wav
-#   ./run.sh -- <player options>    the race with more options for the player,
-#                                   given ahead of this script's own, so they
-#                                   win (the player takes the first of a
-#                                   repeated option): ./run.sh -- -window
+#   ./run.sh                        the walk
+#   ./run.sh -window                the game in a window, in real time, to
+#                                   play with the mouse and the keys (its
+#                                   progress in your own documents folder)
+#   ./run.sh -audiowav <file>       the walk, its sound mixed into that WAV file
+#   ./run.sh -- <player options>    more options for the player, given ahead
+#                                   of this script's own, so they win (the
+#                                   player takes the first of a repeated option)
 #   ./run.sh -help (or --help, -h)  the usage
 # Any other option is refused with the usage and status 2.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 usage() {
-  cat <<'EOF'
-usage: ./run.sh [-audiowav <file>] [-- <player options>...]
-  -audiowav <file>     mix the race's sound into this WAV file (32-bit float) instead of build/frames/race.wav
+  cat <<'EOT'
+usage: ./run.sh [-window] [-audiowav <file>] [-- <player options>...]
+  -window              play the game in a window, in real time (mouse and keys; progress kept in your own folder)
+  -audiowav <file>     mix the walk's sound into this WAV file (32-bit float)
   -- <player options>  give the player these options ahead of the script's own (./build/orvane-player -help lists them)
   -help, --help, -h    print this text and quit
-EOF
+EOT
 }
 
 player_options=()
 script_options=()
+window=0
 while [ $# -gt 0 ]; do
   case "$1" in
     -help | --help | -h) usage; exit 0 ;;
+    -window) window=1; shift ;;
     -audiowav)
       if [ $# -lt 2 ] || [ -z "$2" ]; then echo "-audiowav needs a file path" >&2; usage >&2; exit 2; fi
       script_options+=(-audiowav "$2"); shift 2 ;;
@@ -51,54 +58,66 @@ while [ $# -gt 0 ]; do
 done
 
 # Left out of the terminal: the start-up's report of the device and the
-# engine, and the script trace ("Namespace.Class:Method (Types)" lines), source
-# line and blank lines that end each message, and the race HUD's line of
-# every GUI pass while its start banner shows.
-quiet='^(Rendering API level: |Renderer: |Vendor: |Version: |Creating OpenGL ES |Initialize engine version: |Start banner showing$|[A-Za-z_][A-Za-z0-9_.]*:[A-Za-z_][A-Za-z0-9_]* \(.*\)$|\(Filename: .* Line: [0-9]+\)$|[[:space:]]*$)'
+# engine, the asset clean-up's report at each scene change, and the script
+# trace ("Namespace.Class:Method (Types)" lines), source line and blank lines
+# that end each message.
+quiet='^(Rendering API level: |Renderer: |Vendor: |Version: |Creating OpenGL ES |Initialize engine version: |Start banner showing$|UnloadTime: |Unloading [0-9]+ [Uu]nused |Total: [0-9.]+ ms \(FindLiveObjects|[A-Za-z_][A-Za-z0-9_.]*:[A-Za-z_][A-Za-z0-9_]* \(.*\)$|\(Filename: .* Line: [0-9]+\)$|[[:space:]]*$)'
 show() { grep -vE "$quiet" "$@" || true; }
+# A screen the walk reached, in its place among the other lines, as "Screen: <name> (frame <n>)".
+screens() { sed -E 's|^Frame ([0-9]+) captured into (.*/)?([^/]+)\.png$|Screen: \3 (frame \1)|'; }
 
-# Only what the race needs is built: the player, the data builder and what
+# Only what the game needs is built: the player, the data builder and what
 # they link (./test.sh builds the rest into the same folder).
 ./setup.sh build "" --targets orvane-player orvane-databuilder orvane-progress
-# The player's data folder is "Data" beside the program: four cars, one lap,
-# a 3 s countdown, the game's front end.
-rm -rf build/Data build/frames build/race.png build/documents
-./build/orvane-databuilder -race build/Data 4 1 3 -frontend 2>&1 | show
+rm -rf build/Data build/frames
+./build/orvane-databuilder -game build/Data 2>&1 | show
+
+if [ "$window" -eq 1 ]; then
+  # Real time, no walk: the player drives with the arrows or WASD and the
+  # on-screen buttons (the mouse is a finger); the progress is the user's own.
+  status=0
+  # The screen the game's menu is laid out for.
+  ./build/orvane-player "${player_options[@]}" -appfolder build -window -width 480 -height 320 \
+    "${script_options[@]}" > build/player.log 2>&1 || status=$?
+  show build/player.log
+  echo "Log:     build/player.log"
+  exit "$status"
+fi
+
 # The game keeps its progress in the documents folder, "orvane" in
-# XDG_DATA_HOME.
-mkdir -p build/documents
+# XDG_DATA_HOME; the walk starts from none.
+rm -rf build/documents
+mkdir -p build/documents build/frames
 export XDG_DATA_HOME="$PWD/build/documents"
-# Batch mode runs on a simulated clock, so the race takes as long as its work
-# and plays the same every time; the race asks for 60 frames per second, so
-# a frame is 1/60 s of race time. The race is over when the player's car is
-# home (about frame 1,350: "Race over"); the run ends 180 frames (3 s) later,
-# once the results have revealed their stars (the last at 2 s), or fails after
-# 90 s of race time.
-if [ ${#script_options[@]} -eq 0 ]; then
-  mkdir -p build/frames
-  script_options=(-audiowav build/frames/race.wav)
+own_options=${#script_options[@]}
+if [ "$own_options" -eq 0 ]; then
+  script_options=(-audiowav build/frames/walk.wav)
 fi
+# Batch mode runs on a simulated clock, so the walk takes as long as its work
+# and plays the same every time. The walk ends the run itself (its last
+# entry terminates the application) once it is back at the level selection.
 status=0
-./build/orvane-player "${player_options[@]}" -appfolder build -batchmode -frames 5400 -width 960 -height 540 \
-  -framesfolder build/frames -untillog "Race over" -afterlog 180 "${script_options[@]}" > build/player.log 2>&1 ||
+./build/orvane-player "${player_options[@]}" -appfolder build -batchmode -frames 20000 -width 480 -height 320 \
+  -inputscript build/Data/walk.json -framesfolder build/frames "${script_options[@]}" > build/player.log 2>&1 ||
   status=$?
-show build/player.log
+show build/player.log | screens
+# A second short run starts from the progress the walk stored (and stores it again).
+./build/orvane-player -appfolder build -batchmode -frames 30 -width 480 -height 320 > build/player-second.log 2>&1 ||
+  status=$?
 echo
-echo "Stars stored:"
-./build/orvane-progress build/documents/orvane 2>&1 | sed 's/^/  /' || true
-# The README's picture (docs/race.png) is frame 180 of this run (3 s in: the
-# field just after the start).
-if [ -f build/frames/frame_00180.png ]; then
-  cp build/frames/frame_00180.png build/race.png
+echo "Progress stored (read back after a second run):"
+./build/orvane-progress -all build/documents/orvane 2>&1 | sed 's/^/  /' || true
+# The README's pictures: the menu and the race of this walk.
+if [ "$own_options" -eq 0 ] && [ ${#player_options[@]} -eq 0 ]; then
+  for picture in menu race; do
+    if [ -f "build/frames/$picture.png" ] && ! cmp -s "build/frames/$picture.png" "docs/$picture.png"; then
+      cp "build/frames/$picture.png" "docs/$picture.png"
+    fi
+  done
 fi
 echo
-if [ -d build/frames ]; then
-  echo "Frames:  build/frames/ ($(find build/frames -name '*.png' | wc -l) PNG files)"
-fi
-if [ -f build/race.png ]; then
-  echo "Picture: build/race.png (frame 180)"
-fi
-if [ ${#script_options[@]} -gt 0 ] && [ -f "${script_options[1]}" ]; then
+echo "Frames:  build/frames/ ($(find build/frames -name '*.png' | wc -l) PNG files)"
+if [ ${#script_options[@]} -gt 0 ] && [ "${script_options[0]}" = "-audiowav" ] && [ -f "${script_options[1]}" ]; then
   echo "Sound:   ${script_options[1]}"
 fi
 echo "Log:     build/player.log"

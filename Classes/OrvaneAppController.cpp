@@ -719,6 +719,7 @@ void OrvaneAppController::RunFrame()
         RequestScreenshot(m_CaptureFile.c_str(), 1);
     if (!m_PendingCaptures.empty()) {
         RequestScreenshot(m_PendingCaptures.front().c_str(), 1);
+        ConsolePrint("Frame %d captured into %s\n", m_FramesRun, m_PendingCaptures.front().c_str());
         m_PendingCaptures.pop_front();
     }
     if (!m_ScriptTouches.Empty())

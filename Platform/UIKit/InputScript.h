@@ -103,8 +103,9 @@
 // is, frame after frame, until a later touch moves or lifts it; lifting a
 // finger that is not down does nothing, and a touch off the screen hits
 // nothing. "capture" saves the next frame run as a PNG file into the
-// -framesfolder: "file" (a plain file name, no folder part, required); a
-// script with a capture is refused without -framesfolder:
+// -framesfolder (the player prints "Frame <n> captured into <path>"): "file"
+// (a plain file name, no folder part, required); a script with a capture is
+// refused without -framesfolder:
 //   {"frame": 60, "event": "touch", "finger": 0, "x": 240, "y": 100, "down": true}
 //   {"frame": 62, "event": "touch", "finger": 0, "x": 240, "y": 100, "down": false}
 //   {"frame": 90, "event": "capture", "file": "menu.png"}

@@ -9,7 +9,8 @@
 //                                          "Cars owned: <i>, ..." and "Car
 //                                          selected: <i>" (catalogue indices
 //                                          from 0), "Levels open: <n>, ..."
-//                                          (from 1), then the stars' lines
+//                                          (from 1; the first is always open),
+//                                          then the stars' lines
 //   orvane-progress -help (or --help, -h) the usage
 //
 // Exit status 0 when the record was read, 1 when the folder holds no
@@ -65,15 +66,17 @@ std::string RecordText(const std::filesystem::path& file)
 }
 
 // "<title>: " and the places (plus `first`) of the record's list whose
-// entries are true; "none" for none; a list missing or of the wrong kind as "?".
-void PrintTrueEntries(const nlohmann::json& record, const char* member, const char* title, size_t first)
+// entries are true, the first always among them with `alwaysFirst`; "none"
+// for none; a list missing or of the wrong kind as "?".
+void PrintTrueEntries(const nlohmann::json& record, const char* member, const char* title, size_t first,
+                      bool alwaysFirst)
 {
-    std::string places;
+    std::string places = alwaysFirst ? std::to_string(first) : std::string();
     const auto list = record.find(member);
     if (list == record.end() || !list->is_array()) {
         places = "?";
     } else {
-        for (size_t i = 0; i < list->size(); ++i)
+        for (size_t i = alwaysFirst ? 1 : 0; i < list->size(); ++i)
             if ((*list)[i].is_boolean() && (*list)[i].get<bool>())
                 places += (places.empty() ? "" : ", ") + std::to_string(i + first);
     }
@@ -98,9 +101,10 @@ int PrintProgress(const std::string& text, const std::string& file, bool all)
     }
     if (all) {
         PrintWholeNumber(record, "coins", "Coins");
-        PrintTrueEntries(record, "ownedCars", "Cars owned", 0);
+        PrintTrueEntries(record, "ownedCars", "Cars owned", 0, false);
         PrintWholeNumber(record, "selectedCar", "Car selected");
-        PrintTrueEntries(record, "unlockedLevels", "Levels open", 1);
+        // The game keeps the first level open whatever the record says.
+        PrintTrueEntries(record, "unlockedLevels", "Levels open", 1, true);
     }
     int printed = 0;
     const nlohmann::json& stars = record[kStarsMember];

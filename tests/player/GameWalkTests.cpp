@@ -16,6 +16,7 @@
 #include <png.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -114,102 +115,169 @@ bool WriteWalkUntil(const fs::path& walk, const std::string& file, const fs::pat
     return false;
 }
 
-class GameWalk : public testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_Scratch = std::make_unique<TemporaryFolder>();
-        const fs::path scratch = s_Scratch->Path();
-        s_App = scratch / "game";
-        s_BuildStatus = RunProgram({Program("orvane-databuilder").string(), "-game", (s_App / "Data").string()},
-                                   (scratch / "builder.log").string());
-        s_Walk = s_App / "Data" / "walk.json";
-        // The first walk's pictures stay in the build folder for a person to look at.
-        s_Frames = ProgramFolder() / "frames";
-        fs::remove_all(s_Frames);
-        s_FirstStatus = Play(s_App, s_Walk, scratch / "first", s_Frames, scratch / "first.log");
-        s_SecondStatus = Play(s_App, s_Walk, scratch / "second", scratch / "second-frames", scratch / "second.log");
-    }
-    static void TearDownTestSuite() { s_Scratch.reset(); }
-
-    static fs::path Scratch() { return s_Scratch->Path(); }
-    static std::string Log(const char* name) { return ReadText((Scratch() / name).string()); }
-
-    static std::unique_ptr<TemporaryFolder> s_Scratch;
-    static fs::path s_App, s_Walk, s_Frames;
-    static int s_BuildStatus, s_FirstStatus, s_SecondStatus;
+struct Colour {
+    int r, g, b;
 };
 
-std::unique_ptr<TemporaryFolder> GameWalk::s_Scratch;
-fs::path GameWalk::s_App, GameWalk::s_Walk, GameWalk::s_Frames;
-int GameWalk::s_BuildStatus = -1, GameWalk::s_FirstStatus = -1, GameWalk::s_SecondStatus = -1;
-
-TEST_F(GameWalk, EveryScreenIsCapturedAndNoneIsOneColour)
+bool Near(const unsigned char* pixel, const Colour& colour, int tolerance)
 {
-    ASSERT_EQ(s_BuildStatus, 0) << Log("builder.log");
-    ASSERT_TRUE(fs::is_regular_file(s_Walk)) << "the builder writes the walk beside the data";
-    ASSERT_EQ(s_FirstStatus, 0) << Log("first.log");
+    return std::abs(pixel[0] - colour.r) <= tolerance && std::abs(pixel[1] - colour.g) <= tolerance &&
+           std::abs(pixel[2] - colour.b) <= tolerance;
+}
+
+long PixelsOfColour(const Image& image, const Colour& colour, int tolerance)
+{
+    long count = 0;
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+        count += Near(&image.rgba[i], colour, tolerance) ? 1 : 0;
+    return count;
+}
+
+// The separate patches of the colour (pixels touching side by side) of at
+// least `smallest` pixels: the badges a person would count.
+int PatchesOfColour(const Image& image, const Colour& colour, int tolerance, long smallest)
+{
+    std::vector<char> seen(static_cast<size_t>(image.width) * image.height, 0);
+    int patches = 0;
+    for (int start = 0; start < image.width * image.height; ++start) {
+        if (seen[start] || !Near(&image.rgba[static_cast<size_t>(start) * 4], colour, tolerance))
+            continue;
+        long size = 0;
+        std::vector<int> open{start};
+        seen[start] = 1;
+        while (!open.empty()) {
+            const int at = open.back();
+            open.pop_back();
+            ++size;
+            const int x = at % image.width, y = at / image.width;
+            const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto& n : next) {
+                if (n[0] < 0 || n[1] < 0 || n[0] >= image.width || n[1] >= image.height)
+                    continue;
+                const int index = n[1] * image.width + n[0];
+                if (!seen[index] && Near(&image.rgba[static_cast<size_t>(index) * 4], colour, tolerance)) {
+                    seen[index] = 1;
+                    open.push_back(index);
+                }
+            }
+        }
+        patches += size >= smallest ? 1 : 0;
+    }
+    return patches;
+}
+
+// Car 1's body colour as the garage paints it ("Viper"), and the results' star colour.
+constexpr Colour kCarOneBody{219, 20, 15};
+constexpr Colour kStarGold{255, 190, 20};
+constexpr int kTolerance = 40;
+
+// The stars the progress names for level 1 (level index 0); 0 for none.
+int StarsOfFirstLevel(const std::string& progress)
+{
+    const size_t at = progress.find("Level 1: ");
+    return at == std::string::npos ? 0 : std::atoi(progress.c_str() + at + 9);
+}
+
+fs::path Frame(const fs::path& frames, const char* screen) { return frames / screen; }
+
+void ExpectEveryScreenSavedAndNotOneColour(const fs::path& frames)
+{
     for (const char* screen : kScreens) {
         SCOPED_TRACE(screen);
         Image image;
-        ASSERT_TRUE(LoadPng(s_Frames / screen, image));
+        ASSERT_TRUE(LoadPng(Frame(frames, screen), image));
         EXPECT_EQ(image.width, 480);
         EXPECT_EQ(image.height, 320);
         EXPECT_GT(ColourCounts(image).size(), 8u) << "more than a few colours";
-        EXPECT_LT(CommonestShare(image), 0.95) << "no colour covers the whole screen";
+        // A loading panel is its background but for a line of text.
+        EXPECT_LT(CommonestShare(image), 0.999) << "no colour covers the whole screen";
     }
 }
 
-TEST_F(GameWalk, TheScreensChangeAlongTheWalk)
+void ExpectTheScreensChange(const fs::path& frames)
 {
-    ASSERT_EQ(s_FirstStatus, 0) << Log("first.log");
-    const std::string bytes[] = {ReadText((s_Frames / "menu.png").string()), ReadText((s_Frames / "levels.png").string()),
-                                 ReadText((s_Frames / "garage.png").string()),
-                                 ReadText((s_Frames / "race.png").string()),
-                                 ReadText((s_Frames / "results.png").string())};
-    for (size_t i = 0; i + 1 < std::size(bytes); ++i)
-        EXPECT_NE(bytes[i], bytes[i + 1]) << "screen " << i << " and the next";
-    EXPECT_NE(ReadText((s_Frames / "garage.png").string()), ReadText((s_Frames / "bought.png").string()))
-        << "buying the car changes the garage";
-    EXPECT_NE(ReadText((s_Frames / "levels.png").string()), ReadText((s_Frames / "levels-after.png").string()))
-        << "the race's stars and the next level show in the level selection";
+    const auto bytes = [&](const char* screen) { return ReadText(Frame(frames, screen).string()); };
+    const char* const walk[] = {"menu.png", "levels.png", "garage.png", "loading.png", "race.png", "results.png"};
+    for (size_t i = 0; i + 1 < std::size(walk); ++i)
+        EXPECT_TRUE(bytes(walk[i]) != bytes(walk[i + 1])) << walk[i] << " and " << walk[i + 1];
+    EXPECT_TRUE(bytes("garage.png") != bytes("bought.png")) << "buying the car changes the garage";
 }
 
-TEST_F(GameWalk, TheRunStoresTheCarBoughtTheStarsAndTheNextLevel)
+class GameWalk : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_App = Scratch() / "game";
+        ASSERT_EQ(RunProgram({Program("orvane-databuilder").string(), "-game", (m_App / "Data").string()},
+                             (Scratch() / "builder.log").string()),
+                  0)
+            << Log("builder.log");
+        m_Walk = m_App / "Data" / "walk.json";
+        ASSERT_TRUE(fs::is_regular_file(m_Walk)) << "the builder writes the walk beside the data";
+        // The first walk's pictures stay in the build folder for a person to look at.
+        m_Frames = ProgramFolder() / "frames";
+        fs::remove_all(m_Frames);
+    }
+
+    fs::path Scratch() const { return m_Scratch.Path(); }
+    std::string Log(const char* name) const { return ReadText((Scratch() / name).string()); }
+
+    TemporaryFolder m_Scratch;
+    fs::path m_App, m_Walk, m_Frames;
+};
+
+// One test: every step needs the walk before it, and a walk takes seconds.
+TEST_F(GameWalk, FromTheMenuThroughARaceToSavedProgressAndBackTwice)
 {
-    ASSERT_EQ(s_FirstStatus, 0) << Log("first.log");
+    ASSERT_EQ(Play(m_App, m_Walk, Scratch() / "first", m_Frames, Scratch() / "first.log"), 0) << Log("first.log");
+    ExpectEveryScreenSavedAndNotOneColour(m_Frames);
+    ExpectTheScreensChange(m_Frames);
+
+    Image garage, bought;
+    ASSERT_TRUE(LoadPng(Frame(m_Frames, "garage.png"), garage));
+    ASSERT_TRUE(LoadPng(Frame(m_Frames, "bought.png"), bought));
+    EXPECT_GT(PixelsOfColour(garage, kCarOneBody, 24), 1000) << "the garage shows car 1's body colour";
+
+    // The progress stored when the run quit.
     const std::string progress = Progress(Scratch() / "first", Scratch() / "progress.log");
     EXPECT_NE(progress.find("Coins: 0\n"), std::string::npos) << progress;
-    EXPECT_NE(progress.find("Cars owned: 0, 1\n"), std::string::npos) << progress;
+    // Car 0 costs nothing: the record need not list it.
+    EXPECT_TRUE(progress.find("Cars owned: 1\n") != std::string::npos ||
+                progress.find("Cars owned: 0, 1\n") != std::string::npos)
+        << progress;
     EXPECT_NE(progress.find("Car selected: 1\n"), std::string::npos) << progress;
     EXPECT_NE(progress.find("Levels open: 1, 2\n"), std::string::npos) << progress;
-    EXPECT_NE(progress.find("Level 1: "), std::string::npos) << "the race earned stars: " << progress;
-}
+    const int stars = StarsOfFirstLevel(progress);
+    EXPECT_GT(stars, 0) << "the race earned stars: " << progress;
 
-TEST_F(GameWalk, ASecondRunReadsTheStoredProgress)
-{
-    ASSERT_EQ(s_FirstStatus, 0) << Log("first.log");
-    const std::string before = Progress(Scratch() / "first", Scratch() / "before.log");
+    Image results, levels, levelsAfter;
+    ASSERT_TRUE(LoadPng(Frame(m_Frames, "results.png"), results));
+    EXPECT_EQ(PatchesOfColour(results, kStarGold, kTolerance, 20), stars) << "one gold badge a star earned";
+    ASSERT_TRUE(LoadPng(Frame(m_Frames, "levels.png"), levels));
+    ASSERT_TRUE(LoadPng(Frame(m_Frames, "levels-after.png"), levelsAfter));
+    EXPECT_GT(PixelsOfColour(levelsAfter, kStarGold, kTolerance), PixelsOfColour(levels, kStarGold, kTolerance))
+        << "level 0's stars show in the level selection";
+    EXPECT_TRUE(ReadText(Frame(m_Frames, "levels.png").string()) !=
+                ReadText(Frame(m_Frames, "levels-after.png").string()))
+        << "level 1 opens";
+
+    // A second run starts from what the first stored: its level selection
+    // shows the stars, and the record stays as it was.
     const fs::path shortWalk = Scratch() / "to-levels.json";
-    ASSERT_TRUE(WriteWalkUntil(s_Walk, "levels.png", shortWalk));
-    ASSERT_EQ(Play(s_App, shortWalk, Scratch() / "first", Scratch() / "third-frames", Scratch() / "third.log"), 0)
-        << Log("third.log");
-    // The level selection of the next run shows what the race left: as after
-    // the race, not as at the first start.
-    const std::string levels = ReadText((Scratch() / "third-frames" / "levels.png").string());
-    ASSERT_FALSE(levels.empty());
-    EXPECT_NE(levels, ReadText((s_Frames / "levels.png").string()));
-    EXPECT_EQ(Progress(Scratch() / "first", Scratch() / "after.log"), before) << "read and kept as it was";
-}
+    ASSERT_TRUE(WriteWalkUntil(m_Walk, "levels.png", shortWalk));
+    ASSERT_EQ(Play(m_App, shortWalk, Scratch() / "first", Scratch() / "again", Scratch() / "again.log"), 0)
+        << Log("again.log");
+    Image levelsAgain;
+    ASSERT_TRUE(LoadPng(Frame(Scratch() / "again", "levels.png"), levelsAgain));
+    EXPECT_GT(PixelsOfColour(levelsAgain, kStarGold, kTolerance), PixelsOfColour(levels, kStarGold, kTolerance));
+    EXPECT_EQ(Progress(Scratch() / "first", Scratch() / "after.log"), progress) << "read and kept as it was";
 
-TEST_F(GameWalk, TwoWalksFromEmptyPreferencesSaveTheSamePictures)
-{
-    ASSERT_EQ(s_FirstStatus, 0) << Log("first.log");
-    ASSERT_EQ(s_SecondStatus, 0) << Log("second.log");
+    // Another walk from empty preferences saves the same pictures, byte for byte.
+    ASSERT_EQ(Play(m_App, m_Walk, Scratch() / "second", Scratch() / "second-frames", Scratch() / "second.log"), 0)
+        << Log("second.log");
     for (const char* screen : kScreens) {
-        const std::string first = ReadText((s_Frames / screen).string());
-        ASSERT_FALSE(first.empty()) << screen;
-        EXPECT_TRUE(first == ReadText((Scratch() / "second-frames" / screen).string())) << screen;
+        const std::string first = ReadText(Frame(m_Frames, screen).string());
+        EXPECT_TRUE(!first.empty() && first == ReadText(Frame(Scratch() / "second-frames", screen).string())) << screen;
     }
 }
 

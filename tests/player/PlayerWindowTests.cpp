@@ -19,12 +19,15 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "Platform/UIKit/DesktopWindow.h"
 #include "tests/TemporaryFolder.h"
 #include "tests/player/ProgramRuns.h"
 
 // Last: Xlib's macros (None, Status, True) would reach the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 // The desktop window on a virtual X server: its events arrive decoded, and
@@ -797,6 +800,95 @@ TEST_F(PlayerWindow, AFailedCaptureLeavesThePreviousOneWhole)
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         EXPECT_EQ(entry.path().filename().string().find("window.png."), std::string::npos)
             << entry.path() << " is left beside the capture";
+}
+
+// The window's picture as the X server holds it (24-bit true colour); empty
+// when it cannot be read.
+Image GrabWindow(const std::string& display, Window window, int width, int height)
+{
+    Image image;
+    ::Display* desktop = XOpenDisplay(display.c_str());
+    if (desktop == nullptr)
+        return image;
+    if (XImage* pixels = XGetImage(desktop, window, 0, 0, static_cast<unsigned>(width),
+                                   static_cast<unsigned>(height), AllPlanes, ZPixmap)) {
+        image.width = width;
+        image.height = height;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const unsigned long pixel = XGetPixel(pixels, x, y);
+                image.rgb.insert(image.rgb.end(), {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
+                                                   static_cast<uint8_t>(pixel)});
+            }
+        XDestroyImage(pixels);
+    }
+    XCloseDisplay(desktop);
+    return image;
+}
+
+// Where the walk the data builder wrote for the game first puts its finger
+// down (the menu's play button), in the window's pixels from its top-left
+// corner; false when the walk holds no touch.
+bool FirstTapOfTheWalk(const std::string& walk, int screenHeight, int& x, int& y)
+{
+    const nlohmann::json script = nlohmann::json::parse(ReadText(walk), nullptr, false);
+    if (!script.is_object() || !script.contains("events"))
+        return false;
+    for (const nlohmann::json& event : script["events"])
+        if (event.value("event", "") == "touch" && event.value("down", false)) {
+            x = event.value("x", 0);
+            y = screenHeight - event.value("y", 0);
+            return true;
+        }
+    return false;
+}
+
+// The game in a window, in real time: it opens at the main menu, and a left
+// click on the menu's play button opens the level selection.
+TEST(GameWindow, OpensAtTheMenuAndAClickOnPlayOpensTheLevelSelection)
+{
+    const std::string xServer = VirtualXServerProgram();
+    if (xServer.empty())
+        GTEST_SKIP() << kNoXvfb;
+    setenv("LP_NUM_THREADS", "0", 1);
+    TemporaryFolder folder;
+    const std::string log = folder.Path() + "/game.log";
+    ASSERT_EQ(RunProgram({(ProgramFolder() / "orvane-databuilder").string(), "-game", folder.Path() + "/game/Data"},
+                         folder.Path() + "/data.log"),
+              0)
+        << ReadText(folder.Path() + "/data.log");
+    constexpr int kWidth = 480, kHeight = 320;
+    int x = 0, y = 0;
+    ASSERT_TRUE(FirstTapOfTheWalk(folder.Path() + "/game/Data/walk.json", kHeight, x, y));
+
+    VirtualXServer server(xServer);
+    ASSERT_FALSE(server.DisplayName().empty()) << "Xvfb did not start";
+    // The player's preferences stay in the test's folder.
+    setenv("XDG_DATA_HOME", folder.Path().c_str(), 1);
+    const WindowedPlayerEnvironment environment(server.DisplayName());
+    const pid_t player =
+        StartProgram({(ProgramFolder() / "orvane-player").string(), "-appfolder", folder.Path() + "/game", "-window",
+                      "-width", std::to_string(kWidth), "-height", std::to_string(kHeight)},
+                     log);
+    ASSERT_GT(player, 0);
+    const Window window = TheOnlyWindow(server.DisplayName());
+    ASSERT_NE(window, 0u) << ReadText(log);
+    // The menu settles within a second or two of real time.
+    usleep(2500000);
+    const Image menu = GrabWindow(server.DisplayName(), window, kWidth, kHeight);
+    EventSender mouse(server.DisplayName());
+    mouse.Motion(window, x, y);
+    usleep(100000);
+    mouse.Button(window, Button1, true, x, y);
+    usleep(150000);
+    mouse.Button(window, Button1, false, x, y);
+    usleep(1500000);
+    const Image levels = GrabWindow(server.DisplayName(), window, kWidth, kHeight);
+    mouse.Close(window);
+    EXPECT_EQ(WaitForProgramWithin(player, std::chrono::seconds(20)), 0) << ReadText(log);
+    ASSERT_EQ(menu.rgb.size(), static_cast<size_t>(kWidth * kHeight * 3));
+    ASSERT_EQ(levels.rgb.size(), menu.rgb.size());
+    EXPECT_GT(DifferingShare(menu, levels), 0.02) << "the level selection replaced the menu\n" << ReadText(log);
 }
 
 }  // namespace

@@ -76,8 +76,11 @@ TEST(ProgressProgram, AllPrintsCoinsCarsAndOpenLevelsBeforeTheStars)
         std::string output;
     } cases[] = {
         {"a bought car and an opened level",
-         R"({"coins":0,"ownedCars":[true,true,false],"selectedCar":1,"unlockedLevels":[true,true,false],"levelStars":[3,0]})",
-         "Coins: 0\nCars owned: 0, 1\nCar selected: 1\nLevels open: 1, 2\nLevel 1: 3 stars\n"},
+         R"({"coins":0,"ownedCars":[false,true,false],"selectedCar":1,"unlockedLevels":[false,true,false],"levelStars":[3,0]})",
+         "Coins: 0\nCars owned: 1\nCar selected: 1\nLevels open: 1, 2\nLevel 1: 3 stars\n"},
+        {"the first level is open whatever the record says",
+         R"({"coins":7,"ownedCars":[true,false,true],"selectedCar":2,"unlockedLevels":[true,false,true],"levelStars":[]})",
+         "Coins: 7\nCars owned: 0, 2\nCar selected: 2\nLevels open: 1, 3\nNo stars stored\n"},
         {"members missing or of the wrong kind", R"({"coins":"5","ownedCars":[false],"levelStars":[]})",
          "Coins: ?\nCars owned: none\nCar selected: ?\nLevels open: ?\nNo stars stored\n"},
     };
