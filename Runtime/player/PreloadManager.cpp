@@ -9,6 +9,7 @@
 #include "Platform/Foundation/WWWConnection.h"
 #include "Runtime/bundles/PreloadManagerOperation.h"
 #include "Runtime/core/memory/AllocationManager.h"
+#include "Runtime/core/utility/CommandLine.h"
 #include "Runtime/persistence/PersistentManager.h"
 #include "Runtime/player/PreloadLevelOperation.h"
 #include "Runtime/scripthost/ScriptApi.h"
@@ -22,12 +23,13 @@ constexpr size_t kThreadTempAllocatorSize = 256 * 1024;
 constexpr double kWaitForAllSleepSeconds = 0.020;
 constexpr double kLockLoadingSleepSeconds = 0.004;
 constexpr double kStopSleepSeconds = 0.010;
+constexpr double kSettleSleepSeconds = 0.001;
 
 PreloadManager* s_Manager = nullptr;
 
 }  // namespace
 
-PreloadManager::PreloadManager()
+PreloadManager::PreloadManager() : m_WaitsForLoadingThreadEachFrame(IsBatchModeRun())
 {
     m_Thread.SetName(kThreadName);
 }
@@ -111,8 +113,39 @@ void PreloadManager::UpdatePerFrame()
 {
     if (AnyMustCompleteNextFrame())
         WaitForAllToComplete();
+    else if (m_WaitsForLoadingThreadEachFrame)
+        StepUntilLoadingThreadSettles();
     else
         PreloadStep(false);
+}
+
+void PreloadManager::SetWaitsForLoadingThreadEachFrame(bool waits)
+{
+    m_WaitsForLoadingThreadEachFrame = waits;
+}
+
+void PreloadManager::StepUntilLoadingThreadSettles()
+{
+    PreloadStep(false);
+    while (!LoadingThreadSettled()) {
+        // What is loading may wait for a download or for objects the step
+        // integrates.
+        PerformWWWConnections();
+        Thread::SleepSeconds(kSettleSleepSeconds);
+        PreloadStep(false);
+    }
+}
+
+bool PreloadManager::LoadingThreadSettled()
+{
+    if (m_LoadingLockedByMainThread || m_QuitRequested.load())
+        return true;
+    {
+        std::lock_guard<std::mutex> lock(m_IntegrationLock);
+        if (m_AwaitingIntegration != nullptr && !m_AwaitingIntegration->GetAllowSceneActivation())
+            return true;  // held until the game allows the activation
+    }
+    return !IsLoadingOrQueued();
 }
 
 bool PreloadManager::AnyMustCompleteNextFrame()

@@ -48,6 +48,12 @@ public:
     // The frame's preload step; when any queued or current operation must
     // complete next frame, waits for everything instead.
     void UpdatePerFrame();
+    // When set (by default in a batch-mode run, which has a fixed frame time),
+    // each preload step also waits until the loading thread has nothing left
+    // to do for now: idle, or handing back an operation whose scene
+    // activation is held. An operation then completes after the same number
+    // of frames however fast the thread runs.
+    void SetWaitsForLoadingThreadEachFrame(bool waits);
     // Blocks the main thread until nothing is queued or loading (completion of
     // the last operations happens in the next preload step).
     void WaitForAllToComplete();
@@ -74,6 +80,8 @@ private:
     void WaitForMainThreadIntegration(PreloadManagerOperation* operation, std::unique_lock<std::mutex>& loading);
 
     void PreloadStep(bool stopping);
+    void StepUntilLoadingThreadSettles();
+    bool LoadingThreadSettled();
     void StartThreadWhenQueued();
     void IntegrateAwaitingOperation(bool stopping);
     void CompleteFinishedOperations();
@@ -83,6 +91,7 @@ private:
     Thread m_Thread;
     std::atomic<bool> m_QuitRequested{false};
     ScriptDomain* m_ScriptDomain = nullptr;
+    bool m_WaitsForLoadingThreadEachFrame = false;
 
     std::mutex m_LoadingLock;
     bool m_LoadingLockedByMainThread = false;

@@ -55,6 +55,7 @@ struct OperationSetup {
     bool mustCompleteNextFrame = false;
     bool allowIntegration = true;
     int priority = 0;
+    int performMilliseconds = 0;  // how long the loading thread's part takes
 };
 
 // An operation that journals its perform (with the thread's name and stack
@@ -77,6 +78,7 @@ public:
         pthread_attr_getstacksize(&attributes, &stackSize);
         pthread_attr_destroy(&attributes);
         performedOn = threadName;
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_Setup.performMilliseconds));
         m_Journal.Add("perform " + m_Name);
         if (!m_Setup.integrates)
             MarkDone();
@@ -223,6 +225,52 @@ TEST_F(PreloadManagerTest, MustCompleteNextFrameFinishesEverythingQueuedInOneSte
     PreloadManagerInstance().UpdatePerFrame();
     EXPECT_EQ(journal.Count("complete A"), 1u);
     EXPECT_EQ(journal.Count("complete B"), 1u);
+}
+
+TEST_F(PreloadManagerTest, WaitingForTheLoadingThreadEachFrameCompletesOnTheSameFrameWhateverItsSpeed)
+{
+    // Frames from queueing to the completion callback, for the first and the
+    // second of two queued loads.
+    const auto framesToComplete = [&](int performMilliseconds) {
+        DestroyPreloadManager();
+        PreloadManagerInstance().SetWaitsForLoadingThreadEachFrame(true);
+        const std::string first = "first " + std::to_string(performMilliseconds);
+        const std::string second = "second " + std::to_string(performMilliseconds);
+        Queue(first, {.performMilliseconds = performMilliseconds});
+        Queue(second, {.integrates = false, .performMilliseconds = performMilliseconds});
+        std::pair<int, int> frames{-1, -1};
+        for (int frame = 1; frame <= 10 && frames.second < 0; ++frame) {
+            g_Frame = frame;
+            PreloadManagerInstance().UpdatePerFrame();
+            if (frames.first < 0 && journal.Count("complete " + first) == 1)
+                frames.first = frame;
+            if (journal.Count("complete " + second) == 1)
+                frames.second = frame;
+        }
+        return frames;
+    };
+    const std::pair<int, int> quick = framesToComplete(0);
+    ASSERT_GT(quick.first, 0);
+    ASSERT_GT(quick.second, 0);
+    for (int performMilliseconds : {3, 40, 120}) {
+        EXPECT_EQ(framesToComplete(performMilliseconds), quick) << performMilliseconds << " ms per perform";
+        EXPECT_FALSE(PreloadManagerInstance().IsLoadingOrQueued());
+    }
+}
+
+TEST_F(PreloadManagerTest, WaitingForTheLoadingThreadEachFrameStillHoldsADeferredActivation)
+{
+    PreloadManagerInstance().SetWaitsForLoadingThreadEachFrame(true);
+    RecordingOperation* held = Queue("held", {.allowIntegration = false, .performMilliseconds = 20});
+    for (g_Frame = 1; g_Frame <= 3; ++g_Frame)
+        PreloadManagerInstance().UpdatePerFrame();  // returns although the operation waits
+
+    EXPECT_TRUE(held->performed);
+    EXPECT_FALSE(held->IsDone());
+    EXPECT_EQ(journal.Count("integrate held in step 1") + journal.Count("integrate held in step 2") +
+                  journal.Count("integrate held in step 3"),
+              0u);
+    EXPECT_TRUE(PreloadManagerInstance().IsLoadingOrQueued());
 }
 
 TEST_F(PreloadManagerTest, QuittingIntegratesTheWaitingOperationAndOnlyCleansUpTheUnstarted)
