@@ -158,7 +158,7 @@ void CollectInParents(GameObject& gameObject, SearchTarget& target, bool include
             CollectOn(*parentObject, target, includeInactive, out);
 }
 
-void Collect(GameObject& gameObject, SearchTarget target, const CollectOptions& options, ComponentList& out)
+void Collect(GameObject& gameObject, SearchTarget& target, const CollectOptions& options, ComponentList& out)
 {
     if (target.IsEmpty())
         return;
@@ -278,7 +278,8 @@ ScriptArray* GetComponentsForScript(GameObject& gameObject, ScriptObject* type, 
 {
     ScriptClass* klass = ScriptApi::ClassFromTypeObject(type);
     ComponentList found;
-    Collect(gameObject, ClassifySearchClass(klass), CollectOptions{recursive, includeInactive, inParents}, found);
+    SearchTarget target = ClassifySearchClass(klass);
+    Collect(gameObject, target, CollectOptions{recursive, includeInactive, inParents}, found);
 
     ScriptClass* elementClass = useTypeForArray && klass != nullptr ? klass : ComponentWrapperClass();
     ScriptArray* array = NewObjectArray(elementClass, found.size());
@@ -296,9 +297,11 @@ void GetComponentsIntoListForScript(GameObject& gameObject, ScriptObject* search
     if (!fields.Complete())
         return;
 
+    // (The target is built in place: a copy of it into the call stalls on
+    // the fields just written.)
     ComponentList found;
-    Collect(gameObject, ClassifySearchClass(ScriptApi::ClassFromTypeObject(searchType)),
-            CollectOptions{recursive, includeInactive, inParents}, found);
+    SearchTarget target = ClassifySearchClass(ScriptApi::ClassFromTypeObject(searchType));
+    Collect(gameObject, target, CollectOptions{recursive, includeInactive, inParents}, found);
 
     const int count = static_cast<int>(found.size());
     ScriptArray*& items = FieldAt<ScriptArray*>(list, fields.items);

@@ -216,6 +216,8 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
 
     m_ClassIDToScriptClass.clear();
     m_ScriptClassToClassID.clear();
+    m_LastTwinIndex.store(SIZE_MAX, std::memory_order_relaxed);
+    m_LastWithoutTwin.store(nullptr, std::memory_order_relaxed);
     m_ClassIDToScriptClass.assign(tableSize, nullptr);
 
     ScriptClass* scriptObjectClass = FindClass(kEngineAssembly, kEngineNamespace, "Object");
@@ -258,11 +260,20 @@ ScriptClass* ScriptingManager::WrapperClassForClassID(ClassID classID) const
 
 ClassID ScriptingManager::ClassIDForScriptClass(ScriptClass* klass) const
 {
+    if (klass == nullptr || klass == m_LastWithoutTwin.load(std::memory_order_relaxed))
+        return -1;
+    const size_t last = m_LastTwinIndex.load(std::memory_order_relaxed);
+    if (last < m_ScriptClassToClassID.size() && m_ScriptClassToClassID[last].first == klass)
+        return m_ScriptClassToClassID[last].second;
     const auto it = std::lower_bound(
         m_ScriptClassToClassID.begin(), m_ScriptClassToClassID.end(), klass,
         [](const ClassIDPair& entry, ScriptClass* wanted) { return std::less<ScriptClass*>()(entry.first, wanted); });
     if (it == m_ScriptClassToClassID.end() || it->first != klass)
+    {
+        m_LastWithoutTwin.store(klass, std::memory_order_relaxed);
         return -1;
+    }
+    m_LastTwinIndex.store(static_cast<size_t>(it - m_ScriptClassToClassID.begin()), std::memory_order_relaxed);
     return it->second;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -100,6 +102,9 @@ public:
     // nearest base. Null for a class without one, and for ids outside the table.
     ScriptClass* WrapperClassForClassID(ClassID classID) const;
     // The engine class whose exact script twin klass is; -1 for other classes.
+    // The last class asked about with a twin, and the last without one, are
+    // answered without a search (component searches ask about one class in
+    // runs).
     ClassID ClassIDForScriptClass(ScriptClass* klass) const;
     // A new zeroed object of the class (no constructor run); null for null.
     static ScriptObject* NewObjectOfClass(ScriptClass* klass);
@@ -138,6 +143,10 @@ private:
     LabeledArray<ScriptClass*> m_ClassIDToScriptClass;
     std::map<CacheKey, ScriptAssetCache*> m_ScriptCaches;
     LabeledArray<ClassIDPair> m_ScriptClassToClassID;
+    // The reverse map's entry last found, and the class last not found;
+    // forgotten when the map is rebuilt.
+    mutable std::atomic<size_t> m_LastTwinIndex{SIZE_MAX};
+    mutable std::atomic<ScriptClass*> m_LastWithoutTwin{nullptr};
     AssemblyNames m_AssemblyNames;
     LabeledArray<ScriptImage*> m_AssemblyImages;
     bool m_InstalledLogHook = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -154,9 +155,13 @@ TEST_F(ScriptComponentSearchTest, GetComponentFindsTheFirstMatchByEngineOrScript
         {GameScriptClass("SportsCar"), sportsCar},
     };
     // A search only reads the list: it counts as no change of the hierarchy.
+    // The cases forwards, then backwards: each answer holds whatever class
+    // was asked about before it.
     const uint64_t hierarchyChanges = Transform::HierarchyChangeCount();
-    for (const Case& c : cases)
+    const size_t count = std::size(cases);
+    for (size_t turn = 0; turn < 2 * count; ++turn)
     {
+        const Case& c = cases[turn < count ? turn : 2 * count - 1 - turn];
         ASSERT_NE(c.type, nullptr);
         SCOPED_TRACE(ScriptApi::ClassName(c.type));
         ScriptObject* expected = c.expected != nullptr ? ObjectToScriptWrapper(c.expected) : nullptr;

@@ -192,11 +192,16 @@ struct BoundsWalk {
         widget = nullptr;
         for (int32_t i = 0, n = rects->get_Count(); i < n && (panel == nullptr || widget == nullptr); ++i)
         {
+            // A rect is a widget or a panel, never both: a widget is not
+            // tested for a panel.
             PelkRect* rect = (*rects)[i];
-            if (panel == nullptr)
+            if (PelkWidget* asWidget = ScriptCasts::TestCast<PelkWidget>(rect))
+            {
+                if (widget == nullptr)
+                    widget = asWidget;
+            }
+            else if (panel == nullptr)
                 panel = ScriptCasts::TestCast<UIPanel>(rect);
-            if (widget == nullptr)
-                widget = ScriptCasts::TestCast<PelkWidget>(rect);
         }
         widgetFound = true;
     }
