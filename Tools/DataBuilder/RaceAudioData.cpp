@@ -1,5 +1,7 @@
 #include "Tools/DataBuilder/RaceAudioData.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -144,6 +146,15 @@ void AddArrow(const Scene& scene, GameObject* player)
                         RaceLook::Shadow::Receives);
 }
 
+// "Car " and a number.
+bool IsCarName(const std::string& name)
+{
+    const std::string prefix = "Car ";
+    return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
 }  // namespace
 
 float CheckpointDistance(int index)
@@ -159,10 +170,11 @@ void Add(const Scene& scene)
     AddMuteButton(scene);
     AddRaceAudio(scene, clips);
     GameObject* player = nullptr;
-    // The cars are the root objects named "Car <n>".
+    // The cars are the root objects named "Car <n>" (not, say, the "Car
+    // catalogue" of the game's race, which holds no car).
     const std::vector<GameObject*> nodes = scene.nodes;
     for (GameObject* go : nodes)
-        if (go->GetTransform()->GetParent() == nullptr && std::string(go->GetName()).rfind("Car ", 0) == 0)
+        if (go->GetTransform()->GetParent() == nullptr && IsCarName(go->GetName()))
         {
             AddCarAudio(scene, go, clips);
             if (player == nullptr)
