@@ -20,7 +20,7 @@ using RaceTests::NewObject;
 
 class TrackSetupTest : public RaceTests::RaceScene {
 protected:
-    TrackSetup* Setup(int trackCount, int levelCount)
+    TrackSetup* NewTrackSetup(int trackCount, int levelCount)
     {
         TrackSetup* setup = Add<TrackSetup>(NewObject("Tracks"));
         setup->tracks = Array<TrackEntry*>::New(trackCount);
@@ -53,7 +53,7 @@ protected:
 
 TEST_F(TrackSetupTest, ALevelSetsTheRaceAndLeavesOnlyItsTrackAndVariantOn)
 {
-    TrackSetup* setup = Setup(3, 16);
+    TrackSetup* setup = NewTrackSetup(3, 16);
     FrontEnd::SaveData* save = FrontEnd::ProgressStore::GetSaveData();
     save->group = 1;
     save->race = 1;
@@ -89,7 +89,7 @@ TEST_F(TrackSetupTest, ValidationPutsEditedRecordsInShape)
         {0, 0, 300, 320, 350, 2, 1, 300, 320, 350, 2},
         {1, 3, 300, 320, 350, 9, 3, 300, 320, 350, 2},
     };
-    TrackSetup* setup = Setup(3, static_cast<int>(std::size(cases)));
+    TrackSetup* setup = NewTrackSetup(3, static_cast<int>(std::size(cases)));
     for (size_t i = 0; i < std::size(cases); ++i)
     {
         TrackLevelConfig* level = (*setup->levels)[i];
