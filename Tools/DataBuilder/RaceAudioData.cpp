@@ -146,10 +146,9 @@ void AddArrow(const Scene& scene, GameObject* player)
                         RaceLook::Shadow::Receives);
 }
 
-// "Car " and a number.
-bool IsCarName(const std::string& name)
+// The prefix and a number.
+bool IsNumbered(const std::string& name, const std::string& prefix)
 {
-    const std::string prefix = "Car ";
     return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
            std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
                        [](unsigned char c) { return std::isdigit(c) != 0; });
@@ -169,20 +168,30 @@ void Add(const Scene& scene)
     const RaceSounds::Clips clips = RaceSounds::Build(scene.builder, scene.fileName);
     AddMuteButton(scene);
     AddRaceAudio(scene, clips);
-    GameObject* player = nullptr;
     // The cars are the root objects named "Car <n>" (not, say, the "Car
-    // catalogue" of the game's race, which holds no car).
-    const std::vector<GameObject*> nodes = scene.nodes;
-    for (GameObject* go : nodes)
-        if (go->GetTransform()->GetParent() == nullptr && IsCarName(go->GetName()))
+    // catalogue" of the game's race, which holds no car), the first of them
+    // the player's; in the game the player's car is one of the catalogue's
+    // "Catalogue car <n>", each of which gets the sounds and the arrow.
+    std::vector<GameObject*> cars;
+    std::vector<GameObject*> offered;
+    for (GameObject* go : scene.nodes)
+        if (go->GetTransform()->GetParent() == nullptr)
         {
-            AddCarAudio(scene, go, clips);
-            if (player == nullptr)
-                player = go;
+            if (IsNumbered(go->GetName(), "Car "))
+                cars.push_back(go);
+            else if (IsNumbered(go->GetName(), "Catalogue car "))
+                offered.push_back(go);
         }
+    for (GameObject* go : cars)
+        AddCarAudio(scene, go, clips);
+    for (GameObject* go : offered)
+        AddCarAudio(scene, go, clips);
     AddCheckpoints(scene);
-    if (player != nullptr)
-        AddArrow(scene, player);
+    if (!offered.empty())
+        for (GameObject* go : offered)
+            AddArrow(scene, go);
+    else if (!cars.empty())
+        AddArrow(scene, cars.front());
 }
 
 }  // namespace RaceAudioData
