@@ -11,7 +11,14 @@ namespace {
 constexpr int kMaxWorkers = 128;
 constexpr int kProcessWideGroupCount = 16;
 constexpr size_t kJobArrayStep = 256;
+// Under the sanitizers every round's atomic loads are instrumented calls and
+// the test programs run many schedulers at once on few cores: watching that
+// long only burns the processor the other workers need.
+#if defined(ORVANE_SANITIZER_BUILD)
+constexpr int kIdleWatchRounds = 20;
+#else
 constexpr int kIdleWatchRounds = 4000;
+#endif
 // The owner's last jobs are in flight on the workers when it runs out of
 // jobs to take; they end within a job's length, sooner than a sleep and a
 // wake-up would take.
