@@ -1,23 +1,28 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
-#   ./test.sh                 plain build in build/
-#   ./test.sh --asan          AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+#   ./test.sh                 AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+#   ./test.sh --asan          the same
+#   ./test.sh --plain         the optimised build ./run.sh plays, in build/
 #   ./test.sh --tsan          ThreadSanitizer build in build-tsan/
 #   ... --only "A B"          build and run only the test programs A and B
-# ORVANE_SANITIZE=address|thread in the environment does the same as the flags.
+# ORVANE_SANITIZE=address|thread|none in the environment does the same as the flags.
 set -euo pipefail
 cd "$(dirname "$0")"
-sanitize=${ORVANE_SANITIZE:-}
+sanitize=${ORVANE_SANITIZE:-address}
 only=""
+usage="usage: $0 [--asan|--plain|--tsan] [--only \"program ...\"]"
 while [ $# -gt 0 ]; do
   case "$1" in
     --asan) sanitize=address ;;
+    --plain) sanitize=none ;;
     --tsan) sanitize=thread ;;
     --only) shift; only=${1:-} ;;
-    *) echo "usage: $0 [--asan|--tsan] [--only \"program ...\"]" >&2; exit 2 ;;
+    -h|--help) echo "$usage"; exit 0 ;;
+    *) echo "$usage" >&2; exit 2 ;;
   esac
   shift
 done
+if [ "$sanitize" = none ]; then sanitize=""; fi
 case "$sanitize" in
   address) build_dir=build-asan
            # Every program of the run, as the player does of its own

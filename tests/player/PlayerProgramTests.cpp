@@ -39,14 +39,8 @@ constexpr bool kFramesTooSlowForARace = false;
 constexpr bool kFramesTooSlowForARace = false;
 #endif
 
-// The runs a determinism check compares: two in the plain build; one under
-// the sanitizers, whose run of the race checks everything else the test asks
-// of a run (the plain build keeps the comparison of two).
-#if defined(ORVANE_SANITIZER_BUILD)
-constexpr size_t kComparedRuns = 1;
-#else
+// The runs a determinism check compares.
 constexpr size_t kComparedRuns = 2;
-#endif
 constexpr const char* kRunNames[] = {"first", "second"};
 
 std::string PlayerProgram()
@@ -404,8 +398,6 @@ TEST_F(PlayerBatchClock, TwoBatchRunsAreTheSame)
     }
     EXPECT_NE(outputs[0].find("Countdown 0"), std::string::npos) << outputs[0];
     ASSERT_FALSE(frames[0].empty());
-    if (kComparedRuns < 2)
-        return;
     EXPECT_EQ(outputs[0], outputs[1]);
     EXPECT_TRUE(frames[0] == frames[1]) << "the frames differ";
 }
@@ -486,8 +478,6 @@ TEST_F(PlayerBatchClock, TheRacesSoundIsWrittenTheSameOnEveryRun)
         const size_t started = static_cast<size_t>(2.5 * wav.rate) * wav.channels;
         EXPECT_GT(RmsDecibels(sounds.back(), started), -40.0);
     }
-    if (kComparedRuns < 2)
-        return;
     ASSERT_EQ(sounds[0].size(), sounds[1].size());
     EXPECT_TRUE(sounds[0] == sounds[1]) << "the samples differ";
 }

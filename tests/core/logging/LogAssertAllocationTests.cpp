@@ -13,16 +13,12 @@
 // The out-of-memory report logs while memory is exhausted, so the logging path
 // must not touch the heap when no stack-trace hook is installed. This test
 // executable interposes the C allocation functions to notice any heap use
-// between StartWatching and StopWatching. (Sanitizer builds bring their own
-// allocator, so the check runs in plain builds only.)
+// between StartWatching and StopWatching; the sanitizer builds bring their own
+// allocator, which reports each allocation to a hook instead.
 
-#ifndef ORVANE_SANITIZER_BUILD
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* ptr, size_t size);
-void* __libc_memalign(size_t align, size_t size);
-}
+#if defined(ORVANE_SANITIZER_BUILD)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace {
 thread_local bool t_Watching = false;
@@ -34,6 +30,20 @@ void NoteHeapUse()
         t_HeapUsed = true;
 }
 }  // namespace
+
+#if defined(ORVANE_SANITIZER_BUILD)
+namespace {
+void OnSanitizerMalloc(const volatile void*, size_t) { NoteHeapUse(); }
+void OnSanitizerFree(const volatile void*) {}
+const int g_HooksInstalled = __sanitizer_install_malloc_and_free_hooks(OnSanitizerMalloc, OnSanitizerFree);
+}  // namespace
+#else
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* ptr, size_t size);
+void* __libc_memalign(size_t align, size_t size);
+}
 
 extern "C" {
 void* malloc(size_t size)
@@ -71,6 +81,7 @@ int posix_memalign(void** out, size_t align, size_t size)
     return 0;
 }
 }
+#endif
 
 namespace {
 void StartWatching()
@@ -96,6 +107,9 @@ void CountingCallback(const char*, const char*, LogType) { ++g_CallbackCalls; }
 
 TEST(LogAssertAllocation, WatcherNoticesHeapUse)
 {
+#if defined(ORVANE_SANITIZER_BUILD)
+    ASSERT_NE(g_HooksInstalled, 0);
+#endif
     StartWatching();
     void* volatile p = std::malloc(32);
     EXPECT_TRUE(StopWatching());
@@ -137,9 +151,3 @@ TEST(LogAssertAllocation, LoggingWithoutStackTraceHookTakesNoHeapMemory)
     EXPECT_EQ(g_CallbackCalls, 4);
     EXPECT_STREQ(g_HookText, "plain 5\n");
 }
-#else
-TEST(LogAssertAllocation, LoggingWithoutStackTraceHookTakesNoHeapMemory)
-{
-    GTEST_SKIP() << "sanitizer builds replace the allocator";
-}
-#endif

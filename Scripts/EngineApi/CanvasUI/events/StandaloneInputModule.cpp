@@ -283,7 +283,7 @@ ORVANE_SCRIPT_CLASS(OrvaneEngine::CanvasUI::StandaloneInputModule, OrvaneEngine:
                     METHOD(set_horizontalAxisName), METHOD(get_verticalAxisName), METHOD(set_verticalAxisName),
                     METHOD(get_submitButtonName), METHOD(set_submitButtonName), METHOD(get_cancelButtonName),
                     METHOD(set_cancelButtonName), METHOD(get_actionsPerSecond), METHOD(set_actionsPerSecond),
-                    METHOD(get_activateWithoutMouse), METHOD(set_activateWithoutMouse), METHOD(get_legacyInputMode),
+                    METHOD(get_activateWithoutMouse), METHOD(set_activateWithoutMouse), ::ScriptReflection::MakeMethod<&T::ScriptLegacyInputMode>("get_legacyInputMode", false),
                     METHOD(Reset), VIRTUAL_METHOD(Tick), VIRTUAL_METHOD(IsSupported), VIRTUAL_METHOD(WantsActivation),
                     VIRTUAL_METHOD(Activate), VIRTUAL_METHOD(Deactivate), VIRTUAL_METHOD(Process),
                     METHOD(SendSelectedTick), METHOD(SendNavigate), METHOD(SendSubmitOrCancel), METHOD(MoveAllowed),

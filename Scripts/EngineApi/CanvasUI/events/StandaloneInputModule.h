@@ -43,6 +43,9 @@ public:
     {
         return LegacyInputMode::Mouse;
     }
+    // The same for the script side's registration, which takes the member's
+    // address in templates the warning pragmas above do not reach.
+    LegacyInputMode ScriptLegacyInputMode() const { return LegacyInputMode::Mouse; }
 #pragma GCC diagnostic pop
 
     // With the stored settings' defaults.
