@@ -49,7 +49,6 @@ using BuilderScripts::Wrapper;
 const char* const kToolkit = "Pelk";
 const char* const kFrontEnd = "FrontEnd";
 
-constexpr ColorRGBA32 kBackground{22, 34, 58, 255};
 const ColorRGBA kClearColor(22 / 255.0f, 34 / 255.0f, 58 / 255.0f, 1);
 constexpr ColorRGBA32 kButtonColor{48, 110, 200, 255};
 constexpr ColorRGBA32 kSheetColor{30, 46, 78, 255};
