@@ -87,6 +87,9 @@ public:
         BuildSceneTransition();
         BuildLevelRecords();
         m_Scene.script(Node("Progress store", nullptr, false), "ProgressStore", kFrontEnd);
+        // Kept from the first menu on; the menu loaded again after a race
+        // brings a copy that removes itself.
+        m_Scene.script(Node("Menu root", nullptr, false), "PersistentMenuRoot", kFrontEnd);
         GameObject* screens[3] = {BuildMainMenu(interface.root), BuildGarage(interface.root),
                                   BuildLoading(interface.root)};
         BuildLoadingOverlay(interface.root);

@@ -11,7 +11,8 @@ class ScriptBehaviour;
 
 // The game's menu scene, built from the interface toolkit under its own
 // interface root: a UI manager with three screens and the scene transition
-// that loads the race.
+// that loads the race; beside them the progress store and the menu's
+// persistent root, which outlives the scene loads.
 //  - Screen 0, the main menu: the title, the coins and a play button whose
 //    panel opener pushes level selection (four level buttons of the current
 //    group, the group arrows and a back button).
