@@ -182,7 +182,8 @@ void PelkCenterScrollViewOnChild::OnValidate() { pageThreshold = std::fabs(pageT
 
 void PelkCenterScrollViewOnChild::OnDragFinished()
 {
-    if (get_enabled())
+    // A destroyed component's subscription stays on the view: it does nothing.
+    if (IsAlive(this) && get_enabled())
         Recenter();
 }
 

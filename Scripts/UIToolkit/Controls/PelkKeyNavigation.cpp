@@ -58,6 +58,8 @@ void PelkKeyNavigation::OnEnable()
     {
         UICamera::activeScheme = UICamera::InputScheme::ControllerInput;
         UICamera::SetSelectedObject(get_gameObject());
+        // A selection made outside input processing reads as the mouse's.
+        UICamera::activeScheme = UICamera::InputScheme::ControllerInput;
     }
 }
 
