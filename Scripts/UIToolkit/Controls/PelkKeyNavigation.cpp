@@ -1,10 +1,12 @@
 #include "Scripts/UIToolkit/Controls/PelkKeyNavigation.h"
 
+#include <cmath>
 #include <limits>
 
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/Camera.h"
+#include "Scripts/EngineApi/Quaternion.h"
 #include "Scripts/EngineApi/Transform.h"
 #include "Scripts/UIToolkit/Controls/PelkButton.h"
 #include "Scripts/UIToolkit/Internal/PelkRect.h"
@@ -17,6 +19,9 @@ using namespace OrvaneEngine;
 namespace Pelk {
 
 namespace PelkKeyNavigationSupport {
+
+// Below this length a vector has no direction (as Vector3::UnitOf takes it).
+constexpr float kShortestDelta = 1e-5f;
 
 const Vector3 kLeft(-1.0f, 0.0f, 0.0f);
 const Vector3 kRight(1.0f, 0.0f, 0.0f);
@@ -35,6 +40,16 @@ bool IsDisabledButton(GameObject* go)
     return IsAlive(button) && !PelkButtonColor::CallGetIsEnabled(button);
 }
 
+// The cosine between the direction (a unit) and delta is not below the
+// minimum; a delta too short to have a direction is never within.
+bool WithinCone(Vector3 direction, Vector3 delta)
+{
+    const float length = std::sqrt(delta.get_lengthSquared());
+    if (!(length > kShortestDelta))
+        return false;
+    return Vector3::DotProduct(direction, delta) / length >= PelkKeyNavigation::kMinimumCosine;
+}
+
 }  // namespace PelkKeyNavigationSupport
 
 using namespace PelkKeyNavigationSupport;
@@ -50,6 +65,7 @@ BufferList<PelkKeyNavigation*>* PelkKeyNavigation::GetList()
 
 void PelkKeyNavigation::OnEnable()
 {
+    CacheParts();
     GetList()->Add(this);
     if (!startsSelected)
         return;
@@ -98,8 +114,11 @@ GameObject* PelkKeyNavigation::GetDown()
 
 Vector3 PelkKeyNavigation::GetCenter(GameObject* go)
 {
-    PelkWidget* widget = go->GetComponent<PelkWidget>();
-    UICamera* events = UICamera::FindByLayer(go->get_layer());
+    return CenterOf(go, go->get_transform(), go->GetComponent<PelkWidget>());
+}
+
+Vector3 PelkKeyNavigation::CenterOf(GameObject* go, Transform* t, PelkWidget* widget)
+{
     Vector3 point;
     if (IsAlive(widget))
     {
@@ -107,7 +126,9 @@ Vector3 PelkKeyNavigation::GetCenter(GameObject* go)
         point = ((*corners)[0] + (*corners)[2]) * 0.5f;
     }
     else
-        point = go->get_transform()->get_position();
+        point = t->get_position();
+    // Without event cameras no layer is looked up.
+    UICamera* events = UICamera::GetCameras()->size == 0 ? nullptr : UICamera::FindByLayer(go->get_layer());
     if (events == nullptr)
         return point;
     Vector3 screen = events->ownCamera()->WorldToScreenPoint(point);
@@ -115,10 +136,27 @@ Vector3 PelkKeyNavigation::GetCenter(GameObject* go)
     return screen;
 }
 
+Vector3 PelkKeyNavigation::OwnCenter()
+{
+    if (cachedTransform == nullptr)
+        CacheParts();
+    return CenterOf(cachedObject, cachedTransform, cachedWidget);
+}
+
+void PelkKeyNavigation::CacheParts()
+{
+    cachedObject = get_gameObject();
+    cachedTransform = get_transform();
+    cachedWidget = cachedObject->GetComponent<PelkWidget>();
+}
+
 GameObject* PelkKeyNavigation::FindInDirection(Vector3 direction, bool horizontal)
 {
     Transform* own = get_transform();
-    const Vector3 worldDir = own->TransformDirection(direction);
+    // Turned back into local space once a pass (rotation only).
+    const Quaternion rotation = own->get_rotation();
+    const Quaternion toLocal(-rotation.x, -rotation.y, -rotation.z, rotation.w);
+    const Vector3 worldDir = rotation * direction;
     const Vector3 myCenter = GetCenter(get_gameObject());
     PelkKeyNavigation* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
@@ -128,19 +166,18 @@ GameObject* PelkKeyNavigation::FindInDirection(Vector3 direction, bool horizonta
         PelkKeyNavigation* candidate = (*all)[i];
         if (candidate == this || !IsAlive(candidate))
             continue;
-        GameObject* go = candidate->get_gameObject();
-        if (IsDisabledButton(go))
+        Vector3 delta = candidate->OwnCenter() - myCenter;
+        if (!WithinCone(worldDir, delta))
             continue;
-        Vector3 delta = GetCenter(go) - myCenter;
-        if (Vector3::DotProduct(worldDir, Vector3::UnitOf(delta)) < kMinimumCosine)
-            continue;
-        delta = own->InverseTransformDirection(delta);
+        delta = toLocal * delta;
         if (horizontal)
             delta.y *= 2.0f;
         else
             delta.x *= 2.0f;
         const float distance = delta.get_lengthSquared();
-        if (distance > bestDistance)
+        // A switched-off button is passed over; asked only of a candidate
+        // that would win, which chooses the same control as asking all.
+        if (distance > bestDistance || IsDisabledButton(candidate->cachedObject))
             continue;
         best = candidate;
         bestDistance = distance;
@@ -201,4 +238,7 @@ ORVANE_SCRIPT_CLASS(Pelk::PelkKeyNavigation, OrvaneEngine::ScriptBehaviour,
                     FIELD(constraint), FIELD(onUp), FIELD(onDown), FIELD(onLeft), FIELD(onRight), FIELD(onClick),
                     FIELD(startsSelected), STATIC_FIELD(list), METHOD(GetList), METHOD(GetLeft), METHOD(GetRight),
                     METHOD(GetUp), METHOD(GetDown), METHOD(FindInDirection), METHOD(GetCenter), METHOD(OnEnable),
+                    PRIVATE_FIELD(cachedObject, System::NonSerializedAttribute),
+                    PRIVATE_FIELD(cachedTransform, System::NonSerializedAttribute),
+                    PRIVATE_FIELD(cachedWidget, System::NonSerializedAttribute),
                     METHOD(OnDisable), METHOD(OnKey), METHOD(OnClick));

@@ -5,10 +5,13 @@
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/KeyCode.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
+#include "Scripts/EngineApi/Transform.h"
 #include "Scripts/EngineApi/Vector3.h"
 #include "Scripts/UIToolkit/Internal/BufferList.h"
 
 namespace Pelk {
+
+class PelkWidget;
 
 // Moves the event camera's selection between controls with the arrow keys
 // and Tab. A direction follows its explicit link while the linked object is
@@ -76,6 +79,16 @@ private:
     // The link while its object is active; else null when `forbidden`, else
     // the search in the direction.
     GameObject* Follow(GameObject* link, bool forbidden, Vector3 direction, bool horizontal);
+    static Vector3 CenterOf(GameObject* go, OrvaneEngine::Transform* t, PelkWidget* widget);
+    // GetCenter of the own object from the parts found at enable.
+    Vector3 OwnCenter();
+    void CacheParts();
+
+    // The object, its transform and its widget, found when the component is
+    // enabled (a widget added later counts from the next enable).
+    GameObject* cachedObject = nullptr;
+    OrvaneEngine::Transform* cachedTransform = nullptr;
+    PelkWidget* cachedWidget = nullptr;
 };
 
 }  // namespace Pelk
