@@ -11,6 +11,7 @@
 #include "LogRecorder.h"
 #include "Racing/RaceTestSupport.h"
 #include "Scripts/UIToolkit/Controls/PelkCenterScrollViewOnChild.h"
+#include "Scripts/UIToolkit/Controls/PelkCenterScrollViewOnClick.h"
 #include "Scripts/UIToolkit/Controls/PelkGrid.h"
 #include "Scripts/UIToolkit/Internal/PelkSpringPanel.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
@@ -158,6 +159,27 @@ TEST_F(CentringScene, WithoutAScrollViewItWarnsOnceAndDisablesItself)
     for (const LoggedEntry& entry : LogRecorder::Entries())
         warnings += entry.message.find(PelkCenterScrollViewOnChild::kNoScrollViewEnd) != std::string::npos;
     EXPECT_GE(warnings, 1);
+}
+
+TEST_F(CentringScene, AClickCentresTheItemThroughTheCentringComponentOrThePanel)
+{
+    PelkCenterScrollViewOnChild* centre = NewCentring({0, 100}, PelkScrollView::Movement::Horizontal);
+    centre->Recenter();
+    auto* click = Add<Pelk::PelkCenterScrollViewOnClick>(Item(centre, 1));
+    click->OnClick();
+    EXPECT_EQ(centre->get_centeredObject(), Item(centre, 1));
+    ExpectNear(SpringTarget(), Vector3(-100, 0, 0));
+    centre->set_enabled(false);
+    centred.clear();
+    click->OnClick();
+    EXPECT_TRUE(centred.empty()) << "a disabled centring component: nothing";
+
+    // Without one, the clipped panel with a scroll view springs itself.
+    OE::Object::DestroyImmediate(centre);
+    view->GetComponent<Pelk::PelkSpringPanel>()->set_enabled(false);
+    click->OnClick();
+    ExpectNear(SpringTarget(), Vector3(-100, 0, 0));
+    EXPECT_TRUE(view->GetComponent<Pelk::PelkSpringPanel>()->get_enabled());
 }
 
 }  // namespace PelkCenterScrollViewTests
