@@ -154,11 +154,11 @@ TEST_F(CentringScene, WithoutAScrollViewItWarnsOnceAndDisablesItself)
     auto* centre = Add<PelkCenterScrollViewOnChild>(go);
     centre->Recenter();
     EXPECT_FALSE(centre->get_enabled());
-    centre->Recenter();
+    Frame();  // disabled: no start-up call looks again
     int warnings = 0;
     for (const LoggedEntry& entry : LogRecorder::Entries())
         warnings += entry.message.find(PelkCenterScrollViewOnChild::kNoScrollViewEnd) != std::string::npos;
-    EXPECT_GE(warnings, 1);
+    EXPECT_EQ(warnings, 1);
 }
 
 TEST_F(CentringScene, AClickCentresTheItemThroughTheCentringComponentOrThePanel)

@@ -235,6 +235,13 @@ TEST_F(DragScene, TheCameraSwallowsTheFirstDragAndRestartsTheWheelAtASignChange)
     ExpectNear(camera->get_transform()->get_position(), Vector3(0, 0, -100));  // the first drag is swallowed
     dragged->Drag(Vector2(10, 0));
     ExpectNear(camera->get_transform()->get_position(), Vector3(-10, 0, -100));
+    // Non-finite drags and wheel amounts move nothing.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (Vector2 bad : {Vector2(nan, 0), Vector2(inf, -inf)})
+        dragged->Drag(bad);
+    dragged->Scroll(nan);
+    ExpectNear(camera->get_transform()->get_position(), Vector3(-10, 0, -100));
     dragged->Press(false);
 
     dragged->Scroll(2.0f);

@@ -17,6 +17,7 @@
 #include "Scripts/UIToolkit/Controls/PelkKeyNavigation.h"
 #include "Scripts/UIToolkit/UI/UICamera.h"
 #include "Scripts/UIToolkit/UI/UIInput.h"
+#include "UIToolkit/PelkTestQuad.h"
 #include "UIToolkit/PelkTweenScene.h"
 
 namespace PelkKeyNavigationTests {
@@ -122,6 +123,25 @@ TEST_F(NavigationScene, TheSearchWeighsTheCrossDistanceTwiceAndGivesTiesToTheLat
     auto* button = Add<Pelk::PelkButton>(go);
     button->set_isEnabled(false);
     EXPECT_EQ(from->GetUp(), second->get_gameObject());
+}
+
+TEST_F(NavigationScene, AWidgetCountsByItsCentre)
+{
+    PelkKeyNavigation* from = Control("From", Vector3(0, 0, 0));
+    // A 100-wide widget whose left edge sits on its object: its centre is
+    // 50 to the right, so it is found to the right though its object lies
+    // straight above.
+    PelkKeyNavigation* to = Control("Widget", Vector3(-50, 40, 0));
+    auto* quad = Add<PelkTests::PelkTestQuad>(to->get_gameObject());
+    quad->set_width(100);
+    quad->set_height(10);
+    quad->set_pivot(Pelk::PivotPoint::Left);
+    to->get_transform()->set_position(Vector3(-50, 40, 0));
+    to->set_enabled(false);
+    to->set_enabled(true);
+    ExpectNear(PelkKeyNavigation::GetCenter(to->get_gameObject()), Vector3(0, 40, 0));
+    EXPECT_EQ(from->GetUp(), to->get_gameObject());
+    EXPECT_EQ(from->GetRight(), nullptr);
 }
 
 TEST_F(NavigationScene, LinksWinWhileActiveAndTheConstraintRulesOutTheSearch)
