@@ -1,6 +1,5 @@
 #include "Scripts/UIToolkit/Controls/PelkKeyNavigation.h"
 
-#include <cmath>
 #include <limits>
 
 #include "ScriptRuntime/ScriptReflection.h"
@@ -41,13 +40,16 @@ bool IsDisabledButton(GameObject* go)
 }
 
 // The cosine between the direction (a unit) and delta is not below the
-// minimum; a delta too short to have a direction is never within.
+// minimum, compared squared (no root or division in the per-candidate
+// loop); a delta too short to have a direction is never within.
 bool WithinCone(Vector3 direction, Vector3 delta)
 {
-    const float length = std::sqrt(delta.get_lengthSquared());
-    if (!(length > kShortestDelta))
+    const float lengthSquared = delta.get_lengthSquared();
+    if (!(lengthSquared > kShortestDelta * kShortestDelta))
         return false;
-    return Vector3::DotProduct(direction, delta) / length >= PelkKeyNavigation::kMinimumCosine;
+    const float dot = Vector3::DotProduct(direction, delta);
+    constexpr float minimum = PelkKeyNavigation::kMinimumCosine;
+    return dot >= 0.0f && dot * dot >= minimum * minimum * lengthSquared;
 }
 
 }  // namespace PelkKeyNavigationSupport
@@ -120,7 +122,7 @@ Vector3 PelkKeyNavigation::GetCenter(GameObject* go)
 Vector3 PelkKeyNavigation::CenterOf(GameObject* go, Transform* t, PelkWidget* widget)
 {
     Vector3 point;
-    if (IsAlive(widget))
+    if (widget != nullptr && IsAlive(widget))
     {
         PelkRect::Points* corners = PelkRect::CallGetWorldCorners(widget);
         point = ((*corners)[0] + (*corners)[2]) * 0.5f;
@@ -164,7 +166,8 @@ GameObject* PelkKeyNavigation::FindInDirection(Vector3 direction, bool horizonta
     for (int32_t i = 0; i < all->size; ++i)
     {
         PelkKeyNavigation* candidate = (*all)[i];
-        if (candidate == this || !IsAlive(candidate))
+        // A destroyed component left the list when it was disabled.
+        if (candidate == this || candidate == nullptr)
             continue;
         Vector3 delta = candidate->OwnCenter() - myCenter;
         if (!WithinCone(worldDir, delta))
