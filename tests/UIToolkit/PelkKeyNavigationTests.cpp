@@ -268,6 +268,7 @@ TEST_F(NavigationScene, ABindingPressesAndClicksWithItsModifier)
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(Selected(), go);
     EXPECT_EQ(UICamera::controllerPointer->overObject, nullptr);
+    EXPECT_EQ(UICamera::currentPointer, nullptr) << "outside processing it reads null again";
 
     // While an input field has the focus the key does nothing.
     UICamera::SetSelectedObject(nullptr);

@@ -69,6 +69,9 @@ void PelkKeyBinding::PressAndClick(bool down, bool up)
     if (UICamera::controllerPointer == nullptr)
         UICamera::controllerPointer = UICamera::PointerState::New();
     UICamera::PointerState* controller = UICamera::controllerPointer;
+    // The handlers see the controller's record as the touch being handled;
+    // outside the event camera's processing it reads as before afterwards.
+    UICamera::PointerState* const previous = UICamera::currentPointer;
     UICamera::currentPointer = controller;
     UICamera::activeScheme = UICamera::InputScheme::MouseInput;
     controller->overObject = get_gameObject();
@@ -80,6 +83,7 @@ void PelkKeyBinding::PressAndClick(bool down, bool up)
         OnBindingClick();
     }
     controller->overObject = nullptr;
+    UICamera::currentPointer = previous;
 }
 
 void PelkKeyBinding::SelectOnRelease()
