@@ -19,6 +19,7 @@
 #include "Scripts/UIToolkit/Internal/PelkSpringPanel.h"
 #include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
+#include "Scripts/UIToolkit/Controls/PelkCenterScrollViewOnChild.h"
 #include "Scripts/UIToolkit/UI/PelkScrollView.h"
 #include "Scripts/UIToolkit/UI/UICamera.h"
 #include "UIToolkit/PelkTestQuad.h"
@@ -58,13 +59,9 @@ void MomentumMoved() { heard.push_back("moved"); }
 
 PelkScrollView::Notification* Notify(void (*f)()) { return PelkScrollView::Notification::New(f); }
 
-// A centring component as the view sees it: Recenter and pageThreshold.
-class CentringStandIn : public OE::ScriptBehaviour {
-public:
-    float pageThreshold = 0.0f;
-    int recentred = 0;
-    void Recenter() { ++recentred; }
-};
+// Centrings the centring component reports.
+int recentred = 0;
+void Centred(OE::GameObject*) { ++recentred; }
 
 bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -643,26 +640,29 @@ TEST_F(PelkScrollViewScene, AClipSizeOfZeroUsesTheScreenSize)
 
 TEST_F(PelkScrollViewScene, TheCentringComponentTakesOverReleaseAndMomentum)
 {
-    auto* centre = Add<CentringStandIn>(view->get_gameObject());
+    recentred = 0;
+    auto* centre = Add<Pelk::PelkCenterScrollViewOnChild>(view->get_gameObject());
+    centre->onCentered = Pelk::PelkCenterScrollViewOnChild::CenteredCallback::New(&Centred);
     view->centreOnChild = centre;
     view->dragEnded = Notify(&DragEnded);
     PelkScrollView::CallMoveLocal(view, Vector3(30, 0, 0));
     Press(Vector2(200, 150));
     Release();
-    EXPECT_EQ(centre->recentred, 1);
+    EXPECT_EQ(recentred, 1);
     EXPECT_TRUE(heard.empty()) << "no clamp, no drag-ended notification";
-    EXPECT_FLOAT_EQ(X(), 30.0f);
+    EXPECT_FLOAT_EQ(X(), 30.0f) << "the centring moves the view only through its spring";
 
     view->set_momentum(Vector3(-1, 0, 0));
     Late(0.01);
-    EXPECT_EQ(centre->recentred, 2) << "without paging it recentres after a step";
+    EXPECT_EQ(recentred, 2) << "without paging it recentres after a step";
     centre->pageThreshold = 20.0f;
     view->set_momentum(Vector3(-1, 0, 0));
     Late(0.01);
-    EXPECT_EQ(centre->recentred, 2);
+    EXPECT_EQ(recentred, 2);
     ExpectNear(view->momentum, Vector3());  // with paging the motion stops
 
     OE::Object::DestroyImmediate(centre);
+    view->GetComponent<Pelk::PelkSpringPanel>()->set_enabled(false);
     const float before = X();
     Press(Vector2(200, 150));
     Release();
@@ -791,5 +791,4 @@ TEST_F(PelkScrollViewScene, BadInputMovesNothingToNaN)
 
 }  // namespace PelkScrollViewTests
 
-ORVANE_SCRIPT_CLASS(PelkScrollViewTests::CentringStandIn, OrvaneEngine::ScriptBehaviour, FIELD(pageThreshold),
-                    FIELD(recentred), METHOD(Recenter));
+

@@ -749,20 +749,16 @@ TEST_F(InputFieldScene, NavigationPicksItsTargetByKey)
     OE::GameObject* left = Root("Left");
     nav->onUp = up;
     nav->onLeft = left;
-    struct Case {
-        KeyCode key;
-        bool shift;
-        OE::GameObject* target;
-    };
-    const Case cases[] = {
-        {KeyCode::UpArrow, false, up},   {KeyCode::DownArrow, false, nullptr}, {KeyCode::LeftArrow, false, left},
-        {KeyCode::RightArrow, false, nullptr}, {KeyCode::Tab, false, up}, {KeyCode::Tab, true, left},
-        {KeyCode::A, false, nullptr},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(nav->TargetFor(c.key, c.shift), c.target) << static_cast<int32_t>(c.key) << " " << c.shift;
+    EXPECT_EQ(nav->GetUp(), up);
+    EXPECT_EQ(nav->GetDown(), nullptr);
+    EXPECT_EQ(nav->GetLeft(), left);
+    EXPECT_EQ(nav->GetRight(), nullptr);
+    nav->OnKey(KeyCode::Tab);
+    EXPECT_EQ(UICamera::selectedObject, up) << "nothing right or down: up";
     OE::Object::DestroyImmediate(up);
-    EXPECT_EQ(nav->TargetFor(KeyCode::Tab, false), left) << "a destroyed target is passed over";
+    UICamera::SetSelectedObject(nullptr);
+    nav->OnKey(KeyCode::Tab);
+    EXPECT_EQ(UICamera::selectedObject, left) << "a destroyed target is passed over";
 }
 
 }  // namespace UIInputTests

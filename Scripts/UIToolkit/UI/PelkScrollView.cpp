@@ -3,18 +3,17 @@
 #include <cmath>
 #include <limits>
 
-#include "ScriptRuntime/ScriptMethod.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/Application.h"
 #include "Scripts/EngineApi/Mathf.h"
 #include "Scripts/EngineApi/Ray.h"
+#include "Scripts/UIToolkit/Controls/PelkCenterScrollViewOnChild.h"
 #include "Scripts/UIToolkit/Controls/PelkProgressBar.h"
 #include "Scripts/UIToolkit/Controls/PelkScrollBar.h"
 #include "Scripts/UIToolkit/Internal/EventDelegate.h"
 #include "Scripts/UIToolkit/Internal/PelkMathUtil.h"
 #include "Scripts/UIToolkit/Internal/PelkRealClock.h"
-#include "Scripts/UIToolkit/Internal/PelkReflection.h"
 #include "Scripts/UIToolkit/Internal/PelkSpringPanel.h"
 #include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/UIToolkit/Internal/PelkVirtualSlots.h"
@@ -91,23 +90,6 @@ public:
 private:
     bool& m_Flag;
 };
-
-// The centring component is another control: it is reached by its
-// operation's and field's names.
-void Recenter(OrvaneEngine::ScriptBehaviour* centre)
-{
-    ScriptMethod* method = PelkReflection::FindInstanceMethod(centre->GetClass(), "Recenter");
-    if (method != nullptr && method->ParamCount() == 0 && method->Invoker() != nullptr)
-        method->Invoker()(ScriptRuntime::Get(), centre, nullptr);
-}
-
-float PageThreshold(OrvaneEngine::ScriptBehaviour* centre)
-{
-    const ScriptField* field = PelkReflection::FindPublicField(centre->GetClass(), "pageThreshold");
-    if (field == nullptr || PelkReflection::FieldClass(field) != ScriptClassOf<float>())
-        return 0.0f;
-    return PelkVirtualSlots::ValueOf<float>(PelkReflection::ReadField(centre, field));
-}
 
 }  // namespace PelkScrollViewSupport
 
@@ -241,9 +223,9 @@ void PelkScrollView::BeginPress()
 
 void PelkScrollView::EndPress()
 {
-    if (OrvaneEngine::ScriptBehaviour* centre = LiveCentreOnChild())
+    if (PelkCenterScrollViewOnChild* centre = LiveCentreOnChild())
     {
-        PelkScrollViewSupport::Recenter(centre);
+        centre->Recenter();
         return;
     }
     if (keepContentInside && Clips())
@@ -595,16 +577,16 @@ void PelkScrollView::StepMomentum(float dt)
     MoveWorld(PelkMathUtil::SpringDecay(momentum, kMomentumDamping, dt));
     if (keepContentInside && Clips())
     {
-        OrvaneEngine::ScriptBehaviour* centre = LiveCentreOnChild();
+        PelkCenterScrollViewOnChild* centre = LiveCentreOnChild();
         if (centre != nullptr && centre->get_isActiveAndEnabled())
         {
-            if (PelkScrollViewSupport::PageThreshold(centre) != 0.0f)
+            if (centre->pageThreshold != 0.0f)
             {
                 momentum = Vector3::get_zeroVector();
                 pendingWheel = 0.0f;
             }
             else
-                PelkScrollViewSupport::Recenter(centre);
+                centre->Recenter();
         }
         else
             ClampToBounds(false, get_movesHorizontally(), get_movesVertically());
@@ -701,7 +683,7 @@ PelkScrollView::Transform* PelkScrollView::OwnTransform()
     return ownTransform;
 }
 
-OrvaneEngine::ScriptBehaviour* PelkScrollView::LiveCentreOnChild()
+PelkCenterScrollViewOnChild* PelkScrollView::LiveCentreOnChild()
 {
     return Alive(centreOnChild) ? centreOnChild : nullptr;
 }

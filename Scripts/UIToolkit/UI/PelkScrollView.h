@@ -14,6 +14,7 @@
 
 namespace Pelk {
 
+class PelkCenterScrollViewOnChild;
 class PelkProgressBar;
 class UIPanel;
 
@@ -111,10 +112,9 @@ public:
     Vector2 dragStartOffset{0.0f, 0.0f};
     bool dragHasStarted = false;
     bool started = false;
-    // The centring component managing this view; it sets this itself. It
-    // answers Recenter() and has a float pageThreshold; a destroyed one
-    // counts as absent.
-    OrvaneEngine::ScriptBehaviour* centreOnChild = nullptr;
+    // The centring component managing this view; it sets this itself. A
+    // destroyed one counts as absent.
+    PelkCenterScrollViewOnChild* centreOnChild = nullptr;
 
     // Every enabled scroll view.
     static BufferList<PelkScrollView*>* activeViews;
@@ -215,7 +215,7 @@ private:
     // The cached transform, looked up again when missing.
     Transform* OwnTransform();
     // The centring component when it is alive.
-    OrvaneEngine::ScriptBehaviour* LiveCentreOnChild();
+    PelkCenterScrollViewOnChild* LiveCentreOnChild();
     // Fires one of the notifications, when set.
     static void Fire(Notification* notification);
 };
