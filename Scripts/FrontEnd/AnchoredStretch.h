@@ -68,7 +68,12 @@ public:
     void Awake();
     void OnDestroy();
     void Start();
-    void Update() { Stretch(); }
+    // (Not after a start that switched the component off.)
+    void Update()
+    {
+        if (get_enabled())
+            Stretch();
+    }
 
 private:
     // The size the style gives in a reference of rw x rh; current: the
