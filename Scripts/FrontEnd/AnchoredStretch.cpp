@@ -131,7 +131,8 @@ void AnchoredStretch::Stretch()
     if (found.source == Pelk::PelkLayoutArea::Source::None)
         return;
     area = found.rect;
-    const float k = found.source == Pelk::PelkLayoutArea::Source::Camera && Live(root) ? root->GetPixelSizeFactor() : 1.0f;
+    const bool fromCamera = found.source == Pelk::PelkLayoutArea::Source::Camera;
+    const float k = fromCamera && Live(root) ? root->GetPixelSizeFactor() : 1.0f;
     float rw = area.width;
     float rh = area.height;
     if (k != 1.0f && rh > 1.0f) {

@@ -34,7 +34,8 @@ void RaceMinimap::Awake()
 void RaceMinimap::SelectTrack()
 {
     TrackSetup* setup = Racing::Required(TrackSetup::get_Instance());
-    TrackLevelConfig* level = Racing::Required(Racing::At(setup->levels, ProgressStore::GetSaveData()->GetLevelIndex()));
+    const int32_t levelIndex = ProgressStore::GetSaveData()->GetLevelIndex();
+    TrackLevelConfig* level = Racing::Required(Racing::At(setup->levels, levelIndex));
     const int32_t track = level->trackIndex;
     GameObject* map = Racing::Required(Racing::At(trackMaps, track));
     MinimapCalibration* calibration = Racing::Required(Racing::At(calibrations, track));
@@ -119,7 +120,8 @@ void RaceMinimap::PlaceIcons()
     }
     racers->_size = kept;
     icons->_size = kept;
-    ComponentErrors::Raise(this, "NullReferenceException", "a racer was destroyed during the race; its icon is removed");
+    ComponentErrors::Raise(this, "NullReferenceException",
+                           "a racer was destroyed during the race; its icon is removed");
 }
 
 void RaceMinimap::Clear()

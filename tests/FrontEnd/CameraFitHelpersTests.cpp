@@ -71,7 +71,9 @@ TEST_F(CameraHelpers, ABadLayerOrDistanceRaisesAndLeavesTheCamera)
     };
     for (const Case& c : {Case{{32, 10.0f}, {3, 5.0f}, "System.IndexOutOfRangeException"},
                           Case{{-1, 10.0f}, {3, 5.0f}, "System.IndexOutOfRangeException"},
-                          Case{{2, kNaN}, {3, 5.0f}, "System.ArgumentException:Eye (LayerCullDistances): A layer cull distance is not a finite number"},
+                          Case{{2, kNaN}, {3, 5.0f},
+                               "System.ArgumentException:Eye (LayerCullDistances): A layer cull distance is not a "
+                               "finite number"},
                           Case{{2, 1.0f}, {3, -kInf}, "System.ArgumentException"}}) {
         OE::Camera* camera = NewCamera("Eye");
         auto* culling = camera->get_gameObject()->AddComponent<FrontEnd::LayerCullDistances>();

@@ -87,14 +87,16 @@ inline std::string MirrorShaderText()
 {
     const std::string vertex = "in highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
                                "out highp vec4 screen;\n"
-                               "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; screen = gl_Position; }\n";
+                               "void main() { gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                               "  screen = gl_Position; }\n";
     const std::string fragment = std::string("uniform lowp sampler2D ") + SurfaceReflection::kTextureProperty +
                                  ";\nin highp vec4 screen;\n"
                                  "void main() { _glesFragColor = vec4(texture(" +
                                  SurfaceReflection::kTextureProperty +
                                  ", screen.xy / screen.w * 0.5 + 0.5).rgb, 1.0); }\n";
     return std::string("Shader \"Test/Mirror\" { Properties { ") + SurfaceReflection::kTextureProperty +
-           " (\"Reflection\", 2D) = \"white\" {} }\nSubShader { Pass { Cull Off BindChannels { Bind \"vertex\", vertex }\n" +
+           " (\"Reflection\", 2D) = \"white\" {} }\n"
+           "SubShader { Pass { Cull Off BindChannels { Bind \"vertex\", vertex }\n" +
            Programs(vertex, fragment) + "} } Fallback Off }";
 }
 

@@ -219,7 +219,8 @@ TEST_F(Reflection, TheTextureIsHalfOrThreeQuartersOfTheCamerasPixelsNotSavedWith
         EXPECT_EQ(static_cast<::Object*>(texture->nativeObject)->GetHideFlags(), 4u);
     }
     GetGraphicsCaps().supportsRenderTextureFormat[SurfaceReflection::kPreferredFormat] = true;
-    EXPECT_EQ(static_cast<int32_t>(reflection->CreateTextureFor(main)->get_format()), SurfaceReflection::kPreferredFormat);
+    EXPECT_EQ(static_cast<int32_t>(reflection->CreateTextureFor(main)->get_format()),
+              SurfaceReflection::kPreferredFormat);
 
     // A camera without pixels gets no texture and no render.
     static_cast<::Renderer*>(static_cast<OE::Component*>(surface->GetComponent<OE::MeshRenderer>())->nativeObject)
