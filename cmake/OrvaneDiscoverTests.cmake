@@ -58,17 +58,22 @@ foreach(label IN LISTS labels)
   list(LENGTH cases_${label} count)
   # The cost orders a run without times of an earlier one: more cases first,
   # the files marked slow before all others.
+  # A slow file's cases also get three times the time before they count as
+  # hung: a whole walk through the game takes two minutes under the address
+  # sanitizer on two cores, longer beside a build.
   set(cost ${count})
+  set(case_timeout ${TIMEOUT})
   list(FIND slow_labels "${label}" slow_index)
   if(NOT slow_index EQUAL -1)
     math(EXPR cost "${count} + 1000")
+    math(EXPR case_timeout "${TIMEOUT} * 3")
   endif()
   list(JOIN cases_${label} ":" filter)
-  math(EXPR file_timeout "${TIMEOUT} + ${count} * ${TIMEOUT} / 2")
+  math(EXPR file_timeout "${case_timeout} + ${count} * ${case_timeout} / 2")
   string(APPEND text
     "add_test([==[${label}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${label}]==] PROPERTIES LABELS [==[${label}]==] TIMEOUT ${file_timeout} COST ${cost}"
-    " ENVIRONMENT [==[ORVANE_SOURCE_DIR=${SOURCE_DIR};ORVANE_TEST_CASE_TIMEOUT=${TIMEOUT}]==])\n")
+    " ENVIRONMENT [==[ORVANE_SOURCE_DIR=${SOURCE_DIR};ORVANE_TEST_CASE_TIMEOUT=${case_timeout}]==])\n")
   if(count EQUAL 0)
     string(APPEND text "set_tests_properties([==[${label}]==] PROPERTIES DISABLED TRUE)\n")
   endif()
