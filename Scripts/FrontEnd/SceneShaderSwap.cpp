@@ -31,27 +31,12 @@ int32_t IndexOf(MaterialList* list, Material* material)
     return -1;
 }
 
-// The renderers of the scene on active objects.
-Array<Renderer*>* SceneRenderers()
-{
-    Array<Renderer*>* found = OrvaneEngine::Object::FindObjectsOfType<Renderer>();
-    int32_t active = 0;
-    for (int32_t i = 0; i < found->Count(); ++i)
-        if ((*found)[static_cast<uintptr_t>(i)]->get_gameObject()->get_activeInHierarchy())
-            (*found)[static_cast<uintptr_t>(active++)] = (*found)[static_cast<uintptr_t>(i)];
-    if (active == found->Count())
-        return found;
-    Array<Renderer*>* kept = Array<Renderer*>::New(active);
-    for (int32_t i = 0; i < active; ++i)
-        (*kept)[static_cast<uintptr_t>(i)] = (*found)[static_cast<uintptr_t>(i)];
-    return kept;
-}
-
 }  // namespace
 
 void SceneShaderSwap::Start()
 {
-    Array<Renderer*>* renderers = SceneRenderers();
+    // The engine's find answers the scene's renderers on active objects only.
+    Array<Renderer*>* renderers = OrvaneEngine::Object::FindObjectsOfType<Renderer>();
     Log(std::to_string(renderers->Count()) + kRendererCountText);
     auto* sources = NewScriptObject<MaterialList>();
     auto* clones = NewScriptObject<MaterialList>();

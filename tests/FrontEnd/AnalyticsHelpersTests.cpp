@@ -4,6 +4,7 @@
 // lookups of the resource helper.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,9 +12,13 @@
 
 #include "ConsoleCapture.h"
 #include "ScriptRuntime/ScriptFormat.h"
+#include "FrontEnd/FrontEndTestSupport.h"
 #include "FrontEnd/SceneBehavioursSupport.h"
+#include "Runtime/player/LevelLoading.h"
 #include "Scripts/EngineApi/Collider.h"
 #include "Scripts/FrontEnd/AnalyticsServices.h"
+#include "Scripts/EngineApi/ValueTypeSupport.h"
+#include "Scripts/FrontEnd/PersistentCallbackHost.h"
 #include "Scripts/FrontEnd/PrefixLogger.h"
 #include "Scripts/FrontEnd/ResourceHelper.h"
 #include "Scripts/FrontEnd/StoreConfig.h"
@@ -156,6 +161,14 @@ TEST(WebAnalyticsReports, LeaveOutWhatTheyDoNotCarry)
 
 class Helpers : public SceneBehavioursSupport::BehaviourScene {
 protected:
+    static constexpr int32_t kLevel = 1;
+    static bool NativeIsPersistent(OE::GameObject* go)
+    {
+        const auto& kept = GetLoadedLevelState().keepAliveIDs;
+        return std::find(kept.begin(), kept.end(), static_cast<::Object*>(go->nativeObject)->GetInstanceID()) !=
+               kept.end();
+    }
+
     // The message of the error the composite formatter raises for the format.
     static std::string FormatError(const char* format, Array<ScriptObject*>* args)
     {
@@ -202,6 +215,19 @@ TEST_F(Helpers, ABadFormatLogsTheErrorThenTheRawText)
         EXPECT_EQ(log.rfind(FormatError(format, args), 0), 0u) << "the formatter's error comes first: " << log;
     }
     EXPECT_THROW(FrontEnd::PrefixLogger::LogWarningFormat(Text("lap {1}"), args), ScriptException);
+}
+
+TEST_F(Helpers, ThePersistentHostRunsItsCallbackAfterEachLoadAndOutlivesTheScene)
+{
+    struct Loaded {};
+    using Counter = FrontEndTestSupport::CallCounter<Loaded>;
+    OE::GameObject* go = Root("Host");
+    auto* host = Add<FrontEnd::PersistentCallbackHost>(go);
+    host->RunCallback();
+    host->set_callback(FrontEnd::PersistentCallbackHost::Callback::New(&Counter::Run));
+    go->SendMessage(Text("OnLevelWasLoaded"), OE::ValueTypeSupport::BoxValue(typeid(int32_t), &kLevel));
+    EXPECT_EQ(Counter::Count(), 1);
+    EXPECT_TRUE(NativeIsPersistent(go));
 }
 
 TEST_F(Helpers, TheDelayedStartWaitsThenStartsItsRoutineOnce)

@@ -12,6 +12,7 @@
 #include "FrontEnd/SceneBehavioursSupport.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/core/utility/CursorState.h"
+#include "Runtime/geometry/particles/ParticleSystem.h"
 #include "Runtime/player/QualitySettings.h"
 #include "Runtime/rendering/LensFlare.h"
 #include "Runtime/rendering/Light.h"
@@ -24,6 +25,7 @@
 #include "Scripts/EngineApi/LensFlare.h"
 #include "Scripts/EngineApi/Light.h"
 #include "Scripts/EngineApi/MeshRenderer.h"
+#include "Scripts/EngineApi/ParticleSystem.h"
 #include "Scripts/EngineApi/Texture2D.h"
 #include "Scripts/Racing/ScriptChecks.h"
 #include "Scripts/FrontEnd/ClearableFlag.h"
@@ -36,6 +38,7 @@
 #include "Scripts/FrontEnd/HeightShadowTuner.h"
 #include "Scripts/FrontEnd/LensFlareFader.h"
 #include "Scripts/FrontEnd/LightIntensityFade.h"
+#include "Scripts/FrontEnd/ParticleAutoDestroy.h"
 #include "Scripts/FrontEnd/PlatformCursor.h"
 #include "Scripts/FrontEnd/PositionFollower.h"
 #include "Scripts/FrontEnd/RotationCopier.h"
@@ -44,6 +47,7 @@
 #include "Scripts/FrontEnd/SelfActivator.h"
 #include "Scripts/FrontEnd/SpawnResetter.h"
 #include "Scripts/FrontEnd/TimedActionList.h"
+#include "Scripts/FrontEnd/TimedParticleDestroyer.h"
 #include "Scripts/FrontEnd/YAxisRotator.h"
 #include "Scripts/UIToolkit/Controls/PelkButton.h"
 #include "Scripts/UIToolkit/UI/PelkSprite.h"
@@ -51,17 +55,19 @@
 
 namespace SceneBehavioursTests {
 
-// Answers the spawn reset's message and counts it.
-class ResetListener : public OrvaneEngine::ScriptBehaviour {
+// Answers the spawn reset's and the spent effect's messages and counts them.
+class MessageListener : public OrvaneEngine::ScriptBehaviour {
 public:
     int32_t resets = 0;
+    int32_t spent = 0;
     void OnSpawnReset() { ++resets; }
+    void OnParticlesSpent() { ++spent; }
 };
 
 }  // namespace SceneBehavioursTests
 
-ORVANE_SCRIPT_CLASS(SceneBehavioursTests::ResetListener, OrvaneEngine::ScriptBehaviour, FIELD(resets),
-                    METHOD(OnSpawnReset));
+ORVANE_SCRIPT_CLASS(SceneBehavioursTests::MessageListener, OrvaneEngine::ScriptBehaviour, FIELD(resets), FIELD(spent),
+                    METHOD(OnSpawnReset), METHOD(OnParticlesSpent));
 
 namespace SceneBehavioursTests {
 
@@ -386,6 +392,64 @@ TEST_F(SceneBehaviours, RenderersSharingAMaterialShareItsOneClone)
     EXPECT_NE(ConsoleCapture::Text().find(std::string("1") + FrontEnd::SceneShaderSwap::kClonesText), std::string::npos);
 }
 
+TEST_F(SceneBehaviours, SpentParticlesRemoveTheirObjectOrSwitchItOff)
+{
+    std::vector<OE::GameObject*> objects;
+    for (const bool onlyDeactivate : {false, true})
+    {
+        OE::GameObject* go = Root(onlyDeactivate ? "Switched off" : "Removed");
+        // A system that does not play on its own, stopped by the
+        // deactivation: nothing alive.
+        NativeOf<::ParticleSystem>(go->AddComponent<OE::ParticleSystem>())->GetMainSettings().playOnAwake = false;
+        go->SetActive(false);
+        Add<FrontEnd::ParticleAutoDestroy>(go)->onlyDeactivate = onlyDeactivate;
+        go->SetActive(true);
+        objects.push_back(go);
+    }
+    OE::GameObject* bare = Root("No system");
+    Add<FrontEnd::ParticleAutoDestroy>(bare);
+    StepFor(8, 0.05);
+    EXPECT_TRUE(Alive(objects[0])) << "the first check comes after half a second";
+    StepFor(4, 0.05);
+    EXPECT_FALSE(Alive(objects[0]));
+    ASSERT_TRUE(Alive(objects[1]));
+    EXPECT_FALSE(objects[1]->get_activeSelf());
+    EXPECT_TRUE(Alive(bare));
+}
+
+TEST_F(SceneBehaviours, ATimedEffectEndsAfterItsLifetimeUnlessKeptAlive)
+{
+    std::vector<OE::GameObject*> objects;
+    std::vector<MessageListener*> listeners;
+    for (const bool kept : {false, true})
+    {
+        OE::GameObject* go = Root(kept ? "Kept" : "Timed");
+        go->SetActive(false);
+        OE::GameObject* child = NewObject("Sparks", go);
+        child->AddComponent<OE::ParticleSystem>();
+        listeners.push_back(Add<MessageListener>(child));
+        auto* destroyer = Add<FrontEnd::TimedParticleDestroyer>(go);
+        destroyer->minLifetime = 0.2f;
+        destroyer->maxLifetime = 0.2f;
+        if (kept)
+            destroyer->KeepAlive();
+        go->SetActive(true);
+        objects.push_back(go);
+    }
+    ConsoleCapture console;
+    StepFor(6, 0.05);
+    EXPECT_EQ(listeners[0]->spent, 1);
+    EXPECT_EQ(listeners[1]->spent, 0);
+    const float longest = objects[0]->GetComponent<FrontEnd::TimedParticleDestroyer>()->longestLifetime;
+    EXPECT_GT(longest, 0.0f);
+    EXPECT_NE(ConsoleCapture::Text().find(std::string(FrontEnd::TimedParticleDestroyer::kEndingLog) + "Timed"),
+              std::string::npos);
+    StepFor(static_cast<int>(longest / 0.05f) + 2, 0.05);
+    EXPECT_FALSE(Alive(objects[0]));
+    EXPECT_TRUE(Alive(objects[1]));
+    EXPECT_EQ(listeners[1]->spent, 0);
+}
+
 // ---- Movers ----
 
 TEST_F(SceneBehaviours, SpinnersTurnByTheirRatesOfGameTime)
@@ -486,7 +550,7 @@ TEST_F(SceneBehaviours, TheResetLetsGoOfPickedUpObjectsAndKeepsItsOwn)
     go->get_transform()->set_position({1.0f, 0.0f, 0.0f});
     OE::GameObject* own = NewObject("Own", go);
     auto* resetter = Add<FrontEnd::SpawnResetter>(go);
-    auto* listener = Add<ResetListener>(go);
+    auto* listener = Add<MessageListener>(go);
     EXPECT_THROW(resetter->ResetAfter(0.1f), ScriptException) << "before its start";
     Step(0.02);
     OE::GameObject* picked = Root("Picked");
