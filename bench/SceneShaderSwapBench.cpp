@@ -1,8 +1,8 @@
 // orvane-test: game-scripts
 #include <benchmark/benchmark.h>
 
-#include <cstdarg>
 #include <algorithm>
+#include <cstdarg>
 #include <cstdint>
 #include <string>
 #include <vector>

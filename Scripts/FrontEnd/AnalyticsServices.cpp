@@ -27,10 +27,7 @@ std::shared_ptr<WebAnalyticsTracker>& InstalledTracker()
     return installed;
 }
 
-std::optional<double> UnlessZero(double amount)
-{
-    return amount == 0.0 ? std::nullopt : std::optional<double>(amount);
-}
+std::optional<double> UnlessZero(double amount) { return amount == 0.0 ? std::nullopt : std::optional<double>(amount); }
 
 std::optional<std::string> UnlessEmpty(const std::string& text)
 {
@@ -59,8 +56,14 @@ WebTransactionReport WebAnalyticsTracker::MakeTransaction(const std::string& tra
                                                           const std::string& affiliation, const std::string& currency,
                                                           double revenue, double shipping, double tax)
 {
-    return {transactionId, UnlessEmpty(affiliation), UnlessEmpty(currency), UnlessZero(revenue),
-            UnlessZero(shipping), UnlessZero(tax)};
+    WebTransactionReport report;
+    report.transactionId = transactionId;
+    report.affiliation = UnlessEmpty(affiliation);
+    report.currency = UnlessEmpty(currency);
+    report.revenue = UnlessZero(revenue);
+    report.shipping = UnlessZero(shipping);
+    report.tax = UnlessZero(tax);
+    return report;
 }
 
 WebEventReport WebAnalyticsTracker::MakeEvent(const std::string& category, const std::string& action,

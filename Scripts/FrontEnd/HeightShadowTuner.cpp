@@ -17,14 +17,18 @@ namespace FrontEnd {
 
 using OrvaneEngine::Mathf;
 
-void HeightShadowTuner::Start() { baseStrength = ComponentErrors::Require(this, sunLight, "sunLight")->get_shadowStrength(); }
+void HeightShadowTuner::Start()
+{
+    baseStrength = ComponentErrors::Require(this, sunLight, "sunLight")->get_shadowStrength();
+}
 
 float HeightShadowTuner::MeasureHeight()
 {
     OrvaneEngine::Camera* camera = ComponentErrors::Require(this, OrvaneEngine::Camera::get_main(), "main camera");
     OrvaneEngine::RaycastHit hit;
-    if (OrvaneEngine::Physics::Raycast(camera->get_transform()->get_position(), OrvaneEngine::Vector3(0.0f, -1.0f, 0.0f),
-                                       hit, std::numeric_limits<float>::infinity(), kGroundLayers))
+    if (OrvaneEngine::Physics::Raycast(camera->get_transform()->get_position(),
+                                       OrvaneEngine::Vector3(0.0f, -1.0f, 0.0f), hit,
+                                       std::numeric_limits<float>::infinity(), kGroundLayers))
         return hit.get_hitDistance();
     return get_transform()->get_position().y;
 }

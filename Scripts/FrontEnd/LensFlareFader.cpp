@@ -25,8 +25,8 @@ void LensFlareFader::Update()
     OrvaneEngine::Camera* camera = ComponentErrors::Require(this, OrvaneEngine::Camera::get_main(), "main camera");
     OrvaneEngine::Transform* eye = camera->get_transform();
     OrvaneEngine::Transform* own = get_transform();
-    clampedDistance =
-        OrvaneEngine::Mathf::ClampBetween(Vector3::DistanceBetween(eye->get_position(), own->get_position()), kNearest, kFarthest);
+    clampedDistance = OrvaneEngine::Mathf::ClampBetween(
+        Vector3::DistanceBetween(eye->get_position(), own->get_position()), kNearest, kFarthest);
     distanceBrightness = strength * 7.0f / (clampedDistance * 2.0f);
     float factor = 1.0f;
     if (fadeByAngle)

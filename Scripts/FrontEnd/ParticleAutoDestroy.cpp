@@ -29,5 +29,5 @@ OrvaneEngine::IEnumerator ParticleAutoDestroy::WatchParticles()
 
 }  // namespace FrontEnd
 
-ORVANE_SCRIPT_CLASS(FrontEnd::ParticleAutoDestroy, OrvaneEngine::ScriptBehaviour, FIELD(onlyDeactivate),
-                    METHOD(Start), METHOD(WatchParticles));
+ORVANE_SCRIPT_CLASS(FrontEnd::ParticleAutoDestroy, OrvaneEngine::ScriptBehaviour, FIELD(onlyDeactivate), METHOD(Start),
+                    METHOD(WatchParticles));

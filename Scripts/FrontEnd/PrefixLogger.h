@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScriptRuntime/ScriptArray.h"
+#include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptString.h"
 
 namespace FrontEnd {
@@ -12,8 +13,6 @@ class PrefixLogger : public System::Object {
 public:
     // Prefix first, message second.
     static constexpr const char* kPrefixPattern = "[{0}] {1}";
-
-    ScriptString* prefix = nullptr;
 
     ScriptString* get_prefix() { return prefix; }
     void set_prefix(ScriptString* value) { prefix = value; }
@@ -29,6 +28,11 @@ public:
     // A warning of the plainly formatted text: no prefix, and a bad format
     // raises "System"."FormatException" to the caller.
     static void LogWarningFormat(ScriptString* format, Array<ScriptObject*>* arguments);
+
+private:
+    ORVANE_SCRIPT_ACCESS;
+
+    ScriptString* prefix = nullptr;
 };
 
 }  // namespace FrontEnd

@@ -56,7 +56,8 @@ public:
     template <class T>
     static T* InstantiateNamedAfter()
     {
-        return ScriptCasts::TestCast<T>(ComponentOfNewInstance(ScriptClassOf<T*>()->FullName(), ScriptCasts::TypeOf<T>()));
+        return ScriptCasts::TestCast<T>(
+            ComponentOfNewInstance(ScriptClassOf<T*>()->FullName(), ScriptCasts::TypeOf<T>()));
     }
 
     // Every component of every loaded game object that is a T (a class or an

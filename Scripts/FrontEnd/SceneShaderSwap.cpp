@@ -41,7 +41,8 @@ void SceneShaderSwap::Start()
     auto* sources = NewScriptObject<MaterialList>();
     auto* clones = NewScriptObject<MaterialList>();
     int32_t replaced = 0;
-    Array<ShaderSwapPair*>* pairs = ComponentErrors::Require(this, ComponentErrors::Require(this, swaps, "swaps")->pairs, "swaps.pairs");
+    Array<ShaderSwapPair*>* pairs =
+        ComponentErrors::Require(this, ComponentErrors::Require(this, swaps, "swaps")->pairs, "swaps.pairs");
     for (int32_t p = 0; p < pairs->Count(); ++p)
     {
         ShaderSwapPair* pair = ComponentErrors::Require(this, (*pairs)[static_cast<uintptr_t>(p)], "swaps.pairs[i]");
@@ -90,8 +91,8 @@ void SceneShaderSwap::Start()
 
 }  // namespace FrontEnd
 
-ORVANE_SCRIPT_CLASS(FrontEnd::ShaderSwapPair, System::Object, CLASS_ATTRIBUTE(System::SerializableAttribute), FIELD(from),
-                    FIELD(to));
+ORVANE_SCRIPT_CLASS(FrontEnd::ShaderSwapPair, System::Object, CLASS_ATTRIBUTE(System::SerializableAttribute),
+                    FIELD(from), FIELD(to));
 ORVANE_SCRIPT_CLASS(FrontEnd::ShaderSwapList, System::Object, CLASS_ATTRIBUTE(System::SerializableAttribute),
                     FIELD(pairs));
 ORVANE_SCRIPT_CLASS(FrontEnd::SceneShaderSwap, OrvaneEngine::ScriptBehaviour, FIELD(swaps), METHOD(Start));

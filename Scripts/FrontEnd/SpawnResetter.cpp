@@ -54,7 +54,8 @@ OrvaneEngine::IEnumerator SpawnResetter::ResetRoutine(float delay)
         body->set_velocity(OrvaneEngine::Vector3());
         body->set_angularVelocity(OrvaneEngine::Vector3());
     }
-    get_gameObject()->SendMessage(ScriptString::NewUtf8(kResetMessage), OrvaneEngine::SendMessageOptions::RequireReceiver);
+    get_gameObject()->SendMessage(ScriptString::NewUtf8(kResetMessage),
+                                  OrvaneEngine::SendMessageOptions::RequireReceiver);
 }
 
 }  // namespace FrontEnd

@@ -16,7 +16,8 @@ void TimedActionList::Start()
     Array<TimedAction*>* entries = ComponentErrors::Require(this, set->entries, "actions.entries");
     for (int32_t i = 0; i < entries->Count(); ++i)
     {
-        TimedAction* entry = ComponentErrors::Require(this, (*entries)[static_cast<uintptr_t>(i)], "actions.entries[i]");
+        TimedAction* entry =
+            ComponentErrors::Require(this, (*entries)[static_cast<uintptr_t>(i)], "actions.entries[i]");
         switch (entry->action)
         {
         case TimedActionKind::Activate:
@@ -63,8 +64,8 @@ void TimedActionList::SetTargetActive(TimedAction* entry, bool active)
 }  // namespace FrontEnd
 
 ORVANE_SCRIPT_ENUM(FrontEnd::TimedActionKind);
-ORVANE_SCRIPT_CLASS(FrontEnd::TimedAction, System::Object, CLASS_ATTRIBUTE(System::SerializableAttribute), FIELD(target),
-                    FIELD(action), FIELD(delay));
+ORVANE_SCRIPT_CLASS(FrontEnd::TimedAction, System::Object, CLASS_ATTRIBUTE(System::SerializableAttribute),
+                    FIELD(target), FIELD(action), FIELD(delay));
 ORVANE_SCRIPT_CLASS(FrontEnd::TimedActionSet, System::Object, CLASS_ATTRIBUTE(System::SerializableAttribute),
                     FIELD(entries));
 ORVANE_SCRIPT_CLASS(FrontEnd::TimedActionList, OrvaneEngine::ScriptBehaviour, FIELD(actions), METHOD(Start),

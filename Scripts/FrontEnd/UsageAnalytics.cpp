@@ -5,7 +5,6 @@
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/Application.h"
 #include "Scripts/FrontEnd/AnalyticsServices.h"
-#include "Scripts/FrontEnd/ComponentErrors.h"
 #include "Scripts/FrontEnd/StoreConfig.h"
 #include "Scripts/Racing/Race/ScriptErrors.h"
 
@@ -42,8 +41,8 @@ void UsageAnalytics::LogTransaction(ScriptString* productId, int64_t amount, Scr
     PrintMessage(ScriptString::NewUtf8(line.c_str()));
     UsageAnalyticsInUse().Transaction(product, value, money);
     if (WebAnalyticsTracker* tracker = SharedWebTracker())
-        tracker->SendTransaction(WebAnalyticsTracker::MakeTransaction(product, product, money, value.ToDouble(),
-                                                                      shipping, tax));
+        tracker->SendTransaction(
+            WebAnalyticsTracker::MakeTransaction(product, product, money, value.ToDouble(), shipping, tax));
 }
 
 void UsageAnalytics::LogEvent(ScriptString* category, ScriptString* action, ScriptString* label, int32_t value)
@@ -51,7 +50,8 @@ void UsageAnalytics::LogEvent(ScriptString* category, ScriptString* action, Scri
     if (IsReportingOff())
         return;
     if (label == nullptr)
-        Racing::RaiseScriptError("ArgumentNullException", "UsageAnalytics.LogEvent: label is null (it is the event's parameter key)");
+        Racing::RaiseScriptError("ArgumentNullException",
+                                 "UsageAnalytics.LogEvent: label is null (it is the event's parameter key)");
     const std::string key = Utf8(label);
     UsageAnalyticsInUse().CustomEvent(Utf8(action), {{key, value}});
     if (WebAnalyticsTracker* tracker = SharedWebTracker())

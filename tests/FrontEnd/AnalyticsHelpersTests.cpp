@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "ConsoleCapture.h"
-#include "ScriptRuntime/ScriptFormat.h"
 #include "FrontEnd/FrontEndTestSupport.h"
 #include "FrontEnd/SceneBehavioursSupport.h"
 #include "Runtime/player/LevelLoading.h"
+#include "ScriptRuntime/ScriptFormat.h"
 #include "Scripts/EngineApi/Collider.h"
-#include "Scripts/FrontEnd/AnalyticsServices.h"
 #include "Scripts/EngineApi/ValueTypeSupport.h"
+#include "Scripts/FrontEnd/AnalyticsServices.h"
 #include "Scripts/FrontEnd/PersistentCallbackHost.h"
 #include "Scripts/FrontEnd/PrefixLogger.h"
 #include "Scripts/FrontEnd/ResourceHelper.h"
@@ -55,8 +55,8 @@ public:
     }
     void SendEvent(const FrontEnd::WebEventReport& report) override
     {
-        calls.push_back("web event " + report.category + " " + report.action + " " + report.label.value_or("-") +
-                        " " + (report.value ? std::to_string(*report.value) : "-"));
+        calls.push_back("web event " + report.category + " " + report.action + " " + report.label.value_or("-") + " " +
+                        (report.value ? std::to_string(*report.value) : "-"));
     }
     void SendScreenView(const std::string& screenName) override { calls.push_back("web screen " + screenName); }
 
@@ -141,7 +141,12 @@ TEST_F(Analytics, WithoutTheWebTrackerOnlyTheUsageServiceHears)
 TEST(AnalyticsAmount, PrintsWithoutTrailingZeros)
 {
     const std::pair<int64_t, const char*> cases[] = {
-        {19900, "1.99"}, {10000, "1"}, {12345, "1.2345"}, {5, "0.0005"}, {0, "0"}, {-15000, "-1.5"},
+        {19900, "1.99"},
+        {10000, "1"},
+        {12345, "1.2345"},
+        {5, "0.0005"},
+        {0, "0"},
+        {-15000, "-1.5"},
         {INT64_MIN, "-922337203685477.5808"},
     };
     for (const auto& [amount, text] : cases)
@@ -150,7 +155,8 @@ TEST(AnalyticsAmount, PrintsWithoutTrailingZeros)
 
 TEST(WebAnalyticsReports, LeaveOutWhatTheyDoNotCarry)
 {
-    const FrontEnd::WebTransactionReport bare = FrontEnd::WebAnalyticsTracker::MakeTransaction("id", "", "", 0.0, 0.0, 0.0);
+    const FrontEnd::WebTransactionReport bare =
+        FrontEnd::WebAnalyticsTracker::MakeTransaction("id", "", "", 0.0, 0.0, 0.0);
     EXPECT_FALSE(bare.affiliation || bare.currency || bare.revenue || bare.shipping || bare.tax);
     const FrontEnd::WebEventReport event = FrontEnd::WebAnalyticsTracker::MakeEvent("c", "a", std::nullopt, 0);
     EXPECT_FALSE(event.label);

@@ -27,7 +27,6 @@
 #include "Scripts/EngineApi/MeshRenderer.h"
 #include "Scripts/EngineApi/ParticleSystem.h"
 #include "Scripts/EngineApi/Texture2D.h"
-#include "Scripts/Racing/ScriptChecks.h"
 #include "Scripts/FrontEnd/ClearableFlag.h"
 #include "Scripts/FrontEnd/ColliderGroup.h"
 #include "Scripts/FrontEnd/ConstantMover.h"
@@ -39,6 +38,7 @@
 #include "Scripts/FrontEnd/LensFlareFader.h"
 #include "Scripts/FrontEnd/LightIntensityFade.h"
 #include "Scripts/FrontEnd/ParticleAutoDestroy.h"
+#include "Scripts/FrontEnd/ParticleRestart.h"
 #include "Scripts/FrontEnd/PlatformCursor.h"
 #include "Scripts/FrontEnd/PositionFollower.h"
 #include "Scripts/FrontEnd/RotationCopier.h"
@@ -49,6 +49,7 @@
 #include "Scripts/FrontEnd/TimedActionList.h"
 #include "Scripts/FrontEnd/TimedParticleDestroyer.h"
 #include "Scripts/FrontEnd/YAxisRotator.h"
+#include "Scripts/Racing/ScriptChecks.h"
 #include "Scripts/UIToolkit/Controls/PelkButton.h"
 #include "Scripts/UIToolkit/UI/PelkSprite.h"
 #include "Scripts/UIToolkit/UI/UICamera.h"
@@ -109,7 +110,8 @@ protected:
         OE::GameObject* eye = Root("Main camera");
         NativeOf<::GameObject>(eye)->SetTag(kMainCameraTag);
         eye->get_transform()->set_position(position);
-        eye->get_transform()->set_rotation(OE::Quaternion::FromEulerDegrees(eulerDegrees.x, eulerDegrees.y, eulerDegrees.z));
+        eye->get_transform()->set_rotation(
+            OE::Quaternion::FromEulerDegrees(eulerDegrees.x, eulerDegrees.y, eulerDegrees.z));
         return eye->AddComponent<OE::Camera>();
     }
     static std::vector<bool> Enabled(Array<OE::Collider*>* colliders)
@@ -139,8 +141,8 @@ TEST_F(SceneBehaviours, TimedActionsFollowTheirDelaysAndSkipUnknownKinds)
     OE::GameObject* doomed = Root("Doomed");
     OE::GameObject* unknown = Root("Unknown");
     auto* list = Add<FrontEnd::TimedActionList>(Root("Timeline"));
-    list->actions->entries = ArrayOf<TimedAction*>({Action(late, 0, 0.2f), Action(early, 1, 0.1f),
-                                                    Action(doomed, 2, 0.0f), Action(unknown, 7, 0.0f)});
+    list->actions->entries = ArrayOf<TimedAction*>(
+        {Action(late, 0, 0.2f), Action(early, 1, 0.1f), Action(doomed, 2, 0.0f), Action(unknown, 7, 0.0f)});
     Step(0.05);
     EXPECT_FALSE(Alive(doomed)) << "destroyed at the end of the start frame";
     EXPECT_TRUE(early->get_activeSelf());
@@ -388,8 +390,10 @@ TEST_F(SceneBehaviours, RenderersSharingAMaterialShareItsOneClone)
     EXPECT_NE((*first)[1], shared);
     EXPECT_EQ((*first)[1]->get_shader(), replacement);
     EXPECT_NE((*first)[0]->get_shader(), replacement);
-    EXPECT_NE(ConsoleCapture::Text().find(std::string("2") + FrontEnd::SceneShaderSwap::kReplacedText), std::string::npos);
-    EXPECT_NE(ConsoleCapture::Text().find(std::string("1") + FrontEnd::SceneShaderSwap::kClonesText), std::string::npos);
+    EXPECT_NE(ConsoleCapture::Text().find(std::string("2") + FrontEnd::SceneShaderSwap::kReplacedText),
+              std::string::npos);
+    EXPECT_NE(ConsoleCapture::Text().find(std::string("1") + FrontEnd::SceneShaderSwap::kClonesText),
+              std::string::npos);
 }
 
 TEST_F(SceneBehaviours, SpentParticlesRemoveTheirObjectOrSwitchItOff)
@@ -415,6 +419,26 @@ TEST_F(SceneBehaviours, SpentParticlesRemoveTheirObjectOrSwitchItOff)
     ASSERT_TRUE(Alive(objects[1]));
     EXPECT_FALSE(objects[1]->get_activeSelf());
     EXPECT_TRUE(Alive(bare));
+}
+
+TEST_F(SceneBehaviours, ARestartStopsEmissionAsItStartsAndResumesItOneFrameLater)
+{
+    OE::GameObject* go = Root("Fountain");
+    go->SetActive(false);
+    std::vector<::ParticleSystem*> systems;
+    for (const char* name : {"Spray", "Mist"})
+        systems.push_back(NativeOf<::ParticleSystem>(NewObject(name, go)->AddComponent<OE::ParticleSystem>()));
+    Add<FrontEnd::ParticleRestart>(go);
+    go->SetActive(true);
+    Step(0.05);
+    for (::ParticleSystem* system : systems)
+        EXPECT_FALSE(system->GetEmissionModule().enabled);
+    Step(0.05);
+    for (::ParticleSystem* system : systems)
+    {
+        EXPECT_TRUE(system->GetEmissionModule().enabled);
+        EXPECT_TRUE(system->IsAlive());
+    }
 }
 
 TEST_F(SceneBehaviours, ATimedEffectEndsAfterItsLifetimeUnlessKeptAlive)
