@@ -1,6 +1,7 @@
 #include "Scripts/FrontEnd/SceneShaderSwap.h"
 
 #include <string>
+#include <unordered_map>
 
 #include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/ScriptReflection.h"
@@ -22,6 +23,18 @@ std::string NameOf(OrvaneEngine::Object* object)
 }
 
 void Log(const std::string& line) { OrvaneEngine::Debug::LogMessage(ScriptString::NewUtf8(line.c_str())); }
+
+// Whether the live material is on the shader; each material's shader is
+// read once per pair (by instance id: the scene's renderers share few).
+bool IsOnShader(Material* material, OrvaneEngine::Shader* shader, std::unordered_map<int32_t, bool>& known)
+{
+    if (!OrvaneEngine::Object::op_Implicit(material))
+        return false;
+    auto [entry, added] = known.try_emplace(material->instanceId, false);
+    if (added)
+        entry->second = OrvaneEngine::Object::op_Equality(material->get_shader(), shader);
+    return entry->second;
+}
 
 int32_t IndexOf(MaterialList* list, Material* material)
 {
@@ -46,6 +59,7 @@ void SceneShaderSwap::Start()
     for (int32_t p = 0; p < pairs->Count(); ++p)
     {
         ShaderSwapPair* pair = ComponentErrors::Require(this, (*pairs)[static_cast<uintptr_t>(p)], "swaps.pairs[i]");
+        std::unordered_map<int32_t, bool> onSource;
         for (int32_t r = 0; r < renderers->Count(); ++r)
         {
             Renderer* renderer = (*renderers)[static_cast<uintptr_t>(r)];
@@ -54,8 +68,7 @@ void SceneShaderSwap::Start()
             for (int32_t i = 0; i < shared->Count(); ++i)
             {
                 Material* material = (*shared)[static_cast<uintptr_t>(i)];
-                if (!OrvaneEngine::Object::op_Implicit(material) ||
-                    OrvaneEngine::Object::op_Inequality(material->get_shader(), pair->from))
+                if (!IsOnShader(material, pair->from, onSource))
                     continue;
                 if (replacement == nullptr)
                     replacement = renderer->get_materials();
