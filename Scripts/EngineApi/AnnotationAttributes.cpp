@@ -39,3 +39,4 @@ ORVANE_SCRIPT_CLASS(OrvaneEngine::RangeAttribute, System::Attribute, PRIVATE_FIE
 ORVANE_SCRIPT_CLASS(OrvaneEngine::MultilineAttribute, System::Attribute, PRIVATE_FIELD(m_Lines));
 ORVANE_SCRIPT_CLASS(OrvaneEngine::TextAreaAttribute, System::Attribute, PRIVATE_FIELD(m_MinLines),
                     PRIVATE_FIELD(m_MaxLines));
+ORVANE_SCRIPT_CLASS(OrvaneEngine::ContextMenu, System::Attribute, CLASS_FLAGS(kClassSealed), PRIVATE_FIELD(m_ItemName));

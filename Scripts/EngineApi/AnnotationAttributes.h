@@ -100,4 +100,13 @@ public:
     int32_t m_MaxLines;
 };
 
+// Offers the parameterless method in an editor's context menu of the
+// component, under that label.
+class ContextMenu : public System::Attribute {
+public:
+    explicit ContextMenu(const char* itemName) : m_ItemName(ScriptString::NewUtf8(itemName)) {}
+
+    ScriptString* m_ItemName;
+};
+
 }  // namespace OrvaneEngine

@@ -1,5 +1,7 @@
 #include "Scripts/FrontEnd/ComponentErrors.h"
 
+#include <cmath>
+
 #include "Scripts/Racing/Race/ScriptErrors.h"
 
 namespace FrontEnd {
@@ -18,6 +20,21 @@ void ComponentErrors::Raise(OrvaneEngine::Object* owner, const char* exceptionNa
 void ComponentErrors::RaiseUnset(OrvaneEngine::Object* owner, const char* fieldName)
 {
     Raise(owner, "NullReferenceException", std::string(fieldName) + " is not set");
+}
+
+float ComponentErrors::RequireFinite(OrvaneEngine::Object* owner, float value, const char* what)
+{
+    if (!std::isfinite(value))
+        Raise(owner, "ArgumentException", std::string(what) + " is not a finite number");
+    return value;
+}
+
+OrvaneEngine::Vector3 ComponentErrors::RequireFinite(OrvaneEngine::Object* owner, OrvaneEngine::Vector3 value,
+                                                     const char* what)
+{
+    if (!std::isfinite(value.x) || !std::isfinite(value.y) || !std::isfinite(value.z))
+        Raise(owner, "ArgumentException", std::string(what) + " is not a finite number");
+    return value;
 }
 
 }  // namespace FrontEnd

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "ScriptRuntime/EngineLibrary.h"
+#include "Scripts/EngineApi/Vector3.h"
 
 namespace FrontEnd {
 
@@ -29,6 +30,13 @@ public:
             RaiseUnset(owner, fieldName);
         return field;
     }
+
+    // The value when every component is a finite number; otherwise raises
+    // "System"."ArgumentException" naming the owner and what the value is,
+    // so that a not-a-number or an infinity never reaches a transform.
+    static float RequireFinite(OrvaneEngine::Object* owner, float value, const char* what);
+    static OrvaneEngine::Vector3 RequireFinite(OrvaneEngine::Object* owner, OrvaneEngine::Vector3 value,
+                                               const char* what);
 
 private:
     [[noreturn]] static void RaiseUnset(OrvaneEngine::Object* owner, const char* fieldName);
