@@ -13,10 +13,10 @@ class ScriptBehaviour;
 // The game objects of one file of a data folder, described in code. Each is
 // made inactive, so that no component wakes and no script runs in the
 // builder; Finish marks them all active for the file. Script components are
-// bound to their classes of the game's scripts (one script asset per class in
-// the file), so that their fields can be set through their script objects
-// (BuilderScripts::ScriptOf). Binding needs the game's scripts loaded and a
-// script manager over them in its slot.
+// bound to their classes of the game's scripts or of the engine's script API
+// (one script asset per class in the file), so that their fields can be set
+// through their script objects (BuilderScripts::ScriptOf). Binding needs the
+// scripts loaded and a script manager over them in its slot.
 class SceneFileWriter {
 public:
     SceneFileWriter(DataBuilder& builder, std::string fileName);
