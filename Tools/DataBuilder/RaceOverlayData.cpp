@@ -1,7 +1,6 @@
 #include "Tools/DataBuilder/RaceOverlayData.h"
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,17 +18,18 @@ namespace {
 using OrvaneEngine::CanvasUI::ImageDrawMode;
 using OrvaneEngine::CanvasUI::ImageFillMethod;
 
-// A square texture of the side, each pixel the colour the function gives
-// for its distance from the nearest edge, clamped and filtered bilinearly
+// A sprite over a framed square texture of the side: the frame's colour
+// within `rim` pixels of the edges, the inner colour elsewhere; its border,
+// when asked, is the rim. The texture is clamped and filtered bilinearly
 // (the sprites are drawn at one texture pixel to a screen pixel).
-Texture2D* AddSquareTexture(DataBuilder& builder, const std::string& file, const char* name, int side,
-                            const std::function<Rgb(int edgeDistance)>& colorAt)
+Sprite* AddFramedSprite(DataBuilder& builder, const std::string& file, const char* name, int side, int rim,
+                        Rgb frame, Rgb inner, bool bordered)
 {
     std::vector<uint8_t> rgba(static_cast<size_t>(side) * side * 4);
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             const int edgeDistance = std::min(std::min(x, side - 1 - x), std::min(y, side - 1 - y));
-            const Rgb color = colorAt(edgeDistance);
+            const Rgb color = edgeDistance < rim ? frame : inner;
             uint8_t* pixel = &rgba[(static_cast<size_t>(y) * side + x) * 4];
             pixel[0] = color.r;
             pixel[1] = color.g;
@@ -38,16 +38,9 @@ Texture2D* AddSquareTexture(DataBuilder& builder, const std::string& file, const
         }
     TextureSampling sampling;
     sampling.wrapMode = 1;
-    return AddTexture(builder, file, name, side, side, rgba.data(), sampling);
-}
-
-// A sprite over a framed square: the frame's colour within `rim` pixels of
-// the edges, the inner colour elsewhere; the border, when asked, is the rim.
-Sprite* AddFramedSprite(DataBuilder& builder, const std::string& file, const char* name, int side, int rim,
-                        Rgb frame, Rgb inner, bool bordered)
-{
-    Texture2D* texture = AddSquareTexture(builder, file, name, side,
-                                           [&](int edgeDistance) { return edgeDistance < rim ? frame : inner; });
+    Texture2D* texture = AddTexture(builder, file, name, side, side, rgba.data(), sampling);
+    if (texture == nullptr)
+        return nullptr;
     const float border = bordered ? static_cast<float>(rim) : 0.0f;
     return AddSprite(builder, file, name, *texture, Vector4f(border, border, border, border));
 }
