@@ -9,16 +9,21 @@
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptWrappers.h"
 #include "Runtime/textures/Sprite.h"
+#include "ScriptRuntime/ScriptRuntime.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/CanvasRebuildRegistry.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/Image.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/Sprite.h"
+#include "MallocCounter.h"
 #include "canvas/RectTransformTestSupport.h"
 #include "scene/GameObjectTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
 // The canvas rebuild pass over 1,000 nine-sliced images whose vertices are
 // all dirty, beside copying the 36,000 vertices they hand their renderers.
+// After the first pass (the warm-up, which fills the pooled vertex lists,
+// each made with room for 300 vertices) a pass allocates nothing, neither
+// memory nor script objects: either fails the benchmark.
 
 namespace {
 
@@ -57,10 +62,17 @@ std::vector<Image*>& ImagesOnce()
 void BM_RebuildThousandNineSlicedImages(benchmark::State& state)
 {
     const std::vector<Image*>& images = ImagesOnce();
+    const uint64_t mallocsBefore = t_MallocCalls;
+    const size_t objectsBefore = ScriptRuntime::Get().Heap().ObjectCount();
     for (auto _ : state) {
         for (Image* image : images) image->MarkVerticesDirty();
         CanvasRebuildRegistry::Instance().RunRebuildPasses();
     }
+    const uint64_t mallocs = t_MallocCalls - mallocsBefore;
+    const size_t objects = ScriptRuntime::Get().Heap().ObjectCount() - objectsBefore;
+    state.counters["mallocs/pass"] = static_cast<double>(mallocs) / static_cast<double>(state.iterations());
+    if (mallocs != 0 || objects != 0)
+        state.SkipWithError("the rebuild passes allocated after the warm-up");
 }
 BENCHMARK(BM_RebuildThousandNineSlicedImages);
 

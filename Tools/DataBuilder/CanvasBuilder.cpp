@@ -8,6 +8,15 @@
 #include "Runtime/scene/GameObject.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
+void LayOut(RectTransform& rectTransform, const RectTransformDescription& description)
+{
+    rectTransform.SetAnchorMin(description.anchorMin);
+    rectTransform.SetAnchorMax(description.anchorMax);
+    rectTransform.SetAnchoredPosition(description.anchoredPosition);
+    rectTransform.SetSizeDelta(description.sizeDelta);
+    rectTransform.SetPivot(description.pivot);
+}
+
 GameObject* AddRectTransformObject(DataBuilder& builder, const std::string& fileName, const char* name,
                                    const RectTransformDescription& description, GameObject* parent)
 {
@@ -18,11 +27,7 @@ GameObject* AddRectTransformObject(DataBuilder& builder, const std::string& file
     go->AddComponentInternal(rectTransform);
     if (parent != nullptr && parent->GetTransform() != nullptr)
         rectTransform->SetParent(parent->GetTransform(), SetParentMode::KeepLocal);
-    rectTransform->SetAnchorMin(description.anchorMin);
-    rectTransform->SetAnchorMax(description.anchorMax);
-    rectTransform->SetAnchoredPosition(description.anchoredPosition);
-    rectTransform->SetSizeDelta(description.sizeDelta);
-    rectTransform->SetPivot(description.pivot);
+    LayOut(*rectTransform, description);
     return go;
 }
 

@@ -20,6 +20,10 @@ struct RectTransformDescription {
     Vector2f pivot{0.5f, 0.5f};
 };
 
+// Anchors, anchored position, size delta and pivot of the rect transform
+// as described.
+void LayOut(RectTransform& rectTransform, const RectTransformDescription& description);
+
 // An active game object with a rect transform in the file, laid out as
 // described; with a parent, its rect transform is a child of the parent's
 // transform.

@@ -64,6 +64,7 @@
 #include "Tools/DataBuilder/RaceFrontEndData.h"
 #include "Tools/DataBuilder/RaceHudData.h"
 #include "Tools/DataBuilder/RaceLook.h"
+#include "Tools/DataBuilder/RaceOverlayData.h"
 #include "Tools/DataBuilder/RaceSurfaceData.h"
 #include "Tools/DataBuilder/RaceTextures.h"
 #include "Tools/DataBuilder/RaceTrack.h"
@@ -149,6 +150,7 @@ public:
                             [this](const char* name, GameObject* parent) { return Node(name, parent); },
                             [this](GameObject* go, const char* c, const char* ns) { return AddScriptComponent(go, c, ns); }});
         BuildDisplays();
+        RaceOverlayData::Add(m_Builder, m_Writer);
         AddGroundSurfaces({m_Builder, m_File, m_Look, m_Writer.Nodes(), [this](const char* name) { return Node(name); },
                            [this](GameObject* go, const char* name) { return AddScriptComponent(go, name); }});
         if (m_Writer.Finish())

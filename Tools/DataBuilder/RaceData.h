@@ -11,7 +11,8 @@ class DataBuilder;
 // RaceTrack (ground tiles, walls, waypoints with speed windows in the bends,
 // the start/finish line with a "START" text mesh over it), the race manager
 // with its chase camera (whose GUI layer draws the title "Orvane" in the
-// screen's top-left corner), and AI cars
+// screen's top-left corner), beside the title an overlay canvas with a
+// nine-sliced, a radially filled and a tiled image (RaceOverlayData), and AI cars
 // on the grid: even slots basic AI racers, odd slots advanced ones (their
 // driving styles cycling through the built-in presets), each with an AI
 // controller, a register and its sensor children; the first car carries the

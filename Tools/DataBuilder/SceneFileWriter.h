@@ -6,16 +6,17 @@
 
 class DataBuilder;
 class GameObject;
+struct RectTransformDescription;
 class ScriptAsset;
 class ScriptBehaviour;
 
 // The game objects of one file of a data folder, described in code. Each is
 // made inactive, so that no component wakes and no script runs in the
 // builder; Finish marks them all active for the file. Script components are
-// bound to their classes of the game's scripts (one script asset per class in
-// the file), so that their fields can be set through their script objects
-// (BuilderScripts::ScriptOf). Binding needs the game's scripts loaded and a
-// script manager over them in its slot.
+// bound to their classes of the game's scripts or of the engine's script API
+// (one script asset per class in the file), so that their fields can be set
+// through their script objects (BuilderScripts::ScriptOf). Binding needs the
+// scripts loaded and a script manager over them in its slot.
 class SceneFileWriter {
 public:
     SceneFileWriter(DataBuilder& builder, std::string fileName);
@@ -25,10 +26,17 @@ public:
     // A game object with its transform, under the parent's transform when
     // one is given.
     GameObject* Node(const char* name, GameObject* parent = nullptr);
+    // The same with a rect transform, laid out as described.
+    GameObject* RectNode(const char* name, const RectTransformDescription& description, GameObject* parent = nullptr);
     // A script component of the class on the game object, bound to it; null
     // when the game's scripts have no such class (the first such class is
     // kept, see MissingClass).
     ScriptBehaviour* AddScriptComponent(GameObject& gameObject, const char* nameSpace, const char* className);
+    // The same for a class of the engine's script API ("OrvaneEngine.dll").
+    ScriptBehaviour* AddEngineScriptComponent(GameObject& gameObject, const char* nameSpace, const char* className);
+
+    // The file the game objects go into.
+    const std::string& FileName() const { return m_FileName; }
 
     // The game objects made so far, in order.
     const std::vector<GameObject*>& Nodes() const { return m_Nodes; }
@@ -41,6 +49,10 @@ public:
     bool Finish();
 
 private:
+    GameObject* NewNode(const char* name);
+    ScriptBehaviour* AddComponentOfAssembly(GameObject& gameObject, const char* assembly, const char* nameSpace,
+                                            const char* className);
+
     DataBuilder& m_Builder;
     std::string m_FileName;
     std::vector<GameObject*> m_Nodes;

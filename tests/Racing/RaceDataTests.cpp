@@ -30,13 +30,17 @@
 #include "Runtime/shading/Material.h"
 #include "Runtime/sound/AudioListener.h"
 #include "Runtime/shading/ShaderPropertyID.h"
+#include "Runtime/textures/Sprite.h"
 #include "Runtime/textures/Texture2D.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
+#include "Runtime/scripthost/ScriptBindingFrame.h"
 #include "Runtime/scripthost/TextAsset.h"
 #include "Scripts/Racing/AI/AINames.h"
 #include "Scripts/Racing/AI/AIPresets.h"
 #include "Scripts/Racing/AI/RacerProAI.h"
+#include "Scripts/EngineApi/CanvasUI/graphics/Image.h"
 #include "Scripts/EngineApi/ParticleEmitter.h"
+#include "Scripts/EngineApi/Sprite.h"
 #include "Scripts/Racing/Car/CarSetup.h"
 #include "Scripts/Racing/Car/C2HumanRaceController.h"
 #include "Scripts/Racing/Car/Skidmarks.h"
@@ -58,6 +62,7 @@
 #include "Tools/DataBuilder/RaceAudioData.h"
 #include "Tools/DataBuilder/RaceData.h"
 #include "Tools/DataBuilder/RaceDisplayData.h"
+#include "Tools/DataBuilder/RaceOverlayData.h"
 #include "Tools/DataBuilder/RaceTrack.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
@@ -235,6 +240,38 @@ TEST_F(RaceDataTest, TheRaceScriptsKeepTheirSettings)
     EXPECT_EQ(presets, (std::vector<int32_t>{0, 1}));
     EXPECT_GT(waypoints, 20);
     EXPECT_EQ(enabledWaypoints, 0);
+}
+
+// The overlay canvas's images come back with their sprites (the panel's
+// border read back too) and the drawing settings they were written with.
+TEST_F(RaceDataTest, TheOverlayImagesKeepTheirSpritesAndDrawingSettings)
+{
+    using namespace OrvaneEngine::CanvasUI;
+    std::map<std::string, Image*> images;
+    for (ScriptBehaviour* component : Read<ScriptBehaviour>(ClassIDs::ScriptBehaviour))
+        if (std::string(component->ScriptFullClassName().c_str()) == "OrvaneEngine.CanvasUI.Image")
+            images[component->GetGameObjectPtr()->GetName()] = static_cast<Image*>(component->GetScriptObject());
+    ASSERT_EQ(images.size(), 3u);
+    Image* panel = images["Nine-sliced image"];
+    Image* tiles = images["Tiled image"];
+    Image* filled = images["Filled image"];
+    ASSERT_TRUE(panel != nullptr && tiles != nullptr && filled != nullptr);
+    EXPECT_EQ(panel->get_drawMode(), ImageDrawMode::NineSliced);
+    EXPECT_EQ(tiles->get_drawMode(), ImageDrawMode::Tiled);
+    EXPECT_EQ(filled->get_drawMode(), ImageDrawMode::Filled);
+    EXPECT_EQ(filled->get_fillMethod(), ImageFillMethod::RadialFull);
+    EXPECT_FLOAT_EQ(filled->get_fillFraction(), RaceOverlayData::kFillFraction);
+    EXPECT_TRUE(filled->get_clockwiseFill());
+    EXPECT_EQ(filled->get_fillStart(), 0);
+    const auto spriteOf = [](Image* image) {
+        return static_cast<::Sprite*>(ScriptWrapperToObject(image->get_sprite(), ClassIDs::Sprite));
+    };
+    for (Image* image : {panel, tiles, filled}) {
+        ASSERT_NE(spriteOf(image), nullptr);
+        EXPECT_NE(spriteOf(image)->GetTexture(), nullptr);
+    }
+    const float border = static_cast<float>(RaceOverlayData::kPanelBorder);
+    EXPECT_EQ(spriteOf(panel)->GetBorder(), Vector4f(border, border, border, border));
 }
 
 // The player's car starts with the keys' controller on and its AI racer and

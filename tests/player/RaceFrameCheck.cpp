@@ -2,10 +2,13 @@
 // colour, the sky fills the top rows, the road covers part of the lower half
 // and is textured (its pixels vary, no one colour of them dominates), and a
 // car's body colour shows somewhere; given the colours and rectangles of
-// texts or interface panels, each colour shows inside its rectangle.
+// texts or interface panels, each colour shows inside its rectangle; given a
+// colour with a share, the colour covers that share of its rectangle (a
+// filled image covers its filled part, whole, and nothing more).
 //
 //   RaceFrameCheck <frame.png> <horizon r,g,b>-<zenith r,g,b> <road r,g,b> <car r,g,b>
 //                  [<text r,g,b>@<left>,<top>,<width>,<height>]...
+//                  [<r,g,b>=<share>@<left>,<top>,<width>,<height>]...
 //
 // The rectangles are in pixels from the frame's top-left corner.
 // The sky's pixels lie on the way from the horizon's colour to the zenith's;
@@ -16,6 +19,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +36,9 @@ constexpr int kGrainTolerance = 24;
 constexpr double kMostOfOneColour = 0.25;
 // A text shows when this many of its rectangle's pixels have its colour.
 constexpr long kTextPixels = 20;
+// How far a covered share may be from the one asked for (the edges of a
+// slice across pixels are blended by multisampling).
+constexpr double kShareTolerance = 0.03;
 
 struct Colour {
     int r = 0, g = 0, b = 0;
@@ -94,29 +101,59 @@ void RoadPixels(const Image& image, int top, int bottom, const Colour& road, dou
     commonest = total == 0 ? 1.0 : static_cast<double>(most) / static_cast<double>(total);
 }
 
-// Where a text is expected: its colour and rectangle.
+// Where a text is expected: its colour and rectangle; with a share (0 to
+// 1), the part of the rectangle the colour must cover (negative: none
+// asked, the colour need only show).
 struct TextArea {
     Colour colour;
     int left = 0, top = 0, width = 0, height = 0;
+    double share = -1.0;
 };
 
 bool Parse(const char* text, TextArea& area)
 {
     Colour& c = area.colour;
-    return std::sscanf(text, "%d,%d,%d@%d,%d,%d,%d", &c.r, &c.g, &c.b, &area.left, &area.top, &area.width,
-                       &area.height) == 7 &&
-           area.width > 0 && area.height > 0;
+    int used = 0;
+    if (std::sscanf(text, "%d,%d,%d=%lf@%d,%d,%d,%d%n", &c.r, &c.g, &c.b, &area.share, &area.left, &area.top,
+                    &area.width, &area.height, &used) == 8 &&
+        text[used] == '\0')
+        return area.share >= 0.0 && area.share <= 1.0 && area.width > 0 && area.height > 0;
+    area.share = -1.0;
+    return std::sscanf(text, "%d,%d,%d@%d,%d,%d,%d%n", &c.r, &c.g, &c.b, &area.left, &area.top, &area.width,
+                       &area.height, &used) == 7 &&
+           text[used] == '\0' && area.width > 0 && area.height > 0;
 }
 
 // The number of pixels near the text's colour inside its rectangle (clipped
-// to the image).
-long TextPixels(const Image& image, const TextArea& area)
+// to the image), and the number of pixels counted.
+long TextPixels(const Image& image, const TextArea& area, long* counted = nullptr)
 {
     long count = 0;
+    long total = 0;
     for (int y = std::max(area.top, 0); y < std::min(area.top + area.height, image.height); ++y)
-        for (int x = std::max(area.left, 0); x < std::min(area.left + area.width, image.width); ++x)
+        for (int x = std::max(area.left, 0); x < std::min(area.left + area.width, image.width); ++x) {
+            ++total;
             count += Near(image.At(x, y), area.colour) ? 1 : 0;
+        }
+    if (counted != nullptr)
+        *counted = total;
     return count;
+}
+
+// Whether the area's colour shows in it; with a share, whether it covers
+// that share of the area (a rectangle outside the image covers nothing).
+bool Holds(const Image& image, const TextArea& area)
+{
+    long counted = 0;
+    const long near = TextPixels(image, area, &counted);
+    if (area.share < 0.0)
+        return near >= kTextPixels;
+    const double share = counted == 0 ? 0.0 : static_cast<double>(near) / static_cast<double>(counted);
+    const bool holds = counted > 0 && std::abs(share - area.share) <= kShareTolerance;
+    if (!holds)
+        std::printf("%d,%d,%d covers %.3f of %d,%d,%d,%d, not %.3f\n", area.colour.r, area.colour.g, area.colour.b,
+                    share, area.left, area.top, area.width, area.height, area.share);
+    return holds;
 }
 
 struct Gradient {
@@ -193,7 +230,8 @@ void PrintUsage(std::FILE* out, const char* program)
 {
     std::fprintf(out,
                  "usage: %s <frame.png> <horizon r,g,b>-<zenith r,g,b> <road r,g,b> <car r,g,b> "
-                 "[<text r,g,b>@<left>,<top>,<width>,<height>]...\n",
+                 "[<text r,g,b>@<left>,<top>,<width>,<height>]... "
+                 "[<r,g,b>=<share>@<left>,<top>,<width>,<height>]...\n",
                  program);
 }
 
@@ -242,7 +280,8 @@ int main(int argc, char** argv)
     check(commonest < kMostOfOneColour, "the road is textured, not one flat colour");
     check(Share(image, 0, image.height, car) >= 0.002, "a car's body colour shows");
     for (const TextArea& text : texts)
-        check(TextPixels(image, text) >= kTextPixels, "the text's colour shows in its rectangle");
+        check(Holds(image, text), text.share < 0.0 ? "the text's colour shows in its rectangle"
+                                                   : "the colour covers its share of its rectangle");
     if (!good) {
         PrintCommonColours(image);
         return 1;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ScriptRuntime/CoreLibrary.h"
+#include "ScriptRuntime/EngineLibrary.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/Mathf.h"
 
@@ -56,6 +58,13 @@ void ImageSettings::OnAfterDeserialize()
 
 ORVANE_SCRIPT_ENUM(OrvaneEngine::CanvasUI::ImageDrawMode);
 ORVANE_SCRIPT_ENUM(OrvaneEngine::CanvasUI::ImageFillMethod);
-ORVANE_SCRIPT_STRUCT(OrvaneEngine::CanvasUI::ImageSettings, PRIVATE_FIELD(drawMode_), PRIVATE_FIELD(keepAspect_),
-                     PRIVATE_FIELD(drawCenter_), PRIVATE_FIELD(fillMethod_), PRIVATE_FIELD(fillFraction_),
-                     PRIVATE_FIELD(clockwiseFill_), PRIVATE_FIELD(fillStart_));
+namespace {
+using OrvaneEngine::SerializeField;
+}  // namespace
+
+// Every setting is persisted with the image that holds it.
+ORVANE_SCRIPT_STRUCT(OrvaneEngine::CanvasUI::ImageSettings, CLASS_ATTRIBUTE(System::SerializableAttribute),
+                     PRIVATE_FIELD(drawMode_, SerializeField), PRIVATE_FIELD(keepAspect_, SerializeField),
+                     PRIVATE_FIELD(drawCenter_, SerializeField), PRIVATE_FIELD(fillMethod_, SerializeField),
+                     PRIVATE_FIELD(fillFraction_, SerializeField), PRIVATE_FIELD(clockwiseFill_, SerializeField),
+                     PRIVATE_FIELD(fillStart_, SerializeField));
