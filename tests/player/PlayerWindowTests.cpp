@@ -738,8 +738,11 @@ TEST_F(PlayerWindow, TheKeysDriveThePlayersCar)
         Image image;
         ASSERT_TRUE(ReadPNG(folder.Path() + "/" + moved + ".png", image));
         ASSERT_EQ(image.rgb.size(), still.rgb.size());
-        // A car that has not moved gives the same picture to the pixel.
-        EXPECT_GT(DifferingShare(still, image), 0.2);
+        // A car that has not moved gives the same picture to the pixel; one
+        // that has changes a fifth of it on a quiet machine, less where the
+        // frames come slowly (a loaded machine, the sanitizers), whose
+        // capped frame times give the race less time by frame 300.
+        EXPECT_GT(DifferingShare(still, image), 0.05);
     }
 }
 
