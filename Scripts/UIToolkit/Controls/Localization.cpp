@@ -1,22 +1,526 @@
 #include "Scripts/UIToolkit/Controls/Localization.h"
 
+#include <exception>
+#include <string>
+
+#include "ScriptRuntime/ScriptFormat.h"
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/EngineApi/Debug.h"
+#include "Scripts/EngineApi/PlayerPrefs.h"
+#include "Scripts/EngineApi/Resources.h"
 #include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/UIToolkit/UI/PelkRoot.h"
 
+using namespace OrvaneEngine;
+
 namespace Pelk {
 
+namespace {
+
+ScriptString* Text(const char* text) { return ScriptString::NewUtf8(text); }
+
+bool Empty(ScriptString* s) { return PelkTools::IsEmptyText(s); }
+
+std::u16string_view ViewOf(ScriptString* s) { return s == nullptr ? std::u16string_view() : s->View(); }
+
+std::u16string_view Suffix()
+{
+    static const std::u16string suffix = [] {
+        ScriptString* s = ScriptString::NewUtf8(Localization::kVariantSuffix);
+        return std::u16string(s->View());
+    }();
+    return suffix;
+}
+
+// The key with the variant suffix, in a buffer reused from call to call.
+std::u16string_view VariantOf(std::u16string_view key)
+{
+    static std::u16string scratch;
+    scratch.assign(key);
+    scratch.append(Suffix());
+    return scratch;
+}
+
+void LogError(const std::string& text) { Debug::LogErrorMessage(ScriptString::NewUtf8(text.c_str())); }
+void LogWarning(const std::string& text) { Debug::LogWarningMessage(ScriptString::NewUtf8(text.c_str())); }
+
+Array<uint8_t>* ResourceBytes(ScriptString* path)
+{
+    auto* asset = Resources::Load<TextAsset>(path);
+    return OrvaneEngine::Object::op_Implicit(asset) ? asset->get_bytes() : nullptr;
+}
+
+Array<uint8_t>* BytesAt(ScriptString* path)
+{
+    return Localization::loadFunction != nullptr ? Localization::loadFunction(path) : ResourceBytes(path);
+}
+
+}  // namespace
+
+Localization::LoadFunction Localization::loadFunction = nullptr;
+Localization::Notification Localization::localized = nullptr;
+bool Localization::loaded = false;
+Array<ScriptString*>* Localization::languages = nullptr;
+int32_t Localization::languageIndex = -1;
 ScriptString* Localization::languageName = nullptr;
+bool Localization::merging = false;
+Localization::KeyIndex Localization::tableRows;
+BufferList<ScriptString*>* Localization::textStore = nullptr;
+int32_t Localization::columns = 0;
+int32_t Localization::rowCount = 0;
+Localization::KeyIndex Localization::singleTable;
+BufferList<ScriptString*>* Localization::singleTexts = nullptr;
+bool Localization::variantKeys = false;
+
+// ---- Properties ----
+
+const Localization::KeyIndex& Localization::get_dictionary()
+{
+    if (!loaded)
+        LoadDictionary(LanguagePreference());
+    return tableRows;
+}
+
+void Localization::set_dictionary(const KeyIndex* value)
+{
+    loaded = value != nullptr;
+    if (value == nullptr) {
+        tableRows.clear();
+        rowCount = 0;
+        if (textStore != nullptr)
+            textStore->Release();
+    } else if (value != &tableRows) {
+        tableRows = *value;
+    }
+}
+
+ScriptString* Localization::TextAt(int32_t row, int32_t column)
+{
+    if (row < 0 || row >= rowCount || column < 0 || column >= columns)
+        return nullptr;
+    return (*textStore)[row * columns + column];
+}
+
+Array<ScriptString*>* Localization::get_knownLanguages()
+{
+    if (!loaded)
+        LoadDictionary(LanguagePreference());
+    return languages;
+}
+
+ScriptString* Localization::get_language()
+{
+    if (Empty(languageName)) {
+        loaded = true;
+        languageName = LanguagePreference();
+        LoadAndSelect(languageName);
+    }
+    return languageName;
+}
 
 void Localization::set_language(ScriptString* value)
 {
     if (PelkTools::SameText(value, languageName))
         return;
     languageName = value;
-    PelkRoot::BroadcastToRoots(ScriptString::NewUtf8(kLanguageChangedMessage));
+    LoadAndSelect(value);
+}
+
+ScriptString* Localization::LanguagePreference()
+{
+    return PlayerPrefs::GetString(Text(kLanguagePreference), Text(kDefaultLanguage));
+}
+
+// ---- Selection ----
+
+bool Localization::LoadDictionary(ScriptString* language)
+{
+    Array<uint8_t>* bytes = nullptr;
+    if (!loaded) {
+        bytes = BytesAt(Text(kDefaultTablePath));
+        loaded = true;
+    }
+    if (LoadCSV(bytes, false))
+        return true;
+    if (Empty(language))
+        language = languageName;
+    if (Empty(language))
+        return false;
+    if (loadFunction != nullptr) {
+        bytes = loadFunction(language);
+    } else if (auto* asset = Resources::Load<TextAsset>(language); OrvaneEngine::Object::op_Implicit(asset)) {
+        bytes = asset->get_bytes();
+    }
+    if (bytes == nullptr)
+        return false;
+    Set(language, bytes);
+    return true;
+}
+
+bool Localization::LoadAndSelect(ScriptString* language)
+{
+    if (!Empty(language)) {
+        if (tableRows.empty() && !LoadDictionary(language))
+            return false;
+        if (SelectLanguage(language))
+            return true;
+    }
+    if (!singleTable.empty())
+        return true;
+    ClearTables();
+    if (Empty(language))
+        PlayerPrefs::DeleteKey(Text(kLanguagePreference));
+    return false;
+}
+
+bool Localization::SelectLanguage(ScriptString* language)
+{
+    languageIndex = -1;
+    if (tableRows.empty())
+        return false;
+    for (int32_t i = 0; languages != nullptr && i < languages->Count(); ++i) {
+        if (ViewOf((*languages)[static_cast<uintptr_t>(i)]) != ViewOf(language))
+            continue;
+        singleTable.clear();
+        if (singleTexts != nullptr)
+            singleTexts->Release();
+        languageIndex = i;
+        languageName = language;
+        PlayerPrefs::SetString(Text(kLanguagePreference), language);
+        Announce();
+        return true;
+    }
+    return false;
+}
+
+bool Localization::HasLanguage(ScriptString* language)
+{
+    for (int32_t i = 0; languages != nullptr && i < languages->Count(); ++i)
+        if (ViewOf((*languages)[static_cast<uintptr_t>(i)]) == ViewOf(language))
+            return true;
+    return false;
+}
+
+void Localization::Announce()
+{
+    if (localized != nullptr)
+        localized();
+    PelkRoot::BroadcastToRoots(Text(kLanguageChangedMessage));
+}
+
+void Localization::ClearTables()
+{
+    singleTable.clear();
+    if (singleTexts != nullptr)
+        singleTexts->Release();
+    tableRows.clear();
+    rowCount = 0;
+    if (textStore != nullptr)
+        textStore->Release();
+    variantKeys = false;
+}
+
+// ---- The one-language table ----
+
+void Localization::Load(TextAsset* asset)
+{
+    if (!OrvaneEngine::Object::op_Implicit(asset))
+        return;
+    TextByteReader* reader = TextByteReader::New(asset);
+    Set(asset->get_name(), reader->ReadKeyValues());
+}
+
+void Localization::Set(ScriptString* language, Array<uint8_t>* bytes)
+{
+    Set(language, TextByteReader::New(bytes)->ReadKeyValues());
+}
+
+void Localization::Set(ScriptString* language, const TextByteReader::KeyValues& texts)
+{
+    languageName = language;
+    PlayerPrefs::SetString(Text(kLanguagePreference), language);
+    singleTable.clear();
+    singleTexts = BufferList<ScriptString*>::New();
+    for (const auto& [key, text] : texts) {
+        singleTable[key] = singleTexts->size;
+        singleTexts->Add(ScriptString::NewUtf16(text.data(), static_cast<int32_t>(text.size())));
+        NoteKey(key);
+    }
+    loaded = true;
+    languageIndex = -1;
+    languages = Array<ScriptString*>::New(1);
+    (*languages)[0] = language;
+    Announce();
+}
+
+void Localization::Set(ScriptString* key, ScriptString* text)
+{
+    if (singleTexts == nullptr)
+        singleTexts = BufferList<ScriptString*>::New();
+    const std::u16string_view name = ViewOf(key);
+    if (auto found = singleTable.find(name); found != singleTable.end()) {
+        (*singleTexts)[found->second] = text;
+        return;
+    }
+    singleTable.emplace(std::u16string(name), singleTexts->size);
+    singleTexts->Add(text);
+    NoteKey(name);
+}
+
+void Localization::NoteKey(std::u16string_view key)
+{
+    if (key.size() >= Suffix().size() && key.substr(key.size() - Suffix().size()) == Suffix())
+        variantKeys = true;
+}
+
+// ---- The table ----
+
+bool Localization::LoadCSV(TextAsset* asset, bool merge)
+{
+    return LoadCSV(OrvaneEngine::Object::op_Implicit(asset) ? asset->get_bytes() : nullptr, merge);
+}
+
+bool Localization::ReadHeader(BufferList<ScriptString*>* header, std::vector<ScriptString*>& names)
+{
+    names.assign(header->Items() + 1, header->Items() + header->size);
+    std::unordered_map<std::u16string_view, int32_t, TextHash, std::equal_to<>> seen;
+    seen.reserve(names.size());
+    for (ScriptString* name : names) {
+        if (seen.emplace(ViewOf(name), 0).second)
+            continue;
+        LogError(kDuplicateLanguagePrefix + ScriptString::ToUtf8(name) + kDuplicateLanguageSuffix);
+        return false;
+    }
+    return true;
+}
+
+void Localization::StartFresh(const std::vector<ScriptString*>& names)
+{
+    tableRows.clear();
+    rowCount = 0;
+    textStore = BufferList<ScriptString*>::New();
+    variantKeys = !singleTable.empty() && variantKeys;
+    columns = static_cast<int32_t>(names.size());
+    languages = Array<ScriptString*>::New(columns);
+    if (!loaded) {
+        languageName = PlayerPrefs::GetString(Text(kLanguagePreference), names.front());
+        loaded = true;
+    }
+    for (int32_t i = 0; i < columns; ++i) {
+        (*languages)[static_cast<uintptr_t>(i)] = names[static_cast<size_t>(i)];
+        if (ViewOf(names[static_cast<size_t>(i)]) == ViewOf(languageName))
+            languageIndex = i;
+    }
+}
+
+std::vector<ScriptString*> Localization::StartMerge(const std::vector<ScriptString*>& names)
+{
+    std::vector<ScriptString*> added;
+    for (ScriptString* name : names)
+        if (!HasLanguage(name))
+            added.push_back(name);
+    if (added.empty())
+        return names;
+    const int32_t before = languages->Count();
+    Array<ScriptString*>* grown = Array<ScriptString*>::New(before + static_cast<int32_t>(added.size()));
+    for (int32_t i = 0; i < before; ++i)
+        (*grown)[static_cast<uintptr_t>(i)] = (*languages)[static_cast<uintptr_t>(i)];
+    for (size_t i = 0; i < added.size(); ++i)
+        (*grown)[static_cast<uintptr_t>(before) + i] = added[i];
+    languages = grown;
+    Widen(grown->Count());
+    return names;
+}
+
+void Localization::Widen(int32_t wider)
+{
+    auto* store = BufferList<ScriptString*>::New();
+    for (int32_t r = 0; r < rowCount; ++r) {
+        ScriptString* first = columns > 0 ? (*textStore)[r * columns] : nullptr;
+        for (int32_t c = 0; c < wider; ++c)
+            store->Add(c < columns ? (*textStore)[r * columns + c] : first);
+    }
+    textStore = store;
+    columns = wider;
+}
+
+int32_t Localization::NewRow()
+{
+    if (textStore == nullptr)
+        textStore = BufferList<ScriptString*>::New();
+    for (int32_t c = 0; c < columns; ++c)
+        textStore->Add(nullptr);
+    return rowCount++;
+}
+
+bool Localization::LoadCSV(Array<uint8_t>* bytes, bool merge)
+{
+    if (bytes == nullptr)
+        return false;
+    TextByteReader* reader = TextByteReader::New(bytes);
+    BufferList<ScriptString*>* header = reader->ReadCsvRow();
+    if (header == nullptr || header->size < 2)
+        return false;
+    std::vector<ScriptString*> names;
+    if (!ReadHeader(header, names))
+        return false;
+    if (Empty(languageName))
+        loaded = false;
+    const bool fresh = !loaded || !(merge || merging) || languages == nullptr || languages->Count() == 0;
+    std::vector<ScriptString*> newLanguages;
+    std::vector<int32_t> indices;
+    if (fresh) {
+        StartFresh(names);
+    } else {
+        newLanguages = StartMerge(names);
+        for (ScriptString* name : newLanguages)
+            for (int32_t i = 0; i < languages->Count(); ++i)
+                if (ViewOf((*languages)[static_cast<uintptr_t>(i)]) == ViewOf(name)) {
+                    indices.push_back(i);
+                    break;
+                }
+    }
+    for (BufferList<ScriptString*>* record = reader->ReadCsvRow(); record != nullptr && record->size > 0;
+         record = reader->ReadCsvRow()) {
+        if (!Empty((*record)[0]))
+            AddCSV(record, fresh ? nullptr : &newLanguages, fresh ? nullptr : &indices);
+    }
+    NotifyLoaded();
+    return true;
+}
+
+void Localization::NotifyLoaded()
+{
+    if (merging || localized == nullptr)
+        return;
+    merging = true;
+    Notification callback = localized;
+    localized = nullptr;
+    struct Restore {
+        Notification callback;
+        ~Restore()
+        {
+            localized = callback;
+            merging = false;
+        }
+    } restore{callback};
+    callback();
+}
+
+void Localization::AddCSV(BufferList<ScriptString*>* record, const std::vector<ScriptString*>* newLanguages,
+                          const std::vector<int32_t>* indices)
+{
+    if (record->size < 2 || Empty((*record)[0]))
+        return;
+    ScriptString* key = (*record)[0];
+    const std::u16string_view name = key->View();
+    if (auto found = tableRows.find(name); found != tableRows.end()) {
+        if (newLanguages == nullptr) {
+            for (int32_t c = 0; c < columns; ++c)
+                (*textStore)[found->second * columns + c] = nullptr;
+            LogWarning(kDuplicateKeyPrefix + ScriptString::ToUtf8(key) + kDuplicateKeySuffix);
+        }
+        ExtractStrings(record, newLanguages, indices, found->second);
+        return;
+    }
+    try {
+        const int32_t row = NewRow();
+        tableRows.emplace(std::u16string(name), row);
+        NoteKey(name);
+        ExtractStrings(record, newLanguages, indices, row);
+    } catch (const std::exception& e) {
+        LogError(kAddFailedPrefix + ScriptString::ToUtf8(key) + kAddFailedInfix + e.what());
+    }
+}
+
+void Localization::ExtractStrings(BufferList<ScriptString*>* record, const std::vector<ScriptString*>* newLanguages,
+                                  const std::vector<int32_t>* indices, int32_t row)
+{
+    ScriptString** texts = textStore->Items() + row * columns;
+    if (newLanguages == nullptr) {
+        for (int32_t i = 1; i < record->size && i < columns + 1; ++i)
+            texts[i - 1] = (*record)[i];
+        return;
+    }
+    for (size_t i = 0; i < indices->size(); ++i) {
+        const int32_t field = static_cast<int32_t>(i) + 1;
+        if (field < record->size)
+            texts[(*indices)[i]] = (*record)[field];
+    }
+}
+
+// ---- Lookup ----
+
+bool Localization::Lookup(std::u16string_view key, ScriptString*& text)
+{
+    if (auto found = tableRows.find(key); found != tableRows.end() && languageIndex < columns) {
+        text = (*textStore)[found->second * columns + languageIndex];
+        return true;
+    }
+    if (auto found = singleTable.find(key); found != singleTable.end()) {
+        text = (*singleTexts)[found->second];
+        return true;
+    }
+    return false;
+}
+
+ScriptString* Localization::Get(ScriptString* key)
+{
+    if (!loaded)
+        LoadDictionary(LanguagePreference());
+    if (languages == nullptr) {
+        LogError(kNoDataError);
+        return nullptr;
+    }
+    ScriptString* lang = get_language();
+    if (languageIndex == -1) {
+        for (int32_t i = 0; i < languages->Count(); ++i)
+            if (ViewOf((*languages)[static_cast<uintptr_t>(i)]) == ViewOf(lang)) {
+                languageIndex = i;
+                break;
+            }
+    }
+    if (languageIndex == -1) {
+        languageIndex = 0;
+        languageName = (*languages)[0];
+        LogWarning(kLanguageNotFoundPrefix + ScriptString::ToUtf8(lang));
+    }
+    if (key == nullptr)
+        return nullptr;
+    ScriptString* text = nullptr;
+    if (variantKeys && Lookup(VariantOf(key->View()), text))
+        return text;
+    return Lookup(key->View(), text) ? text : key;
+}
+
+ScriptString* Localization::Format(ScriptString* key, ScriptArray* arguments)
+{
+    return ScriptFormat::Composite(ScriptFormat::FormatOf(Get(key)), arguments);
+}
+
+bool Localization::Holds(std::u16string_view key) { return tableRows.contains(key) || singleTable.contains(key); }
+
+bool Localization::Exists(ScriptString* key)
+{
+    if (!loaded)
+        set_language(LanguagePreference());
+    const std::u16string_view name = ViewOf(key);
+    return (variantKeys && Holds(VariantOf(name))) || Holds(name);
 }
 
 }  // namespace Pelk
 
-ORVANE_SCRIPT_CLASS(Pelk::Localization, ScriptObject, STATIC_FIELD(languageName), METHOD(Get),
-                    METHOD(get_language), METHOD(set_language));
+namespace {
+using SetEntrySignature = void(ScriptString*, ScriptString*);
+using LoadCsvSignature = bool(Array<uint8_t>*, bool);
+}  // namespace
+
+// The stores are private static fields so that the collector keeps the texts.
+ORVANE_SCRIPT_CLASS(Pelk::Localization, ScriptObject, STATIC_FIELD(loaded), STATIC_FIELD(languages),
+                    STATIC_FIELD(languageIndex), STATIC_FIELD(languageName), STATIC_FIELD(merging),
+                    ::ScriptReflection::MakeStaticField<T>("textStore", &T::textStore, kFieldPrivate),
+                    ::ScriptReflection::MakeStaticField<T>("singleTexts", &T::singleTexts, kFieldPrivate),
+                    METHOD(get_knownLanguages), METHOD(get_language), METHOD(set_language), METHOD(get_isActive),
+                    STATIC_METHOD_SIG(Set, SetEntrySignature),
+                    STATIC_METHOD_SIG(LoadCSV, LoadCsvSignature), METHOD(Get), METHOD(Localize),
+                    METHOD(Format), METHOD(Exists));
