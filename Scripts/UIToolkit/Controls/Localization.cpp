@@ -17,7 +17,7 @@ namespace Pelk {
 
 namespace {
 
-ScriptString* Text(const char* text) { return ScriptString::NewUtf8(text); }
+ScriptString* LocalizationText(const char* text) { return ScriptString::NewUtf8(text); }
 
 bool Empty(ScriptString* s) { return PelkTools::IsEmptyText(s); }
 
@@ -128,7 +128,7 @@ void Localization::set_language(ScriptString* value)
 
 ScriptString* Localization::LanguagePreference()
 {
-    return PlayerPrefs::GetString(Text(kLanguagePreference), Text(kDefaultLanguage));
+    return PlayerPrefs::GetString(LocalizationText(kLanguagePreference), LocalizationText(kDefaultLanguage));
 }
 
 // ---- Selection ----
@@ -137,7 +137,7 @@ bool Localization::LoadDictionary(ScriptString* language)
 {
     Array<uint8_t>* bytes = nullptr;
     if (!loaded) {
-        bytes = BytesAt(Text(kDefaultTablePath));
+        bytes = BytesAt(LocalizationText(kDefaultTablePath));
         loaded = true;
     }
     if (LoadCSV(bytes, false))
@@ -169,7 +169,7 @@ bool Localization::LoadAndSelect(ScriptString* language)
         return true;
     ClearTables();
     if (Empty(language))
-        PlayerPrefs::DeleteKey(Text(kLanguagePreference));
+        PlayerPrefs::DeleteKey(LocalizationText(kLanguagePreference));
     return false;
 }
 
@@ -186,7 +186,7 @@ bool Localization::SelectLanguage(ScriptString* language)
             singleTexts->Release();
         languageIndex = i;
         languageName = language;
-        PlayerPrefs::SetString(Text(kLanguagePreference), language);
+        PlayerPrefs::SetString(LocalizationText(kLanguagePreference), language);
         Announce();
         return true;
     }
@@ -205,7 +205,7 @@ void Localization::Announce()
 {
     if (localized != nullptr)
         localized();
-    PelkRoot::BroadcastToRoots(Text(kLanguageChangedMessage));
+    PelkRoot::BroadcastToRoots(LocalizationText(kLanguageChangedMessage));
 }
 
 void Localization::ClearTables()
@@ -238,7 +238,7 @@ void Localization::Set(ScriptString* language, Array<uint8_t>* bytes)
 void Localization::Set(ScriptString* language, const TextByteReader::KeyValues& texts)
 {
     languageName = language;
-    PlayerPrefs::SetString(Text(kLanguagePreference), language);
+    PlayerPrefs::SetString(LocalizationText(kLanguagePreference), language);
     singleTable.clear();
     singleTexts = BufferList<ScriptString*>::New();
     for (const auto& [key, text] : texts) {
@@ -303,7 +303,7 @@ void Localization::StartFresh(const std::vector<ScriptString*>& names)
     columns = static_cast<int32_t>(names.size());
     languages = Array<ScriptString*>::New(columns);
     if (!loaded) {
-        languageName = PlayerPrefs::GetString(Text(kLanguagePreference), names.front());
+        languageName = PlayerPrefs::GetString(LocalizationText(kLanguagePreference), names.front());
         loaded = true;
     }
     for (int32_t i = 0; i < columns; ++i) {

@@ -20,6 +20,7 @@
 #include "Scripts/UIToolkit/Controls/PelkTweenScale.h"
 #include "Scripts/UIToolkit/Internal/PelkEventListener.h"
 #include "Scripts/UIToolkit/Internal/PelkMathUtil.h"
+#include "Scripts/UIToolkit/Internal/PelkRect.h"
 #include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
@@ -36,16 +37,14 @@ namespace Pelk {
 
 namespace {
 
-ScriptString* Text(const char* text) { return ScriptString::NewUtf8(text); }
-
-bool Alive(OrvaneEngine::Object* object) { return OrvaneEngine::Object::op_Implicit(object); }
+ScriptString* PopupText(const char* text) { return ScriptString::NewUtf8(text); }
 
 // Halves to even, as the toolkit rounds sizes.
-int32_t RoundEven(float value) { return static_cast<int32_t>(std::nearbyint(value)); }
+int32_t PopupRound(float value) { return static_cast<int32_t>(std::nearbyint(value)); }
 
 // Ease-out, as every animation of the list.
 template <class T>
-void EaseOut(T* tween)
+void PopupEaseOut(T* tween)
 {
     if (tween != nullptr)
         tween->method = PelkTweener::Method::EaseOut;
@@ -59,7 +58,7 @@ UIPopupList::UIPopupList()
     : items(NewScriptObject<System::Collections::Generic::List<ScriptString*>>()),
       itemData(NewScriptObject<System::Collections::Generic::List<ScriptObject*>>()),
       onChange(NewScriptObject<EventDelegate::List>()),
-      messageName(Text(kDefaultMessageName)),
+      messageName(PopupText(kDefaultMessageName)),
       labels(NewScriptObject<System::Collections::Generic::List<UILabel*>>())
 {
 }
@@ -83,25 +82,25 @@ ScriptObject* UIPopupList::get_data()
     return nullptr;
 }
 
-bool UIPopupList::get_isValid() { return Alive(bitmapFont) || Alive(trueTypeFont); }
+bool UIPopupList::get_isValid() { return IsAlive(bitmapFont) || IsAlive(trueTypeFont); }
 
 int32_t UIPopupList::get_activeFontSize()
 {
-    return Alive(trueTypeFont) || !Alive(bitmapFont) ? fontSize : bitmapFont->get_defaultSize();
+    return IsAlive(trueTypeFont) || !IsAlive(bitmapFont) ? fontSize : bitmapFont->get_defaultSize();
 }
 
 float UIPopupList::get_activeFontScale()
 {
-    if (Alive(trueTypeFont) || !Alive(bitmapFont))
+    if (IsAlive(trueTypeFont) || !IsAlive(bitmapFont))
         return 1.0f;
     return static_cast<float>(fontSize) / static_cast<float>(bitmapFont->get_defaultSize());
 }
 
 ScriptObject* UIPopupList::get_assignedFont()
 {
-    if (Alive(trueTypeFont))
+    if (IsAlive(trueTypeFont))
         return trueTypeFont;
-    if (Alive(bitmapFont))
+    if (IsAlive(bitmapFont))
         return bitmapFont;
     return font;
 }
@@ -124,13 +123,13 @@ void UIPopupList::set_assignedFont(ScriptObject* value)
 bool UIPopupList::get_handleEvents()
 {
     auto* keys = get_gameObject()->GetComponent<PelkKeyNavigation>();
-    return !Alive(keys) || !keys->get_enabled();
+    return !IsAlive(keys) || !keys->get_enabled();
 }
 
 void UIPopupList::set_handleEvents(bool value)
 {
     auto* keys = get_gameObject()->GetComponent<PelkKeyNavigation>();
-    if (Alive(keys))
+    if (IsAlive(keys))
         keys->set_enabled(!value);
 }
 
@@ -166,7 +165,7 @@ void UIPopupList::TriggerCallbacks()
         legacyEvent->Invoke(selectedItem);
     if (EventDelegate::IsValid(onChange)) {
         EventDelegate::Execute(onChange);
-    } else if (Alive(messageTarget) && !PelkTools::IsEmptyText(messageName)) {
+    } else if (IsAlive(messageTarget) && !PelkTools::IsEmptyText(messageName)) {
         messageTarget->SendMessage(messageName, selectedItem, SendMessageOptions::DontRequireReceiver);
     }
 }
@@ -179,22 +178,22 @@ void UIPopupList::OnEnable()
         messageTarget = nullptr;
         messageName = nullptr;
     }
-    if (Alive(font)) {
+    if (IsAlive(font)) {
         if (font->get_isDynamic()) {
             trueTypeFont = font->get_dynamicFont();
             fontStyle = font->get_dynamicFontStyle();
             useDynamicFont = true;
-        } else if (!Alive(bitmapFont)) {
+        } else if (!IsAlive(bitmapFont)) {
             bitmapFont = font;
             useDynamicFont = false;
         }
         font = nullptr;
     }
     if (textScale != 0.0f) {
-        fontSize = Alive(bitmapFont) ? RoundEven(static_cast<float>(bitmapFont->get_defaultSize()) * textScale) : 16;
+        fontSize = IsAlive(bitmapFont) ? PopupRound(static_cast<float>(bitmapFont->get_defaultSize()) * textScale) : 16;
         textScale = 0.0f;
     }
-    if (!Alive(trueTypeFont) && Alive(bitmapFont) && bitmapFont->get_isDynamic()) {
+    if (!IsAlive(trueTypeFont) && IsAlive(bitmapFont) && bitmapFont->get_isDynamic()) {
         trueTypeFont = bitmapFont->get_dynamicFont();
         bitmapFont = nullptr;
     }
@@ -202,16 +201,16 @@ void UIPopupList::OnEnable()
 
 void UIPopupList::OnValidate()
 {
-    if (Alive(trueTypeFont) && (!Alive(bitmapFont) || !useDynamicFont)) {
+    if (IsAlive(trueTypeFont) && (!IsAlive(bitmapFont) || !useDynamicFont)) {
         bitmapFont = nullptr;
         return;
     }
-    if (Alive(bitmapFont) && bitmapFont->get_isDynamic()) {
+    if (IsAlive(bitmapFont) && bitmapFont->get_isDynamic()) {
         trueTypeFont = bitmapFont->get_dynamicFont();
         fontStyle = bitmapFont->get_dynamicFontStyle();
         fontSize = bitmapFont->get_defaultSize();
         bitmapFont = nullptr;
-    } else if (Alive(bitmapFont)) {
+    } else if (IsAlive(bitmapFont)) {
         useDynamicFont = false;
     } else {
         useDynamicFont = true;
@@ -220,7 +219,7 @@ void UIPopupList::OnValidate()
 
 void UIPopupList::Start()
 {
-    if (Alive(textLabel)) {
+    if (IsAlive(textLabel)) {
         EventDelegate::Add(onChange, EventDelegate::Handler::New(textLabel, textLabel->GetClass()->FindMethod(
                                                                                  "ShowNotifyingSelection", 0,
                                                                                  kSearchInstanceOnly)));
@@ -300,19 +299,19 @@ void UIPopupList::OnKey(KeyCode key)
 
 ScriptObject* UIPopupList::ListenerParameter(GameObject* go)
 {
-    auto* listener = Alive(go) ? go->GetComponent<PelkEventListener>() : nullptr;
-    return Alive(listener) ? listener->userValue : nullptr;
+    auto* listener = IsAlive(go) ? go->GetComponent<PelkEventListener>() : nullptr;
+    return IsAlive(listener) ? listener->userValue : nullptr;
 }
 
 void UIPopupList::OnItemHover(GameObject* go, bool isOver)
 {
-    if (isOver && Alive(go))
+    if (isOver && IsAlive(go))
         Highlight(go->GetComponent<UILabel>(), false);
 }
 
 void UIPopupList::OnItemPress(GameObject* go, bool isPressed)
 {
-    if (isPressed && Alive(go))
+    if (isPressed && IsAlive(go))
         Select(go->GetComponent<UILabel>(), true);
 }
 
@@ -321,7 +320,7 @@ void UIPopupList::OnItemClick(GameObject*) { Close(); }
 void UIPopupList::Select(UILabel* label, bool instant)
 {
     Highlight(label, instant);
-    ScriptObject* parameter = Alive(label) ? ListenerParameter(label->get_gameObject()) : nullptr;
+    ScriptObject* parameter = IsAlive(label) ? ListenerParameter(label->get_gameObject()) : nullptr;
     if (auto* text = ScriptCasts::TestCast<ScriptString>(parameter); text != nullptr)
         set_value(text);
     else
@@ -334,7 +333,7 @@ void UIPopupList::Select(UILabel* label, bool instant)
 
 Vector3 UIPopupList::GetHighlightPosition()
 {
-    if (!Alive(highlightedLabel) || !Alive(highlight) || !Alive(atlas))
+    if (!IsAlive(highlightedLabel) || !IsAlive(highlight) || !IsAlive(atlas))
         return Vector3(0.0f, 0.0f, 0.0f);
     PelkSpriteData* record = atlas->FindRecord(highlightSprite);
     if (record == nullptr)
@@ -347,28 +346,28 @@ Vector3 UIPopupList::GetHighlightPosition()
 
 void UIPopupList::Highlight(UILabel* label, bool instant)
 {
-    if (!Alive(highlight))
+    if (!IsAlive(highlight))
         return;
     highlightedLabel = label;
-    if (!Alive(atlas) || atlas->FindRecord(highlightSprite) == nullptr)
+    if (!IsAlive(atlas) || atlas->FindRecord(highlightSprite) == nullptr)
         return;
     const Vector3 target = GetHighlightPosition();
     if (instant || !isAnimated) {
         highlight->get_transform()->set_localPosition(target);
         return;
     }
-    EaseOut(PelkTweenPosition::Begin(highlight->get_gameObject(), kHighlightSeconds, target));
+    PopupEaseOut(PelkTweenPosition::Begin(highlight->get_gameObject(), kHighlightSeconds, target));
     if (!tweening) {
         tweening = true;
-        StartCoroutine(Text(kUpdateTweenPositionRoutine));
+        StartCoroutine(PopupText(kUpdateTweenPositionRoutine));
     }
 }
 
 OrvaneEngine::IEnumerator UIPopupList::UpdateTweenPosition()
 {
     for (;;) {
-        PelkTweenPosition* tween = Alive(highlight) ? highlight->get_gameObject()->GetComponent<PelkTweenPosition>() : nullptr;
-        if (!Alive(tween) || !tween->get_enabled() || !Alive(highlightedLabel))
+        PelkTweenPosition* tween = IsAlive(highlight) ? highlight->get_gameObject()->GetComponent<PelkTweenPosition>() : nullptr;
+        if (!IsAlive(tween) || !tween->get_enabled() || !IsAlive(highlightedLabel))
             break;
         tween->to = GetHighlightPosition();
         co_yield nullptr;
@@ -394,7 +393,7 @@ void UIPopupList::AnimateColor(PelkWidget* widget)
 {
     const Color c = widget->get_color();
     widget->set_color(Color(c.r, c.g, c.b, 0.0f));
-    EaseOut(PelkTweenColor::Begin(widget->get_gameObject(), kAnimationSeconds, c));
+    PopupEaseOut(PelkTweenColor::Begin(widget->get_gameObject(), kAnimationSeconds, c));
 }
 
 void UIPopupList::AnimatePosition(PelkWidget* widget, bool placeAbove, float bottom)
@@ -402,7 +401,7 @@ void UIPopupList::AnimatePosition(PelkWidget* widget, bool placeAbove, float bot
     Transform* t = widget->get_transform();
     const Vector3 target = t->get_localPosition();
     t->set_localPosition(Vector3(target.x, placeAbove ? bottom : 0.0f, target.z));
-    EaseOut(PelkTweenPosition::Begin(widget->get_gameObject(), kAnimationSeconds, target));
+    PopupEaseOut(PelkTweenPosition::Begin(widget->get_gameObject(), kAnimationSeconds, target));
 }
 
 void UIPopupList::AnimateScale(PelkWidget* widget, bool placeAbove, float)
@@ -412,10 +411,10 @@ void UIPopupList::AnimateScale(PelkWidget* widget, bool placeAbove, float)
     const Vector3 target = t->get_localPosition();
     const float minSize = static_cast<float>(get_activeFontSize()) * get_activeFontScale() + backgroundBorder * 2.0f;
     t->set_localScale(Vector3(1.0f, minSize / static_cast<float>(widget->get_height()), 1.0f));
-    EaseOut(PelkTweenScale::Begin(go, kAnimationSeconds, Vector3(1.0f, 1.0f, 1.0f)));
+    PopupEaseOut(PelkTweenScale::Begin(go, kAnimationSeconds, Vector3(1.0f, 1.0f, 1.0f)));
     if (placeAbove) {
         t->set_localPosition(Vector3(target.x, target.y - static_cast<float>(widget->get_height()) + minSize, target.z));
-        EaseOut(PelkTweenPosition::Begin(go, kAnimationSeconds, target));
+        PopupEaseOut(PelkTweenPosition::Begin(go, kAnimationSeconds, target));
     }
 }
 
@@ -433,7 +432,7 @@ void UIPopupList::PlaceDropDown(Vector3& triggerMin, Vector3& triggerMax, Vector
     if (openOn == OpenOn::Manual && selectionAtOpen != get_gameObject()) {
         const Vector2 pointer = UICamera::lastPointerPosition;
         Camera* cam = panel->GetAnchorCamera();
-        Vector3 at = Alive(cam) ? cam->ScreenToWorldPoint(Vector3(pointer.x, pointer.y, 0.0f)) : Vector3();
+        Vector3 at = IsAlive(cam) ? cam->ScreenToWorldPoint(Vector3(pointer.x, pointer.y, 0.0f)) : Vector3();
         at = dropTransform->get_parent()->InverseTransformPoint(at);
         dropTransform->set_localPosition(at);
         triggerMin = at;
@@ -456,7 +455,7 @@ UILabel* UIPopupList::AddItemLabel(int32_t index, Vector2 origin, float y)
     label->get_gameObject()->set_name(ScriptString::NewUtf8(std::to_string(index).c_str()));
     label->set_pivot(PivotPoint::TopLeft);
     label->set_bitmapFont(bitmapFont);
-    if (Alive(trueTypeFont))
+    if (IsAlive(trueTypeFont))
         label->set_vectorFont(trueTypeFont);
     label->set_fontSize(fontSize);
     label->set_fontStyle(fontStyle);
@@ -484,10 +483,10 @@ void UIPopupList::FitItemColliders(float width, float labelHeight)
         GameObject* go = label->get_gameObject();
         PelkTools::AttachWidgetCollider(go);
         label->keepColliderSized = false;
-        if (auto* box = go->GetComponent<BoxCollider>(); Alive(box)) {
+        if (auto* box = go->GetComponent<BoxCollider>(); IsAlive(box)) {
             box->set_center(Vector3(center.x, center.y, box->get_center().z));
             box->set_size(size);
-        } else if (auto* box2D = go->GetComponent<BoxCollider2D>(); Alive(box2D)) {
+        } else if (auto* box2D = go->GetComponent<BoxCollider2D>(); IsAlive(box2D)) {
             box2D->set_center(Vector2(center.x, center.y));
             box2D->set_size(Vector2(size.x, size.y));
         }
@@ -497,28 +496,28 @@ void UIPopupList::FitItemColliders(float width, float labelHeight)
 void UIPopupList::Show()
 {
     GameObject* own = get_gameObject();
-    if (!get_enabled() || !own->get_activeInHierarchy() || dropDown != nullptr || !Alive(atlas) || !get_isValid() ||
+    if (!get_enabled() || !own->get_activeInHierarchy() || dropDown != nullptr || !IsAlive(atlas) || !get_isValid() ||
         items->get_Count() == 0) {
         Close();
         return;
     }
     labels->Clear();
-    if (!Alive(panel)) {
+    if (!IsAlive(panel)) {
         panel = UIPanel::FindFor(get_transform(), false);
-        if (!Alive(panel))
+        if (!IsAlive(panel))
             return;
     }
     set_handleEvents(true);
 
     Transform* parent = get_transform()->get_parent();
-    dropDown = PelkTools::CreateChild(Alive(parent) ? parent->get_gameObject() : own);
-    dropDown->set_name(Text(kDropDownName));
+    dropDown = PelkTools::CreateChild(IsAlive(parent) ? parent->get_gameObject() : own);
+    dropDown->set_name(PopupText(kDropDownName));
     dropDown->set_layer(own->get_layer());
-    if (!Alive(parent))
+    if (!IsAlive(parent))
         dropDown->get_transform()->set_parent(nullptr);
 
-    StopCoroutine(Text(kCloseIfUnselectedRoutine));
-    if (!Alive(UICamera::GetSelectedObject())) {
+    StopCoroutine(PopupText(kCloseIfUnselectedRoutine));
+    if (!IsAlive(UICamera::GetSelectedObject())) {
         selectionAtOpen = own;
         UICamera::SetSelectedObject(own);
     } else {
@@ -526,7 +525,7 @@ void UIPopupList::Show()
     }
     Vector3 triggerMin, triggerMax, reference;
     PlaceDropDown(triggerMin, triggerMax, reference);
-    StartCoroutine(Text(kCloseIfUnselectedRoutine));
+    StartCoroutine(PopupText(kCloseIfUnselectedRoutine));
     Transform* dropTransform = dropDown->get_transform();
     dropTransform->set_localRotation(Quaternion::get_identityRotation());
     dropTransform->set_localScale(Vector3(1.0f, 1.0f, 1.0f));
@@ -570,24 +569,24 @@ void UIPopupList::Show()
     x = std::max(x, (triggerMax.x - triggerMin.x) * scale - inset);
     FitItemColliders(x, labelHeight);
 
-    const int32_t labelWidth = RoundEven(x);
+    const int32_t labelWidth = PopupRound(x);
     x += inset;
     y -= border.y;
-    background->set_width(RoundEven(x));
-    background->set_height(RoundEven(border.y - y));
+    background->set_width(PopupRound(x));
+    background->set_height(PopupRound(border.y - y));
     for (int32_t i = 0; i < labels->get_Count(); ++i) {
         UILabel* label = (*labels)[i];
         label->set_overflowMethod(UILabel::Overflow::ShrinkContent);
         label->set_width(labelWidth);
     }
     const float pixel = atlas->GetPixelSize();
-    highlight->set_width(RoundEven(x - inset + hlLeft * 2.0f * pixel));
-    highlight->set_height(RoundEven(labelHeight + hlTop * 2.0f * pixel));
+    highlight->set_width(PopupRound(x - inset + hlLeft * 2.0f * pixel));
+    highlight->set_height(PopupRound(labelHeight + hlTop * 2.0f * pixel));
 
     bool placeAbove = position == Position::Above;
     if (position == Position::Auto) {
         UICamera* eventCamera = UICamera::FindByLayer(selectionAtOpen->get_layer());
-        if (eventCamera != nullptr && Alive(eventCamera->ownCamera()))
+        if (eventCamera != nullptr && IsAlive(eventCamera->ownCamera()))
             placeAbove = eventCamera->ownCamera()->WorldToViewportPoint(reference).y < 0.5f;
     }
     if (isAnimated) {
@@ -612,18 +611,18 @@ void UIPopupList::Show()
 
 void UIPopupList::Close()
 {
-    StopCoroutine(Text(kCloseIfUnselectedRoutine));
+    StopCoroutine(PopupText(kCloseIfUnselectedRoutine));
     selectionAtOpen = nullptr;
     if (dropDown == nullptr)
         return;
     labels->Clear();
     set_handleEvents(false);
-    if (isAnimated && Alive(dropDown)) {
+    if (isAnimated && IsAlive(dropDown)) {
         Array<PelkWidget*>* widgets = dropDown->GetComponentsInSubtree<PelkWidget>();
         for (int32_t i = 0; widgets != nullptr && i < widgets->Count(); ++i) {
             PelkWidget* w = (*widgets)[static_cast<uintptr_t>(i)];
             const Color c = w->get_color();
-            EaseOut(PelkTweenColor::Begin(w->get_gameObject(), kAnimationSeconds, Color(c.r, c.g, c.b, 0.0f)));
+            PopupEaseOut(PelkTweenColor::Begin(w->get_gameObject(), kAnimationSeconds, Color(c.r, c.g, c.b, 0.0f)));
         }
         Array<Collider*>* colliders = dropDown->GetComponentsInSubtree<Collider>();
         for (int32_t i = 0; colliders != nullptr && i < colliders->Count(); ++i)
