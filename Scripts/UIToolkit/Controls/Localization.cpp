@@ -64,34 +64,45 @@ Array<ScriptString*>* Localization::languages = nullptr;
 int32_t Localization::languageIndex = -1;
 ScriptString* Localization::languageName = nullptr;
 bool Localization::merging = false;
-Localization::KeyIndex Localization::tableRows;
+TextKeyIndex Localization::tableRows;
+BufferList<ScriptString*>* Localization::keyStore = nullptr;
 BufferList<ScriptString*>* Localization::textStore = nullptr;
 int32_t Localization::columns = 0;
 int32_t Localization::rowCount = 0;
-Localization::KeyIndex Localization::singleTable;
+TextKeyIndex Localization::singleTable;
+BufferList<ScriptString*>* Localization::singleKeys = nullptr;
 BufferList<ScriptString*>* Localization::singleTexts = nullptr;
 bool Localization::variantKeys = false;
 
 // ---- Properties ----
 
-const Localization::KeyIndex& Localization::get_dictionary()
+const TextKeyIndex& Localization::get_dictionary()
 {
     if (!loaded)
         LoadDictionary(LanguagePreference());
     return tableRows;
 }
 
-void Localization::set_dictionary(const KeyIndex* value)
+void Localization::set_dictionary(const TextKeyIndex* value)
 {
     loaded = value != nullptr;
-    if (value == nullptr) {
-        tableRows.clear();
-        rowCount = 0;
-        if (textStore != nullptr)
-            textStore->Release();
-    } else if (value != &tableRows) {
-        tableRows = *value;
-    }
+    if (value == nullptr)
+        ClearTable();
+}
+
+void Localization::ClearTable()
+{
+    tableRows.Clear();
+    rowCount = 0;
+    keyStore = BufferList<ScriptString*>::New();
+    textStore = BufferList<ScriptString*>::New();
+}
+
+void Localization::ClearSingleTable()
+{
+    singleTable.Clear();
+    singleKeys = BufferList<ScriptString*>::New();
+    singleTexts = BufferList<ScriptString*>::New();
 }
 
 ScriptString* Localization::TextAt(int32_t row, int32_t column)
@@ -181,9 +192,7 @@ bool Localization::SelectLanguage(ScriptString* language)
     for (int32_t i = 0; languages != nullptr && i < languages->Count(); ++i) {
         if (ViewOf((*languages)[static_cast<uintptr_t>(i)]) != ViewOf(language))
             continue;
-        singleTable.clear();
-        if (singleTexts != nullptr)
-            singleTexts->Release();
+        ClearSingleTable();
         languageIndex = i;
         languageName = language;
         PlayerPrefs::SetString(LocalizationText(kLanguagePreference), language);
@@ -210,13 +219,8 @@ void Localization::Announce()
 
 void Localization::ClearTables()
 {
-    singleTable.clear();
-    if (singleTexts != nullptr)
-        singleTexts->Release();
-    tableRows.clear();
-    rowCount = 0;
-    if (textStore != nullptr)
-        textStore->Release();
+    ClearSingleTable();
+    ClearTable();
     variantKeys = false;
 }
 
@@ -239,13 +243,10 @@ void Localization::Set(ScriptString* language, const TextByteReader::KeyValues& 
 {
     languageName = language;
     PlayerPrefs::SetString(LocalizationText(kLanguagePreference), language);
-    singleTable.clear();
-    singleTexts = BufferList<ScriptString*>::New();
-    for (const auto& [key, text] : texts) {
-        singleTable[key] = singleTexts->size;
-        singleTexts->Add(ScriptString::NewUtf16(text.data(), static_cast<int32_t>(text.size())));
-        NoteKey(key);
-    }
+    ClearSingleTable();
+    for (const auto& [key, text] : texts)
+        AddSingle(ScriptString::NewUtf16(key.data(), static_cast<int32_t>(key.size())),
+                  ScriptString::NewUtf16(text.data(), static_cast<int32_t>(text.size())));
     loaded = true;
     languageIndex = -1;
     languages = Array<ScriptString*>::New(1);
@@ -255,16 +256,23 @@ void Localization::Set(ScriptString* language, const TextByteReader::KeyValues& 
 
 void Localization::Set(ScriptString* key, ScriptString* text)
 {
+    if (key == nullptr)
+        return;
     if (singleTexts == nullptr)
-        singleTexts = BufferList<ScriptString*>::New();
-    const std::u16string_view name = ViewOf(key);
-    if (auto found = singleTable.find(name); found != singleTable.end()) {
-        (*singleTexts)[found->second] = text;
+        ClearSingleTable();
+    if (const int32_t slot = singleTable.Find(key->View()); slot >= 0) {
+        (*singleTexts)[slot] = text;
         return;
     }
-    singleTable.emplace(std::u16string(name), singleTexts->size);
+    AddSingle(key, text);
+}
+
+void Localization::AddSingle(ScriptString* key, ScriptString* text)
+{
+    singleTable.Insert(key->View(), singleKeys->size);
+    singleKeys->Add(key);
     singleTexts->Add(text);
-    NoteKey(name);
+    NoteKey(key->View());
 }
 
 void Localization::NoteKey(std::u16string_view key)
@@ -283,11 +291,12 @@ bool Localization::LoadCSV(TextAsset* asset, bool merge)
 bool Localization::ReadHeader(BufferList<ScriptString*>* header, std::vector<ScriptString*>& names)
 {
     names.assign(header->Items() + 1, header->Items() + header->size);
-    std::unordered_map<std::u16string_view, int32_t, TextHash, std::equal_to<>> seen;
-    seen.reserve(names.size());
+    TextKeyIndex seen;
     for (ScriptString* name : names) {
-        if (seen.emplace(ViewOf(name), 0).second)
+        if (!seen.Contains(ViewOf(name))) {
+            seen.Insert(ViewOf(name), 0);
             continue;
+        }
         LogError(kDuplicateLanguagePrefix + ScriptString::ToUtf8(name) + kDuplicateLanguageSuffix);
         return false;
     }
@@ -296,9 +305,7 @@ bool Localization::ReadHeader(BufferList<ScriptString*>* header, std::vector<Scr
 
 void Localization::StartFresh(const std::vector<ScriptString*>& names)
 {
-    tableRows.clear();
-    rowCount = 0;
-    textStore = BufferList<ScriptString*>::New();
+    ClearTable();
     variantKeys = !singleTable.empty() && variantKeys;
     columns = static_cast<int32_t>(names.size());
     languages = Array<ScriptString*>::New(columns);
@@ -344,12 +351,14 @@ void Localization::Widen(int32_t wider)
     columns = wider;
 }
 
-int32_t Localization::NewRow()
+int32_t Localization::NewRow(ScriptString* key)
 {
     if (textStore == nullptr)
-        textStore = BufferList<ScriptString*>::New();
+        ClearTable();
+    keyStore->Add(key);
     for (int32_t c = 0; c < columns; ++c)
         textStore->Add(nullptr);
+    tableRows.Insert(key->View(), rowCount);
     return rowCount++;
 }
 
@@ -414,18 +423,17 @@ void Localization::AddCSV(BufferList<ScriptString*>* record, const std::vector<S
         return;
     ScriptString* key = (*record)[0];
     const std::u16string_view name = key->View();
-    if (auto found = tableRows.find(name); found != tableRows.end()) {
+    if (const int32_t found = tableRows.Find(name); found >= 0) {
         if (newLanguages == nullptr) {
             for (int32_t c = 0; c < columns; ++c)
-                (*textStore)[found->second * columns + c] = nullptr;
+                (*textStore)[found * columns + c] = nullptr;
             LogWarning(kDuplicateKeyPrefix + ScriptString::ToUtf8(key) + kDuplicateKeySuffix);
         }
-        ExtractStrings(record, newLanguages, indices, found->second);
+        ExtractStrings(record, newLanguages, indices, found);
         return;
     }
     try {
-        const int32_t row = NewRow();
-        tableRows.emplace(std::u16string(name), row);
+        const int32_t row = NewRow(key);
         NoteKey(name);
         ExtractStrings(record, newLanguages, indices, row);
     } catch (const std::exception& e) {
@@ -453,12 +461,12 @@ void Localization::ExtractStrings(BufferList<ScriptString*>* record, const std::
 
 bool Localization::Lookup(std::u16string_view key, ScriptString*& text)
 {
-    if (auto found = tableRows.find(key); found != tableRows.end() && languageIndex < columns) {
-        text = (*textStore)[found->second * columns + languageIndex];
+    if (const int32_t row = tableRows.Find(key); row >= 0 && languageIndex < columns) {
+        text = (*textStore)[row * columns + languageIndex];
         return true;
     }
-    if (auto found = singleTable.find(key); found != singleTable.end()) {
-        text = (*singleTexts)[found->second];
+    if (const int32_t slot = singleTable.Find(key); slot >= 0) {
+        text = (*singleTexts)[slot];
         return true;
     }
     return false;
@@ -498,7 +506,7 @@ ScriptString* Localization::Format(ScriptString* key, ScriptArray* arguments)
     return ScriptFormat::Composite(ScriptFormat::FormatOf(Get(key)), arguments);
 }
 
-bool Localization::Holds(std::u16string_view key) { return tableRows.contains(key) || singleTable.contains(key); }
+bool Localization::Holds(std::u16string_view key) { return tableRows.Contains(key) || singleTable.Contains(key); }
 
 bool Localization::Exists(ScriptString* key)
 {
@@ -518,7 +526,9 @@ using LoadCsvSignature = bool(Array<uint8_t>*, bool);
 // The stores are private static fields so that the collector keeps the texts.
 ORVANE_SCRIPT_CLASS(Pelk::Localization, ScriptObject, STATIC_FIELD(loaded), STATIC_FIELD(languages),
                     STATIC_FIELD(languageIndex), STATIC_FIELD(languageName), STATIC_FIELD(merging),
+                    ::ScriptReflection::MakeStaticField<T>("keyStore", &T::keyStore, kFieldPrivate),
                     ::ScriptReflection::MakeStaticField<T>("textStore", &T::textStore, kFieldPrivate),
+                    ::ScriptReflection::MakeStaticField<T>("singleKeys", &T::singleKeys, kFieldPrivate),
                     ::ScriptReflection::MakeStaticField<T>("singleTexts", &T::singleTexts, kFieldPrivate),
                     METHOD(get_knownLanguages), METHOD(get_language), METHOD(set_language), METHOD(get_isActive),
                     STATIC_METHOD_SIG(Set, SetEntrySignature),

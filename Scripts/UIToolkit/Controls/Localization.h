@@ -1,10 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "ScriptRuntime/ScriptArray.h"
@@ -13,6 +11,7 @@
 #include "Scripts/EngineApi/TextAsset.h"
 #include "Scripts/UIToolkit/Internal/BufferList.h"
 #include "Scripts/UIToolkit/Internal/TextByteReader.h"
+#include "Scripts/UIToolkit/Internal/TextKeyIndex.h"
 
 namespace Pelk {
 
@@ -41,13 +40,6 @@ public:
     using LoadFunction = Array<uint8_t>* (*)(ScriptString* path);
     // Fired after a language was selected or a table was loaded.
     using Notification = void (*)();
-
-    struct TextHash {
-        using is_transparent = void;
-        size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
-    };
-    // A key's row in the store (table) or a text's slot (one-language table).
-    using KeyIndex = std::unordered_map<std::u16string, int32_t, TextHash, std::equal_to<>>;
 
     // ---- Texts ----
     static constexpr const char* kLanguagePreference = "Language";
@@ -82,10 +74,11 @@ public:
     static bool merging;
 
     // ---- Properties ----
-    // The table's keys and their rows (TextAt), after the load check; set
-    // to null forgets the table and that the default one was looked for.
-    static const KeyIndex& get_dictionary();
-    static void set_dictionary(const KeyIndex* value);
+    // The table's keys and their rows (TextAt), after the load check. Set
+    // to null forgets the table and that the default one was looked for;
+    // set to the table itself marks it as loaded.
+    static const TextKeyIndex& get_dictionary();
+    static void set_dictionary(const TextKeyIndex* value);
     // A key's text in a column of the table (null outside it).
     static ScriptString* TextAt(int32_t row, int32_t column);
     static Array<ScriptString*>* get_knownLanguages();
@@ -140,7 +133,11 @@ private:
     // The store widened to the new column count, each new column a copy of
     // the row's first text.
     static void Widen(int32_t columns);
-    static int32_t NewRow();
+    // A row for a new key, indexed.
+    static int32_t NewRow(ScriptString* key);
+    static void AddSingle(ScriptString* key, ScriptString* text);
+    static void ClearTable();
+    static void ClearSingleTable();
     static void ClearTables();
     static void Announce();
     static void NotifyLoaded();
@@ -150,13 +147,17 @@ private:
     static bool Holds(std::u16string_view key);
     static void NoteKey(std::u16string_view key);
 
-    // The table's rows: row r's texts are textStore[r * columns ...].
-    static KeyIndex tableRows;
+    // The table's rows: row r's key is keyStore[r], its texts are
+    // textStore[r * columns ...]. The index views the stored keys.
+    static TextKeyIndex tableRows;
+    static BufferList<ScriptString*>* keyStore;
     static BufferList<ScriptString*>* textStore;
     static int32_t columns;
     static int32_t rowCount;
-    // The one-language table: slots of singleTexts.
-    static KeyIndex singleTable;
+    // The one-language table: slot i's key is singleKeys[i], its text
+    // singleTexts[i].
+    static TextKeyIndex singleTable;
+    static BufferList<ScriptString*>* singleKeys;
     static BufferList<ScriptString*>* singleTexts;
     // Some key of either table ends in kVariantSuffix.
     static bool variantKeys;
