@@ -325,8 +325,8 @@ void UIPopupList::Select(UILabel* label, bool instant)
         set_value(text);
     else
         selectedItem = nullptr;
-    // The click sounds of the list's object come with the play-sound
-    // component (PlayClickSounds).
+    // Still to come: the click sounds of the play-sound components on the
+    // list's own object (those triggered on click), played at their volume.
 }
 
 // ---- Highlight ----
