@@ -1,8 +1,8 @@
 #include "Scripts/UIToolkit/Controls/PelkAnimatedColor.h"
 
+#include "ScriptRuntime/ScriptException.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/GameObject.h"
-#include "Scripts/UIToolkit/Internal/BufferList.h"
 #include "Scripts/UIToolkit/Internal/PelkWidget.h"
 
 namespace Pelk {
@@ -16,7 +16,7 @@ void PelkAnimatedColor::OnEnable()
 void PelkAnimatedColor::LateUpdate()
 {
     if (!OrvaneEngine::Object::op_Implicit(widget))
-        BufferListSupport::RaiseNullReference();
+        RaiseScriptException(nullptr);
     widget->set_color(color);
 }
 

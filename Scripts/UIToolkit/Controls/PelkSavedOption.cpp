@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ScriptRuntime/ScriptException.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/GameObject.h"
@@ -22,6 +23,16 @@ namespace {
 EventDelegate::Handler* SavedOptionHandler(ScriptObject* target, const char* method)
 {
     return EventDelegate::Handler::New(target, target->GetClass()->FindMethod(method, 0, kSearchInstanceOnly));
+}
+
+// The callbacks read the notifying control; outside its notification there
+// is none, which raises "System"."NullReferenceException".
+template <class T>
+T* Notifying(T* current)
+{
+    if (current == nullptr)
+        RaiseScriptException(nullptr);
+    return current;
 }
 
 }  // namespace
@@ -85,11 +96,20 @@ void PelkSavedOption::OnDisable()
     }
 }
 
-void PelkSavedOption::SaveSelection() { PlayerPrefs::SetString(get_key(), UIPopupList::current->get_value()); }
+void PelkSavedOption::SaveSelection()
+{
+    PlayerPrefs::SetString(get_key(), Notifying(UIPopupList::current)->get_value());
+}
 
-void PelkSavedOption::SaveState() { PlayerPrefs::SetInt(get_key(), PelkToggle::current->get_value() ? 1 : 0); }
+void PelkSavedOption::SaveState()
+{
+    PlayerPrefs::SetInt(get_key(), Notifying(PelkToggle::current)->get_value() ? 1 : 0);
+}
 
-void PelkSavedOption::SaveProgress() { PlayerPrefs::SetFloat(get_key(), PelkProgressBar::current->get_value()); }
+void PelkSavedOption::SaveProgress()
+{
+    PlayerPrefs::SetFloat(get_key(), Notifying(PelkProgressBar::current)->get_value());
+}
 
 }  // namespace Pelk
 

@@ -1,11 +1,13 @@
 #include "Scripts/UIToolkit/Controls/PelkSoundVolume.h"
 
+#include "ScriptRuntime/ScriptException.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/AnnotationAttributes.h"
 #include "Scripts/UIToolkit/Controls/PelkSlider.h"
 #include "Scripts/UIToolkit/Internal/EventDelegate.h"
+#include "Scripts/UIToolkit/Internal/PelkRect.h"
 #include "Scripts/UIToolkit/Internal/PelkTools.h"
 
 namespace Pelk {
@@ -13,12 +15,19 @@ namespace Pelk {
 void PelkSoundVolume::Awake()
 {
     slider = get_gameObject()->GetComponent<PelkSlider>();
+    if (!IsAlive(slider))
+        RaiseScriptException(nullptr);
     slider->set_value(PelkTools::get_soundVolume());
     EventDelegate::Add(slider->onChange,
                        EventDelegate::Handler::New(this, GetClass()->FindMethod("SaveVolume", 0, kSearchInstanceOnly)));
 }
 
-void PelkSoundVolume::SaveVolume() { PelkTools::set_soundVolume(PelkProgressBar::current->get_value()); }
+void PelkSoundVolume::SaveVolume()
+{
+    if (PelkProgressBar::current == nullptr)
+        RaiseScriptException(nullptr);
+    PelkTools::set_soundVolume(PelkProgressBar::current->get_value());
+}
 
 }  // namespace Pelk
 

@@ -340,8 +340,9 @@ Vector3 UIPopupList::GetHighlightPosition()
         return Vector3(0.0f, 0.0f, 0.0f);
     const float pixel = atlas->GetPixelSize();
     const Vector3 at = highlightedLabel->get_transform()->get_localPosition();
-    return Vector3(at.x - static_cast<float>(record->edgeLeft) * pixel, at.y + static_cast<float>(record->edgeTop) * pixel,
-                   at.z + 1.0f);
+    const float left = static_cast<float>(record->edgeLeft) * pixel;
+    const float top = static_cast<float>(record->edgeTop) * pixel;
+    return Vector3(at.x - left, at.y + top, at.z + 1.0f);
 }
 
 void UIPopupList::Highlight(UILabel* label, bool instant)
@@ -366,7 +367,8 @@ void UIPopupList::Highlight(UILabel* label, bool instant)
 OrvaneEngine::IEnumerator UIPopupList::UpdateTweenPosition()
 {
     for (;;) {
-        PelkTweenPosition* tween = IsAlive(highlight) ? highlight->get_gameObject()->GetComponent<PelkTweenPosition>() : nullptr;
+        PelkTweenPosition* tween =
+            IsAlive(highlight) ? highlight->get_gameObject()->GetComponent<PelkTweenPosition>() : nullptr;
         if (!IsAlive(tween) || !tween->get_enabled() || !IsAlive(highlightedLabel))
             break;
         tween->to = GetHighlightPosition();
@@ -413,7 +415,8 @@ void UIPopupList::AnimateScale(PelkWidget* widget, bool placeAbove, float)
     t->set_localScale(Vector3(1.0f, minSize / static_cast<float>(widget->get_height()), 1.0f));
     PopupEaseOut(PelkTweenScale::Begin(go, kAnimationSeconds, Vector3(1.0f, 1.0f, 1.0f)));
     if (placeAbove) {
-        t->set_localPosition(Vector3(target.x, target.y - static_cast<float>(widget->get_height()) + minSize, target.z));
+        const float height = static_cast<float>(widget->get_height());
+        t->set_localPosition(Vector3(target.x, target.y - height + minSize, target.z));
         PopupEaseOut(PelkTweenPosition::Begin(go, kAnimationSeconds, target));
     }
 }
@@ -467,9 +470,12 @@ UILabel* UIPopupList::AddItemLabel(int32_t index, Vector2 origin, float y)
     label->set_alignment(static_cast<PelkText::Alignment>(alignment));
     auto* listener = PelkEventListener::GetOrAdd(label->get_gameObject());
     auto* type = GetClass();
-    listener->onHover = PelkEventListener::BoolHandler::New(this, type->FindMethod("OnItemHover", 2, kSearchInstanceOnly));
-    listener->onPress = PelkEventListener::BoolHandler::New(this, type->FindMethod("OnItemPress", 2, kSearchInstanceOnly));
-    listener->onClick = PelkEventListener::Handler::New(this, type->FindMethod("OnItemClick", 1, kSearchInstanceOnly));
+    auto method = [type](const char* name, int32_t parameters) {
+        return type->FindMethod(name, parameters, kSearchInstanceOnly);
+    };
+    listener->onHover = PelkEventListener::BoolHandler::New(this, method("OnItemHover", 2));
+    listener->onPress = PelkEventListener::BoolHandler::New(this, method("OnItemPress", 2));
+    listener->onClick = PelkEventListener::Handler::New(this, method("OnItemClick", 1));
     listener->userValue = item;
     return label;
 }
