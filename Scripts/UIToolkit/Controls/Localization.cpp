@@ -19,11 +19,11 @@ namespace {
 
 ScriptString* LocalizationText(const char* text) { return ScriptString::NewUtf8(text); }
 
-bool Empty(ScriptString* s) { return PelkTools::IsEmptyText(s); }
+bool TableTextEmpty(ScriptString* s) { return PelkTools::IsEmptyText(s); }
 
-std::u16string_view ViewOf(ScriptString* s) { return s == nullptr ? std::u16string_view() : s->View(); }
+std::u16string_view TableView(ScriptString* s) { return s == nullptr ? std::u16string_view() : s->View(); }
 
-std::u16string_view Suffix()
+std::u16string_view VariantSuffix()
 {
     static const std::u16string suffix = [] {
         ScriptString* s = ScriptString::NewUtf8(Localization::kVariantSuffix);
@@ -33,26 +33,26 @@ std::u16string_view Suffix()
 }
 
 // The key with the variant suffix, in a buffer reused from call to call.
-std::u16string_view VariantOf(std::u16string_view key)
+std::u16string_view VariantKey(std::u16string_view key)
 {
     static std::u16string scratch;
     scratch.assign(key);
-    scratch.append(Suffix());
+    scratch.append(VariantSuffix());
     return scratch;
 }
 
-void LogError(const std::string& text) { Debug::LogErrorMessage(ScriptString::NewUtf8(text.c_str())); }
-void LogWarning(const std::string& text) { Debug::LogWarningMessage(ScriptString::NewUtf8(text.c_str())); }
+void TableError(const std::string& text) { Debug::LogErrorMessage(ScriptString::NewUtf8(text.c_str())); }
+void TableWarning(const std::string& text) { Debug::LogWarningMessage(ScriptString::NewUtf8(text.c_str())); }
 
-Array<uint8_t>* ResourceBytes(ScriptString* path)
+Array<uint8_t>* TableResourceBytes(ScriptString* path)
 {
     auto* asset = Resources::Load<TextAsset>(path);
     return OrvaneEngine::Object::op_Implicit(asset) ? asset->get_bytes() : nullptr;
 }
 
-Array<uint8_t>* BytesAt(ScriptString* path)
+Array<uint8_t>* TableBytesAt(ScriptString* path)
 {
-    return Localization::loadFunction != nullptr ? Localization::loadFunction(path) : ResourceBytes(path);
+    return Localization::loadFunction != nullptr ? Localization::loadFunction(path) : TableResourceBytes(path);
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ Array<ScriptString*>* Localization::get_knownLanguages()
 
 ScriptString* Localization::get_language()
 {
-    if (Empty(languageName)) {
+    if (TableTextEmpty(languageName)) {
         loaded = true;
         languageName = LanguagePreference();
         LoadAndSelect(languageName);
@@ -148,14 +148,14 @@ bool Localization::LoadDictionary(ScriptString* language)
 {
     Array<uint8_t>* bytes = nullptr;
     if (!loaded) {
-        bytes = BytesAt(LocalizationText(kDefaultTablePath));
+        bytes = TableBytesAt(LocalizationText(kDefaultTablePath));
         loaded = true;
     }
     if (LoadCSV(bytes, false))
         return true;
-    if (Empty(language))
+    if (TableTextEmpty(language))
         language = languageName;
-    if (Empty(language))
+    if (TableTextEmpty(language))
         return false;
     if (loadFunction != nullptr) {
         bytes = loadFunction(language);
@@ -170,7 +170,7 @@ bool Localization::LoadDictionary(ScriptString* language)
 
 bool Localization::LoadAndSelect(ScriptString* language)
 {
-    if (!Empty(language)) {
+    if (!TableTextEmpty(language)) {
         if (tableRows.empty() && !LoadDictionary(language))
             return false;
         if (SelectLanguage(language))
@@ -179,7 +179,7 @@ bool Localization::LoadAndSelect(ScriptString* language)
     if (!singleTable.empty())
         return true;
     ClearTables();
-    if (Empty(language))
+    if (TableTextEmpty(language))
         PlayerPrefs::DeleteKey(LocalizationText(kLanguagePreference));
     return false;
 }
@@ -190,7 +190,7 @@ bool Localization::SelectLanguage(ScriptString* language)
     if (tableRows.empty())
         return false;
     for (int32_t i = 0; languages != nullptr && i < languages->Count(); ++i) {
-        if (ViewOf((*languages)[static_cast<uintptr_t>(i)]) != ViewOf(language))
+        if (TableView((*languages)[static_cast<uintptr_t>(i)]) != TableView(language))
             continue;
         ClearSingleTable();
         languageIndex = i;
@@ -205,7 +205,7 @@ bool Localization::SelectLanguage(ScriptString* language)
 bool Localization::HasLanguage(ScriptString* language)
 {
     for (int32_t i = 0; languages != nullptr && i < languages->Count(); ++i)
-        if (ViewOf((*languages)[static_cast<uintptr_t>(i)]) == ViewOf(language))
+        if (TableView((*languages)[static_cast<uintptr_t>(i)]) == TableView(language))
             return true;
     return false;
 }
@@ -277,7 +277,7 @@ void Localization::AddSingle(ScriptString* key, ScriptString* text)
 
 void Localization::NoteKey(std::u16string_view key)
 {
-    if (key.size() >= Suffix().size() && key.substr(key.size() - Suffix().size()) == Suffix())
+    if (key.size() >= VariantSuffix().size() && key.substr(key.size() - VariantSuffix().size()) == VariantSuffix())
         variantKeys = true;
 }
 
@@ -293,11 +293,11 @@ bool Localization::ReadHeader(BufferList<ScriptString*>* header, std::vector<Scr
     names.assign(header->Items() + 1, header->Items() + header->size);
     TextKeyIndex seen;
     for (ScriptString* name : names) {
-        if (!seen.Contains(ViewOf(name))) {
-            seen.Insert(ViewOf(name), 0);
+        if (!seen.Contains(TableView(name))) {
+            seen.Insert(TableView(name), 0);
             continue;
         }
-        LogError(kDuplicateLanguagePrefix + ScriptString::ToUtf8(name) + kDuplicateLanguageSuffix);
+        TableError(kDuplicateLanguagePrefix + ScriptString::ToUtf8(name) + kDuplicateLanguageSuffix);
         return false;
     }
     return true;
@@ -315,7 +315,7 @@ void Localization::StartFresh(const std::vector<ScriptString*>& names)
     }
     for (int32_t i = 0; i < columns; ++i) {
         (*languages)[static_cast<uintptr_t>(i)] = names[static_cast<size_t>(i)];
-        if (ViewOf(names[static_cast<size_t>(i)]) == ViewOf(languageName))
+        if (TableView(names[static_cast<size_t>(i)]) == TableView(languageName))
             languageIndex = i;
     }
 }
@@ -373,7 +373,7 @@ bool Localization::LoadCSV(Array<uint8_t>* bytes, bool merge)
     std::vector<ScriptString*> names;
     if (!ReadHeader(header, names))
         return false;
-    if (Empty(languageName))
+    if (TableTextEmpty(languageName))
         loaded = false;
     const bool fresh = !loaded || !(merge || merging) || languages == nullptr || languages->Count() == 0;
     std::vector<ScriptString*> newLanguages;
@@ -384,14 +384,14 @@ bool Localization::LoadCSV(Array<uint8_t>* bytes, bool merge)
         newLanguages = StartMerge(names);
         for (ScriptString* name : newLanguages)
             for (int32_t i = 0; i < languages->Count(); ++i)
-                if (ViewOf((*languages)[static_cast<uintptr_t>(i)]) == ViewOf(name)) {
+                if (TableView((*languages)[static_cast<uintptr_t>(i)]) == TableView(name)) {
                     indices.push_back(i);
                     break;
                 }
     }
     for (BufferList<ScriptString*>* record = reader->ReadCsvRow(); record != nullptr && record->size > 0;
          record = reader->ReadCsvRow()) {
-        if (!Empty((*record)[0]))
+        if (!TableTextEmpty((*record)[0]))
             AddCSV(record, fresh ? nullptr : &newLanguages, fresh ? nullptr : &indices);
     }
     NotifyLoaded();
@@ -419,7 +419,7 @@ void Localization::NotifyLoaded()
 void Localization::AddCSV(BufferList<ScriptString*>* record, const std::vector<ScriptString*>* newLanguages,
                           const std::vector<int32_t>* indices)
 {
-    if (record->size < 2 || Empty((*record)[0]))
+    if (record->size < 2 || TableTextEmpty((*record)[0]))
         return;
     ScriptString* key = (*record)[0];
     const std::u16string_view name = key->View();
@@ -427,7 +427,7 @@ void Localization::AddCSV(BufferList<ScriptString*>* record, const std::vector<S
         if (newLanguages == nullptr) {
             for (int32_t c = 0; c < columns; ++c)
                 (*textStore)[found * columns + c] = nullptr;
-            LogWarning(kDuplicateKeyPrefix + ScriptString::ToUtf8(key) + kDuplicateKeySuffix);
+            TableWarning(kDuplicateKeyPrefix + ScriptString::ToUtf8(key) + kDuplicateKeySuffix);
         }
         ExtractStrings(record, newLanguages, indices, found);
         return;
@@ -437,7 +437,7 @@ void Localization::AddCSV(BufferList<ScriptString*>* record, const std::vector<S
         NoteKey(name);
         ExtractStrings(record, newLanguages, indices, row);
     } catch (const std::exception& e) {
-        LogError(kAddFailedPrefix + ScriptString::ToUtf8(key) + kAddFailedInfix + e.what());
+        TableError(kAddFailedPrefix + ScriptString::ToUtf8(key) + kAddFailedInfix + e.what());
     }
 }
 
@@ -477,13 +477,13 @@ ScriptString* Localization::Get(ScriptString* key)
     if (!loaded)
         LoadDictionary(LanguagePreference());
     if (languages == nullptr) {
-        LogError(kNoDataError);
+        TableError(kNoDataError);
         return nullptr;
     }
     ScriptString* lang = get_language();
     if (languageIndex == -1) {
         for (int32_t i = 0; i < languages->Count(); ++i)
-            if (ViewOf((*languages)[static_cast<uintptr_t>(i)]) == ViewOf(lang)) {
+            if (TableView((*languages)[static_cast<uintptr_t>(i)]) == TableView(lang)) {
                 languageIndex = i;
                 break;
             }
@@ -491,12 +491,12 @@ ScriptString* Localization::Get(ScriptString* key)
     if (languageIndex == -1) {
         languageIndex = 0;
         languageName = (*languages)[0];
-        LogWarning(kLanguageNotFoundPrefix + ScriptString::ToUtf8(lang));
+        TableWarning(kLanguageNotFoundPrefix + ScriptString::ToUtf8(lang));
     }
     if (key == nullptr)
         return nullptr;
     ScriptString* text = nullptr;
-    if (variantKeys && Lookup(VariantOf(key->View()), text))
+    if (variantKeys && Lookup(VariantKey(key->View()), text))
         return text;
     return Lookup(key->View(), text) ? text : key;
 }
@@ -512,8 +512,8 @@ bool Localization::Exists(ScriptString* key)
 {
     if (!loaded)
         set_language(LanguagePreference());
-    const std::u16string_view name = ViewOf(key);
-    return (variantKeys && Holds(VariantOf(name))) || Holds(name);
+    const std::u16string_view name = TableView(key);
+    return (variantKeys && Holds(VariantKey(name))) || Holds(name);
 }
 
 }  // namespace Pelk
