@@ -223,6 +223,14 @@ TEST_F(Table, AnUnknownLanguageClearsTheTablesAndGetFallsBackOnce)
     EXPECT_EQ(Get("greet"), "greet");
     EXPECT_EQ(Count(kLogModeScriptWarning), 1);
     EXPECT_EQ(Utf8(Localization::get_language()), "A");
+
+    // A fresh table without the selected column keeps the column's index:
+    // beyond the new rows, keys read as themselves.
+    ASSERT_TRUE(Localization::LoadCSV(Bytes("KEY,A,B,C\ngreet,a,b,c\n"), false));
+    Localization::set_language(Text("C"));
+    ASSERT_TRUE(Localization::LoadCSV(Bytes("KEY,A\ngreet,a\n"), false));
+    EXPECT_EQ(Localization::languageIndex, 2);
+    EXPECT_EQ(Get("greet"), "greet");
 }
 
 TEST_F(Table, FormatFillsTheTextAndABadFormatRaises)

@@ -13,10 +13,12 @@
 #include "Platform/System/ApplicationFolders.h"
 #include "Runtime/devices/GfxDeviceNull.h"
 #include "Runtime/scene/DelayedCallManager.h"
+#include "Scripts/EngineApi/Collider.h"
 #include "Scripts/EngineApi/PlayerPrefs.h"
 #include "Scripts/EngineApi/Transform.h"
 #include "Scripts/UIToolkit/Controls/Localization.h"
 #include "Scripts/UIToolkit/Controls/PelkLanguageSelection.h"
+#include "Scripts/UIToolkit/Controls/PelkTweenColor.h"
 #include "Scripts/UIToolkit/Controls/UIPopupList.h"
 #include "Scripts/UIToolkit/Internal/EventDelegate.h"
 #include "Scripts/UIToolkit/Internal/PelkEventListener.h"
@@ -241,6 +243,63 @@ TEST_F(PopupScene, PressingAnItemSelectsItAndClickingItCloses)
     EXPECT_TRUE(list->get_isOpen());
     listener->OnClick();
     EXPECT_FALSE(list->get_isOpen());
+}
+
+TEST_F(PopupScene, WhatOpensTheListFollowsOpenOn)
+{
+    struct Case {
+        UIPopupList::OpenOn openOn;
+        int32_t pointer;
+        bool byClick, byDoubleClick;
+    } cases[] = {
+        {UIPopupList::OpenOn::ClickOrTap, -1, true, false},
+        {UIPopupList::OpenOn::RightClick, -1, false, false},
+        {UIPopupList::OpenOn::RightClick, -2, true, false},
+        {UIPopupList::OpenOn::DoubleClick, -1, false, true},
+        {UIPopupList::OpenOn::Manual, -1, false, false},
+    };
+    for (const Case& c : cases) {
+        UIPopupList* list = NewList("Level", {"Easy"});
+        list->openOn = c.openOn;
+        UICamera::currentPointerId = c.pointer;
+        list->OnClick();
+        EXPECT_EQ(list->get_isOpen(), c.byClick) << static_cast<int>(c.openOn) << " " << c.pointer;
+        list->Close();
+        list->OnDoubleClick();
+        EXPECT_EQ(list->get_isOpen(), c.byDoubleClick) << static_cast<int>(c.openOn);
+        list->Close();
+        OE::Object::DestroyImmediate(list->get_gameObject());
+    }
+    UICamera::currentPointerId = -1;
+}
+
+TEST_F(PopupScene, AnAnimatedListFadesItsItemsOutAndTheirCollidersStopAtOnce)
+{
+    UIPopupList* list = NewList("Level", {"Easy", "Hard"});
+    list->isAnimated = true;
+    list->Show();
+    OE::GameObject* item = Item(list, 0);
+    EXPECT_NE(item->GetComponent<Pelk::PelkTweenColor>(), nullptr) << "it fades in";
+    auto* collider = item->GetComponent<OE::BoxCollider>();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_TRUE(collider->get_enabled());
+    OE::GameObject* dropDown = DropDown(list);
+    list->Close();
+    EXPECT_FALSE(list->get_isOpen());
+    EXPECT_FALSE(collider->get_enabled());
+    EXPECT_FLOAT_EQ(item->GetComponent<Pelk::PelkTweenColor>()->to.a, 0.0f);
+    EXPECT_TRUE(OE::Object::op_Implicit(dropDown)) << "removed after its fade";
+}
+
+TEST_F(PopupScene, WithoutItsHighlightSpriteTheDropDownHasNoItems)
+{
+    UIPopupList* list = NewList("Level", {"Easy", "Hard"});
+    list->highlightSprite = Text("no such sprite");
+    list->Show();
+    ASSERT_TRUE(list->get_isOpen());
+    EXPECT_FALSE(OE::Object::op_Implicit(DropDown(list)->get_transform()->Find(Text("0"))));
+    list->OnKey(OE::KeyCode::DownArrow);
+    EXPECT_EQ(list->get_value(), nullptr);
 }
 
 Array<uint8_t>* Bytes(const std::string& text)
