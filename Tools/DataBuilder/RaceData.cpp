@@ -50,6 +50,7 @@
 #include "Scripts/Racing/Race/RaceManager.h"
 #include "Scripts/Racing/Race/RaceNames.h"
 #include "Scripts/Racing/Race/RacerRegister.h"
+#include "Scripts/UIToolkit/Controls/Localization.h"
 #include "Tools/DataBuilder/AnimationBuilder.h"
 #include "Tools/DataBuilder/AnimationClipBuilder.h"
 #include "Tools/DataBuilder/AnimatorBuilder.h"
@@ -57,6 +58,7 @@
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/BuilderScripts.h"
 #include "Tools/DataBuilder/DefaultSkin.h"
+#include "Tools/DataBuilder/LanguageTable.h"
 #include "Tools/DataBuilder/MenuData.h"
 #include "Tools/DataBuilder/RaceLineData.h"
 #include "Tools/DataBuilder/RaceAudioData.h"
@@ -776,8 +778,8 @@ void AddTextResource(DataBuilder& builder, ResourceManager& resources, const std
     resources.AddResource(path.c_str(), PPtr<Object>(asset));
 }
 
-// The resources the race reads: the AI drivers' names and the built-in
-// driving-style presets.
+// The resources the game reads: the AI drivers' names, the built-in
+// driving-style presets and the interface's language table.
 void AddResources(DataBuilder& builder)
 {
     auto* resources = static_cast<ResourceManager*>(builder.Find(kFile, ClassIDs::ResourceManager));
@@ -786,6 +788,7 @@ void AddResources(DataBuilder& builder)
     AddTextResource(builder, *resources, Racing::RaceNames::AINamesResource, AINamesText());
     for (int i = 0; i < Racing::AIPresets::kCount; ++i)
         AddTextResource(builder, *resources, Racing::AINames::PresetResources[i], Racing::AIPresets::Text(i));
+    AddTextResource(builder, *resources, Pelk::Localization::kDefaultTablePath, LanguageTable::Text());
 }
 
 }  // namespace

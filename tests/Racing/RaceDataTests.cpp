@@ -59,6 +59,8 @@
 #include "Runtime/shading/Shader.h"
 #include "Scripts/Racing/ScriptChecks.h"
 #include "TemporaryFolder.h"
+#include "Scripts/UIToolkit/Controls/Localization.h"
+#include "Tools/DataBuilder/LanguageTable.h"
 #include "Tools/DataBuilder/RaceAudioData.h"
 #include "Tools/DataBuilder/RaceData.h"
 #include "Tools/DataBuilder/RaceDisplayData.h"
@@ -148,6 +150,8 @@ TEST_F(RaceDataTest, TheResourcesHoldTheAINamesAndThePresets)
     for (int i = 0; i < Racing::AIPresets::kCount; ++i)
         EXPECT_EQ(text(Racing::AINames::PresetResources[i]), Racing::AIPresets::Text(i)) << i;
     EXPECT_NE(text(Racing::RaceNames::AINamesResource).find(Racing::RaceNames::AINamesListKey), std::string::npos);
+    EXPECT_EQ(text(Pelk::Localization::kDefaultTablePath), LanguageTable::Text());
+    EXPECT_EQ(LanguageTable::Text().substr(0, LanguageTable::Text().find('\n')), "KEY,English,Deutsch");
 }
 
 TEST_F(RaceDataTest, TheLevelHoldsARacingLineAndATrailBehindThePlayersCar)

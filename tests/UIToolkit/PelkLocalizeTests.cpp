@@ -4,6 +4,7 @@
 // of the button tinting them; keys and widgets that change nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Racing/RaceTestSupport.h"
@@ -40,6 +41,12 @@ protected:
         top = Root("Interface");
         Add<Pelk::PelkRoot>(top);
         Add<Pelk::UIPanel>(top);
+        // Two languages and a key no test asks for: the other keys read as
+        // themselves, and a change of language is announced.
+        const std::string table = "KEY,English,Deutsch\nunused,a,b\n";
+        auto* bytes = Array<uint8_t>::New(static_cast<int32_t>(table.size()));
+        std::copy(table.begin(), table.end(), bytes->Elements());
+        ASSERT_TRUE(Localization::LoadCSV(bytes, false));
     }
     void TearDown() override
     {

@@ -4,6 +4,7 @@
 // texture rebuilds, and labels whose font, atlas or material is gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "Scripts/EngineApi/Color32.h"
 #include "Scripts/EngineApi/GUI/CharacterInfo.h"
 #include "Scripts/UIToolkit/Controls/PelkProgressBar.h"
+#include "Scripts/UIToolkit/Controls/Localization.h"
 #include "Scripts/UIToolkit/Controls/UIPopupList.h"
 #include "Scripts/UIToolkit/Internal/PelkShaderNames.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
@@ -278,6 +280,12 @@ TEST_F(LabelScene, ProgressAndSelectionTargetsShowTheNotifyingControl)
     EXPECT_EQ(Utf8(label->text), "38%");
     Pelk::PelkProgressBar::current = nullptr;
 
+    // A localised list shows its value through the table (a key the table
+    // lacks reads as itself).
+    const std::string table = "KEY,English\nLEVEL,Level\n";
+    auto* bytes = Array<uint8_t>::New(static_cast<int32_t>(table.size()));
+    std::copy(table.begin(), table.end(), bytes->Elements());
+    ASSERT_TRUE(Pelk::Localization::LoadCSV(bytes, false));
     auto* list = Add<Pelk::UIPopupList>(Root("List"));
     list->set_value(Text("Easy"));
     list->isLocalized = true;
