@@ -31,63 +31,9 @@ inline void Widen(Vector3f& min, Vector3f& max, const Vector3f& p)
     max.z = max.z < p.z ? p.z : max.z;
 }
 
-// Min and max over `count` packed positions (x, y, z, x, y, z, ...): four
-// points at a time into twelve running lanes, lane j holding axis j mod 3,
-// so the compiler keeps them in vector registers; then the lanes are folded.
-// Each block of four points, and each point past the last block, is handed
-// to `visit` with its first index as it is read.
-template <class Visit>
-void PackedPositionRange(const Vector3f* points, uint32_t count, Vector3f& min, Vector3f& max, Visit visit)
-{
-    if (count == 0)
-        return;
-    constexpr int kLanes = 12;
-    float low[kLanes];
-    float high[kLanes];
-    for (int j = 0; j < kLanes; ++j) {
-        low[j] = kInfinity;
-        high[j] = -kInfinity;
-    }
-    const float* values = &points[0].x;
-    const uint32_t whole = count / 4;
-    for (uint32_t block = 0; block < whole; ++block) {
-        const float* v = values + size_t(block) * kLanes;
-        for (int j = 0; j < kLanes; ++j) {
-            low[j] = v[j] < low[j] ? v[j] : low[j];
-            high[j] = high[j] < v[j] ? v[j] : high[j];
-        }
-        visit(block * 4, 4u);
-    }
-    for (int j = 0; j < kLanes; ++j) {
-        const int axis = j % 3;
-        min[axis] = low[j] < min[axis] ? low[j] : min[axis];
-        max[axis] = max[axis] < high[j] ? high[j] : max[axis];
-    }
-    for (uint32_t i = whole * 4; i < count; ++i) {
-        Widen(min, max, points[i]);
-        visit(i, 1u);
-    }
-}
-
-void PackedPositionRange(const Vector3f* points, uint32_t count, Vector3f& min, Vector3f& max)
-{
-    PackedPositionRange(points, count, min, max, [](uint32_t, uint32_t) {});
-}
-
-// Copies `count` positions into a channel whose elements lie `stride` bytes
-// apart, widening min and max by them on the way: each block of the range's
-// lanes is written out while it is in registers.
-void CopyPositionsWithRange(uint8_t* destination, size_t stride, const Vector3f* positions, uint32_t count,
-                            Vector3f& min, Vector3f& max)
-{
-    PackedPositionRange(positions, count, min, max, [=](uint32_t first, uint32_t points) {
-        for (uint32_t k = 0; k < points; ++k)
-            std::memcpy(destination + size_t(first + k) * stride, positions + first + k, sizeof(Vector3f));
-    });
-}
-
-// A point as four floats (x, y, z and x again) that the compiler handles in
-// one vector register; min and max keep the NaN rule of Widen.
+// Four floats that the compiler handles in one vector register: a point as
+// x, y, z and x again, or four packed coordinates; min and max keep the NaN
+// rule of Widen.
 struct FourFloats {
     float v[4];
 };
@@ -112,6 +58,77 @@ inline void Raise(FourFloats& high, const FourFloats& p)
 {
     for (int k = 0; k < 4; ++k)
         high.v[k] = high.v[k] < p.v[k] ? p.v[k] : high.v[k];
+}
+
+// Min and max over `count` packed positions (x, y, z, x, y, z, ...): four
+// points at a time, read as three runs of four floats whose twelve lanes each
+// keep one axis (lane j of run q holds axis (4q + j) mod 3), in running
+// values the compiler keeps in vector registers; then the lanes are folded.
+// Each block of four points, and each point past the last block, is handed
+// to `visit` with its first index as it is read.
+template <class Visit>
+void PackedPositionRange(const Vector3f* points, uint32_t count, Vector3f& min, Vector3f& max, Visit visit)
+{
+    if (count == 0)
+        return;
+    constexpr FourFloats kLow = {{kInfinity, kInfinity, kInfinity, kInfinity}};
+    constexpr FourFloats kHigh = {{-kInfinity, -kInfinity, -kInfinity, -kInfinity}};
+    FourFloats low0 = kLow, low1 = kLow, low2 = kLow;
+    FourFloats high0 = kHigh, high1 = kHigh, high2 = kHigh;
+    const float* values = &points[0].x;
+    const uint32_t whole = count / 4;
+    for (uint32_t block = 0; block < whole; ++block) {
+        const float* v = values + size_t(block) * 12;
+        FourFloats run0, run1, run2;
+        std::memcpy(&run0, v, sizeof run0);
+        std::memcpy(&run1, v + 4, sizeof run1);
+        std::memcpy(&run2, v + 8, sizeof run2);
+        Lower(low0, run0);
+        Raise(high0, run0);
+        Lower(low1, run1);
+        Raise(high1, run1);
+        Lower(low2, run2);
+        Raise(high2, run2);
+        visit(block * 4, 4u);
+    }
+    const FourFloats lows[3] = {low0, low1, low2};
+    const FourFloats highs[3] = {high0, high1, high2};
+    for (int j = 0; j < 12; ++j) {
+        const int axis = j % 3;
+        const float lowest = lows[j / 4].v[j % 4];
+        const float highest = highs[j / 4].v[j % 4];
+        min[axis] = lowest < min[axis] ? lowest : min[axis];
+        max[axis] = max[axis] < highest ? highest : max[axis];
+    }
+    for (uint32_t i = whole * 4; i < count; ++i) {
+        Widen(min, max, points[i]);
+        visit(i, 1u);
+    }
+}
+
+void PackedPositionRange(const Vector3f* points, uint32_t count, Vector3f& min, Vector3f& max)
+{
+    PackedPositionRange(points, count, min, max, [](uint32_t, uint32_t) {});
+}
+
+// Copies `count` positions into a channel whose elements lie `stride` bytes
+// apart, widening min and max by them on the way: each block of the range's
+// lanes is written out while it is in registers.
+void CopyPositionsWithRange(uint8_t* destination, size_t stride, const Vector3f* positions, uint32_t count,
+                            Vector3f& min, Vector3f& max)
+{
+    const auto copyOne = [=](uint32_t index) {
+        std::memcpy(destination + size_t(index) * stride, positions + index, sizeof(Vector3f));
+    };
+    // A block of four points, written out one by one, or a point past the last block.
+    PackedPositionRange(positions, count, min, max, [=](uint32_t first, uint32_t points) {
+        copyOne(first);
+        if (points == 4) {
+            copyOne(first + 1);
+            copyOne(first + 2);
+            copyOne(first + 3);
+        }
+    });
 }
 
 // Min and max over points `PointOf(i)`, i below count, widening min and max:
