@@ -226,7 +226,8 @@ ScriptHeap::Cell* ScriptHeap::TakeLargeSlot(size_t slotSize)
     return cell;
 }
 
-[[gnu::always_inline]] inline ScriptObject* ScriptHeap::AllocateFor(ScriptClass* klass, size_t size, bool finalizable)
+[[gnu::always_inline]] inline ScriptObject* ScriptHeap::AllocateFor(ScriptClass* klass, size_t size, bool finalizable,
+                                                                   bool zeroed)
 {
     static_assert(sizeof(Cell) == 16, "objects stay 16-byte aligned after their cell");
     if (size > 0xFFFFFFFFu - sizeof(Cell) - kSlotStep)
@@ -238,12 +239,16 @@ ScriptHeap::Cell* ScriptHeap::TakeLargeSlot(size_t slotSize)
         return nullptr;
     cell->size = static_cast<uint32_t>(size);
     ScriptObject* object = ObjectOf(cell);
-    if (small)
+    if (!zeroed)
+        object->m_Monitor = 0;
+    else if (small)
         ZeroSlotRoom(object, slotSize - sizeof(Cell));
     else
         std::memset(static_cast<void*>(object), 0, size);
     object->m_Class = klass;
-    AssignBit(cell->block->Bits(Block::kFinalizable), cell->slot, finalizable);
+    // A free slot's finalizable bit is clear: the sweep clears it.
+    if (finalizable)
+        AssignBit(cell->block->Bits(Block::kFinalizable), cell->slot, true);
     ++m_ObjectCount;
     return object;
 }
@@ -253,14 +258,25 @@ ScriptObject* ScriptHeap::Allocate(ScriptClass* klass, size_t size)
     return AllocateFor(klass, size, klass != nullptr && klass->Finalizer() != nullptr);
 }
 
-size_t ScriptHeap::AllocateSeveral(ScriptClass* klass, const size_t* sizes, size_t count, ScriptObject** out)
+size_t ScriptHeap::AllocateSeveralFor(ScriptClass* klass, const size_t* sizes, size_t count, ScriptObject** out,
+                                      bool zeroed)
 {
     const bool finalizable = klass != nullptr && klass->Finalizer() != nullptr;
     size_t made = 0;
-    while (made < count && (out[made] = AllocateFor(klass, sizes[made], finalizable)) != nullptr)
+    while (made < count && (out[made] = AllocateFor(klass, sizes[made], finalizable, zeroed)) != nullptr)
         ++made;
     std::fill(out + made, out + count, nullptr);
     return made;
+}
+
+size_t ScriptHeap::AllocateSeveral(ScriptClass* klass, const size_t* sizes, size_t count, ScriptObject** out)
+{
+    return AllocateSeveralFor(klass, sizes, count, out, true);
+}
+
+size_t ScriptHeap::AllocateSeveralUnfilled(ScriptClass* klass, const size_t* sizes, size_t count, ScriptObject** out)
+{
+    return AllocateSeveralFor(klass, sizes, count, out, false);
 }
 
 void ScriptHeap::BeginCollection()
@@ -298,7 +314,7 @@ size_t ScriptHeap::SetAsideUnmarked()
         uint64_t* allocated = block->Bits(Block::kAllocated);
         uint64_t* setAside = block->Bits(Block::kSetAside);
         const uint64_t* marked = block->Bits(Block::kMarked);
-        const uint64_t* finalizable = block->Bits(Block::kFinalizable);
+        uint64_t* finalizable = block->Bits(Block::kFinalizable);
         for (uint32_t w = 0; w < block->words; ++w)
         {
             const uint64_t dead = allocated[w] & ~marked[w];
@@ -309,6 +325,7 @@ size_t ScriptHeap::SetAsideUnmarked()
             count += static_cast<size_t>(std::popcount(dead));
             for (uint64_t pending = dead & finalizable[w]; pending != 0; pending &= pending - 1)
                 m_ToFinalize.push_back(ObjectOf(block->CellAt(w * 64 + static_cast<uint32_t>(std::countr_zero(pending)))));
+            finalizable[w] &= ~dead;
         }
     }
     m_ObjectCount -= count;

@@ -43,6 +43,11 @@ public:
     // (for the runtime's strings made a batch at a time). Returns how many
     // were made: the rest, from where memory ran out, is null.
     size_t AllocateSeveral(ScriptClass* klass, const size_t* sizes, size_t count, ScriptObject** out);
+    // As AllocateSeveral, but only each object's header (its class and a
+    // zero monitor word) is written: the caller writes the rest of every
+    // object's `size` bytes before it lets go of the world lock (strings
+    // filled at once from their text).
+    size_t AllocateSeveralUnfilled(ScriptClass* klass, const size_t* sizes, size_t count, ScriptObject** out);
 
     RecursiveMutex& WorldLock() { return m_WorldLock; }
     size_t ObjectCount() const { return m_ObjectCount; }
@@ -85,8 +90,11 @@ private:
 
     static Cell* CellOf(ScriptObject* object);
     static ScriptObject* ObjectOf(Cell* cell);
-    // Allocate's work once whether the class has a finalizer is known.
-    ScriptObject* AllocateFor(ScriptClass* klass, size_t size, bool finalizable);
+    // Allocate's work once whether the class has a finalizer is known;
+    // without `zeroed` only the header is written.
+    ScriptObject* AllocateFor(ScriptClass* klass, size_t size, bool finalizable, bool zeroed = true);
+    // AllocateSeveral and AllocateSeveralUnfilled.
+    size_t AllocateSeveralFor(ScriptClass* klass, const size_t* sizes, size_t count, ScriptObject** out, bool zeroed);
     Block* NewBlock(size_t slotSize, uint32_t slotCount, size_t blockBytes);
     Cell* TakeSmallSlot(size_t slotSize);
     Cell* TakeLargeSlot(size_t slotSize);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <limits>
 
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/utility/StringUtility.h"
@@ -437,36 +438,37 @@ ScriptString* ScriptRuntime::NewString(const char16_t* units, int32_t length)
     return string;
 }
 
-bool ScriptRuntime::NewStrings(const int32_t* lengths, size_t count, ScriptString** out)
+bool ScriptRuntime::NewLatin1Strings(const char* const* texts, const size_t* sizes, size_t count, ScriptString** out)
 {
-    // The lengths, sizes and objects of up to kBatch strings at a time, on the stack.
+    // The sizes and objects of up to kBatch strings at a time, on the stack.
     constexpr size_t kBatch = 64;
+    constexpr size_t kMostUnits = static_cast<size_t>(std::numeric_limits<int32_t>::max());
     bool madeAll = true;
-    std::lock_guard<RecursiveMutex> world(m_Heap.WorldLock());  // until the strings are rooted
+    std::lock_guard<RecursiveMutex> world(m_Heap.WorldLock());  // until the strings are filled and rooted
     ScriptThread* thread = CurrentThread();
-    for (size_t first = 0; first < count; first += kBatch)
+    for (size_t first = 0; first < count && madeAll; first += kBatch)
     {
         const size_t n = std::min(kBatch, count - first);
-        int32_t kept[kBatch];
-        size_t sizes[kBatch];
-        for (size_t i = 0; i < n; ++i)
-        {
-            kept[i] = std::max(lengths[first + i], 0);
-            sizes[i] = ScriptString::kCharsOffset + (static_cast<size_t>(kept[i]) + 1) * sizeof(char16_t);
-        }
+        size_t bytes[kBatch];
+        size_t fit = 0;
+        for (; fit < n && sizes[first + fit] <= kMostUnits; ++fit)
+            bytes[fit] = ScriptString::kCharsOffset + (sizes[first + fit] + 1) * sizeof(char16_t);
         ScriptObject* objects[kBatch];
-        const size_t made = m_Heap.AllocateSeveral(m_StringClass, sizes, n, objects);
-        madeAll &= made == n;
-        for (size_t i = 0; i < n; ++i)
+        const size_t made = m_Heap.AllocateSeveralUnfilled(m_StringClass, bytes, fit, objects);
+        madeAll = made == n;
+        for (size_t i = 0; i < made; ++i)
         {
             auto* string = static_cast<ScriptString*>(objects[i]);
+            const size_t length = sizes[first + i];
+            string->m_Length = static_cast<int32_t>(length);
+            ScriptString::WidenLatin1(texts[first + i], length, string->Chars());
+            string->Chars()[length] = 0;
             out[first + i] = string;
-            if (i >= made)
-                continue;
-            string->m_Length = kept[i];
-            if (thread != nullptr)
-                thread->NoteAllocation(string);
         }
+        if (thread != nullptr)
+            thread->NoteAllocations(objects, made);
+        if (!madeAll)
+            std::fill(out + first + made, out + count, nullptr);
     }
     return madeAll;
 }

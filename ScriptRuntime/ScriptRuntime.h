@@ -79,12 +79,13 @@ public:
     static void* Unbox(ScriptObject* boxed) { return reinterpret_cast<char*>(boxed) + 16; }
     // Null units leave the characters zero for the caller to fill.
     ScriptString* NewString(const char16_t* units, int32_t length);
-    // `count` strings of the given lengths (a negative one is empty), their
-    // characters zero for the caller to fill, made under one taking of the
-    // world lock: for code that makes many short strings at once (the
-    // fields of a table row). False when memory ran out; the strings that
-    // could not be made are then null.
-    bool NewStrings(const int32_t* lengths, size_t count, ScriptString** out);
+    // A string of each text (sizes[i] bytes at texts[i]), one unit a byte
+    // (Latin-1, so ASCII reads as itself), made and filled under one taking
+    // of the world lock: for code that makes many short strings at once (the
+    // fields of a table row). False when one could not be made (memory ran
+    // out, or the text is too long for a string): from that one on, the
+    // strings are null.
+    bool NewLatin1Strings(const char* const* texts, const size_t* sizes, size_t count, ScriptString** out);
     // Negative lengths raise "System"."OverflowException".
     ScriptArray* NewArray(ScriptClass* element, intptr_t length);
     ScriptArray* NewArray3D(ScriptClass* element, intptr_t length0, intptr_t length1, intptr_t length2);

@@ -176,6 +176,59 @@ size_t ScriptString::EncodeUtf8(const char16_t* units, size_t count, unsigned ch
     return ::EncodeUtf8(units, count, out);
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// The eight units of the eight bytes at `from`, stored at `to`.
+void WidenEight(const char* from, char16_t* to)
+{
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+}
+
+// The four units of the four bytes at `from`, stored at `to`.
+void WidenFour(const char* from, char16_t* to)
+{
+    int32_t word;
+    std::memcpy(&word, from, sizeof word);
+    const __m128i units = _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), units);
+}
+
+}  // namespace
+#endif
+
+// Past the whole steps, the last step is taken again ending at the last
+// byte (its units written twice alike): short texts take no byte loop.
+void ScriptString::WidenLatin1(const char* bytes, size_t count, char16_t* units)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    if (count >= 8)
+    {
+        for (; i + 16 <= count; i += 16)
+        {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i), _mm_unpacklo_epi8(chunk, _mm_setzero_si128()));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i + 8), _mm_unpackhi_epi8(chunk, _mm_setzero_si128()));
+        }
+        for (; i + 8 <= count; i += 8)
+            WidenEight(bytes + i, units + i);
+        if (i < count)
+            WidenEight(bytes + count - 8, units + count - 8);
+        return;
+    }
+    if (count >= 4)
+    {
+        WidenFour(bytes, units);
+        WidenFour(bytes + count - 4, units + count - 4);
+        return;
+    }
+#endif
+    for (; i < count; ++i)
+        units[i] = static_cast<uint8_t>(bytes[i]);
+}
+
 ScriptString* ScriptString::NewUtf16(const char16_t* units, int32_t length)
 {
     return ScriptRuntime::Get().NewString(units, length);

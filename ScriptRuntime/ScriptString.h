@@ -26,6 +26,9 @@ public:
     static ScriptString* NewUtf16(const char16_t* units, int32_t length);
     static ScriptString* NewUtf8(const char* bytes, size_t byteCount);
     static ScriptString* NewUtf8(const char* text);
+    // One UTF-16 unit a byte (Latin-1, so ASCII reads as itself), into
+    // units[0..count).
+    static void WidenLatin1(const char* bytes, size_t count, char16_t* units);
     // Encodes UTF-16 units as UTF-8 into out, which holds at least 3 bytes a
     // unit; an unpaired surrogate is encoded as the three-byte sequence of its
     // own value. Returns the bytes written.

@@ -15,6 +15,17 @@ ScriptThread::ScriptThread(ScriptRuntime& runtime, ScriptDomain* domain)
 
 void ScriptThread::GrowFrames() { m_Frames.resize(m_Frames.size() * 2); }
 
+void ScriptThread::NoteAllocations(ScriptObject* const* objects, size_t count)
+{
+    if (m_Depth == 0)
+    {
+        m_Fresh.insert(m_Fresh.end(), objects, objects + count);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i)
+        Pin(objects[i]);
+}
+
 void ScriptThread::PinPastCapacity(ScriptObject* object)
 {
     std::lock_guard<std::mutex> lock(m_RootsMutex);

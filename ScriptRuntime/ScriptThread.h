@@ -50,6 +50,7 @@ public:
     inline void LeaveInvocation(size_t depthBefore, ScriptObject* result);
     // Owner thread, under the heap's world lock.
     inline void NoteAllocation(ScriptObject* object);
+    void NoteAllocations(ScriptObject* const* objects, size_t count);
     void ForgetFreshAllocations() { m_Fresh.clear(); }
 
     // Any thread (the collector), under the heap's world lock.

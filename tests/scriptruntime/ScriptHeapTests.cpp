@@ -351,39 +351,52 @@ TEST(ScriptHeap, EmptiedLargeBlocksAreHandedToLargeArraysThatFitThem)
     runtime.Collect();
 }
 
-TEST(ScriptHeap, StringsMadeTogetherAreWholeZeroedAndCollectedLikeOthers)
+TEST(ScriptHeap, StringsMadeTogetherHoldTheirBytesAndAreCollectedLikeOthers)
 {
     ScriptRuntime& runtime = ScriptRuntime::Get();
     runtime.Collect();
     const size_t baseline = Live();
-    // More than one batch, small and large sizes, negative lengths as empty.
-    std::vector<int32_t> lengths;
+    // More than one batch, empty, small and large sizes, more size classes
+    // than a batch keeps open at once, and bytes past ASCII (one unit each).
+    std::vector<std::string> bytes;
     for (int32_t i = 0; i < 150; ++i)
-        lengths.push_back(i % 10 == 9 ? -i : (i * 37) % 900);
-    std::vector<ScriptString*> strings(lengths.size(), nullptr);
-    ASSERT_TRUE(runtime.NewStrings(lengths.data(), lengths.size(), strings.data()));
+        bytes.emplace_back(i % 10 == 9 ? 0 : static_cast<size_t>((i * 37) % 900), static_cast<char>(i % 3 == 0 ? 0xE9 : 'a' + i % 26));
+    std::vector<const char*> texts;
+    std::vector<size_t> sizes;
+    for (const std::string& text : bytes)
+    {
+        texts.push_back(text.data());
+        sizes.push_back(text.size());
+    }
+    std::vector<ScriptString*> strings(texts.size(), nullptr);
+    ASSERT_TRUE(runtime.NewLatin1Strings(texts.data(), sizes.data(), texts.size(), strings.data()));
     std::set<ScriptString*> distinct(strings.begin(), strings.end());
     EXPECT_EQ(distinct.size(), strings.size());
-    bool whole = true;
+    // Checked after all were made: filling one wrote nothing into another.
     for (size_t i = 0; i < strings.size(); ++i)
     {
         ASSERT_NE(strings[i], nullptr);
-        whole &= strings[i]->GetClass() == runtime.StringClass();
-        whole &= strings[i]->Length() == std::max(lengths[i], 0);
-        const std::u16string_view units = strings[i]->View();
-        whole &= std::all_of(units.begin(), units.end(), [](char16_t unit) { return unit == 0; });
-        // The units and their terminator can be written without touching a neighbour.
-        std::fill_n(strings[i]->Chars(), units.size() + 1, static_cast<char16_t>(u'a' + i % 26));
+        EXPECT_EQ(strings[i]->GetClass(), runtime.StringClass());
+        std::u16string expected;
+        for (const char byte : bytes[i])
+            expected.push_back(static_cast<char16_t>(static_cast<uint8_t>(byte)));
+        EXPECT_EQ(strings[i]->View(), expected);
+        EXPECT_EQ(strings[i]->Chars()[expected.size()], u'\0');
     }
-    EXPECT_TRUE(whole);
-    for (size_t i = 0; i < strings.size(); ++i)
-    {
-        const std::u16string filled(static_cast<size_t>(std::max(lengths[i], 0)), static_cast<char16_t>(u'a' + i % 26));
-        EXPECT_EQ(strings[i]->View(), filled);
-    }
-    EXPECT_TRUE(runtime.NewStrings(nullptr, 0, nullptr));
+    EXPECT_TRUE(runtime.NewLatin1Strings(nullptr, nullptr, 0, nullptr));
     EXPECT_EQ(runtime.Collect(), strings.size());
     EXPECT_EQ(Live(), baseline);
+
+    // A text too long for a string: it and those after it are null.
+    const char* const tooLong[] = {"ok", "abc", "after"};
+    const size_t tooLongSizes[] = {2, size_t(1) << 31, 5};
+    ScriptString* made[3] = {};
+    EXPECT_FALSE(runtime.NewLatin1Strings(tooLong, tooLongSizes, 3, made));
+    ASSERT_NE(made[0], nullptr);
+    EXPECT_EQ(made[0]->View(), u"ok");
+    EXPECT_EQ(made[1], nullptr);
+    EXPECT_EQ(made[2], nullptr);
+    runtime.Collect();
 }
 
 TEST(ScriptHeap, ObjectsMadeSeveralAtATimeKeepTheirClassesFinalizers)

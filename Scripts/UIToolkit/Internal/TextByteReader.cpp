@@ -179,62 +179,16 @@ bool IsAsciiText(std::string_view text)
     return (high & kReaderHighBits) == 0;
 }
 
-#if defined(__SSE2__)
-// The eight units of the eight bytes at `from`, stored at `to`.
-void WidenEight(const char* from, char16_t* to)
-{
-    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
-}
-
-// The four units of the four bytes at `from`, stored at `to`.
-void WidenFour(const char* from, char16_t* to)
-{
-    int32_t word;
-    std::memcpy(&word, from, sizeof word);
-    const __m128i units = _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), _mm_setzero_si128());
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), units);
-}
-#endif
-
-// Widens ASCII bytes into UTF-16 units. Past the whole steps, the last step
-// is taken again ending at the last byte (its units written twice alike).
-void WidenAscii(std::string_view ascii, char16_t* units)
-{
-    const size_t size = ascii.size();
-    size_t i = 0;
-#if defined(__SSE2__)
-    if (size >= 8) {
-        for (; i + 16 <= size; i += 16) {
-            const __m128i bytes = LoadReaderChunk(ascii.data() + i);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
-        }
-        for (; i + 8 <= size; i += 8)
-            WidenEight(ascii.data() + i, units + i);
-        if (i < size)
-            WidenEight(ascii.data() + size - 8, units + size - 8);
-        return;
-    }
-    if (size >= 4) {
-        WidenFour(ascii.data(), units);
-        WidenFour(ascii.data() + size - 4, units + size - 4);
-        return;
-    }
-#endif
-    for (; i < size; ++i)
-        units[i] = static_cast<uint8_t>(ascii[i]);
-}
-
 // A string of the UTF-8 bytes; ASCII (known to be, or found to be) is
 // widened straight into the new string, without counting the units first.
 ScriptString* NewFieldString(std::string_view utf8, bool ascii = false)
 {
     if (!ascii && !IsAsciiText(utf8))
         return ScriptString::NewUtf8(utf8.data(), utf8.size());
-    ScriptString* string = ScriptRuntime::Get().NewString(nullptr, static_cast<int32_t>(utf8.size()));
-    if (string != nullptr)
-        WidenAscii(utf8, string->Chars());
+    const char* const bytes = utf8.data();
+    const size_t size = utf8.size();
+    ScriptString* string = nullptr;
+    ScriptRuntime::Get().NewLatin1Strings(&bytes, &size, 1, &string);
     return string;
 }
 
@@ -258,56 +212,30 @@ void AppendUnescapedLine(std::string_view line, std::string& out)
     AppendReplacedText(line, PelkTextLiterals::kLineEscape, PelkTextLiterals::kLineEscapePlain, out);
 }
 
-// A quoted field's text, its doubled quotes made single.
-ScriptString* NewQuotedField(std::string_view text, std::string& scratch)
-{
-    if (text.find(PelkTextLiterals::kDoubledQuote) == std::string_view::npos)
-        return NewFieldString(text);
-    scratch.clear();
-    AppendReplacedText(text, PelkTextLiterals::kDoubledQuote, PelkTextLiterals::kDoubledQuotePlain, scratch);
-    return NewFieldString(scratch);
-}
-
-// Widens a quoted field's ASCII text with its doubled quotes made single
-// into the string's units (as many fewer than the text has bytes as it
-// holds doubled quotes); never more than the string holds.
-void WidenQuotedAscii(std::string_view ascii, ScriptString* string)
-{
-    static_assert(PelkTextLiterals::kDoubledQuotePlain.size() == 1);
-    constexpr size_t pairSize = PelkTextLiterals::kDoubledQuote.size();
-    char16_t* units = string->Chars();
-    char16_t* const unitsEnd = units + string->Length();
-    const auto widen = [&](std::string_view part) {
-        part = part.substr(0, std::min(part.size(), static_cast<size_t>(unitsEnd - units)));
-        WidenAscii(part, units);
-        units += part.size();
-    };
-    size_t start = 0;
-    for (size_t found = ascii.find(PelkTextLiterals::kDoubledQuote); found != ascii.npos;
-         found = ascii.find(PelkTextLiterals::kDoubledQuote, start)) {
-        widen(ascii.substr(start, found - start));
-        widen(PelkTextLiterals::kDoubledQuotePlain);
-        start = found + pairSize;
-    }
-    widen(ascii.substr(start));
-}
-
 // The fields of the row being read, kept as places in the row's text and
 // made into strings a batch at a time: the strings of a batch under one
 // taking of the heap's lock, each filled in place. While a row is read its
 // text only grows (a quoted field going on appends the next line to a copy),
-// so a place stays good until the row ends.
+// so a place stays good until the row ends. A quoted field with doubled
+// quotes is kept with them made single, in a text of the batch's own.
 class CsvRowFields {
 public:
     explicit CsvRowFields(BufferList<ScriptString*>& row) : m_Row(row) {}
 
     // `ascii`: the row's text so far is all ASCII. A quoted field's doubled
     // quotes are counted by the scan that passed them.
-    void Add(std::string_view text, bool ascii, size_t begin, size_t size, bool quoted, size_t doubledQuotes = 0)
+    void Add(std::string_view text, bool ascii, size_t begin, size_t size, size_t doubledQuotes = 0)
     {
         if (m_Count == kBatch)
             Flush(text, ascii);
-        m_Fields[m_Count++] = Field{begin, size, quoted, doubledQuotes};
+        if (doubledQuotes == 0) {
+            m_Fields[m_Count++] = Field{begin, size, false};
+            return;
+        }
+        const size_t start = m_Unquoted.size();
+        AppendReplacedText(text.substr(begin, size), PelkTextLiterals::kDoubledQuote,
+                           PelkTextLiterals::kDoubledQuotePlain, m_Unquoted);
+        m_Fields[m_Count++] = Field{start, m_Unquoted.size() - start, true};
     }
     // Adds the strings of the fields gathered so far to the row.
     void Flush(std::string_view text, bool ascii);
@@ -316,55 +244,38 @@ private:
     struct Field {
         size_t begin;
         size_t size;
-        bool quoted;
-        size_t doubledQuotes;
+        // In m_Unquoted rather than in the row's text.
+        bool unquoted;
     };
     static constexpr size_t kBatch = 64;
-
-    // Fields with other than ASCII bytes, decoded one by one.
-    void FlushDecoded(std::string_view text);
 
     BufferList<ScriptString*>& m_Row;
     Field m_Fields[kBatch];
     size_t m_Count = 0;
-    std::string m_Scratch;
+    std::string m_Unquoted;
 };
-
-void CsvRowFields::FlushDecoded(std::string_view text)
-{
-    for (size_t i = 0; i < m_Count; ++i) {
-        const std::string_view bytes = text.substr(m_Fields[i].begin, m_Fields[i].size);
-        m_Row.Add(m_Fields[i].quoted ? NewQuotedField(bytes, m_Scratch) : NewFieldString(bytes));
-    }
-    m_Count = 0;
-}
 
 void CsvRowFields::Flush(std::string_view text, bool ascii)
 {
-    if (!ascii) {
-        FlushDecoded(text);
-        return;
-    }
     const size_t count = m_Count;
     m_Count = 0;
-    int32_t lengths[kBatch];
-    for (size_t i = 0; i < count; ++i)
-        lengths[i] = static_cast<int32_t>(m_Fields[i].size - m_Fields[i].doubledQuotes);
-    ScriptString* strings[kBatch];
-    ScriptRuntime::Get().NewStrings(lengths, count, strings);
-    while (m_Row.Capacity() < m_Row.size + static_cast<int32_t>(count))
-        m_Row.Grow();
-    ScriptString** slots = m_Row.Items() + m_Row.size;
-    m_Row.size += static_cast<int32_t>(count);
+    const char* texts[kBatch];
+    size_t sizes[kBatch];
     for (size_t i = 0; i < count; ++i) {
-        const Field& field = m_Fields[i];
-        const std::string_view bytes(text.data() + field.begin, field.size);
-        if (strings[i] != nullptr && field.doubledQuotes != 0)
-            WidenQuotedAscii(bytes, strings[i]);
-        else if (strings[i] != nullptr)
-            WidenAscii(bytes, strings[i]->Chars());
-        slots[i] = strings[i];
+        texts[i] = (m_Fields[i].unquoted ? m_Unquoted.data() : text.data()) + m_Fields[i].begin;
+        sizes[i] = m_Fields[i].size;
     }
+    if (!ascii) {
+        // Fields with other than ASCII bytes, decoded one by one.
+        for (size_t i = 0; i < count; ++i)
+            m_Row.Add(NewFieldString(std::string_view(texts[i], sizes[i])));
+    } else {
+        while (m_Row.Capacity() < m_Row.size + static_cast<int32_t>(count))
+            m_Row.Grow();
+        ScriptRuntime::Get().NewLatin1Strings(texts, sizes, count, m_Row.Items() + m_Row.size);
+        m_Row.size += static_cast<int32_t>(count);
+    }
+    m_Unquoted.clear();
 }
 
 bool IsTrimmedUnit(char16_t ch) { return ch == u' ' || (ch >= u'\t' && ch <= u'\r') || ch == u'\u00A0'; }
@@ -539,21 +450,21 @@ BufferList<ScriptString*>* TextByteReader::ReadCsvRow()
             if (text[i] == ',') {
                 if (insideQuotes)
                     continue;
-                fields.Add(text, ascii, wordStart, i - wordStart, false);
+                fields.Add(text, ascii, wordStart, i - wordStart);
                 wordStart = i + 1;
             } else if (!insideQuotes) {
                 wordStart = i + 1;
                 insideQuotes = true;
                 doubledQuotes = 0;
             } else if (i + 1 >= text.size()) {
-                fields.Add(text, ascii, wordStart, i - wordStart, true, doubledQuotes);
+                fields.Add(text, ascii, wordStart, i - wordStart, doubledQuotes);
                 fields.Flush(text, ascii);
                 return rowScratch;
             } else if (text[i + 1] == '"') {
                 ++i;
                 ++doubledQuotes;
             } else {
-                fields.Add(text, ascii, wordStart, i - wordStart, true, doubledQuotes);
+                fields.Add(text, ascii, wordStart, i - wordStart, doubledQuotes);
                 insideQuotes = false;
                 if (text[i + 1] == ',') {
                     ++i;
@@ -564,7 +475,7 @@ BufferList<ScriptString*>* TextByteReader::ReadCsvRow()
         if (wordStart < text.size()) {
             if (insideQuotes)
                 continue;
-            fields.Add(text, ascii, wordStart, text.size() - wordStart, false);
+            fields.Add(text, ascii, wordStart, text.size() - wordStart);
         }
         fields.Flush(text, ascii);
         return rowScratch;
