@@ -13,15 +13,21 @@
 #include "Platform/System/ApplicationFolders.h"
 #include "Runtime/devices/GfxDeviceNull.h"
 #include "Runtime/scene/DelayedCallManager.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Scripts/EngineApi/AudioClip.h"
+#include "Scripts/EngineApi/AudioListener.h"
+#include "Scripts/EngineApi/AudioSource.h"
 #include "Scripts/EngineApi/Collider.h"
 #include "Scripts/EngineApi/PlayerPrefs.h"
 #include "Scripts/EngineApi/Transform.h"
 #include "Scripts/UIToolkit/Controls/Localization.h"
 #include "Scripts/UIToolkit/Controls/PelkLanguageSelection.h"
+#include "Scripts/UIToolkit/Controls/PelkPlaySound.h"
 #include "Scripts/UIToolkit/Controls/PelkTweenColor.h"
 #include "Scripts/UIToolkit/Controls/UIPopupList.h"
 #include "Scripts/UIToolkit/Internal/EventDelegate.h"
 #include "Scripts/UIToolkit/Internal/PelkEventListener.h"
+#include "Scripts/UIToolkit/Internal/PelkTools.h"
 #include "Scripts/UIToolkit/Internal/UIPanel.h"
 #include "Scripts/UIToolkit/UI/PelkRoot.h"
 #include "Scripts/UIToolkit/UI/UICamera.h"
@@ -29,6 +35,7 @@
 #include "TemporaryFolder.h"
 #include "UIToolkit/PelkTestFont.h"
 #include "UIToolkit/UICameraTestScene.h"
+#include "sound/AudioTestSupport.h"
 
 namespace UIPopupListTests {
 
@@ -243,6 +250,30 @@ TEST_F(PopupScene, PressingAnItemSelectsItAndClickingItCloses)
     EXPECT_TRUE(list->get_isOpen());
     listener->OnClick();
     EXPECT_FALSE(list->get_isOpen());
+}
+
+// An item press plays the list's own click sounds, each at its volume and
+// the normal pitch; the sounds of other triggers stay silent.
+TEST_F(PopupScene, PressingAnItemPlaysTheListsClickSounds)
+{
+    MakeSilentAudioManager();
+    Add<OE::AudioListener>(Root("Listener"));
+    UIPopupList* list = NewList("Level", {"Easy", "Hard"});
+    auto* click = Add<Pelk::PelkPlaySound>(list->get_gameObject());
+    click->audioClip = Script<OE::AudioClip>(MakeToneClip(false));
+    click->volume = 0.5f;
+    click->pitch = 2.0f;
+    auto* hover = Add<Pelk::PelkPlaySound>(list->get_gameObject());
+    hover->audioClip = Script<OE::AudioClip>(MakeToneClip(false));
+    hover->trigger = Pelk::PelkPlaySound::Trigger::OnMouseOver;
+    list->Show();
+    Item(list, 1)->GetComponent<Pelk::PelkEventListener>()->OnPress(true);
+    ASSERT_NE(Pelk::PelkTools::listener, nullptr);
+    auto* sources = Pelk::PelkTools::listener->GetComponents<OE::AudioSource>();
+    ASSERT_EQ(sources->Count(), 1);
+    EXPECT_EQ(Pelk::PelkTools::lastSound, click->audioClip);
+    EXPECT_FLOAT_EQ((*sources)[0]->get_pitch(), 1.0f);
+    SetManagerSlot(kAudioManagerSlot, nullptr);
 }
 
 TEST_F(PopupScene, WhatOpensTheListFollowsOpenOn)

@@ -15,6 +15,7 @@
 #include "Scripts/EngineApi/Transform.h"
 #include "Scripts/UIToolkit/Controls/Localization.h"
 #include "Scripts/UIToolkit/Controls/PelkKeyNavigation.h"
+#include "Scripts/UIToolkit/Controls/PelkPlaySound.h"
 #include "Scripts/UIToolkit/Controls/PelkTweenColor.h"
 #include "Scripts/UIToolkit/Controls/PelkTweenPosition.h"
 #include "Scripts/UIToolkit/Controls/PelkTweenScale.h"
@@ -325,8 +326,20 @@ void UIPopupList::Select(UILabel* label, bool instant)
         set_value(text);
     else
         selectedItem = nullptr;
-    // Still to come: the click sounds of the play-sound components on the
-    // list's own object (those triggered on click), played at their volume.
+    PlayClickSounds();
+}
+
+// The list's own click sounds, at their volumes and the normal pitch.
+void UIPopupList::PlayClickSounds()
+{
+    auto* sounds = get_gameObject()->GetComponents<PelkPlaySound>();
+    if (sounds == nullptr)
+        return;
+    for (int32_t i = 0; i < sounds->Count(); ++i) {
+        PelkPlaySound* sound = (*sounds)[static_cast<uintptr_t>(i)];
+        if (IsAlive(sound) && sound->trigger == PelkPlaySound::Trigger::OnClick)
+            PelkTools::PlayUISound(sound->audioClip, sound->volume, 1.0f);
+    }
 }
 
 // ---- Highlight ----

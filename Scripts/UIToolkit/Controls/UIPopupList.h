@@ -164,6 +164,7 @@ private:
     void Highlight(UILabel* label, bool instant);
     Vector3 GetHighlightPosition();
     void Select(UILabel* label, bool instant);
+    void PlayClickSounds();
     void AnimateColor(PelkWidget* widget);
     void AnimatePosition(PelkWidget* widget, bool placeAbove, float bottom);
     void AnimateScale(PelkWidget* widget, bool placeAbove, float bottom);
