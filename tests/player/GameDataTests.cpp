@@ -126,8 +126,9 @@ TEST(GameDataCommandLine, GameWithoutItsFolderOrWithMoreIsRefused)
 
 // Data without the race's file: the walk's play button in the garage logs
 // that the level cannot be loaded, the scene change's cover goes, and the
-// run plays on to its end.
-TEST_F(GameData, WithoutTheRaceFileTheLoadFailsAndTheRunPlaysOn)
+// menu comes back and answers: its play button opens the level selection
+// as it did before, and the run plays on to its end.
+TEST_F(GameData, WithoutTheRaceFileTheLoadFailsAndTheMenuAnswersAgain)
 {
     ASSERT_EQ(s_Status, 0);
     const fs::path app = Scratch() / "broken";
@@ -135,25 +136,37 @@ TEST_F(GameData, WithoutTheRaceFileTheLoadFailsAndTheRunPlaysOn)
     fs::copy(s_Data, app / "Data", fs::copy_options::recursive);
     fs::remove(app / "Data" / "level0");
     nlohmann::json events = nlohmann::json::array();
+    nlohmann::json playTap = nlohmann::json::array();
     int loading = 0;
     const nlohmann::json walk = Walk();
     for (const nlohmann::json& event : walk["events"]) {
         events.push_back(event);
+        if (event.value("event", "") == "touch" && playTap.size() < 2)
+            playTap.push_back(event);
         if (event.value("file", "") == "loading.png") {
             loading = event.at("frame").get<int>();
             break;
         }
     }
     ASSERT_GT(loading, 0);
-    events.push_back({{"frame", loading + 300}, {"event", "terminate"}});
+    ASSERT_EQ(playTap.size(), 2u);
+    // The failed change, then the menu's own change back, each under 3 s.
+    const int menuAgain = loading + 400;
+    for (nlohmann::json tap : playTap) {
+        tap["frame"] = menuAgain + tap.at("frame").get<int>() - playTap[0].at("frame").get<int>();
+        events.push_back(tap);
+    }
+    events.push_back({{"frame", menuAgain + 60}, {"event", "capture"}, {"file", "levels-again.png"}});
+    events.push_back({{"frame", menuAgain + 70}, {"event", "terminate"}});
     const fs::path script = Scratch() / "to-loading.json";
     std::ofstream(script) << nlohmann::json{{"events", events}}.dump(1);
     setenv("XDG_DATA_HOME", (Scratch() / "broken-documents").c_str(), 1);
     setenv("LP_NUM_THREADS", "0", 1);
     const std::string log = (Scratch() / "broken.log").string();
+    const fs::path frames = Scratch() / "broken-frames";
     EXPECT_EQ(RunProgram({(ProgramFolder() / "orvane-player").string(), "-appfolder", app.string(), "-batchmode",
                           "-frames", "5000", "-width", "480", "-height", "320", "-inputscript", script.string(),
-                          "-framesfolder", (Scratch() / "broken-frames").string()},
+                          "-framesfolder", frames.string()},
                          log),
               0);
     const std::string text = ReadText(log);
@@ -163,6 +176,11 @@ TEST_F(GameData, WithoutTheRaceFileTheLoadFailsAndTheRunPlaysOn)
         << text;
     EXPECT_NE(text.find("SceneLoadOverlay: no scene named Race"), std::string::npos) << "the cover goes";
     EXPECT_NE(text.find("applicationWillTerminate"), std::string::npos) << "the run plays on to its end";
+    const std::string levels = ReadText((frames / "levels.png").string());
+    ASSERT_FALSE(levels.empty()) << text;
+    EXPECT_TRUE(ReadText((frames / "levels-again.png").string()) == levels)
+        << "the menu came back and its play button opened the level selection\n"
+        << text;
 }
 
 }  // namespace GameDataTests
