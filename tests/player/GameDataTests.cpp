@@ -2,7 +2,8 @@
 // The game's data as the data builder writes it (-game): the menu and the
 // race scene files, the walk's input script beside them (its taps on the
 // screen, its frames in order, every screen captured once), the command
-// line it refuses, and the menu's answer to data that lacks the race's file.
+// line it refuses, the options screen the main menu opens, and the menu's
+// answer to data that lacks the race's file.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -122,6 +123,53 @@ TEST(GameDataCommandLine, GameWithoutItsFolderOrWithMoreIsRefused)
         EXPECT_NE(ReadText(log).find(c.says), std::string::npos) << ReadText(log);
         EXPECT_FALSE(fs::exists(fs::path(scratch.Path()) / "a" / "mainData")) << "nothing is written";
     }
+}
+
+// The main menu's options button opens the options screen, showing the
+// saved choices; a tap on the tilt steering switches the steering, and the
+// quit stores it.
+TEST_F(GameData, TheMainMenuOpensTheOptionsWhoseSteeringChangeIsSaved)
+{
+    ASSERT_EQ(s_Status, 0);
+    // Where the menu's layout puts them on the 480 x 320 screen (y up): the
+    // options button under play, the tilt switch and the back button.
+    const auto tap = [](int frame, int x, int y) {
+        return nlohmann::json::array({{{"frame", frame}, {"event", "touch"}, {"finger", 0}, {"x", x}, {"y", y},
+                                       {"down", true}},
+                                      {{"frame", frame + 2}, {"event", "touch"}, {"finger", 0}, {"x", x}, {"y", y},
+                                       {"down", false}}});
+    };
+    nlohmann::json events = nlohmann::json::array();
+    events.push_back({{"frame", 60}, {"event", "capture"}, {"file", "menu.png"}});
+    for (const nlohmann::json& step : {tap(70, 240, 100), tap(120, 340, 200), tap(160, 330, 60)})
+        events.insert(events.end(), step.begin(), step.end());
+    events.push_back({{"frame", 110}, {"event", "capture"}, {"file", "options.png"}});
+    events.push_back({{"frame", 150}, {"event", "capture"}, {"file", "tilt.png"}});
+    events.push_back({{"frame", 210}, {"event", "capture"}, {"file", "back.png"}});
+    events.push_back({{"frame", 220}, {"event", "terminate"}});
+    const fs::path script = Scratch() / "options.json";
+    std::ofstream(script) << nlohmann::json{{"events", events}}.dump(1);
+    const fs::path documents = Scratch() / "options-documents";
+    setenv("XDG_DATA_HOME", documents.c_str(), 1);
+    setenv("LP_NUM_THREADS", "0", 1);
+    const std::string log = (Scratch() / "options.log").string();
+    const fs::path frames = Scratch() / "options-frames";
+    ASSERT_EQ(RunProgram({(ProgramFolder() / "orvane-player").string(), "-appfolder", (Scratch() / "game").string(),
+                          "-batchmode", "-frames", "1000", "-width", "480", "-height", "320", "-inputscript",
+                          script.string(), "-framesfolder", frames.string()},
+                         log),
+              0)
+        << ReadText(log);
+    const std::string menu = ReadText((frames / "menu.png").string());
+    const std::string options = ReadText((frames / "options.png").string());
+    const std::string tilt = ReadText((frames / "tilt.png").string());
+    ASSERT_FALSE(menu.empty());
+    EXPECT_FALSE(options == menu) << "the options opened";
+    EXPECT_FALSE(tilt == options) << "the steering switched";
+    EXPECT_TRUE(ReadText((frames / "back.png").string()) == menu) << "back at the main menu";
+    const std::string saved = ReadText((documents / "orvane" / "UserDefaults.dat").string());
+    EXPECT_NE(saved.find("\"steerWithButtons\":false"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"autoAccelerate\":true"), std::string::npos) << "opening changed nothing else";
 }
 
 // Data without the race's file: the walk's play button in the garage logs
