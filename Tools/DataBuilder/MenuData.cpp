@@ -18,7 +18,6 @@
 #include "Scripts/FrontEnd/LevelSelectScreen.h"
 #include "Scripts/FrontEnd/ListFiller.h"
 #include "Scripts/FrontEnd/LoadingOverlay.h"
-#include "Scripts/FrontEnd/OptionsScreen.h"
 #include "Scripts/FrontEnd/PanelOpener.h"
 #include "Scripts/FrontEnd/SceneLoadOverlay.h"
 #include "Scripts/FrontEnd/SceneTransition.h"
@@ -26,9 +25,7 @@
 #include "Scripts/FrontEnd/ShowPanelThenLoad.h"
 #include "Scripts/FrontEnd/TrackSetup.h"
 #include "Scripts/UIToolkit/Controls/PelkButton.h"
-#include "Scripts/UIToolkit/Controls/PelkSlider.h"
 #include "Scripts/UIToolkit/Controls/PelkTable.h"
-#include "Scripts/UIToolkit/Controls/PelkToggle.h"
 #include "Scripts/UIToolkit/Controls/PelkTweenAlpha.h"
 #include "Scripts/UIToolkit/Controls/PelkTweenScale.h"
 #include "Scripts/UIToolkit/Internal/EventDelegate.h"
@@ -38,6 +35,7 @@
 #include "Scripts/UIToolkit/UI/UILabel.h"
 #include "Tools/DataBuilder/BuilderScripts.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/OptionsData.h"
 #include "Tools/DataBuilder/RaceFrontEndData.h"
 #include "Tools/DataBuilder/RaceHudData.h"
 
@@ -57,12 +55,6 @@ const ColorRGBA kClearColor(22 / 255.0f, 34 / 255.0f, 58 / 255.0f, 1);
 constexpr ColorRGBA32 kButtonColor{48, 110, 200, 255};
 constexpr ColorRGBA32 kSheetColor{30, 46, 78, 255};
 constexpr ColorRGBA32 kLockColor{120, 120, 130, 255};
-// An option toggle's box, and its mark while on.
-constexpr ColorRGBA32 kBoxColor{16, 24, 42, 255};
-constexpr ColorRGBA32 kMarkColor{250, 200, 40, 255};
-constexpr int kToggleSide = 28;
-constexpr int kSliderWidth = 160;
-constexpr int kSliderHeight = 16;
 // The scene change's cover dims what lies under it to this share.
 constexpr ColorRGBA32 kCoverColor{0, 0, 0, 255};
 constexpr float kCoverAlpha = 0.6f;
@@ -294,136 +286,22 @@ private:
         Button(panel, "Play", "PLAY", 0, 0, opener, "OnClick");
         if (opener != nullptr)
             opener->targetPanel = Wrapper<OE::GameObject>(levels);
-        ::FrontEnd::OptionsScreen* options = BuildOptions(screen);
-        auto* optionsOpener =
-            ScriptOf<::FrontEnd::PanelOpener>(m_Scene.script(Node("Options opener", panel), "PanelOpener", kFrontEnd));
-        // The button starts the options screen: the panel opens, then shows
-        // the saved values.
-        Pelk::PelkButton* button = Button(panel, "Options", "OPTIONS", 0, -60, optionsOpener, "OnClick", 160, 36);
-        if (optionsOpener == nullptr || options == nullptr || button == nullptr)
-            return screen;
-        optionsOpener->targetPanel = Wrapper<OE::GameObject>(m_OptionsPanel);
-        for (const char* show : {"ShowSoundOptions", "ShowInputOptions"})
-            button->onClick->Add(Pelk::EventDelegate::New(options, ScriptString::NewUtf8(show)));
+        BuildOptions(screen, panel);
         return screen;
     }
 
-    // The options: music and effects, steering by buttons or by tilt, the
-    // tilt sensitivity, auto-accelerate and the pedals under tilt, the reset
-    // of the progress and a back button; each control's change calls its
-    // operation.
-    ::FrontEnd::OptionsScreen* BuildOptions(GameObject* screen)
+    // The options panel over the main menu, and its button under play.
+    void BuildOptions(GameObject* screen, GameObject* mainPanel)
     {
-        GameObject* panel = Node("Options", screen);
-        m_OptionsPanel = panel;
-        m_Inactive.push_back(panel);
-        Sheet(panel, m_Width, m_Height, kSheetColor, 1);
-        auto* options = ScriptOf<::FrontEnd::OptionsScreen>(m_Scene.script(panel, "OptionsScreen", kFrontEnd));
-        Label(panel, "Options title", "OPTIONS", 0, 130, kTextSize);
-        Pelk::PelkToggle* music = Toggle(panel, "Music", "MUSIC", -120, 85, options, "OnMusicToggle");
-        Pelk::PelkToggle* effects = Toggle(panel, "Effects", "EFFECTS", 100, 85, options, "OnEffectsToggle");
-        Pelk::PelkToggle* buttons = SwitchToggle(panel, "Steer buttons", "BUTTONS", -120, 40, options, "SwitchSteering");
-        Pelk::PelkToggle* tilt = SwitchToggle(panel, "Steer tilt", "TILT", 100, 40, options, "SwitchSteering");
-        Label(panel, "Sensitivity caption", "SENSITIVITY", -120, 0, kSmallSize);
-        Pelk::PelkSlider* sensitivity = Slider(panel, "Sensitivity", 60, 0, options, "OnSensitivityChanged");
-        Pelk::PelkToggle* autoAccelerate =
-            Toggle(panel, "Auto accelerate", "AUTO GAS", -120, -40, options, "OnAutoAccelerateToggle");
-        Pelk::PelkToggle* pedals = Toggle(panel, "Pedal layout", "PEDALS", 100, -40, options, "OnPedalLayoutToggle");
-        Button(panel, "Reset progress", "RESET", -90, -100, options, "ResetProgress", 140, 36);
-        auto* back = ScriptOf<OE::ScriptBehaviour>(m_Scene.script(Node("Options back", panel), "BackButton", kFrontEnd));
-        Button(panel, "Options done", "BACK", 90, -100, back, "Back", 140, 36);
-        if (options == nullptr)
-            return nullptr;
-        options->musicToggle = music;
-        options->effectsToggle = effects;
-        options->buttonsToggle = buttons;
-        options->tiltToggle = tilt;
-        options->sensitivitySlider = sensitivity;
-        options->autoAccelerateToggle = autoAccelerate;
-        options->pedalLayoutToggle = pedals;
-        return options;
-    }
-
-    // A toggle at (x, y): its caption on the left, a box with its mark (the
-    // toggle's active widget) and a collider; a click flips it and its
-    // change calls the method.
-    Pelk::PelkToggle* Toggle(GameObject* parent, const char* name, const char* caption, float x, float y,
-                             OE::ScriptBehaviour* target, const char* method)
-    {
-        GameObject* go = ToggleBox(parent, name, caption, x, y);
-        Pelk::PelkToggle* toggle = ToggleOn(go, name);
-        if (toggle != nullptr && target != nullptr)
-            toggle->onChange->Add(Pelk::EventDelegate::New(target, ScriptString::NewUtf8(method)));
-        return toggle;
-    }
-
-    // The same box as a button calling the method, the toggle on a child
-    // only showing the state the method sets (the steering choice is one
-    // switch between two toggles, which a click must not flip by itself).
-    Pelk::PelkToggle* SwitchToggle(GameObject* parent, const char* name, const char* caption, float x, float y,
-                                   OE::ScriptBehaviour* target, const char* method)
-    {
-        GameObject* go = ToggleBox(parent, name, caption, x, y);
-        auto* button = ScriptOf<Pelk::PelkButton>(m_Scene.script(go, "PelkButton", kToolkit));
-        if (button != nullptr && target != nullptr)
-            button->onClick->Add(Pelk::EventDelegate::New(target, ScriptString::NewUtf8(method)));
-        return ToggleOn(Node((std::string(name) + " state").c_str(), go), name);
-    }
-
-    // A toggle's caption, box and collider, listed as a hotspot.
-    GameObject* ToggleBox(GameObject* parent, const char* name, const char* caption, float x, float y)
-    {
-        GameObject* go = Node(name, parent);
-        Place(go, x, y);
-        Label(go, (std::string(name) + " caption").c_str(), caption, -60, 0, kSmallSize);
-        Sheet(go, kToggleSide, kToggleSide, kBoxColor, 4);
-        auto* collider = m_Scene.builder.Create<BoxCollider>(m_Scene.fileName, ClassIDs::BoxCollider);
-        go->AddComponentInternal(collider);
-        collider->SetSize({static_cast<float>(kToggleSide), static_cast<float>(kToggleSide), 1});
-        const Vector3f at = WorldUnder(go);
-        m_Hotspots.push_back(At(name, at.x, at.y, kToggleSide, kToggleSide));
-        return go;
-    }
-
-    // A toggle on the object whose mark is drawn while it is on.
-    Pelk::PelkToggle* ToggleOn(GameObject* go, const char* name)
-    {
-        GameObject* mark = Node((std::string(name) + " mark").c_str(), go);
-        Pelk::PelkSprite* markSprite = Sheet(mark, kToggleSide - 10, kToggleSide - 10, kMarkColor, 5);
-        auto* toggle = ScriptOf<Pelk::PelkToggle>(m_Scene.script(go, "PelkToggle", kToolkit));
-        if (toggle == nullptr)
-            return nullptr;
-        toggle->activeWidget = markSprite;
-        toggle->instantTween = true;
-        return toggle;
-    }
-
-    // A slider at (x, y): its track (with the collider the drags land on)
-    // and its fill from the left; its change calls the method.
-    Pelk::PelkSlider* Slider(GameObject* parent, const char* name, float x, float y, OE::ScriptBehaviour* target,
-                             const char* method)
-    {
-        GameObject* go = Node(name, parent);
-        Place(go, x, y);
-        Pelk::PelkSprite* track = Sheet(go, kSliderWidth, kSliderHeight, kBoxColor, 4);
-        GameObject* fillObject = Node((std::string(name) + " fill").c_str(), go);
-        Place(fillObject, -kSliderWidth / 2.0f, 0);
-        Pelk::PelkSprite* fill = Sheet(fillObject, kSliderWidth, kSliderHeight - 6, kButtonColor, 5);
-        if (fill != nullptr)
-            fill->pivot = Pelk::PivotPoint::Left;
-        auto* collider = m_Scene.builder.Create<BoxCollider>(m_Scene.fileName, ClassIDs::BoxCollider);
-        go->AddComponentInternal(collider);
-        collider->SetSize({static_cast<float>(kSliderWidth), static_cast<float>(kSliderHeight + 8), 1});
-        auto* slider = ScriptOf<Pelk::PelkSlider>(m_Scene.script(go, "PelkSlider", kToolkit));
-        if (slider == nullptr)
-            return nullptr;
-        slider->trackWidget = track;
-        slider->fillWidget = fill;
-        if (target != nullptr)
-            slider->onChange->Add(Pelk::EventDelegate::New(target, ScriptString::NewUtf8(method)));
-        const Vector3f at = WorldUnder(go);
-        m_Hotspots.push_back(At(name, at.x, at.y, kSliderWidth, kSliderHeight + 8));
-        return slider;
+        const OptionsData::Scene scene{
+            m_Scene.builder, m_Scene.fileName, m_Atlas,
+            [this](const char* name, GameObject* parent) { return Node(name, parent); }, m_Scene.script};
+        OptionsData::Panel options = OptionsData::Add(scene, screen, m_Width, m_Height, 1);
+        OptionsData::AddOpener(scene, options, mainPanel, "Options", "OPTIONS", 0, -60, 160, 36, 1);
+        if (options.panel != nullptr)
+            m_Inactive.push_back(options.panel);
+        for (const OptionsData::Spot& spot : options.spots)
+            m_Hotspots.push_back(At(spot.name, spot.x, spot.y, spot.width, spot.height));
     }
 
     // Level selection: a sheet with the group title, the group arrows, four
@@ -554,7 +432,6 @@ private:
     int m_Width;
     int m_Height;
     Pelk::PelkAtlas* m_Atlas = nullptr;
-    GameObject* m_OptionsPanel = nullptr;
     ::FrontEnd::GameUIManager* m_Manager = nullptr;
     std::vector<GameObject*> m_Inactive;
     std::vector<Hotspot> m_Hotspots;

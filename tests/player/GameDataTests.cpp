@@ -2,10 +2,13 @@
 // The game's data as the data builder writes it (-game): the menu and the
 // race scene files, the walk's input script beside them (its taps on the
 // screen, its frames in order, every screen captured once), the command
-// line it refuses, the options screen the main menu opens, and the menu's
-// answer to data that lacks the race's file.
+// line it refuses, the options screen the main menu and the race open, and
+// the menu's answer to data that lacks the race's file.
 #include <gtest/gtest.h>
 
+#include <png.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +25,37 @@ namespace GameDataTests {
 namespace fs = std::filesystem;
 
 std::string Builder() { return (ProgramFolder() / "orvane-databuilder").string(); }
+
+// A picture's pixels, RGBA.
+std::vector<unsigned char> LoadPng(const fs::path& path, int& width)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str()))
+        return {};
+    png.format = PNG_FORMAT_RGBA;
+    width = static_cast<int>(png.width);
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(png));
+    if (png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr) == 0)
+        return {};
+    return pixels;
+}
+
+// The pixels of the driving buttons' border colour in the picture's lower
+// left or lower right quarter.
+long DrivingButtonPixels(const fs::path& path, bool left)
+{
+    int width = 0;
+    const std::vector<unsigned char> pixels = LoadPng(path, width);
+    const int height = width == 0 ? 0 : static_cast<int>(pixels.size() / 4 / static_cast<size_t>(width));
+    long count = 0;
+    for (int y = height / 2; y < height; ++y)
+        for (int x = left ? 0 : width / 2; x < (left ? width / 2 : width); ++x) {
+            const unsigned char* p = &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 4];
+            count += std::abs(p[0] - 58) < 12 && std::abs(p[1] - 140) < 12 && std::abs(p[2] - 116) < 12 ? 1 : 0;
+        }
+    return count;
+}
 
 class GameData : public testing::Test {
 protected:
@@ -170,6 +204,61 @@ TEST_F(GameData, TheMainMenuOpensTheOptionsWhoseSteeringChangeIsSaved)
     const std::string saved = ReadText((documents / "orvane" / "UserDefaults.dat").string());
     EXPECT_NE(saved.find("\"steerWithButtons\":false"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\"autoAccelerate\":true"), std::string::npos) << "opening changed nothing else";
+}
+
+// In the race, the HUD's options button opens the options over it; a tap on
+// the tilt steering and back: the race's driving input shows the tilt layout
+// at once (with auto-accelerate on, the brake alone, bottom right): the left
+// and right buttons of the bottom left are gone.
+TEST_F(GameData, TheRacesOptionsChangeItsDrivingButtonsAtOnce)
+{
+    ASSERT_EQ(s_Status, 0);
+    const auto tap = [](int frame, int x, int y) {
+        return nlohmann::json::array({{{"frame", frame}, {"event", "touch"}, {"finger", 0}, {"x", x}, {"y", y},
+                                       {"down", true}},
+                                      {{"frame", frame + 2}, {"event", "touch"}, {"finger", 0}, {"x", x}, {"y", y},
+                                       {"down", false}}});
+    };
+    nlohmann::json events = nlohmann::json::array();
+    int race = 0;
+    const nlohmann::json walk = Walk();
+    for (const nlohmann::json& event : walk["events"]) {
+        events.push_back(event);
+        if (event.value("file", "") == "race.png") {
+            race = event.at("frame").get<int>();
+            break;
+        }
+    }
+    ASSERT_GT(race, 0);
+    // The options button in the race's top right corner, then, as in the
+    // menu, the tilt switch and the back button (480 x 320, y up).
+    for (const nlohmann::json& step : {tap(race + 20, 435, 300), tap(race + 70, 340, 200), tap(race + 110, 330, 60)})
+        events.insert(events.end(), step.begin(), step.end());
+    events.push_back({{"frame", race + 60}, {"event", "capture"}, {"file", "race-options.png"}});
+    events.push_back({{"frame", race + 150}, {"event", "capture"}, {"file", "race-back.png"}});
+    events.push_back({{"frame", race + 160}, {"event", "terminate"}});
+    std::sort(events.begin(), events.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
+        return a.at("frame").get<int>() < b.at("frame").get<int>();
+    });
+    const fs::path script = Scratch() / "race-options.json";
+    std::ofstream(script) << nlohmann::json{{"events", events}}.dump(1);
+    setenv("XDG_DATA_HOME", (Scratch() / "race-options-documents").c_str(), 1);
+    setenv("LP_NUM_THREADS", "0", 1);
+    const std::string log = (Scratch() / "race-options.log").string();
+    const fs::path frames = Scratch() / "race-options-frames";
+    ASSERT_EQ(RunProgram({(ProgramFolder() / "orvane-player").string(), "-appfolder", (Scratch() / "game").string(),
+                          "-batchmode", "-frames", "5000", "-width", "480", "-height", "320", "-inputscript",
+                          script.string(), "-framesfolder", frames.string()},
+                         log),
+              0)
+        << ReadText(log);
+    EXPECT_EQ(ReadText(log).find("Exception"), std::string::npos) << ReadText(log);
+    EXPECT_FALSE(ReadText((frames / "race-options.png").string()) == ReadText((frames / "race.png").string()))
+        << "the options opened over the race";
+    EXPECT_GT(DrivingButtonPixels(frames / "race.png", true), 100) << "left and right, bottom left";
+    EXPECT_GT(DrivingButtonPixels(frames / "race.png", false), 100) << "the brake, bottom right";
+    EXPECT_LT(DrivingButtonPixels(frames / "race-back.png", true), 10) << "no steering buttons under tilt";
+    EXPECT_GT(DrivingButtonPixels(frames / "race-back.png", false), 100) << "the brake stays";
 }
 
 // Data without the race's file: the walk's play button in the garage logs
