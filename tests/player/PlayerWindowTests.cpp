@@ -891,10 +891,6 @@ TEST(GameWindow, OpensAtTheMenuAndAClickOnPlayOpensTheLevelSelection)
     EXPECT_GT(DifferingShare(menu, levels), 0.02) << "the level selection replaced the menu\n" << ReadText(log);
 }
 
-}  // namespace
-
-namespace {
-
 // The horizontal shift, in pixels, that best lays the band of rows top to
 // bottom of b over the same band of a: b(x) is most like a(x + shift). A
 // view that turned right shows the world moved left: a positive shift.
