@@ -4,6 +4,7 @@
 #include "Scripts/FrontEnd/FrontEndSupport.h"
 #include "Scripts/FrontEnd/ProgressStore.h"
 #include "Scripts/FrontEnd/SoundManager.h"
+#include "Scripts/FrontEnd/TouchTiltInput.h"
 #include "Scripts/UIToolkit/Controls/PelkProgressBar.h"
 #include "Scripts/UIToolkit/Controls/PelkToggle.h"
 
@@ -18,6 +19,14 @@ SaveData* Saved() { return ProgressStore::GetSaveData(); }
 bool ValueOf(PelkToggle* toggle) { return Required(toggle)->get_value(); }
 
 void SetValue(PelkToggle* toggle, bool value) { Required(toggle)->set_value(value); }
+
+// A race under way shows the new layout and steers the new way at once.
+void NotifyDrivingInput()
+{
+    TouchTiltInput* input = TouchTiltInput::get_Instance();
+    if (OrvaneEngine::Object::op_Implicit(input))
+        input->OnOptionsChanged();
+}
 
 }  // namespace
 
@@ -53,9 +62,17 @@ void OptionsScreen::OnMusicToggle() { SoundManager::get_Instance()->SetMusicOn(V
 
 void OptionsScreen::OnEffectsToggle() { SoundManager::get_Instance()->SetEffectsOn(ValueOf(effectsToggle)); }
 
-void OptionsScreen::OnAutoAccelerateToggle() { Saved()->autoAccelerate = ValueOf(autoAccelerateToggle); }
+void OptionsScreen::OnAutoAccelerateToggle()
+{
+    Saved()->autoAccelerate = ValueOf(autoAccelerateToggle);
+    NotifyDrivingInput();
+}
 
-void OptionsScreen::OnPedalLayoutToggle() { Saved()->pedalLayout = ValueOf(pedalLayoutToggle); }
+void OptionsScreen::OnPedalLayoutToggle()
+{
+    Saved()->pedalLayout = ValueOf(pedalLayoutToggle);
+    NotifyDrivingInput();
+}
 
 void OptionsScreen::SwitchSteering()
 {
@@ -64,6 +81,7 @@ void OptionsScreen::SwitchSteering()
     steerWithButtons = !steerWithButtons;
     ShowSteering();
     Saved()->steerWithButtons = steerWithButtons;
+    NotifyDrivingInput();
 }
 
 void OptionsScreen::OnSensitivityChanged() { Saved()->tiltSensitivity = Required(sensitivitySlider)->get_value(); }

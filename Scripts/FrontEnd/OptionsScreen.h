@@ -14,7 +14,10 @@ namespace FrontEnd {
 // layout used under tilt steering, and the reset of the progress. Each
 // control's change callback (an event delegate in the scene) calls one of
 // the operations below, which write the save data of the progress store at
-// once; the two volumes belong to the sound manager. A control that is not
+// once; the two volumes belong to the sound manager. A change of the
+// steering, auto-accelerate or pedal option is sent to the scene's driving
+// input (OnOptionsChanged), so a race under way shows the new layout at
+// once. A control that is not
 // set raises "System"."NullReferenceException" when its operation runs.
 class OptionsScreen : public OrvaneEngine::ScriptBehaviour {
 public:

@@ -59,9 +59,7 @@ OrvaneEngine::IEnumerator SceneLoadOverlay::LoadRoutine()
         std::string name = sceneName == nullptr ? std::string() : ScriptString::ToUtf8(sceneName);
         OrvaneEngine::Debug::LogErrorMessage(ScriptString::NewUtf8((std::string(kNoScene) + " " + name).c_str()));
         OrvaneEngine::Object::Destroy(get_gameObject());
-        // The failed change's callback is not the next change's.
-        SceneTransition::get_Instance()->onLoaded = nullptr;
-        SceneTransition::get_Instance()->busy = false;
+        SceneTransition::get_Instance()->FailTransition();
         co_return;
     }
     while (!(loadOperation->get_isDone() && panelsShown))

@@ -24,7 +24,7 @@ namespace FrontEnd {
 // its panels out, destroys itself and ends the transition. Its object
 // survives the level load it performs. Panels are used without a null test.
 // A scene the player cannot load (LoadLevelAsync answers null) is logged,
-// the overlay destroyed and the transition ended. Main thread only.
+// the overlay destroyed and the transition ended as failed. Main thread only.
 class SceneLoadOverlay : public OrvaneEngine::ScriptBehaviour {
 public:
     static constexpr const char* kLoadingTexts[4] = {"Loading", "Loading.", "Loading..", "Loading..."};

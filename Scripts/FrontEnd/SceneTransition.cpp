@@ -43,7 +43,18 @@ void SceneTransition::LoadScene(ScriptString* sceneName)
 void SceneTransition::FinishTransition()
 {
     busy = false;
+    onFailed = nullptr;
     RunPendingCallback();
+}
+
+void SceneTransition::FailTransition()
+{
+    busy = false;
+    // The failed change's callbacks are not the next change's.
+    onLoaded = nullptr;
+    Callback* callback = onFailed;
+    onFailed = nullptr;
+    RunWhenSet(callback);
 }
 
 void SceneTransition::RunPendingCallback()
@@ -60,6 +71,7 @@ void SceneTransition::RunPendingCallback()
 
 ORVANE_SCRIPT_CLASS(FrontEnd::SceneTransition, OrvaneEngine::ScriptBehaviour, FIELD(overlayPrefab),
                     FIELD(overlay, System::NonSerializedAttribute), FIELD(busy, System::NonSerializedAttribute),
-                    FIELD(onLoaded, System::NonSerializedAttribute), METHOD(Awake), METHOD(OnDestroy),
-                    METHOD(get_Instance), METHOD(LoadScene), METHOD(FinishTransition),
+                    FIELD(onLoaded, System::NonSerializedAttribute),
+                    FIELD(onFailed, System::NonSerializedAttribute), METHOD(Awake), METHOD(OnDestroy),
+                    METHOD(get_Instance), METHOD(LoadScene), METHOD(FinishTransition), METHOD(FailTransition),
                     METHOD(RunPendingCallback));

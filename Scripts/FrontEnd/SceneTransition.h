@@ -14,6 +14,8 @@ class SceneLoadOverlay;
 // change asked for while one runs is dropped. A change whose overlay is gone
 // before it ended it (say, moved under an object of the level it unloaded)
 // can never end: the next change asked for ends it with a warning and starts.
+// A change whose scene cannot be loaded ends with onFailed instead of
+// onLoaded, so that the screen that asked for it can take the player back.
 // Main thread only.
 class SceneTransition : public PersistentSingleton<SceneTransition> {
 public:
@@ -32,6 +34,9 @@ public:
     bool busy = false;
     // Runs once when the change under way completes, then is cleared.
     Callback* onLoaded = nullptr;
+    // Runs once when the change under way finds no scene to load, then is
+    // cleared; a completed change clears it unrun.
+    Callback* onFailed = nullptr;
 
     // Starts a change to the named scene; nothing while one runs (one whose
     // overlay is gone no longer runs). A clone that is no game object raises
@@ -39,8 +44,10 @@ public:
     // null-reference error; either way no change runs and the next one may
     // start.
     void LoadScene(ScriptString* sceneName);
-    // busy cleared, then onLoaded run and cleared.
+    // busy cleared, onFailed cleared, then onLoaded run and cleared.
     void FinishTransition();
+    // busy cleared, onLoaded cleared, then onFailed run and cleared.
+    void FailTransition();
     void RunPendingCallback();
 };
 

@@ -105,7 +105,10 @@ std::vector<std::string> WalkEvents(const std::vector<MenuData::Hotspot>& menu, 
     // at the wheel), then the results' stars (the last at 2 s).
     walk.Capture("race.png", 1800);
     walk.Capture("results.png", 10);
-    walk.Tap(raceMenu, 240);
+    // The results leave the game's time at 0.15 of its speed until a race
+    // starts again, and the cover's waits run on that time: the change back
+    // to the menu settles within five seconds.
+    walk.Tap(raceMenu, 320);
     walk.Capture("menu-after.png", 10);
     walk.Tap("Play", 40);
     walk.Capture("levels-after.png", 10);

@@ -35,6 +35,7 @@
 #include "Scripts/UIToolkit/UI/UILabel.h"
 #include "Tools/DataBuilder/BuilderScripts.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/OptionsData.h"
 #include "Tools/DataBuilder/RaceFrontEndData.h"
 #include "Tools/DataBuilder/RaceHudData.h"
 
@@ -287,7 +288,22 @@ private:
         Button(panel, "Play", "PLAY", 0, 0, opener, "OnClick");
         if (opener != nullptr)
             opener->targetPanel = Wrapper<OE::GameObject>(levels);
+        BuildOptions(screen, panel);
         return screen;
+    }
+
+    // The options panel over the main menu, and its button under play.
+    void BuildOptions(GameObject* screen, GameObject* mainPanel)
+    {
+        const OptionsData::Scene scene{
+            m_Scene.builder, m_Scene.fileName, m_Atlas,
+            [this](const char* name, GameObject* parent) { return Node(name, parent); }, m_Scene.script};
+        OptionsData::Panel options = OptionsData::Add(scene, screen, m_Width, m_Height, 1);
+        OptionsData::AddOpener(scene, options, mainPanel, "Options", "OPTIONS", 0, -60, 160, 36, 1);
+        if (options.panel != nullptr)
+            m_Inactive.push_back(options.panel);
+        for (const OptionsData::Spot& spot : options.spots)
+            m_Hotspots.push_back(At(spot.name, spot.x, spot.y, spot.width, spot.height));
     }
 
     // Level selection: a sheet with the group title, the group arrows, four

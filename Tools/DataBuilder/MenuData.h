@@ -15,7 +15,9 @@ class ScriptBehaviour;
 // persistent root, which outlives the scene loads.
 //  - Screen 0, the main menu: the title, the coins and a play button whose
 //    panel opener pushes level selection (four level buttons of the current
-//    group, the group arrows and a back button).
+//    group, the group arrows and a back button), and an options button
+//    whose opener pushes the options (music, effects, steering by buttons or
+//    tilt, sensitivity, auto-accelerate, pedals, reset and back).
 //  - Screen 1, the garage: one display model per car of the catalogue (a
 //    panel in the car's body colour), the arrows, the price, buy and play.
 //  - Screen 2, the loading panel, whose ShowPanelThenLoad loads "Race".

@@ -28,6 +28,7 @@
 #include "Scripts/UIToolkit/UI/UILabel.h"
 #include "Tools/DataBuilder/BuilderScripts.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/OptionsData.h"
 
 namespace RaceFrontEndData {
 
@@ -66,6 +67,11 @@ constexpr ColorRGBA32 kMenuButtonColor{48, 110, 200, 255};
 constexpr int kDrivingButtonSide = 60;
 constexpr float kDrivingButtonY = -120;
 constexpr ColorRGBA32 kDrivingButtonColor{255, 255, 255, 110};
+// The options' sheet covers the largest screen the race is laid out for;
+// they are drawn over every other widget.
+constexpr int kOptionsSheetWidth = 960;
+constexpr int kOptionsSheetHeight = 540;
+constexpr int kOptionsDepth = 20;
 
 using RaceHudData::ToColor;
 
@@ -92,8 +98,10 @@ public:
             raceScreen->resultsPanel = Wrapper<OE::GameObject>(results);
         BuildUIManager(screen);
         BuildController(hud, banner);
-        if (m_Scene.gameLevels)
+        if (m_Scene.gameLevels) {
             BuildDrivingInput(hud);
+            BuildOptions(screen, hud);
+        }
         if (m_Scene.raceManager != nullptr)
             m_Scene.raceManager->endRaceWhenPlayerFinishes = true;
     }
@@ -330,6 +338,22 @@ private:
         };
         for (const auto& button : buttons)
             input->*button.field = PressButton(go, button.name, button.x, kDrivingButtonY);
+    }
+
+    // The options over the race, opened by a button in the HUD's top right
+    // corner: while they cover the HUD the race is paused, and the driving
+    // input shows the new choices at once.
+    void BuildOptions(GameObject* screen, GameObject* hud)
+    {
+        const OptionsData::Scene scene{m_Scene.builder, m_Scene.fileName, m_Scene.interface.atlas,
+                                       [this](const char* name, GameObject* parent) { return Node(name, parent); },
+                                       m_Scene.script};
+        OptionsData::Panel options = OptionsData::Add(scene, screen, kOptionsSheetWidth, kOptionsSheetHeight,
+                                                      kOptionsDepth);
+        OptionsData::AddOpener(scene, options, hud, "Race options", "OPTIONS", kOptionsButtonX, kOptionsButtonY,
+                               kOptionsButtonWidth, kOptionsButtonHeight, kOptionsDepth);
+        if (options.panel != nullptr)
+            m_Inactive.push_back(options.panel);
     }
 
     ::FrontEnd::PressState* PressButton(GameObject* parent, const char* name, float x, float y)

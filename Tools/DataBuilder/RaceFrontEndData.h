@@ -27,6 +27,8 @@ class UILabel;
 //  - the results panel with its title, time, position and suffix, the
 //    three time limits and three stars (each with a scale tween and a glow
 //    child), pushed by the race screen when the player finishes;
+//  - in the game, the driving input's on-screen buttons and a button in the
+//    HUD that opens the options (OptionsData) over the race, pausing it;
 //  - the race scene controller (HUD panel, race root, start object, banner),
 //    the UI manager (one screen: the race screen), the track setup with the
 //    race as level 0 (a race against opponents of the scene's cars and
@@ -49,6 +51,13 @@ constexpr int kMenuButtonX = 0;
 constexpr int kMenuButtonY = -110;
 constexpr int kMenuButtonWidth = 160;
 constexpr int kMenuButtonHeight = 40;
+// In the game, the HUD's button that opens the options over the race: its
+// centre under the interface root and its size, in pixels (the top right
+// corner of a 480 x 320 screen).
+constexpr int kOptionsButtonX = 195;
+constexpr int kOptionsButtonY = 140;
+constexpr int kOptionsButtonWidth = 80;
+constexpr int kOptionsButtonHeight = 28;
 // The star's glyph.
 constexpr const char* kStarText = "\xE2\x98\x85";
 

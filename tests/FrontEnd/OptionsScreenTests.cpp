@@ -3,17 +3,20 @@
 // values, each control's change written into the save data, the steering
 // switch and the pedal toggle shown only under tilt, the sound manager's
 // on and off volumes, the progress reset saved at once, and controls left
-// unset.
+// unset, and a race's driving input taking each change at once.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "FrontEnd/MenuSceneSupport.h"
 #include "Runtime/scene/DelayedCallManager.h"
 #include "ScriptRuntime/ScriptException.h"
 #include "Scripts/FrontEnd/OptionsScreen.h"
+#include "Scripts/FrontEnd/PressState.h"
 #include "Scripts/FrontEnd/SaveDataHolder.h"
 #include "Scripts/FrontEnd/SoundManager.h"
+#include "Scripts/FrontEnd/TouchTiltInput.h"
 #include "Scripts/UIToolkit/Controls/PelkSlider.h"
 #include "Scripts/UIToolkit/Controls/PelkToggle.h"
 #include "Scripts/UIToolkit/Internal/EventDelegate.h"
@@ -221,6 +224,52 @@ TEST_F(OptionsTest, AControlLeftUnsetRaisesOnlyInItsOwnOperation)
     screen->OnEffectsToggle();
     EXPECT_FLOAT_EQ(save->effectsVolume, 0.0f) << "the other controls still work";
     screen->OnSpareButton();
+}
+
+// A race under way: the driving input of the scene shows the layout of each
+// new steering, auto-accelerate and pedal choice at once, not at the next
+// race.
+TEST_F(OptionsTest, ARacesDrivingInputTakesEachChangeAtOnce)
+{
+    OE::GameObject* race = Root("Race Input");
+    auto* input = Add<FrontEnd::TouchTiltInput>(race);
+    FrontEnd::PressState* FrontEnd::TouchTiltInput::*fields[] = {
+        &FrontEnd::TouchTiltInput::leftButton,        &FrontEnd::TouchTiltInput::rightButton,
+        &FrontEnd::TouchTiltInput::rightButtonAuto,   &FrontEnd::TouchTiltInput::accelButton,
+        &FrontEnd::TouchTiltInput::accelButtonAlt,    &FrontEnd::TouchTiltInput::brakeButton,
+        &FrontEnd::TouchTiltInput::brakeButtonAuto,   &FrontEnd::TouchTiltInput::brakeButtonTilt,
+        &FrontEnd::TouchTiltInput::brakeButtonTiltAlt, &FrontEnd::TouchTiltInput::brakeButtonAutoAlt};
+    const char* const names[] = {"left",  "right",     "rightAuto", "accel",        "accelAlt",
+                                 "brake", "brakeAuto", "brakeTilt", "brakeTiltAlt", "brakeAutoAlt"};
+    for (size_t i = 0; i < 10; ++i)
+        input->*fields[i] = Add<FrontEnd::PressState>(NewObject(names[i], race));
+    ASSERT_EQ(FrontEnd::TouchTiltInput::get_Instance(), input);
+    const auto shown = [&] {
+        std::vector<std::string> list;
+        for (size_t i = 0; i < 10; ++i)
+            if ((input->*fields[i])->get_gameObject()->get_activeSelf())
+                list.push_back(names[i]);
+        return list;
+    };
+    save->steerWithButtons = true;
+    save->autoAccelerate = true;
+    save->pedalLayout = true;
+    screen->ShowInputOptions();
+    input->Refresh();
+    ASSERT_EQ(shown(), (std::vector<std::string>{"left", "rightAuto", "brakeAuto"}));
+
+    screen->SwitchSteering();
+    EXPECT_FALSE(input->steerWithButtons);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"brakeAuto"}));
+    screen->autoAccelerateToggle->set_value(false);
+    screen->OnAutoAccelerateToggle();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"accel", "brakeTilt"}));
+    screen->pedalLayoutToggle->set_value(false);
+    screen->OnPedalLayoutToggle();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"accelAlt", "brakeTiltAlt"}));
+    screen->SwitchSteering();
+    EXPECT_TRUE(input->steerWithButtons);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"left", "right", "accel", "brake"}));
 }
 
 }  // namespace OptionsScreenTests

@@ -33,6 +33,8 @@ public:
 
 struct LoadedTag {};
 using Loaded = FrontEndTestSupport::CallCounter<LoadedTag>;
+struct FailedTag {};
+using Failed = FrontEndTestSupport::CallCounter<FailedTag>;
 
 class SceneChange : public PelkTestScene::Scene {
 protected:
@@ -40,6 +42,7 @@ protected:
     {
         PelkTestScene::Scene::SetUp();
         Loaded::Count() = 0;
+        Failed::Count() = 0;
         auto* settings = CreateSceneObject<BuildSettings>(ClassIDs::BuildSettings);
         settings->SetScenes({"Assets/Menu.scene"});
         SetManagerSlot(kBuildSettingsSlot, settings);
@@ -53,6 +56,7 @@ protected:
         transition->overlayPrefab = prefab;
         transition->busy = false;
         transition->onLoaded = nullptr;
+        transition->onFailed = nullptr;
     }
     void TearDown() override
     {
@@ -137,9 +141,12 @@ TEST_F(SceneChange, TheLabelCyclesThroughTheFourTextsAndRestsOnTheFourthOnceLoad
     EXPECT_EQ(LabelText(overlay), texts[3]) << "the dots routine stopped";
 }
 
+// The change ends as failed: its failure callback runs once, its completion
+// callback never.
 TEST_F(SceneChange, AnUnknownSceneEndsTheChangeSoTheNextOneStartsOnANewOverlay)
 {
     transition->onLoaded = OE::EventAction<>::New(&Loaded::Run);
+    transition->onFailed = OE::EventAction<>::New(&Failed::Run);
     transition->LoadScene(Text("Nowhere"));
     SceneLoadOverlay* first = transition->overlay;
     ConsoleCapture console;
@@ -157,7 +164,9 @@ TEST_F(SceneChange, AnUnknownSceneEndsTheChangeSoTheNextOneStartsOnANewOverlay)
     RunFrame(0.05);
     EXPECT_FALSE(OE::Object::op_Implicit(first)) << "the overlay is gone";
     EXPECT_EQ(Loaded::Count(), 0) << "no change completed";
+    EXPECT_EQ(Failed::Count(), 1);
     EXPECT_EQ(transition->onLoaded, nullptr) << "the next change does not run the failed one's callback";
+    EXPECT_EQ(transition->onFailed, nullptr);
 
     transition->LoadScene(Text("Menu"));
     EXPECT_TRUE(transition->busy);
@@ -169,10 +178,13 @@ TEST_F(SceneChange, FinishingAChangeRunsTheCallbackOnce)
 {
     transition->busy = true;
     transition->onLoaded = OE::EventAction<>::New(&Loaded::Run);
+    transition->onFailed = OE::EventAction<>::New(&Failed::Run);
     transition->FinishTransition();
     EXPECT_FALSE(transition->busy);
     EXPECT_EQ(Loaded::Count(), 1);
     EXPECT_EQ(transition->onLoaded, nullptr);
+    EXPECT_EQ(transition->onFailed, nullptr) << "a completed change drops its failure callback unrun";
+    EXPECT_EQ(Failed::Count(), 0);
     transition->FinishTransition();
     transition->RunPendingCallback();
     EXPECT_EQ(Loaded::Count(), 1);

@@ -2,9 +2,13 @@
 // The game's data as the data builder writes it (-game): the menu and the
 // race scene files, the walk's input script beside them (its taps on the
 // screen, its frames in order, every screen captured once), the command
-// line it refuses, and the menu's answer to data that lacks the race's file.
+// line it refuses, the options screen the main menu and the race open, and
+// the menu's answer to data that lacks the race's file.
 #include <gtest/gtest.h>
 
+#include <png.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +25,37 @@ namespace GameDataTests {
 namespace fs = std::filesystem;
 
 std::string Builder() { return (ProgramFolder() / "orvane-databuilder").string(); }
+
+// A picture's pixels, RGBA.
+std::vector<unsigned char> LoadPng(const fs::path& path, int& width)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str()))
+        return {};
+    png.format = PNG_FORMAT_RGBA;
+    width = static_cast<int>(png.width);
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(png));
+    if (png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr) == 0)
+        return {};
+    return pixels;
+}
+
+// The pixels of the driving buttons' border colour in the picture's lower
+// left or lower right quarter.
+long DrivingButtonPixels(const fs::path& path, bool left)
+{
+    int width = 0;
+    const std::vector<unsigned char> pixels = LoadPng(path, width);
+    const int height = width == 0 ? 0 : static_cast<int>(pixels.size() / 4 / static_cast<size_t>(width));
+    long count = 0;
+    for (int y = height / 2; y < height; ++y)
+        for (int x = left ? 0 : width / 2; x < (left ? width / 2 : width); ++x) {
+            const unsigned char* p = &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 4];
+            count += std::abs(p[0] - 58) < 12 && std::abs(p[1] - 140) < 12 && std::abs(p[2] - 116) < 12 ? 1 : 0;
+        }
+    return count;
+}
 
 class GameData : public testing::Test {
 protected:
@@ -124,10 +159,113 @@ TEST(GameDataCommandLine, GameWithoutItsFolderOrWithMoreIsRefused)
     }
 }
 
+// The main menu's options button opens the options screen, showing the
+// saved choices; a tap on the tilt steering switches the steering, and the
+// quit stores it.
+TEST_F(GameData, TheMainMenuOpensTheOptionsWhoseSteeringChangeIsSaved)
+{
+    ASSERT_EQ(s_Status, 0);
+    // Where the menu's layout puts them on the 480 x 320 screen (y up): the
+    // options button under play, the tilt switch and the back button.
+    const auto tap = [](int frame, int x, int y) {
+        return nlohmann::json::array({{{"frame", frame}, {"event", "touch"}, {"finger", 0}, {"x", x}, {"y", y},
+                                       {"down", true}},
+                                      {{"frame", frame + 2}, {"event", "touch"}, {"finger", 0}, {"x", x}, {"y", y},
+                                       {"down", false}}});
+    };
+    nlohmann::json events = nlohmann::json::array();
+    events.push_back({{"frame", 60}, {"event", "capture"}, {"file", "menu.png"}});
+    for (const nlohmann::json& step : {tap(70, 240, 100), tap(120, 340, 200), tap(160, 330, 60)})
+        events.insert(events.end(), step.begin(), step.end());
+    events.push_back({{"frame", 110}, {"event", "capture"}, {"file", "options.png"}});
+    events.push_back({{"frame", 150}, {"event", "capture"}, {"file", "tilt.png"}});
+    events.push_back({{"frame", 210}, {"event", "capture"}, {"file", "back.png"}});
+    events.push_back({{"frame", 220}, {"event", "terminate"}});
+    const fs::path script = Scratch() / "options.json";
+    std::ofstream(script) << nlohmann::json{{"events", events}}.dump(1);
+    const fs::path documents = Scratch() / "options-documents";
+    setenv("XDG_DATA_HOME", documents.c_str(), 1);
+    setenv("LP_NUM_THREADS", "0", 1);
+    const std::string log = (Scratch() / "options.log").string();
+    const fs::path frames = Scratch() / "options-frames";
+    ASSERT_EQ(RunProgram({(ProgramFolder() / "orvane-player").string(), "-appfolder", (Scratch() / "game").string(),
+                          "-batchmode", "-frames", "1000", "-width", "480", "-height", "320", "-inputscript",
+                          script.string(), "-framesfolder", frames.string()},
+                         log),
+              0)
+        << ReadText(log);
+    const std::string menu = ReadText((frames / "menu.png").string());
+    const std::string options = ReadText((frames / "options.png").string());
+    const std::string tilt = ReadText((frames / "tilt.png").string());
+    ASSERT_FALSE(menu.empty());
+    EXPECT_FALSE(options == menu) << "the options opened";
+    EXPECT_FALSE(tilt == options) << "the steering switched";
+    EXPECT_TRUE(ReadText((frames / "back.png").string()) == menu) << "back at the main menu";
+    const std::string saved = ReadText((documents / "orvane" / "UserDefaults.dat").string());
+    EXPECT_NE(saved.find("\"steerWithButtons\":false"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"autoAccelerate\":true"), std::string::npos) << "opening changed nothing else";
+}
+
+// In the race, the HUD's options button opens the options over it; a tap on
+// the tilt steering and back: the race's driving input shows the tilt layout
+// at once (with auto-accelerate on, the brake alone, bottom right): the left
+// and right buttons of the bottom left are gone.
+TEST_F(GameData, TheRacesOptionsChangeItsDrivingButtonsAtOnce)
+{
+    ASSERT_EQ(s_Status, 0);
+    const auto tap = [](int frame, int x, int y) {
+        return nlohmann::json::array({{{"frame", frame}, {"event", "touch"}, {"finger", 0}, {"x", x}, {"y", y},
+                                       {"down", true}},
+                                      {{"frame", frame + 2}, {"event", "touch"}, {"finger", 0}, {"x", x}, {"y", y},
+                                       {"down", false}}});
+    };
+    nlohmann::json events = nlohmann::json::array();
+    int race = 0;
+    const nlohmann::json walk = Walk();
+    for (const nlohmann::json& event : walk["events"]) {
+        events.push_back(event);
+        if (event.value("file", "") == "race.png") {
+            race = event.at("frame").get<int>();
+            break;
+        }
+    }
+    ASSERT_GT(race, 0);
+    // The options button in the race's top right corner, then, as in the
+    // menu, the tilt switch and the back button (480 x 320, y up).
+    for (const nlohmann::json& step : {tap(race + 20, 435, 300), tap(race + 70, 340, 200), tap(race + 110, 330, 60)})
+        events.insert(events.end(), step.begin(), step.end());
+    events.push_back({{"frame", race + 60}, {"event", "capture"}, {"file", "race-options.png"}});
+    events.push_back({{"frame", race + 150}, {"event", "capture"}, {"file", "race-back.png"}});
+    events.push_back({{"frame", race + 160}, {"event", "terminate"}});
+    std::sort(events.begin(), events.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
+        return a.at("frame").get<int>() < b.at("frame").get<int>();
+    });
+    const fs::path script = Scratch() / "race-options.json";
+    std::ofstream(script) << nlohmann::json{{"events", events}}.dump(1);
+    setenv("XDG_DATA_HOME", (Scratch() / "race-options-documents").c_str(), 1);
+    setenv("LP_NUM_THREADS", "0", 1);
+    const std::string log = (Scratch() / "race-options.log").string();
+    const fs::path frames = Scratch() / "race-options-frames";
+    ASSERT_EQ(RunProgram({(ProgramFolder() / "orvane-player").string(), "-appfolder", (Scratch() / "game").string(),
+                          "-batchmode", "-frames", "5000", "-width", "480", "-height", "320", "-inputscript",
+                          script.string(), "-framesfolder", frames.string()},
+                         log),
+              0)
+        << ReadText(log);
+    EXPECT_EQ(ReadText(log).find("Exception"), std::string::npos) << ReadText(log);
+    EXPECT_FALSE(ReadText((frames / "race-options.png").string()) == ReadText((frames / "race.png").string()))
+        << "the options opened over the race";
+    EXPECT_GT(DrivingButtonPixels(frames / "race.png", true), 100) << "left and right, bottom left";
+    EXPECT_GT(DrivingButtonPixels(frames / "race.png", false), 100) << "the brake, bottom right";
+    EXPECT_LT(DrivingButtonPixels(frames / "race-back.png", true), 10) << "no steering buttons under tilt";
+    EXPECT_GT(DrivingButtonPixels(frames / "race-back.png", false), 100) << "the brake stays";
+}
+
 // Data without the race's file: the walk's play button in the garage logs
 // that the level cannot be loaded, the scene change's cover goes, and the
-// run plays on to its end.
-TEST_F(GameData, WithoutTheRaceFileTheLoadFailsAndTheRunPlaysOn)
+// menu comes back and answers: its play button opens the level selection
+// as it did before, and the run plays on to its end.
+TEST_F(GameData, WithoutTheRaceFileTheLoadFailsAndTheMenuAnswersAgain)
 {
     ASSERT_EQ(s_Status, 0);
     const fs::path app = Scratch() / "broken";
@@ -135,25 +273,37 @@ TEST_F(GameData, WithoutTheRaceFileTheLoadFailsAndTheRunPlaysOn)
     fs::copy(s_Data, app / "Data", fs::copy_options::recursive);
     fs::remove(app / "Data" / "level0");
     nlohmann::json events = nlohmann::json::array();
+    nlohmann::json playTap = nlohmann::json::array();
     int loading = 0;
     const nlohmann::json walk = Walk();
     for (const nlohmann::json& event : walk["events"]) {
         events.push_back(event);
+        if (event.value("event", "") == "touch" && playTap.size() < 2)
+            playTap.push_back(event);
         if (event.value("file", "") == "loading.png") {
             loading = event.at("frame").get<int>();
             break;
         }
     }
     ASSERT_GT(loading, 0);
-    events.push_back({{"frame", loading + 300}, {"event", "terminate"}});
+    ASSERT_EQ(playTap.size(), 2u);
+    // The failed change, then the menu's own change back, each under 3 s.
+    const int menuAgain = loading + 400;
+    for (nlohmann::json tap : playTap) {
+        tap["frame"] = menuAgain + tap.at("frame").get<int>() - playTap[0].at("frame").get<int>();
+        events.push_back(tap);
+    }
+    events.push_back({{"frame", menuAgain + 60}, {"event", "capture"}, {"file", "levels-again.png"}});
+    events.push_back({{"frame", menuAgain + 70}, {"event", "terminate"}});
     const fs::path script = Scratch() / "to-loading.json";
     std::ofstream(script) << nlohmann::json{{"events", events}}.dump(1);
     setenv("XDG_DATA_HOME", (Scratch() / "broken-documents").c_str(), 1);
     setenv("LP_NUM_THREADS", "0", 1);
     const std::string log = (Scratch() / "broken.log").string();
+    const fs::path frames = Scratch() / "broken-frames";
     EXPECT_EQ(RunProgram({(ProgramFolder() / "orvane-player").string(), "-appfolder", app.string(), "-batchmode",
                           "-frames", "5000", "-width", "480", "-height", "320", "-inputscript", script.string(),
-                          "-framesfolder", (Scratch() / "broken-frames").string()},
+                          "-framesfolder", frames.string()},
                          log),
               0);
     const std::string text = ReadText(log);
@@ -163,6 +313,11 @@ TEST_F(GameData, WithoutTheRaceFileTheLoadFailsAndTheRunPlaysOn)
         << text;
     EXPECT_NE(text.find("SceneLoadOverlay: no scene named Race"), std::string::npos) << "the cover goes";
     EXPECT_NE(text.find("applicationWillTerminate"), std::string::npos) << "the run plays on to its end";
+    const std::string levels = ReadText((frames / "levels.png").string());
+    ASSERT_FALSE(levels.empty()) << text;
+    EXPECT_TRUE(ReadText((frames / "levels-again.png").string()) == levels)
+        << "the menu came back and its play button opened the level selection\n"
+        << text;
 }
 
 }  // namespace GameDataTests

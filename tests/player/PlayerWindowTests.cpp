@@ -894,4 +894,130 @@ TEST(GameWindow, OpensAtTheMenuAndAClickOnPlayOpensTheLevelSelection)
     EXPECT_GT(DifferingShare(menu, levels), 0.02) << "the level selection replaced the menu\n" << ReadText(log);
 }
 
+// The horizontal shift, in pixels, that best lays the band of rows top to
+// bottom of b over the same band of a: b(x) is most like a(x + shift). A
+// view that turned right shows the world moved left: a positive shift.
+int BestShift(const Image& a, const Image& b, int top, int bottom, int range)
+{
+    const auto grey = [](const Image& image, int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 3;
+        return int(image.rgb[i]) + int(image.rgb[i + 1]) + int(image.rgb[i + 2]);
+    };
+    int best = 0;
+    double bestDifference = -1.0;
+    for (int shift = -range; shift <= range; ++shift) {
+        double sum = 0.0;
+        size_t count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = std::max(0, -shift); x < std::min(a.width, a.width - shift); ++x) {
+                sum += std::abs(grey(b, x, y) - grey(a, x + shift, y));
+                ++count;
+            }
+        const double difference = count == 0 ? 0.0 : sum / static_cast<double>(count);
+        if (bestDifference < 0.0 || difference < bestDifference) {
+            bestDifference = difference;
+            best = shift;
+        }
+    }
+    return best;
+}
+
+// The game in a window from the menu into its race by the walk's taps
+// (the input script the headless walk plays, cut after the loading screen).
+// Once the race starts the window's picture is taken, `key` (0: none) is
+// held for a second and the picture taken again; then the window is closed.
+// The player's exit status; -1 when it could not run.
+struct RaceStart {
+    Image before;
+    Image after;
+};
+int PlayTheGameIntoItsRace(const std::string& xServer, const std::string& folder, const std::string& name, KeySym key,
+                           RaceStart& pictures)
+{
+    const std::string app = folder + "/game";
+    nlohmann::json events = nlohmann::json::array();
+    const nlohmann::json walk = nlohmann::json::parse(ReadText(app + "/Data/walk.json"), nullptr, false);
+    if (!walk.is_object())
+        return -1;
+    for (const nlohmann::json& event : walk["events"]) {
+        events.push_back(event);
+        if (event.value("file", "") == "loading.png")
+            break;
+    }
+    const std::string script = folder + "/" + name + ".json";
+    std::ofstream(script) << nlohmann::json{{"events", events}}.dump(1);
+
+    VirtualXServer server(xServer);
+    if (server.DisplayName().empty())
+        return -1;
+    const WindowedPlayerEnvironment environment(server.DisplayName());
+    // Each run from empty preferences of its own.
+    setenv("XDG_DATA_HOME", (folder + "/" + name + "-documents").c_str(), 1);
+    const std::string log = folder + "/" + name + ".log";
+    constexpr int kWidth = 480, kHeight = 320;
+    const pid_t player = StartProgram({(ProgramFolder() / "orvane-player").string(), "-appfolder", app, "-window",
+                                       "-width", std::to_string(kWidth), "-height", std::to_string(kHeight),
+                                       "-inputscript", script, "-framesfolder", folder + "/" + name},
+                                      log);
+    if (player <= 0)
+        return -1;
+    const Window window = TheOnlyWindow(server.DisplayName());
+    // The race runs from the countdown's last step.
+    for (int attempt = 0; attempt < 3000 && ReadText(log).find("Countdown 0") == std::string::npos; ++attempt)
+        usleep(10000);
+    EventSender keys(server.DisplayName());
+    if (window != 0) {
+        pictures.before = GrabWindow(server.DisplayName(), window, kWidth, kHeight);
+        if (key != 0)
+            keys.Key(window, key, true);
+        usleep(1000000);
+        pictures.after = GrabWindow(server.DisplayName(), window, kWidth, kHeight);
+        if (key != 0)
+            keys.Key(window, key, false);
+        keys.Close(window);
+    }
+    return WaitForProgramWithin(player, std::chrono::seconds(20));
+}
+
+// The game's race in a window, driven by the player: the right arrow held
+// for the race's first second turns the player's car right (the chase
+// camera behind it turns with it: the world above the car moves left in
+// the picture), the left arrow left, and untouched the car keeps its
+// heading. The player's car is the catalogue's, driven by its race
+// controller from the keys and the race's driving input (which
+// accelerates by itself in the default options).
+TEST(GameWindow, InTheRaceAHeldRightArrowTurnsThePlayersCarRight)
+{
+    const std::string xServer = VirtualXServerProgram();
+    if (xServer.empty())
+        GTEST_SKIP() << kNoXvfb;
+    setenv("LP_NUM_THREADS", "0", 1);
+    TemporaryFolder folder;
+    ASSERT_EQ(RunProgram({(ProgramFolder() / "orvane-databuilder").string(), "-game", folder.Path() + "/game/Data"},
+                         folder.Path() + "/data.log"),
+              0)
+        << ReadText(folder.Path() + "/data.log");
+    struct Run {
+        const char* name;
+        KeySym key;
+    };
+    // The control first: untouched, the picture holds still sideways.
+    for (const Run run : {Run{"none", 0}, Run{"right", XK_Right}, Run{"left", XK_Left}}) {
+        SCOPED_TRACE(run.name);
+        RaceStart pictures;
+        ASSERT_EQ(PlayTheGameIntoItsRace(xServer, folder.Path(), run.name, run.key, pictures), 0)
+            << ReadText(folder.Path() + "/" + run.name + ".log");
+        ASSERT_EQ(pictures.before.rgb.size(), static_cast<size_t>(480 * 320 * 3));
+        ASSERT_EQ(pictures.after.rgb.size(), pictures.before.rgb.size());
+        // The rows between the sky's top and the car's roof.
+        const int shift = BestShift(pictures.before, pictures.after, 40, 120, 80);
+        if (run.key == XK_Right)
+            EXPECT_GE(shift, 10) << "the view turned right";
+        else if (run.key == XK_Left)
+            EXPECT_LE(shift, -10) << "the view turned left";
+        else
+            EXPECT_LE(std::abs(shift), 6) << "the car kept its heading";
+    }
+}
+
 }  // namespace
