@@ -73,7 +73,8 @@ bool Mask::AcceptsScreenPoint(Vector2 screenPoint, Camera* eventCamera)
 Material* Mask::ModifyMaterial(Material* baseMaterial)
 {
     DestroyMaskDrawMaterial();
-    if (!IsEnabledInHierarchy())
+    // A graphic without any material has nothing to copy.
+    if (!IsEnabledInHierarchy() || !Object::op_Implicit(baseMaterial))
         return baseMaterial;
     const std::string baseName = ScriptString::ToUtf8(baseMaterial->get_name());
     m_MaskDrawMaterial = Material::New(baseMaterial);

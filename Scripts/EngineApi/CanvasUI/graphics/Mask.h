@@ -40,7 +40,7 @@ public:
     // IRenderMaterialModifier: an enabled mask draws its graphic with a copy
     // of the material that writes all colour channels, or none when the
     // shape is hidden (the stencil is written either way). The former copy
-    // is destroyed on every call.
+    // is destroyed on every call. A null material stays null.
     Material* ModifyMaterial(Material* baseMaterial);
 
     void OnEnable();

@@ -4,7 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "ConsoleCapture.h"
+#include "Runtime/shading/Material.h"
+#include "Runtime/shading/Shader.h"
+#include "Runtime/shading/ShaderPropertyID.h"
+#include "Scripts/EngineApi/Material.h"
 #include "Scripts/EngineApi/Transform.h"
+#include "Tools/DataBuilder/DefaultResources.h"
+#include "shading/ShaderAssetFixture.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/Image.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/Mask.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/StencilMaterialCache.h"
@@ -13,15 +19,37 @@
 namespace MaskTests {
 
 using namespace OrvaneEngine::CanvasUI;
+using namespace CanvasGraphicsTestSupport;
 using ScriptMaterial = OrvaneEngine::Material;
 
-class Masking : public CanvasGraphicsTest {
+// The UI shader is built on the null device, so that its materials carry the
+// stencil and colour-mask properties.
+class Masking : public ShaderAssetTest {
 protected:
     void SetUp() override
     {
-        CanvasGraphicsTest::SetUp();
+        {
+            // The scene runtime the shader fixture started is started again
+            // with the script bindings, which report its classes twice.
+            ConsoleCapture quiet;
+            StartScriptBindings(true);
+        }
+        uiShader = AddShader(UIDefaultShaderText(), true);
+        ASSERT_TRUE(uiShader->IsSupported());
         base = UiMaterial("ui");
         root = CanvasRoot("canvas");
+    }
+    ScriptMaterial* UiMaterial(const char* name)
+    {
+        ::Material* material = ::Material::NewFromShader(uiShader, 0);
+        material->SetName(name);
+        return Script<ScriptMaterial>(material);
+    }
+    static float Property(ScriptMaterial* material, const char* name)
+    {
+        ::Material* native = PPtr<::Material>::Resolve(material->GetObjectId());
+        EXPECT_NE(native, nullptr);
+        return native == nullptr ? -1.0f : native->GetFloatProperty(ShaderPropertyID::FromName(name));
     }
     // An image with the base material on a new rect under parent.
     Image* Graphic(const char* name, RectTransform* parent)
@@ -48,6 +76,7 @@ protected:
         return static_cast<RectTransform*>(NativeOf(component));
     }
 
+    Shader* uiShader = nullptr;
     ScriptMaterial* base = nullptr;
     RectTransform* root = nullptr;
 };
@@ -135,6 +164,7 @@ TEST_F(Masking, TheMaskShapeWritesAllColourChannelsOrNone)
     EXPECT_FLOAT_EQ(Property(drawn, "_ColorMask"), 0.0f);
     // The renderer gets the mask's copy through the graphic.
     EXPECT_EQ(shape->get_renderMaterial(), mask->m_MaskDrawMaterial);
+    EXPECT_EQ(mask->ModifyMaterial(nullptr), nullptr);
     mask->set_enabled(false);
     EXPECT_EQ(mask->ModifyMaterial(base), base);
     EXPECT_EQ(mask->m_MaskDrawMaterial, nullptr);

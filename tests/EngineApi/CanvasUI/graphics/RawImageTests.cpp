@@ -12,9 +12,11 @@
 namespace RawImageTests {
 
 using namespace OrvaneEngine::CanvasUI;
+using namespace CanvasGraphicsTestSupport;
 
-class RawImageOnCanvas : public CanvasGraphicsTest {
+class RawImageOnCanvas : public testing::Test {
 protected:
+    void SetUp() override { StartScriptBindings(true); }
     RawImage* NewRawImage(Vector2f size)
     {
         rect = Rect("raw", CanvasRoot("canvas"), size);

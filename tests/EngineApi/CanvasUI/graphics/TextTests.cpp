@@ -18,6 +18,7 @@
 namespace TextTests {
 
 using namespace OrvaneEngine::CanvasUI;
+using namespace CanvasGraphicsTestSupport;
 using ScriptFont = OrvaneEngine::Font;
 using OrvaneEngine::TextAnchor;
 
@@ -28,11 +29,11 @@ int& LayoutMarks()
 }
 void CountLayoutMark() { ++LayoutMarks(); }
 
-class TextGraphic : public CanvasGraphicsTest {
+class TextGraphic : public testing::Test {
 protected:
     void SetUp() override
     {
-        CanvasGraphicsTest::SetUp();
+        StartScriptBindings(true);
         LayoutMarks() = 0;
         root = CanvasRoot("canvas");
         ::Font* native = CreateSceneObject<::Font>(ClassIDs::Font);
@@ -45,7 +46,6 @@ protected:
     {
         for (Text* text : made)
             FontRebuildTracker::RemoveText(text);
-        CanvasGraphicsTest::TearDown();
     }
     Text* NewText(const char* content, Vector2f size)
     {
@@ -82,7 +82,9 @@ TEST_F(TextGraphic, ABitmapFontOfTwiceTheTextSizeHalvesTheGeneratedVertices)
     Text* text = NewText("AB", Vector2f(200, 50));
     EXPECT_FLOAT_EQ(text->get_generatorPixelsPerUnit(), 2.0f);
     const OrvaneEngine::TextLayoutSettings settings = text->GetGenerationSettings(OrvaneEngine::Vector2(200, 50));
+    text->set_bestFit(true);
     EXPECT_EQ(settings.fontSize, 0);
+    EXPECT_EQ(text->GetGenerationSettings(OrvaneEngine::Vector2(200, 50)).bestFitMaxSize, 0);
     EXPECT_FLOAT_EQ(settings.scaleFactor, 2.0f);
 
     const std::vector<Vector3f> drawn = DrawnPositions();

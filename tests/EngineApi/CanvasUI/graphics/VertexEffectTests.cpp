@@ -12,9 +12,11 @@
 namespace VertexEffectTests {
 
 using namespace OrvaneEngine::CanvasUI;
+using namespace CanvasGraphicsTestSupport;
 
-class VertexEffects : public CanvasGraphicsTest {
+class VertexEffects : public testing::Test {
 protected:
+    void SetUp() override { StartScriptBindings(true); }
     // A plain 100 x 50 quad graphic.
     CanvasGraphic* Quad()
     {
