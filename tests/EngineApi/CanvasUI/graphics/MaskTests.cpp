@@ -4,17 +4,21 @@
 #include <gtest/gtest.h>
 
 #include "ConsoleCapture.h"
+#include "EngineApi/CanvasUI/graphics/CanvasGraphicsTestSupport.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/persistence/BuiltinResourceManager.h"
+#include "Runtime/persistence/PathNamePersistentManager.h"
 #include "Runtime/shading/Material.h"
+#include "Runtime/shading/ScriptMapper.h"
 #include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ShaderPropertyID.h"
-#include "Scripts/EngineApi/Material.h"
-#include "Scripts/EngineApi/Transform.h"
-#include "Tools/DataBuilder/DefaultResources.h"
-#include "shading/ShaderAssetFixture.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/Image.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/Mask.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/StencilMaterialCache.h"
-#include "EngineApi/CanvasUI/graphics/CanvasGraphicsTestSupport.h"
+#include "Scripts/EngineApi/Material.h"
+#include "Scripts/EngineApi/Transform.h"
+#include "Tools/DataBuilder/DefaultResources.h"
+#include "shading/ShaderBuildFixture.h"
 
 namespace MaskTests {
 
@@ -23,21 +27,28 @@ using namespace CanvasGraphicsTestSupport;
 using ScriptMaterial = OrvaneEngine::Material;
 
 // The UI shader is built on the null device, so that its materials carry the
-// stencil and colour-mask properties.
-class Masking : public ShaderAssetTest {
+// stencil and colour-mask properties; shaders are found by name through a
+// shader name map, as the shader asset tests find them.
+class Masking : public ShaderBuildTest {
 protected:
     void SetUp() override
     {
-        {
-            // The scene runtime the shader fixture started is started again
-            // with the script bindings, which report its classes twice.
-            ConsoleCapture quiet;
-            StartScriptBindings(true);
-        }
-        uiShader = AddShader(UIDefaultShaderText(), true);
+        StartScriptBindings(true);
+        SetPersistentManagerInstance(&persistentManager);
+        BuiltinResourcesInstance().Fill();
+        mapper = CreateSceneObject<ScriptMapper>(ClassIDs::ScriptMapper);
+        SetManagerSlot(kScriptMapperSlot, mapper);
+        uiShader = CreateSceneObject<Shader>(ClassIDs::Shader);
+        mapper->AddShader(uiShader, "UI/Default");
+        uiShader->SetScriptText(UIDefaultShaderText().c_str());
         ASSERT_TRUE(uiShader->IsSupported());
         base = UiMaterial("ui");
         root = CanvasRoot("canvas");
+    }
+    void TearDown() override
+    {
+        SetManagerSlot(kScriptMapperSlot, nullptr);
+        SetPersistentManagerInstance(nullptr);
     }
     ScriptMaterial* UiMaterial(const char* name)
     {
@@ -76,6 +87,8 @@ protected:
         return static_cast<RectTransform*>(NativeOf(component));
     }
 
+    PathNamePersistentManager persistentManager;
+    ScriptMapper* mapper = nullptr;
     Shader* uiShader = nullptr;
     ScriptMaterial* base = nullptr;
     RectTransform* root = nullptr;
