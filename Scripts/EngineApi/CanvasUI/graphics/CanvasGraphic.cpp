@@ -233,11 +233,16 @@ void CanvasGraphic::MarkMaterialDirty()
 {
     if (m_Operations->markMaterialDirty != nullptr)
         return m_Operations->markMaterialDirty(this);
-    if (!IsEnabledInHierarchy())
+    BaseMarkMaterialDirty(this);
+}
+
+void CanvasGraphic::BaseMarkMaterialDirty(CanvasGraphic* self)
+{
+    if (!self->IsEnabledInHierarchy())
         return;
-    materialDirty = true;
-    CanvasRebuildRegistry::RegisterForGraphicRebuild(this);
-    InvokeWhenSet(onMaterialDirty);
+    self->materialDirty = true;
+    CanvasRebuildRegistry::RegisterForGraphicRebuild(self);
+    InvokeWhenSet(self->onMaterialDirty);
 }
 
 void CanvasGraphic::RegisterLayoutDirtyHandler(EventAction<>* handler) { onLayoutDirty = Combined(onLayoutDirty, handler); }

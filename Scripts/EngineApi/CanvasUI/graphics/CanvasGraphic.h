@@ -146,6 +146,7 @@ protected:
     static bool BaseHitTest(CanvasGraphic* self, Vector2 screenPoint, Camera* eventCamera);
     static void BaseRebuildVertices(CanvasGraphic* self);
     static Material* BaseMaterial(CanvasGraphic* self);
+    static void BaseMarkMaterialDirty(CanvasGraphic* self);
 
     void FindCanvas();
     void NotifySiblingsOfToggle();

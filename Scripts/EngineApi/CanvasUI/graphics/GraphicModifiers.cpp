@@ -36,6 +36,19 @@ void ISiblingGraphicListener::OnSiblingGraphicToggled()
     operation.Call(ScriptClassOf<ISiblingGraphicListener*>(), this, nullptr);
 }
 
+bool IStencilMask::IsMasking()
+{
+    static InterfaceOperation operation("IsMasking", 0);
+    ScriptObject* masking = operation.Call(ScriptClassOf<IStencilMask*>(), this, nullptr);
+    return masking != nullptr && *static_cast<bool*>(ScriptRuntime::Unbox(masking));
+}
+
+void IStencilClient::OnMaskAboveChanged()
+{
+    static InterfaceOperation operation("OnMaskAboveChanged", 0);
+    operation.Call(ScriptClassOf<IStencilClient*>(), this, nullptr);
+}
+
 }  // namespace OrvaneEngine::CanvasUI
 
 ORVANE_SCRIPT_INTERFACE(OrvaneEngine::CanvasUI::IRenderMaterialModifier,
@@ -47,3 +60,5 @@ ORVANE_SCRIPT_INTERFACE(OrvaneEngine::CanvasUI::IRaycastLocationFilter,
                         ABSTRACT_METHOD(AcceptsScreenPoint, bool(OrvaneEngine::Vector2, OrvaneEngine::Camera*)));
 ORVANE_SCRIPT_INTERFACE(OrvaneEngine::CanvasUI::ISiblingGraphicListener,
                         ABSTRACT_METHOD(OnSiblingGraphicToggled, void()));
+ORVANE_SCRIPT_INTERFACE(OrvaneEngine::CanvasUI::IStencilMask, ABSTRACT_METHOD(IsMasking, bool()));
+ORVANE_SCRIPT_INTERFACE(OrvaneEngine::CanvasUI::IStencilClient, ABSTRACT_METHOD(OnMaskAboveChanged, void()));

@@ -41,4 +41,17 @@ public:
     void OnSiblingGraphicToggled();
 };
 
+// A component that clips the graphics below it in the hierarchy.
+class IStencilMask : public ScriptObject {
+public:
+    bool IsMasking();
+};
+
+// A graphic that masks above it may clip: told when one above was enabled,
+// disabled or lost its graphic.
+class IStencilClient : public ScriptObject {
+public:
+    void OnMaskAboveChanged();
+};
+
 }  // namespace OrvaneEngine::CanvasUI

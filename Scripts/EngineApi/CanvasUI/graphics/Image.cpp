@@ -65,7 +65,7 @@ const CanvasGraphic::Operations Image::kOperations = [] {
     operations.mainTexture = &ImageTexture;
     operations.fillVertices = &FillImage;
     operations.sizeToContent = &SizeImage;
-    return operations;
+    return WithStencil(operations);
 }();
 
 Image::Image() : StencilAwareGraphic(kOperations) {}

@@ -270,7 +270,7 @@ TEST_F(CanvasGraphicBase, AGraphicMovedUnderAnotherCanvasIsListedThereOnly)
 TEST_F(CanvasGraphicBase, MaskableGraphicsStartMaskableWithTheirMaskStateToWorkOut)
 {
     auto* graphic = Add<StencilAwareGraphic>(Rect("graphic", CanvasRoot("canvas"), Vector2f(10, 10)));
-    EXPECT_TRUE(graphic->get_maskable());
+    EXPECT_TRUE(graphic->get_acceptsMasks());
     EXPECT_TRUE(graphic->IsMaskStateStale());
     EXPECT_FLOAT_EQ(graphic->get_color().a, 1.0f);
 }
@@ -281,10 +281,10 @@ TEST_F(CanvasGraphicBase, AFontTextureRebuildMarksAnEnabledTextDirtyUnlessItIgno
     auto* text = Add<Text>(rect);
     RunUpdate();
     const auto& queue = CanvasRebuildRegistry::Instance().GraphicQueue();
-    text->m_DisableFontTextureRebuiltCallback = true;
+    text->m_SelfGenerating = true;
     text->HandleFontTextureRebuilt();
     EXPECT_FALSE(queue.Contains(text));
-    text->m_DisableFontTextureRebuiltCallback = false;
+    text->m_SelfGenerating = false;
     text->HandleFontTextureRebuilt();
     EXPECT_TRUE(queue.Contains(text));
     RunUpdate();
@@ -301,11 +301,11 @@ TEST_F(CanvasGraphicBase, LoadedTextAndImageSettingsArePutInShape)
     RectTransform* rect = Rect("text", CanvasRoot("canvas"), Vector2f(100, 20));
     auto* text = Add<Text>(rect);
     EXPECT_TRUE(ScriptCasts::IsInstance<OrvaneEngine::ISerializationCallbackReceiver>(text));
-    text->m_FontData.set_fontSize(500);
-    text->m_FontData.set_minAutoSize(-3);
+    text->m_FontSettings.set_fontSize(500);
+    text->m_FontSettings.set_minAutoSize(-3);
     text->OnAfterDeserialize();
-    EXPECT_EQ(text->m_FontData.get_fontSize(), 300);
-    EXPECT_EQ(text->m_FontData.get_minAutoSize(), 0);
+    EXPECT_EQ(text->m_FontSettings.get_fontSize(), 300);
+    EXPECT_EQ(text->m_FontSettings.get_minAutoSize(), 0);
     auto* image = Add<OrvaneEngine::CanvasUI::Image>(Rect("image", CanvasRoot("canvas 2"), Vector2f(10, 10)));
     EXPECT_TRUE(ScriptCasts::IsInstance<OrvaneEngine::ISerializationCallbackReceiver>(image));
 }

@@ -68,7 +68,7 @@ protected:
 TEST_F(ImageOnCanvas, WithoutASpriteItDrawsTheWhiteQuad)
 {
     Image* image = ImageUnderCanvas(Vector2f(100, 50));
-    EXPECT_TRUE(image->get_maskable());
+    EXPECT_TRUE(image->get_acceptsMasks());
     EXPECT_FLOAT_EQ(image->get_pixelsPerUnit(), 1.0f);
     EXPECT_FLOAT_EQ(image->get_preferredWidth(), 0.0f);
     image->set_drawMode(ImageDrawMode::Tiled);
