@@ -9,6 +9,7 @@
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/AnnotationAttributes.h"
 #include "Scripts/EngineApi/Canvas.h"
+#include "Scripts/EngineApi/CanvasUI/controls/ConstructedObject.h"
 #include "Scripts/EngineApi/CanvasUI/controls/Scrollbar.h"
 #include "Scripts/EngineApi/CanvasUI/events/PointerEventInfo.h"
 #include "Scripts/EngineApi/CanvasUI/events/UIEventReceivers.h"
@@ -38,7 +39,7 @@ const ICanvasRebuildable::Operations ScrollRect::kRebuildOperations = {
 
 ScrollRect::ScrollRect()
     : ICanvasRebuildable(kRebuildOperations, this),
-      m_ValueChangedEvent(NewScriptObject<ScrollPositionEvent>()),
+      m_ValueChangedEvent(NewConstructedObject<ScrollPositionEvent>()),
       m_CornerScratch(Array<Vector3>::New(4))
 {
 }

@@ -5,6 +5,7 @@
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/AnnotationAttributes.h"
+#include "Scripts/EngineApi/CanvasUI/controls/ConstructedObject.h"
 #include "Scripts/EngineApi/CanvasUI/events/MoveEventInfo.h"
 #include "Scripts/EngineApi/CanvasUI/events/PointerEventInfo.h"
 #include "Scripts/EngineApi/CanvasUI/events/UIEventReceivers.h"
@@ -35,7 +36,7 @@ const ICanvasRebuildable::Operations Scrollbar::kRebuildOperations = {
 Scrollbar::Scrollbar()
     : Selectable(kOperations),
       ICanvasRebuildable(kRebuildOperations, this),
-      m_ValueChangedEvent(NewScriptObject<ScrollbarValueEvent>())
+      m_ValueChangedEvent(NewConstructedObject<ScrollbarValueEvent>())
 {
 }
 

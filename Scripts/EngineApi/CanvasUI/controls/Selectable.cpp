@@ -10,6 +10,7 @@
 #include "Scripts/EngineApi/AnnotationAttributes.h"
 #include "Scripts/EngineApi/Animator.h"
 #include "Scripts/EngineApi/CanvasGroup.h"
+#include "Scripts/EngineApi/CanvasUI/controls/ConstructedObject.h"
 #include "Scripts/EngineApi/CanvasUI/events/EventSystem.h"
 #include "Scripts/EngineApi/CanvasUI/events/MoveEventInfo.h"
 #include "Scripts/EngineApi/CanvasUI/events/PointerEventInfo.h"
@@ -30,7 +31,7 @@ const Selectable::Operations Selectable::kBaseOperations = {};
 Selectable::SelectableList* Selectable::s_EnabledControls = nullptr;
 
 Selectable::Selectable(const Operations& operations)
-    : m_StateTriggers(NewScriptObject<AnimationTriggerNames>()),
+    : m_StateTriggers(NewConstructedObject<AnimationTriggerNames>()),
       m_Operations(&operations),
       m_GroupScratchList(NewScriptObject<GroupList>())
 {

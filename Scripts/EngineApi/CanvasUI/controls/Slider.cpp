@@ -4,6 +4,7 @@
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/AnnotationAttributes.h"
+#include "Scripts/EngineApi/CanvasUI/controls/ConstructedObject.h"
 #include "Scripts/EngineApi/CanvasUI/events/MoveEventInfo.h"
 #include "Scripts/EngineApi/CanvasUI/events/PointerEventInfo.h"
 #include "Scripts/EngineApi/CanvasUI/events/UIEventReceivers.h"
@@ -34,7 +35,7 @@ const ICanvasRebuildable::Operations Slider::kRebuildOperations = {
 Slider::Slider()
     : Selectable(kOperations),
       ICanvasRebuildable(kRebuildOperations, this),
-      m_ValueChangedEvent(NewScriptObject<SliderValueEvent>())
+      m_ValueChangedEvent(NewConstructedObject<SliderValueEvent>())
 {
 }
 

@@ -3,6 +3,7 @@
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/AnnotationAttributes.h"
+#include "Scripts/EngineApi/CanvasUI/controls/ConstructedObject.h"
 #include "Scripts/EngineApi/CanvasUI/controls/ToggleGroup.h"
 #include "Scripts/EngineApi/CanvasUI/events/PointerEventInfo.h"
 #include "Scripts/EngineApi/CanvasUI/events/UIEventReceivers.h"
@@ -16,7 +17,7 @@ const ICanvasRebuildable::Operations Toggle::kRebuildOperations = {
     [](ICanvasRebuildable* self) { return static_cast<Toggle*>(self)->GetTransform(); },
     [](ICanvasRebuildable* self) { return static_cast<Toggle*>(self)->IsDestroyed(); }};
 
-Toggle::Toggle() : ICanvasRebuildable(kRebuildOperations, this), valueChanged(NewScriptObject<ToggleValueEvent>()) {}
+Toggle::Toggle() : ICanvasRebuildable(kRebuildOperations, this), valueChanged(NewConstructedObject<ToggleValueEvent>()) {}
 
 void Toggle::set_ownerGroup(ToggleGroup* value)
 {

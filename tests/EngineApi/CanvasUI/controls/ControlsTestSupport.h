@@ -84,12 +84,14 @@ protected:
     }
 
     static TimeManager& Time() { return static_cast<TimeManager&>(*ManagerFromSlot(kTimeManagerSlot)); }
-    // One frame of the unscaled clock, running coroutines.
+    // One frame of the unscaled clock, running coroutines (those waiting for
+    // the next frame, then those waiting for its end).
     void Frame(double seconds)
     {
         clock.Advance(seconds);
         Time().AdvanceFrame();
         DelayedCallManagerInstance().Update(kDelayedCallUpdate);
+        DelayedCallManagerInstance().Update(kDelayedCallEndOfFrame);
     }
 
     ManualHostClock clock;
