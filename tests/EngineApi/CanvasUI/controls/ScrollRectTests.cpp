@@ -125,6 +125,22 @@ TEST_F(ScrollRectControl, InertiaDecaysAndStopsBelowOneUnitASecond)
     EXPECT_EQ(scroll->get_speed().y, 0.0f) << "without inertia the content stops at once";
 }
 
+TEST_F(ScrollRectControl, ADragFrameWithoutTimeMeasuresNoSpeed)
+{
+    PointerEventInfo* pointer = Pointer(Vector2(0, 0));
+    scroll->OnDragStart(pointer);
+    pointer->set_pointerPosition(Vector2(0, 50));
+    scroll->OnDragMove(pointer);
+    scroll->LateUpdate();  // no frame has taken time yet
+    EXPECT_EQ(scroll->get_speed().y, 0.0f);
+    Frame(0.05);
+    pointer->set_pointerPosition(Vector2(0, 100));
+    scroll->OnDragMove(pointer);
+    scroll->LateUpdate();
+    // 50 units in 0.05 s measure 1000 a second, taken in by half.
+    EXPECT_NEAR(scroll->get_speed().y, 500.0f, 1e-2f);
+}
+
 TEST_F(ScrollRectControl, ElasticContentSpringsBackAfterARelease)
 {
     Drag(Vector2(0, 0), Vector2(0, -100));
