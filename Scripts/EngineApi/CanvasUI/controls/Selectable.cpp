@@ -11,6 +11,7 @@
 #include "Scripts/EngineApi/Animator.h"
 #include "Scripts/EngineApi/CanvasGroup.h"
 #include "Scripts/EngineApi/CanvasUI/controls/ConstructedObject.h"
+#include "Scripts/EngineApi/CanvasUI/controls/ListRemoval.h"
 #include "Scripts/EngineApi/CanvasUI/events/EventSystem.h"
 #include "Scripts/EngineApi/CanvasUI/events/MoveEventInfo.h"
 #include "Scripts/EngineApi/CanvasUI/events/PointerEventInfo.h"
@@ -283,18 +284,7 @@ void Selectable::OnEnable()
 
 void Selectable::OnDisable()
 {
-    SelectableList* list = get_enabledControls();
-    for (int32_t i = 0; i < list->get_Count(); ++i)
-    {
-        if ((*list)[i] != this)
-            continue;
-        for (int32_t j = i + 1; j < list->get_Count(); ++j)
-            (*list)[j - 1] = (*list)[j];
-        (*list)[list->get_Count() - 1] = nullptr;
-        --list->_size;
-        ++list->_version;
-        break;
-    }
+    RemoveFromList(get_enabledControls(), this);
     ResetVisualStateNow();
 }
 

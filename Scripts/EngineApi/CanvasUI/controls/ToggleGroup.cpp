@@ -7,6 +7,7 @@
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/AnnotationAttributes.h"
+#include "Scripts/EngineApi/CanvasUI/controls/ListRemoval.h"
 #include "Scripts/EngineApi/CanvasUI/controls/Toggle.h"
 
 namespace OrvaneEngine::CanvasUI {
@@ -52,15 +53,7 @@ void ToggleGroup::AddMember(Toggle* toggle)
 
 void ToggleGroup::RemoveMember(Toggle* toggle)
 {
-    const int32_t index = IndexOf(toggle);
-    if (index < 0)
-        return;
-    const int32_t count = m_Members->get_Count();
-    for (int32_t i = index + 1; i < count; ++i)
-        (*m_Members)[i - 1] = (*m_Members)[i];
-    (*m_Members)[count - 1] = nullptr;
-    --m_Members->_size;
-    ++m_Members->_version;
+    RemoveFromList(m_Members, toggle);
 }
 
 bool ToggleGroup::AnyChecked()
