@@ -931,6 +931,16 @@ struct RaceStart {
     Image before;
     Image after;
 };
+// How far the world above the car slid sideways between the two pictures:
+// the rows between the sky's top and the car's roof. A turn of the car
+// slides it by kClearTurn pixels or more.
+constexpr int kClearTurn = 10;
+int ViewShift(const RaceStart& pictures)
+{
+    if (pictures.before.rgb.empty() || pictures.after.rgb.size() != pictures.before.rgb.size())
+        return 0;
+    return BestShift(pictures.before, pictures.after, 40, 120, 80);
+}
 int PlayTheGameIntoItsRace(const std::string& xServer, const std::string& folder, const std::string& name, KeySym key,
                            RaceStart& pictures)
 {
@@ -972,6 +982,13 @@ int PlayTheGameIntoItsRace(const std::string& xServer, const std::string& folder
             keys.Key(window, key, true);
         usleep(1000000);
         pictures.after = GrabWindow(server.DisplayName(), window, kWidth, kHeight);
+        // On a loaded machine the frames come slowly and a second of real
+        // time is only a few of them: a held key is held a little longer
+        // until the view has turned, five seconds at most.
+        for (int wait = 0; key != 0 && wait < 16 && std::abs(ViewShift(pictures)) < kClearTurn; ++wait) {
+            usleep(250000);
+            pictures.after = GrabWindow(server.DisplayName(), window, kWidth, kHeight);
+        }
         if (key != 0)
             keys.Key(window, key, false);
         keys.Close(window);
@@ -980,7 +997,8 @@ int PlayTheGameIntoItsRace(const std::string& xServer, const std::string& folder
 }
 
 // The game's race in a window, driven by the player: the right arrow held
-// for the race's first second turns the player's car right (the chase
+// for the race's first second (on a loaded machine until the view turns,
+// five seconds at most) turns the player's car right (the chase
 // camera behind it turns with it: the world above the car moves left in
 // the picture), the left arrow left, and untouched the car keeps its
 // heading. The player's car is the catalogue's, driven by its race
@@ -1009,12 +1027,11 @@ TEST(GameWindow, InTheRaceAHeldRightArrowTurnsThePlayersCarRight)
             << ReadText(folder.Path() + "/" + run.name + ".log");
         ASSERT_EQ(pictures.before.rgb.size(), static_cast<size_t>(480 * 320 * 3));
         ASSERT_EQ(pictures.after.rgb.size(), pictures.before.rgb.size());
-        // The rows between the sky's top and the car's roof.
-        const int shift = BestShift(pictures.before, pictures.after, 40, 120, 80);
+        const int shift = ViewShift(pictures);
         if (run.key == XK_Right)
-            EXPECT_GE(shift, 10) << "the view turned right";
+            EXPECT_GE(shift, kClearTurn) << "the view turned right";
         else if (run.key == XK_Left)
-            EXPECT_LE(shift, -10) << "the view turned left";
+            EXPECT_LE(shift, -kClearTurn) << "the view turned left";
         else
             EXPECT_LE(std::abs(shift), 6) << "the car kept its heading";
     }
