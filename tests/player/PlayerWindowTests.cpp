@@ -932,14 +932,15 @@ struct RaceStart {
     Image after;
 };
 // How far the world above the car slid sideways between the two pictures:
-// the rows between the sky's top and the car's roof. A turn of the car
-// slides it by kClearTurn pixels or more.
+// the rows between the race overlay's images (down to row 46) and the car's
+// roof, where nothing but the world is drawn. A turn of the car slides it by
+// kClearTurn pixels or more.
 constexpr int kClearTurn = 10;
 int ViewShift(const RaceStart& pictures)
 {
     if (pictures.before.rgb.empty() || pictures.after.rgb.size() != pictures.before.rgb.size())
         return 0;
-    return BestShift(pictures.before, pictures.after, 40, 120, 80);
+    return BestShift(pictures.before, pictures.after, 50, 120, 80);
 }
 int PlayTheGameIntoItsRace(const std::string& xServer, const std::string& folder, const std::string& name, KeySym key,
                            RaceStart& pictures)
