@@ -125,7 +125,10 @@ private:
         m_Panel.spots.push_back({name, at.x, at.y, width, height});
     }
 
-    Pelk::UILabel* Label(GameObject* parent, const char* name, const char* text, float x, float y, int size)
+    // A label whose text, when the panel's labels are localised and the
+    // label is a caption (not a value), is a key of the language table.
+    Pelk::UILabel* Label(GameObject* parent, const char* name, const char* text, float x, float y, int size,
+                         bool caption = true)
     {
         GameObject* go = Node(name, parent);
         Place(go, x, y);
@@ -134,8 +137,7 @@ private:
         if (label == nullptr)
             return nullptr;
         label->depth = m_Depth + 9;
-        // The text is the key (LanguageTable): shown in the chosen language.
-        if (m_Localized)
+        if (caption && m_Localized)
             m_Scene.script(go, "PelkLocalize", kToolkit);
         return label;
     }
@@ -153,10 +155,7 @@ private:
         AddSpot("Language", go, kLanguageWidth, kLanguageHeight);
         auto* list = ScriptOf<Pelk::UIPopupList>(m_Scene.script(go, "UIPopupList", kToolkit));
         // The value is a language's name, never a key.
-        const bool localized = m_Localized;
-        m_Localized = false;
-        Pelk::UILabel* shown = Label(go, "Language value", "", 0, 0, kSmallSize);
-        m_Localized = localized;
+        Pelk::UILabel* shown = Label(go, "Language value", "", 0, 0, kSmallSize, false);
         if (list == nullptr)
             return;
         list->atlas = m_Scene.atlas;
@@ -274,7 +273,7 @@ private:
     const Scene& m_Scene;
     Panel& m_Panel;
     int m_Depth;
-    // The labels made now get the localize component.
+    // The panel's captions get the localize component.
     bool m_Localized = false;
 };
 
