@@ -58,9 +58,22 @@ void OptionsScreen::ShowSteering()
     Required(pedalLayoutToggle)->get_gameObject()->SetActive(!steerWithButtons);
 }
 
-void OptionsScreen::OnMusicToggle() { SoundManager::get_Instance()->SetMusicOn(ValueOf(musicToggle)); }
+// A toggle reports the value it shows when it starts (the first time the
+// panel opens), so only a change of the on or off state moves a volume: a
+// saved partial volume stays as it is until the player switches it.
+void OptionsScreen::OnMusicToggle()
+{
+    const bool on = ValueOf(musicToggle);
+    if (on != SoundManager::IsMusicOn())
+        SoundManager::get_Instance()->SetMusicOn(on);
+}
 
-void OptionsScreen::OnEffectsToggle() { SoundManager::get_Instance()->SetEffectsOn(ValueOf(effectsToggle)); }
+void OptionsScreen::OnEffectsToggle()
+{
+    const bool on = ValueOf(effectsToggle);
+    if (on != SoundManager::AreEffectsOn())
+        SoundManager::get_Instance()->SetEffectsOn(on);
+}
 
 void OptionsScreen::OnAutoAccelerateToggle()
 {

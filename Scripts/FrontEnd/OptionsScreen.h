@@ -41,7 +41,9 @@ public:
     // saved values; the pedal toggle's object is active only under tilt.
     void ShowInputOptions();
 
-    // The sound manager's music or effects volume to 1 (toggle on) or 0.
+    // The sound manager's music or effects volume to 1 (toggle on) or 0,
+    // when the toggle's value differs from the sound manager's on state (a
+    // toggle that only reports the value it shows keeps the saved volume).
     void OnMusicToggle();
     void OnEffectsToggle();
     // The toggle's value into the save data.

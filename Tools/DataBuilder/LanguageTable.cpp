@@ -24,13 +24,16 @@ constexpr Row kRows[] = {
     {"LANGUAGE", "SPRACHE"},
     {"MUSIC", "MUSIK"},
     {"SOUND", "TON"},
+    {"EFFECTS", "EFFEKTE"},
     {"STEERING", "LENKUNG"},
     {"BUTTONS", "TASTEN"},
     {"TILT", "NEIGEN"},
     {"SENSITIVITY", "EMPFINDLICHKEIT"},
     {"AUTO ACCELERATE", "AUTOMATISCH GAS GEBEN"},
+    {"AUTO GAS", "AUTO-GAS"},
     {"PEDALS", "PEDALE"},
     {"RESET PROGRESS", "FORTSCHRITT LOESCHEN"},
+    {"RESET", "LOESCHEN"},
 };
 
 }  // namespace

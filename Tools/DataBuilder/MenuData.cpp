@@ -297,7 +297,7 @@ private:
     {
         const OptionsData::Scene scene{
             m_Scene.builder, m_Scene.fileName, m_Atlas,
-            [this](const char* name, GameObject* parent) { return Node(name, parent); }, m_Scene.script};
+            [this](const char* name, GameObject* parent) { return Node(name, parent); }, m_Scene.script, true};
         OptionsData::Panel options = OptionsData::Add(scene, screen, m_Width, m_Height, 1);
         OptionsData::AddOpener(scene, options, mainPanel, "Options", "OPTIONS", 0, -60, 160, 36, 1);
         if (options.panel != nullptr)

@@ -1,15 +1,18 @@
 #include "Tools/DataBuilder/OptionsData.h"
 
+#include "Runtime/persistence/BuiltinResourceManager.h"
 #include "Runtime/physics/BoxCollider.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
+#include "Runtime/text/Font.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/FrontEnd/OptionsScreen.h"
 #include "Scripts/FrontEnd/PanelOpener.h"
 #include "Scripts/UIToolkit/Controls/PelkButton.h"
 #include "Scripts/UIToolkit/Controls/PelkSlider.h"
 #include "Scripts/UIToolkit/Controls/PelkToggle.h"
+#include "Scripts/UIToolkit/Controls/UIPopupList.h"
 #include "Scripts/UIToolkit/Internal/EventDelegate.h"
 #include "Scripts/UIToolkit/UI/PelkAtlas.h"
 #include "Scripts/UIToolkit/UI/PelkSprite.h"
@@ -40,6 +43,11 @@ constexpr int kSmallSize = 12;
 constexpr int kToggleSide = 28;
 constexpr int kSliderWidth = 160;
 constexpr int kSliderHeight = 16;
+// The language list's control: its centre beside the title, and its size.
+constexpr float kLanguageX = 180;
+constexpr float kLanguageY = 130;
+constexpr int kLanguageWidth = 90;
+constexpr int kLanguageHeight = 24;
 
 class OptionsBuilder {
 public:
@@ -52,7 +60,10 @@ public:
         Sheet(panel, width, height, kSheetColor, 0);
         auto* options = ScriptOf<::FrontEnd::OptionsScreen>(m_Scene.script(panel, "OptionsScreen", kFrontEnd));
         m_Panel.screen = options;
+        m_Localized = m_Scene.languageChoice;
         Label(panel, "Options title", "OPTIONS", 0, 130, kTextSize);
+        if (m_Scene.languageChoice)
+            LanguageChoice(panel);
         Pelk::PelkToggle* music = Toggle(panel, "Music", "MUSIC", -120, 85, options, "OnMusicToggle");
         Pelk::PelkToggle* effects = Toggle(panel, "Effects", "EFFECTS", 100, 85, options, "OnEffectsToggle");
         Pelk::PelkToggle* buttons = SwitchToggle(panel, "Steer buttons", "BUTTONS", -120, 40, options, "SwitchSteering");
@@ -114,15 +125,50 @@ private:
         m_Panel.spots.push_back({name, at.x, at.y, width, height});
     }
 
-    Pelk::UILabel* Label(GameObject* parent, const char* name, const char* text, float x, float y, int size)
+    // A label whose text, when the panel's labels are localised and the
+    // label is a caption (not a value), is a key of the language table.
+    Pelk::UILabel* Label(GameObject* parent, const char* name, const char* text, float x, float y, int size,
+                         bool caption = true)
     {
         GameObject* go = Node(name, parent);
         Place(go, x, y);
         Pelk::UILabel* label = RaceFrontEndData::AddLabel(m_Scene.builder, m_Scene.script, go, text, size,
                                                           RaceFrontEndData::kTextColor);
-        if (label != nullptr)
-            label->depth = m_Depth + 9;
+        if (label == nullptr)
+            return nullptr;
+        label->depth = m_Depth + 9;
+        if (caption && m_Localized)
+            m_Scene.script(go, "PelkLocalize", kToolkit);
         return label;
+    }
+
+    // Beside the title: the caption and a popup list of the table's
+    // languages (a language selection on the same object), its value shown
+    // on the control; a pick re-renders the localised labels.
+    void LanguageChoice(GameObject* panel)
+    {
+        Label(panel, "Language caption", "LANGUAGE", kLanguageX - 85, kLanguageY, kSmallSize);
+        GameObject* go = Node("Language", panel);
+        Place(go, kLanguageX, kLanguageY);
+        Sheet(go, kLanguageWidth, kLanguageHeight, kButtonColor, 3);
+        Collider(go, kLanguageWidth, kLanguageHeight);
+        AddSpot("Language", go, kLanguageWidth, kLanguageHeight);
+        auto* list = ScriptOf<Pelk::UIPopupList>(m_Scene.script(go, "UIPopupList", kToolkit));
+        // The value is a language's name, never a key.
+        Pelk::UILabel* shown = Label(go, "Language value", "", 0, 0, kSmallSize, false);
+        if (list == nullptr)
+            return;
+        list->atlas = m_Scene.atlas;
+        list->trueTypeFont = Wrapper<OE::Font>(
+            m_Scene.builder.Find(BuiltinResourceTable::kDefaultResourcesPath, ClassIDs::Font));
+        list->fontSize = kSmallSize;
+        list->backgroundSprite = ScriptString::NewUtf8(RaceHudData::kWhiteSprite);
+        list->highlightSprite = ScriptString::NewUtf8(RaceHudData::kWhiteSprite);
+        list->backgroundColor = RaceHudData::ToColor(kBoxColor);
+        list->highlightColor = RaceHudData::ToColor(kButtonColor);
+        list->isAnimated = false;
+        list->textLabel = shown;
+        m_Scene.script(go, "PelkLanguageSelection", kToolkit);
     }
 
     Pelk::PelkSprite* Sheet(GameObject* go, int width, int height, ColorRGBA32 colour, int depth)
@@ -227,6 +273,8 @@ private:
     const Scene& m_Scene;
     Panel& m_Panel;
     int m_Depth;
+    // The panel's captions get the localize component.
+    bool m_Localized = false;
 };
 
 }  // namespace

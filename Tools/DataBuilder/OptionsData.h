@@ -19,7 +19,8 @@ class PelkAtlas;
 // on-screen buttons or by tilt (one switch between two toggles), the tilt
 // sensitivity, auto-accelerate and the pedals under tilt steering, the reset
 // of the progress and a back button (the UI manager's back). Each control's
-// change calls its OptionsScreen operation. The panel is laid out for a
+// change calls its OptionsScreen operation. With the scene's language
+// choice, a popup list of the table's languages sits beside the title. The panel is laid out for a
 // screen of 480 x 320 pixels around its centre; the menu opens it from the
 // main menu, the race from its HUD (which pauses the race while it shows).
 namespace OptionsData {
@@ -33,6 +34,10 @@ struct Scene {
     Pelk::PelkAtlas* atlas;
     std::function<GameObject*(const char* name, GameObject* parent)> node;
     std::function<ScriptBehaviour*(GameObject* go, const char* className, const char* nameSpace)> script;
+    // The panel's labels follow the player's language (their texts are
+    // keys of the game's language table, LanguageTable), chosen on a
+    // language popup list at the top right of the panel.
+    bool languageChoice = false;
 };
 
 // A clickable widget: its name, its centre under the interface root, and

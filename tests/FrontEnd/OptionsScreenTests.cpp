@@ -180,6 +180,59 @@ TEST_F(OptionsTest, MusicAndEffectsSwitchBetweenZeroAndOneNotTheEarlierVolume)
     }
 }
 
+// The panel's first opening as in the scenes: the controls are bound to
+// their operations and shown before they start, and each toggle reports its
+// shown value as it starts. Nothing saved changes, a partial volume
+// included; a later switch still sets 0 or 1.
+TEST_F(OptionsTest, OpeningThePanelTheFirstTimeChangesNoSavedValue)
+{
+    OE::GameObject* root = Root("Fresh options");
+    auto* fresh = Add<OptionsScreen>(root);
+    struct Binding {
+        PelkToggle* OptionsScreen::*toggle;
+        const char* name;
+        const char* operation;
+    };
+    for (const Binding b : {Binding{&OptionsScreen::musicToggle, "Fresh music", "OnMusicToggle"},
+                            Binding{&OptionsScreen::effectsToggle, "Fresh effects", "OnEffectsToggle"},
+                            Binding{&OptionsScreen::buttonsToggle, "Fresh buttons", nullptr},
+                            Binding{&OptionsScreen::tiltToggle, "Fresh tilt", nullptr},
+                            Binding{&OptionsScreen::autoAccelerateToggle, "Fresh auto", "OnAutoAccelerateToggle"},
+                            Binding{&OptionsScreen::pedalLayoutToggle, "Fresh pedals", "OnPedalLayoutToggle"}}) {
+        fresh->*b.toggle = Toggle(b.name, root);
+        if (b.operation != nullptr)
+            Pelk::EventDelegate::Add((fresh->*b.toggle)->onChange,
+                                     Pelk::EventDelegate::New(fresh, RaceTests::Text(b.operation)));
+    }
+    auto* slider = Add<Pelk::PelkSlider>(NewObject("Fresh sensitivity", root));
+    Pelk::EventDelegate::Add(slider->onChange, Pelk::EventDelegate::New(fresh, RaceTests::Text("OnSensitivityChanged")));
+    fresh->sensitivitySlider = slider;
+    ASSERT_FALSE(fresh->musicToggle->get_started());
+    save->musicVolume = 0.4f;
+    save->effectsVolume = 0.7f;
+    save->steerWithButtons = false;
+    save->tiltSensitivity = 0.3f;
+    save->autoAccelerate = false;
+    save->pedalLayout = true;
+
+    fresh->ShowSoundOptions();
+    fresh->ShowInputOptions();
+    DelayedCallManagerInstance().Update(kDelayedCallUpdate);
+    Frame();
+    ASSERT_TRUE(fresh->musicToggle->get_started());
+    EXPECT_TRUE(fresh->musicToggle->get_value());
+    EXPECT_FLOAT_EQ(save->musicVolume, 0.4f);
+    EXPECT_FLOAT_EQ(save->effectsVolume, 0.7f);
+    EXPECT_FALSE(save->steerWithButtons);
+    EXPECT_FLOAT_EQ(save->tiltSensitivity, 0.3f);
+    EXPECT_FALSE(save->autoAccelerate);
+    EXPECT_TRUE(save->pedalLayout);
+    fresh->musicToggle->OnClick();
+    EXPECT_FLOAT_EQ(save->musicVolume, 0.0f) << "a click still switches";
+    fresh->musicToggle->OnClick();
+    EXPECT_FLOAT_EQ(save->musicVolume, 1.0f);
+}
+
 TEST_F(OptionsTest, ResetProgressKeepsCoinsAndOptionsAndIsSaved)
 {
     save->coins = 42;

@@ -2,8 +2,8 @@
 // The game's data as the data builder writes it (-game): the menu and the
 // race scene files, the walk's input script beside them (its taps on the
 // screen, its frames in order, every screen captured once), the command
-// line it refuses, the options screen the main menu and the race open, and
-// the menu's answer to data that lacks the race's file.
+// line it refuses, the options screen the main menu and the race open, its
+// language list, and the menu's answer to data that lacks the race's file.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -204,6 +204,73 @@ TEST_F(GameData, TheMainMenuOpensTheOptionsWhoseSteeringChangeIsSaved)
     const std::string saved = ReadText((documents / "orvane" / "UserDefaults.dat").string());
     EXPECT_NE(saved.find("\"steerWithButtons\":false"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\"autoAccelerate\":true"), std::string::npos) << "opening changed nothing else";
+}
+
+// Whether the two pictures differ inside the rectangle (pixels, rows from
+// the top).
+bool RegionDiffers(const fs::path& a, const fs::path& b, int x0, int y0, int x1, int y1)
+{
+    int widthA = 0, widthB = 0;
+    const std::vector<unsigned char> first = LoadPng(a, widthA), second = LoadPng(b, widthB);
+    if (first.empty() || first.size() != second.size() || widthA != widthB)
+        return false;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(widthA) + x) * 4 + c;
+                if (first[i] != second[i])
+                    return true;
+            }
+    return false;
+}
+
+// The options screen's language list (top right, beside the title) opens
+// under its control on a tap; a tap on its second item, Deutsch, switches
+// the language: the title is drawn with the other text, and the choice is
+// stored.
+TEST_F(GameData, TheOptionsLanguageListSwitchesTheLabelsLanguage)
+{
+    ASSERT_EQ(s_Status, 0);
+    const auto tap = [](int frame, int x, int y) {
+        return nlohmann::json::array({{{"frame", frame}, {"event", "touch"}, {"finger", 0}, {"x", x}, {"y", y},
+                                       {"down", true}},
+                                      {{"frame", frame + 2}, {"event", "touch"}, {"finger", 0}, {"x", x}, {"y", y},
+                                       {"down", false}}});
+    };
+    // The options button, the language control, the list's second row and
+    // the back button (480 x 320, y up).
+    nlohmann::json events = nlohmann::json::array();
+    for (const nlohmann::json& step : {tap(70, 240, 100), tap(120, 415, 290), tap(160, 415, 252), tap(210, 330, 60)})
+        events.insert(events.end(), step.begin(), step.end());
+    events.push_back({{"frame", 110}, {"event", "capture"}, {"file", "english.png"}});
+    events.push_back({{"frame", 150}, {"event", "capture"}, {"file", "list.png"}});
+    events.push_back({{"frame", 200}, {"event", "capture"}, {"file", "deutsch.png"}});
+    events.push_back({{"frame", 240}, {"event", "terminate"}});
+    std::sort(events.begin(), events.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
+        return a.at("frame").get<int>() < b.at("frame").get<int>();
+    });
+    const fs::path script = Scratch() / "language.json";
+    std::ofstream(script) << nlohmann::json{{"events", events}}.dump(1);
+    const fs::path documents = Scratch() / "language-documents";
+    setenv("XDG_DATA_HOME", documents.c_str(), 1);
+    setenv("LP_NUM_THREADS", "0", 1);
+    const std::string log = (Scratch() / "language.log").string();
+    const fs::path frames = Scratch() / "language-frames";
+    ASSERT_EQ(RunProgram({(ProgramFolder() / "orvane-player").string(), "-appfolder", (Scratch() / "game").string(),
+                          "-batchmode", "-frames", "1000", "-width", "480", "-height", "320", "-inputscript",
+                          script.string(), "-framesfolder", frames.string()},
+                         log),
+              0)
+        << ReadText(log);
+    EXPECT_EQ(ReadText(log).find("Exception"), std::string::npos) << ReadText(log);
+    // Under the control (rows from the top), the list's two rows; then closed.
+    EXPECT_TRUE(RegionDiffers(frames / "english.png", frames / "list.png", 370, 45, 470, 90)) << "the list opened";
+    EXPECT_FALSE(RegionDiffers(frames / "english.png", frames / "deutsch.png", 370, 60, 470, 90)) << "and closed";
+    // The title, centred at the top.
+    EXPECT_TRUE(RegionDiffers(frames / "english.png", frames / "deutsch.png", 170, 15, 310, 45))
+        << "the title is drawn in German";
+    const std::string saved = ReadText((documents / "orvane" / "UserDefaults.dat").string());
+    EXPECT_NE(saved.find("Deutsch"), std::string::npos) << saved;
 }
 
 // In the race, the HUD's options button opens the options over it; a tap on
