@@ -4,6 +4,7 @@
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/CanvasUI/LayoutInterfaces.h"
 #include "Scripts/EngineApi/CanvasUI/LayoutRebuildRequest.h"
+#include "Scripts/EngineApi/CanvasUI/PooledLists.h"
 #include "Scripts/EngineApi/GUI/RectOffset.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/RectTransform.h"
@@ -36,6 +37,17 @@ RectTransform* ChildLayoutBase::get_ownRect()
     return m_OwnRect;
 }
 
+bool ChildLayoutBase::IsOptedOut(RectTransform* child)
+{
+    // The first component that can opt out decides.
+    auto* components = PooledLists<Component*>::Take();
+    LayoutRebuildRequest::CollectComponents(child, &LayoutOperations::ClassInfo::isOptOut, components);
+    const bool optedOut =
+        components->get_Count() > 0 && reinterpret_cast<ILayoutOptOut*>((*components)[0])->get_optOut();
+    PooledLists<Component*>::Return(components);
+    return optedOut;
+}
+
 void ChildLayoutBase::MeasureWidth()
 {
     if (m_Arranged == nullptr)
@@ -48,8 +60,7 @@ void ChildLayoutBase::MeasureWidth()
         auto* child = ScriptCasts::TestCast<RectTransform>(own->GetChild(i));
         if (child == nullptr || !child->get_gameObject()->get_activeInHierarchy())
             continue;
-        Component* found = child->GetComponent(ScriptCasts::TypeOf<ILayoutOptOut>());
-        if (found != nullptr && reinterpret_cast<ILayoutOptOut*>(found)->get_optOut())
+        if (IsOptedOut(child))
             continue;
         m_Arranged->Add(child);
     }

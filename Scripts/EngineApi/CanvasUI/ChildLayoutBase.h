@@ -96,6 +96,7 @@ protected:
 
 private:
     ORVANE_SCRIPT_ACCESS;
+    static bool IsOptedOut(RectTransform* child);
 };
 
 }  // namespace OrvaneEngine::CanvasUI

@@ -1,5 +1,7 @@
 #include "Scripts/EngineApi/CanvasUI/LayoutInterfaces.h"
 
+#include <array>
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -7,52 +9,21 @@
 #include "ScriptRuntime/ScriptClass.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptRuntime.h"
+#include "Scripts/EngineApi/Behaviour.h"
 #include "Scripts/EngineApi/CanvasUI/events/InterfaceOperation.h"
 
 namespace OrvaneEngine::CanvasUI {
 
 namespace {
 
-// The registered tables of one interface and what each class resolved to.
+// The registered tables of one interface.
 template <class Operations>
 class OperationTables {
 public:
     void Register(LayoutOperations::ClassGetter klass, const Operations& operations)
     {
         m_Registered.push_back({klass, operations});
-        m_Resolved.clear();
-        m_LastClass = nullptr;
-        m_LastOperations = nullptr;
     }
-
-    const Operations* For(ScriptClass* klass)
-    {
-        if (klass == m_LastClass)
-            return m_LastOperations;
-        const Operations* found = nullptr;
-        bool known = false;
-        for (const auto& [resolvedClass, operations] : m_Resolved)
-            if (resolvedClass == klass)
-            {
-                found = operations;
-                known = true;
-                break;
-            }
-        if (!known)
-        {
-            found = Resolve(klass);
-            m_Resolved.emplace_back(klass, found);
-        }
-        m_LastClass = klass;
-        m_LastOperations = found;
-        return found;
-    }
-
-private:
-    struct Entry {
-        LayoutOperations::ClassGetter klass;
-        Operations operations;
-    };
 
     // The nearest class up the chain with a table of its own.
     const Operations* Resolve(ScriptClass* klass) const
@@ -64,11 +35,14 @@ private:
         return nullptr;
     }
 
-    // Registration happens before use; the entries then stay put.
+private:
+    struct Entry {
+        LayoutOperations::ClassGetter klass;
+        Operations operations;
+    };
+
+    // Registration happens before use (during static initialisation).
     std::vector<Entry> m_Registered;
-    std::vector<std::pair<ScriptClass*, const Operations*>> m_Resolved;
-    ScriptClass* m_LastClass = nullptr;
-    const Operations* m_LastOperations = nullptr;
 };
 
 OperationTables<LayoutSizeSourceOperations>& SizeSources()
@@ -89,6 +63,66 @@ OperationTables<LayoutOptOutOperations>& OptOuts()
     return tables;
 }
 
+// The classes looked up so far: an open-addressed table by address, filled
+// as classes are first seen and emptied when a table is registered. Should
+// it ever fill up, further classes are resolved on every lookup.
+class ClassInfoCache {
+public:
+    const LayoutOperations::ClassInfo& For(ScriptClass* klass)
+    {
+        size_t slot = SlotOf(klass);
+        for (size_t probe = 0; probe < kMaxProbes; ++probe, slot = (slot + 1) % kSlots)
+        {
+            LayoutOperations::ClassInfo& entry = m_Slots[slot];
+            if (entry.klass == klass)
+                return entry;
+            if (entry.klass == nullptr)
+            {
+                if (klass == nullptr)
+                    return entry;
+                entry = Resolve(klass);
+                return entry;
+            }
+        }
+        m_Overflow = Resolve(klass);
+        return m_Overflow;
+    }
+    void Clear() { m_Slots.fill(LayoutOperations::ClassInfo{}); }
+
+private:
+    static constexpr size_t kSlots = 1024;
+    static constexpr size_t kMaxProbes = 16;
+    static size_t SlotOf(ScriptClass* klass)
+    {
+        const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(klass));
+        return static_cast<size_t>((address * 0x9E3779B97F4A7C15ull) >> 54) % kSlots;
+    }
+    static LayoutOperations::ClassInfo Resolve(ScriptClass* klass)
+    {
+        LayoutOperations::ClassInfo info;
+        info.klass = klass;
+        info.sizeSource = SizeSources().Resolve(klass);
+        info.arranger = Arrangers().Resolve(klass);
+        info.optOut = OptOuts().Resolve(klass);
+        info.isBehaviour = klass->IsSubclassOf(ScriptClassOf<Behaviour*>());
+        info.isSizeSource = klass->IsSubclassOf(ScriptClassOf<ILayoutSizeSource*>());
+        info.isArranger = klass->IsSubclassOf(ScriptClassOf<ILayoutArranger*>());
+        info.isChildArranger = klass->IsSubclassOf(ScriptClassOf<IChildArranger*>());
+        info.isSelfSizer = klass->IsSubclassOf(ScriptClassOf<ISelfSizer*>());
+        info.isOptOut = klass->IsSubclassOf(ScriptClassOf<ILayoutOptOut*>());
+        return info;
+    }
+
+    std::array<LayoutOperations::ClassInfo, kSlots> m_Slots{};
+    LayoutOperations::ClassInfo m_Overflow;
+};
+
+ClassInfoCache& ClassInfos()
+{
+    static ClassInfoCache cache;
+    return cache;
+}
+
 // The script-method route for classes without a table.
 template <class Value>
 Value CallScript(InterfaceOperation& operation, ScriptClass* declaringInterface, ScriptObject* self)
@@ -105,32 +139,22 @@ Value CallScript(InterfaceOperation& operation, ScriptClass* declaringInterface,
 LayoutOperations::Registration::Registration(ClassGetter klass, const LayoutSizeSourceOperations& sizeSource)
 {
     SizeSources().Register(klass, sizeSource);
+    ClassInfos().Clear();
 }
 
 LayoutOperations::Registration::Registration(ClassGetter klass, const LayoutArrangerOperations& arranger)
 {
     Arrangers().Register(klass, arranger);
+    ClassInfos().Clear();
 }
 
 LayoutOperations::Registration::Registration(ClassGetter klass, const LayoutOptOutOperations& optOut)
 {
     OptOuts().Register(klass, optOut);
+    ClassInfos().Clear();
 }
 
-const LayoutSizeSourceOperations* LayoutOperations::SizeSourceFor(ScriptClass* klass)
-{
-    return SizeSources().For(klass);
-}
-
-const LayoutArrangerOperations* LayoutOperations::ArrangerFor(ScriptClass* klass)
-{
-    return Arrangers().For(klass);
-}
-
-const LayoutOptOutOperations* LayoutOperations::OptOutFor(ScriptClass* klass)
-{
-    return OptOuts().For(klass);
-}
+const LayoutOperations::ClassInfo& LayoutOperations::InfoFor(ScriptClass* klass) { return ClassInfos().For(klass); }
 
 // Each operation: the native table when the class has one, else the script
 // method of the operation's name.

@@ -98,11 +98,29 @@ public:
         Registration(ClassGetter klass, const LayoutOptOutOperations& optOut);
     };
 
-    // The tables for a class (its own or its nearest registered base's);
-    // null when none is registered. Looked up once per class.
-    static const LayoutSizeSourceOperations* SizeSourceFor(ScriptClass* klass);
-    static const LayoutArrangerOperations* ArrangerFor(ScriptClass* klass);
-    static const LayoutOptOutOperations* OptOutFor(ScriptClass* klass);
+    // What the layout passes ask of a component's class.
+    struct ClassInfo {
+        ScriptClass* klass = nullptr;
+        // The registered tables (the class's own or its nearest registered
+        // base's); null when none is.
+        const LayoutSizeSourceOperations* sizeSource = nullptr;
+        const LayoutArrangerOperations* arranger = nullptr;
+        const LayoutOptOutOperations* optOut = nullptr;
+        // The class is a behaviour (can be disabled); the interfaces it
+        // implements.
+        bool isBehaviour = false;
+        bool isSizeSource = false;
+        bool isArranger = false;
+        bool isChildArranger = false;
+        bool isSelfSizer = false;
+        bool isOptOut = false;
+    };
+
+    // Found once per class, then read from a small cache.
+    static const ClassInfo& InfoFor(ScriptClass* klass);
+    static const LayoutSizeSourceOperations* SizeSourceFor(ScriptClass* klass) { return InfoFor(klass).sizeSource; }
+    static const LayoutArrangerOperations* ArrangerFor(ScriptClass* klass) { return InfoFor(klass).arranger; }
+    static const LayoutOptOutOperations* OptOutFor(ScriptClass* klass) { return InfoFor(klass).optOut; }
 
     // Tables calling T's members of the interface's names (T derives from
     // ScriptObject without a second base before it).

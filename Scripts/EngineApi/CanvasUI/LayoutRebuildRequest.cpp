@@ -20,17 +20,17 @@ namespace {
 
 using ComponentList = LayoutRebuildRequest::ComponentList;
 
-// The rect's components implementing I, with the inactive behaviours
+// The rect's components with the class flag, the inactive behaviours
 // dropped, in a pooled list the caller returns.
-template <class I>
-ComponentList* ActiveComponentsOf(RectTransform* rect)
+ComponentList* ActiveComponentsOf(RectTransform* rect, LayoutRebuildRequest::ClassFlag flag)
 {
     ComponentList* components = PooledLists<Component*>::Take();
-    rect->GetComponentsForListInternal(ScriptCasts::TypeOf<I>(), ScriptCasts::TypeOf<Component>(), false, true,
-                                       components);
+    LayoutRebuildRequest::CollectComponents(rect, flag, components);
     LayoutRebuildRequest::DropInactiveComponents(components);
     return components;
 }
+
+bool IsSelfSizer(Component* component) { return LayoutOperations::InfoFor(component->GetClass()).isSelfSizer; }
 
 RectTransform* AsRect(Transform* transform) { return ScriptCasts::TestCast<RectTransform>(transform); }
 
@@ -111,8 +111,29 @@ void LayoutRebuildRequest::RequestLayout(RectTransform* rect)
 
 bool LayoutRebuildRequest::IsInactiveBehaviour(Component* component)
 {
-    Behaviour* behaviour = ScriptCasts::TestCast<Behaviour>(component);
-    return behaviour != nullptr && (!behaviour->get_enabled() || !behaviour->get_isActiveAndEnabled());
+    if (component == nullptr || !LayoutOperations::InfoFor(component->GetClass()).isBehaviour)
+        return false;
+    // Active and enabled implies enabled: one question answers both.
+    return !static_cast<Behaviour*>(component)->get_isActiveAndEnabled();
+}
+
+void LayoutRebuildRequest::CollectComponents(RectTransform* rect, ClassFlag flag, ComponentList* components)
+{
+    // Every component, then those of classes with the flag: the classes'
+    // answers are cached, where a search by interface asks each class.
+    rect->GetComponentsForListInternal(ScriptCasts::TypeOf<Component>(), ScriptCasts::TypeOf<Component>(), false,
+                                       true, components);
+    int32_t kept = 0;
+    const int32_t count = components->get_Count();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Component* component = (*components)[i];
+        if (component != nullptr && LayoutOperations::InfoFor(component->GetClass()).*flag)
+            (*components)[kept++] = component;
+    }
+    for (int32_t i = kept; i < count; ++i)
+        (*components)[i] = nullptr;
+    components->_size = kept;
 }
 
 void LayoutRebuildRequest::DropInactiveComponents(ComponentList* components)
@@ -135,7 +156,7 @@ bool LayoutRebuildRequest::HasActiveChildArranger(RectTransform* parent)
 {
     if (IsNullOrDestroyed(parent))
         return false;
-    ComponentList* arrangers = ActiveComponentsOf<IChildArranger>(parent);
+    ComponentList* arrangers = ActiveComponentsOf(parent, &LayoutOperations::ClassInfo::isChildArranger);
     const bool found = arrangers->get_Count() > 0;
     PooledLists<Component*>::Return(arrangers);
     return found;
@@ -145,7 +166,7 @@ bool LayoutRebuildRequest::HasActiveLayoutArranger(RectTransform* root)
 {
     if (IsNullOrDestroyed(root))
         return false;
-    ComponentList* arrangers = ActiveComponentsOf<ILayoutArranger>(root);
+    ComponentList* arrangers = ActiveComponentsOf(root, &LayoutOperations::ClassInfo::isArranger);
     const bool found = arrangers->get_Count() > 0;
     PooledLists<Component*>::Return(arrangers);
     return found;
@@ -192,7 +213,7 @@ void LayoutRebuildRequest::MeasurePass(RectTransform* rect, ComponentAction acti
 {
     if (IsNullOrDestroyed(rect))
         return;
-    ComponentList* sources = ActiveComponentsOf<ILayoutSizeSource>(rect);
+    ComponentList* sources = ActiveComponentsOf(rect, &LayoutOperations::ClassInfo::isSizeSource);
     if (sources->get_Count() > 0)
     {
         const int32_t children = rect->get_childCount();
@@ -208,14 +229,14 @@ void LayoutRebuildRequest::ArrangePass(RectTransform* rect, ComponentAction acti
 {
     if (IsNullOrDestroyed(rect))
         return;
-    ComponentList* arrangers = ActiveComponentsOf<ILayoutArranger>(rect);
+    ComponentList* arrangers = ActiveComponentsOf(rect, &LayoutOperations::ClassInfo::isArranger);
     if (arrangers->get_Count() > 0)
     {
         for (int32_t i = 0; i < arrangers->get_Count(); ++i)
-            if (ScriptCasts::IsInstance<ISelfSizer>((*arrangers)[i]))
+            if (IsSelfSizer((*arrangers)[i]))
                 action((*arrangers)[i]);
         for (int32_t i = 0; i < arrangers->get_Count(); ++i)
-            if (!ScriptCasts::IsInstance<ISelfSizer>((*arrangers)[i]))
+            if (!IsSelfSizer((*arrangers)[i]))
                 action((*arrangers)[i]);
         const int32_t children = rect->get_childCount();
         for (int32_t i = 0; i < children; ++i)

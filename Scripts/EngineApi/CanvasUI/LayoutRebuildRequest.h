@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Scripts/EngineApi/CanvasUI/LayoutInterfaces.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/ICanvasRebuildable.h"
 
 namespace OrvaneEngine {
@@ -50,6 +51,11 @@ public:
     int32_t GetHashCode() const { return m_RootHash; }
     std::string ToString() const;
 
+    // Fills the list with the rect's components whose class has the flag
+    // (LayoutOperations::ClassInfo), in component order. The classes'
+    // answers are kept, so no class is asked twice.
+    using ClassFlag = bool LayoutOperations::ClassInfo::*;
+    static void CollectComponents(RectTransform* rect, ClassFlag flag, ComponentList* components);
     // Removes the behaviours that are disabled or not active and enabled;
     // other components stay.
     static void DropInactiveComponents(ComponentList* components);

@@ -5,6 +5,7 @@
 
 #include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/ScriptCasts.h"
+#include "Scripts/EngineApi/Behaviour.h"
 #include "Scripts/EngineApi/CanvasUI/LayoutInterfaces.h"
 #include "Scripts/EngineApi/CanvasUI/LayoutRebuildRequest.h"
 #include "Scripts/EngineApi/CanvasUI/PooledLists.h"
@@ -18,10 +19,8 @@ namespace {
 using ComponentList = System::Collections::Generic::List<Component*>;
 
 float SmallestWidthOf(ILayoutSizeSource* source) { return source->get_smallestWidth(); }
-float DesiredWidthOf(ILayoutSizeSource* source) { return source->get_desiredWidth(); }
 float StretchWidthOf(ILayoutSizeSource* source) { return source->get_stretchWidth(); }
 float SmallestHeightOf(ILayoutSizeSource* source) { return source->get_smallestHeight(); }
-float DesiredHeightOf(ILayoutSizeSource* source) { return source->get_desiredHeight(); }
 float StretchHeightOf(ILayoutSizeSource* source) { return source->get_stretchHeight(); }
 
 }  // namespace
@@ -43,20 +42,13 @@ float LayoutSizeQuery::StretchSize(RectTransform* rect, int32_t axis)
 
 float LayoutSizeQuery::SmallestWidth(RectTransform* rect) { return ResolveSizeProperty(rect, &SmallestWidthOf, 0); }
 
-float LayoutSizeQuery::DesiredWidth(RectTransform* rect)
-{
-    return std::max(ResolveSizeProperty(rect, &SmallestWidthOf, 0), ResolveSizeProperty(rect, &DesiredWidthOf, 0));
-}
+float LayoutSizeQuery::DesiredWidth(RectTransform* rect) { return AxisSizesOf(rect, 0).desired; }
 
 float LayoutSizeQuery::StretchWidth(RectTransform* rect) { return ResolveSizeProperty(rect, &StretchWidthOf, 0); }
 
 float LayoutSizeQuery::SmallestHeight(RectTransform* rect) { return ResolveSizeProperty(rect, &SmallestHeightOf, 0); }
 
-float LayoutSizeQuery::DesiredHeight(RectTransform* rect)
-{
-    return std::max(ResolveSizeProperty(rect, &SmallestHeightOf, 0),
-                    ResolveSizeProperty(rect, &DesiredHeightOf, 0));
-}
+float LayoutSizeQuery::DesiredHeight(RectTransform* rect) { return AxisSizesOf(rect, 1).desired; }
 
 float LayoutSizeQuery::StretchHeight(RectTransform* rect) { return ResolveSizeProperty(rect, &StretchHeightOf, 0); }
 
@@ -66,29 +58,19 @@ float LayoutSizeQuery::ResolveSizeProperty(RectTransform* rect, SizeProperty pro
     return ResolveSizeProperty(rect, property, defaultValue, source);
 }
 
-float LayoutSizeQuery::ResolveSizeProperty(RectTransform* rect, SizeProperty property, float defaultValue,
-                                           Component*& source)
-{
-    source = nullptr;
-    if (Object::op_Equality(rect, nullptr))
-        return 0;
-    float best = defaultValue;
+namespace {
+
+// The best value seen of one property: a higher priority wins whatever its
+// value, an equal one by a larger value; negative values count as unset.
+struct Resolution {
+    float best;
     int32_t bestPriority = std::numeric_limits<int32_t>::min();
-    ComponentList* components = PooledLists<Component*>::Take();
-    rect->GetComponentsForListInternal(ScriptCasts::TypeOf<ILayoutSizeSource>(), ScriptCasts::TypeOf<Component>(),
-                                       false, true, components);
-    for (int32_t i = 0; i < components->get_Count(); ++i)
+    Component* source = nullptr;
+
+    void Offer(Component* component, int32_t priority, float value)
     {
-        Component* component = (*components)[i];
-        if (LayoutRebuildRequest::IsInactiveBehaviour(component))
-            continue;
-        auto* sizeSource = reinterpret_cast<ILayoutSizeSource*>(component);
-        const int32_t priority = sizeSource->get_sizePriority();
-        if (priority < bestPriority)
-            continue;
-        const float value = property(sizeSource);
-        if (value < 0)
-            continue;
+        if (priority < bestPriority || value < 0)
+            return;
         if (priority > bestPriority)
         {
             best = value;
@@ -101,8 +83,77 @@ float LayoutSizeQuery::ResolveSizeProperty(RectTransform* rect, SizeProperty pro
             source = component;
         }
     }
+};
+
+// The rect's size sources, in a pooled list the caller returns.
+ComponentList* SizeSourcesOf(RectTransform* rect)
+{
+    ComponentList* components = PooledLists<Component*>::Take();
+    LayoutRebuildRequest::CollectComponents(rect, &LayoutOperations::ClassInfo::isSizeSource, components);
+    return components;
+}
+
+}  // namespace
+
+float LayoutSizeQuery::ResolveSizeProperty(RectTransform* rect, SizeProperty property, float defaultValue,
+                                           Component*& source)
+{
+    source = nullptr;
+    if (Object::op_Equality(rect, nullptr))
+        return 0;
+    Resolution resolution{defaultValue};
+    ComponentList* components = SizeSourcesOf(rect);
+    for (int32_t i = 0; i < components->get_Count(); ++i)
+    {
+        Component* component = (*components)[i];
+        if (LayoutRebuildRequest::IsInactiveBehaviour(component))
+            continue;
+        auto* sizeSource = reinterpret_cast<ILayoutSizeSource*>(component);
+        const int32_t priority = sizeSource->get_sizePriority();
+        if (priority < resolution.bestPriority)
+            continue;
+        resolution.Offer(component, priority, property(sizeSource));
+    }
     PooledLists<Component*>::Return(components);
-    return best;
+    source = resolution.source;
+    return resolution.best;
+}
+
+LayoutSizeQuery::AxisSizes LayoutSizeQuery::AxisSizesOf(RectTransform* rect, int32_t axis)
+{
+    if (Object::op_Equality(rect, nullptr))
+        return {0, 0, 0};
+    Resolution smallest{0};
+    Resolution desired{0};
+    Resolution stretch{0};
+    ComponentList* components = SizeSourcesOf(rect);
+    for (int32_t i = 0; i < components->get_Count(); ++i)
+    {
+        Component* component = (*components)[i];
+        const LayoutOperations::ClassInfo& info = LayoutOperations::InfoFor(component->GetClass());
+        if (info.isBehaviour && !static_cast<Behaviour*>(component)->get_isActiveAndEnabled())
+            continue;
+        const LayoutSizeSourceOperations* ops = info.sizeSource;
+        auto* sizeSource = reinterpret_cast<ILayoutSizeSource*>(component);
+        const int32_t priority = ops != nullptr ? ops->sizePriority(component) : sizeSource->get_sizePriority();
+        if (ops != nullptr)
+        {
+            smallest.Offer(component, priority, (axis == 0 ? ops->smallestWidth : ops->smallestHeight)(component));
+            desired.Offer(component, priority, (axis == 0 ? ops->desiredWidth : ops->desiredHeight)(component));
+            stretch.Offer(component, priority, (axis == 0 ? ops->stretchWidth : ops->stretchHeight)(component));
+        }
+        else
+        {
+            smallest.Offer(component, priority,
+                           axis == 0 ? sizeSource->get_smallestWidth() : sizeSource->get_smallestHeight());
+            desired.Offer(component, priority,
+                          axis == 0 ? sizeSource->get_desiredWidth() : sizeSource->get_desiredHeight());
+            stretch.Offer(component, priority,
+                          axis == 0 ? sizeSource->get_stretchWidth() : sizeSource->get_stretchHeight());
+        }
+    }
+    PooledLists<Component*>::Return(components);
+    return {smallest.best, std::max(smallest.best, desired.best), stretch.best};
 }
 
 }  // namespace OrvaneEngine::CanvasUI

@@ -35,6 +35,15 @@ public:
     static float DesiredHeight(RectTransform* rect);
     static float StretchHeight(RectTransform* rect);
 
+    // The three sizes of an axis, each resolved as its own query resolves
+    // it, from one look at the rect's components.
+    struct AxisSizes {
+        float smallest;
+        float desired;
+        float stretch;
+    };
+    static AxisSizes AxisSizesOf(RectTransform* rect, int32_t axis);
+
     static float ResolveSizeProperty(RectTransform* rect, SizeProperty property, float defaultValue);
     // `source` receives the component whose value was chosen, null when none.
     static float ResolveSizeProperty(RectTransform* rect, SizeProperty property, float defaultValue,

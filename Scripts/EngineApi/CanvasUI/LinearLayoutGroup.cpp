@@ -20,11 +20,27 @@ void LinearLayoutGroup::set_stretchAllHeight(bool value) { SetProperty(m_Stretch
 
 LinearLayoutGroup::ChildSizes LinearLayoutGroup::SizesOf(RectTransform* child, int32_t axis) const
 {
-    ChildSizes sizes{LayoutSizeQuery::SmallestSize(child, axis), LayoutSizeQuery::DesiredSize(child, axis),
-                     LayoutSizeQuery::StretchSize(child, axis)};
+    const LayoutSizeQuery::AxisSizes resolved = LayoutSizeQuery::AxisSizesOf(child, axis);
+    ChildSizes sizes{resolved.smallest, resolved.desired, resolved.stretch};
     if (axis == 0 ? m_StretchAllWidth : m_StretchAllHeight)
         sizes.flexible = std::max(sizes.flexible, 1.0f);
     return sizes;
+}
+
+void LinearLayoutGroup::RememberSizes(int32_t i, int32_t axis, const ChildSizes& sizes)
+{
+    const intptr_t first = (static_cast<intptr_t>(i) * 2 + axis) * 3;
+    (*m_MeasuredSizes)[first] = sizes.min;
+    (*m_MeasuredSizes)[first + 1] = sizes.preferred;
+    (*m_MeasuredSizes)[first + 2] = sizes.flexible;
+}
+
+LinearLayoutGroup::ChildSizes LinearLayoutGroup::MeasuredSizesOf(int32_t i, int32_t axis)
+{
+    if (m_MeasuredCount[axis] != m_Arranged->get_Count())
+        return SizesOf((*m_Arranged)[i], axis);
+    const intptr_t first = (static_cast<intptr_t>(i) * 2 + axis) * 3;
+    return {(*m_MeasuredSizes)[first], (*m_MeasuredSizes)[first + 1], (*m_MeasuredSizes)[first + 2]};
 }
 
 void LinearLayoutGroup::ComputeAxisSizes(int32_t axis, bool vertical)
@@ -35,9 +51,13 @@ void LinearLayoutGroup::ComputeAxisSizes(int32_t axis, bool vertical)
     float prefTotal = padSum;
     float flexTotal = 0;
     const int32_t count = m_Arranged->get_Count();
+    const intptr_t needed = static_cast<intptr_t>(count) * 6;
+    if (m_MeasuredSizes == nullptr || m_MeasuredSizes->Count() < needed)
+        m_MeasuredSizes = Array<float>::New(needed);
     for (int32_t i = 0; i < count; ++i)
     {
         const ChildSizes sizes = SizesOf((*m_Arranged)[i], axis);
+        RememberSizes(i, axis, sizes);
         if (along)
         {
             minTotal += sizes.min + m_Gap;
@@ -57,6 +77,11 @@ void LinearLayoutGroup::ComputeAxisSizes(int32_t axis, bool vertical)
         prefTotal -= m_Gap;
     }
     prefTotal = std::max(minTotal, prefTotal);
+    m_MeasuredCount[axis] = count;
+    // A new width measurement may follow a new collection of the children:
+    // the height sizes are measured again before they are used.
+    if (axis == 0)
+        m_MeasuredCount[1] = -1;
     StoreAxisSums(minTotal, prefTotal, flexTotal, axis);
 }
 
@@ -76,7 +101,7 @@ void LinearLayoutGroup::PlaceAcross(int32_t axis)
     for (int32_t i = 0; i < count; ++i)
     {
         RectTransform* child = (*m_Arranged)[i];
-        const ChildSizes sizes = SizesOf(child, axis);
+        const ChildSizes sizes = MeasuredSizesOf(i, axis);
         const float childLength = ClampLowFirst(room, sizes.min, sizes.flexible > 0 ? size : sizes.preferred);
         PlaceChild(child, axis, LeadingOffset(axis, childLength), childLength);
     }
@@ -97,7 +122,7 @@ void LinearLayoutGroup::PlaceAlong(int32_t axis)
     for (int32_t i = 0; i < count; ++i)
     {
         RectTransform* child = (*m_Arranged)[i];
-        const ChildSizes sizes = SizesOf(child, axis);
+        const ChildSizes sizes = MeasuredSizesOf(i, axis);
         const float childLength =
             sizes.min + (sizes.preferred - sizes.min) * shrinkFactor + sizes.flexible * extraPerStretch;
         PlaceChild(child, axis, pos, childLength);
@@ -109,5 +134,6 @@ void LinearLayoutGroup::PlaceAlong(int32_t axis)
 
 ORVANE_SCRIPT_CLASS(OrvaneEngine::CanvasUI::LinearLayoutGroup, OrvaneEngine::CanvasUI::ChildLayoutBase,
                     CLASS_FLAGS(kClassAbstract), FIELD(m_Gap), FIELD(m_StretchAllWidth), FIELD(m_StretchAllHeight),
+                    PRIVATE_FIELD(m_MeasuredSizes),
                     METHOD(get_gap), METHOD(set_gap), METHOD(get_stretchAllWidth), METHOD(set_stretchAllWidth),
                     METHOD(get_stretchAllHeight), METHOD(set_stretchAllHeight));

@@ -35,14 +35,24 @@ protected:
     void PlaceChildrenOnAxis(int32_t axis, bool vertical);
 
 private:
+    ORVANE_SCRIPT_ACCESS;
     struct ChildSizes {
         float min;
         float preferred;
         float flexible;
     };
     ChildSizes SizesOf(RectTransform* child, int32_t axis) const;
+    // The sizes the last measurement of the axis read for child i; read
+    // afresh when that measurement is missing.
+    ChildSizes MeasuredSizesOf(int32_t i, int32_t axis);
+    void RememberSizes(int32_t i, int32_t axis, const ChildSizes& sizes);
     void PlaceAcross(int32_t axis);
     void PlaceAlong(int32_t axis);
+
+    // Per child and axis the three sizes of the last measurement, so that
+    // arranging does not look them up again.
+    Array<float>* m_MeasuredSizes = nullptr;
+    int32_t m_MeasuredCount[2] = {-1, -1};
 };
 
 }  // namespace OrvaneEngine::CanvasUI
