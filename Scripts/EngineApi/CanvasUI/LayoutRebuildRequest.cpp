@@ -73,10 +73,7 @@ bool LayoutRebuildRequest::Equals(const LayoutRebuildRequest& other) const
 std::string LayoutRebuildRequest::ToString() const
 {
     std::string text = "(Layout Rebuilder for) ";
-    if (!IsNullOrDestroyed(m_Root))
-        text += ScriptString::ToUtf8(m_Root->get_name());
-    else
-        text += "null";
+    text += IsNullOrDestroyed(m_Root) ? std::string("null") : ScriptString::ToUtf8(m_Root->ToString());
     return text;
 }
 
