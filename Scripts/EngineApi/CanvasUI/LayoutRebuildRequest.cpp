@@ -13,6 +13,7 @@
 #include "Scripts/EngineApi/CanvasUI/graphics/CanvasRebuildRegistry.h"
 #include "Scripts/EngineApi/Component.h"
 #include "Scripts/EngineApi/RectTransform.h"
+#include "Scripts/EngineApi/ScriptBehaviour.h"
 
 namespace OrvaneEngine::CanvasUI {
 
@@ -116,10 +117,11 @@ bool LayoutRebuildRequest::IsInactiveBehaviour(Component* component)
 
 void LayoutRebuildRequest::CollectComponents(RectTransform* rect, ClassFlag flag, ComponentList* components)
 {
-    // Every component, then those of classes with the flag: the classes'
-    // answers are cached, where a search by interface asks each class.
-    rect->GetComponentsForListInternal(ScriptCasts::TypeOf<Component>(), ScriptCasts::TypeOf<Component>(), false,
-                                       true, components);
+    // Every script component (only those implement script interfaces), then
+    // those of classes with the flag: the classes' answers are cached, where
+    // a search by interface asks each class again.
+    rect->GetComponentsForListInternal(ScriptCasts::TypeOf<ScriptBehaviour>(), ScriptCasts::TypeOf<Component>(),
+                                       false, true, components);
     int32_t kept = 0;
     const int32_t count = components->get_Count();
     for (int32_t i = 0; i < count; ++i)
