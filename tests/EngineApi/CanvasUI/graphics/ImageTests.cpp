@@ -70,7 +70,7 @@ TEST_F(ImageOnCanvas, WithoutASpriteItDrawsTheWhiteQuad)
     Image* image = ImageUnderCanvas(Vector2f(100, 50));
     EXPECT_TRUE(image->get_acceptsMasks());
     EXPECT_FLOAT_EQ(image->get_pixelsPerUnit(), 1.0f);
-    EXPECT_FLOAT_EQ(image->get_preferredWidth(), 0.0f);
+    EXPECT_FLOAT_EQ(image->get_desiredWidth(), 0.0f);
     image->set_drawMode(ImageDrawMode::Tiled);
     RunUpdate();
     ::CanvasRenderer* renderer = NativeRenderer();
@@ -97,7 +97,7 @@ TEST_F(ImageOnCanvas, SizeToContentTakesTheSpriteSizeInUnits)
     EXPECT_EQ(rect->GetAnchorMax(), rect->GetAnchorMin());
     EXPECT_FLOAT_EQ(rect->GetSizeDelta().x, 200.0f);
     EXPECT_FLOAT_EQ(rect->GetSizeDelta().y, 100.0f);
-    EXPECT_FLOAT_EQ(image->get_preferredWidth(), 200.0f);
+    EXPECT_FLOAT_EQ(image->get_desiredWidth(), 200.0f);
 }
 
 TEST_F(ImageOnCanvas, ZeroPixelsPerUnitGivesNoSizeAndFiniteVertices)
