@@ -1,22 +1,262 @@
 #include "Scripts/EngineApi/CanvasUI/LayoutRebuildRequest.h"
 
+#include <vector>
+
+#include "ScriptRuntime/CoreLibrary.h"
+#include "ScriptRuntime/EngineLibrary.h"
+#include "ScriptRuntime/ScriptCasts.h"
+#include "ScriptRuntime/ScriptRuntime.h"
+#include "ScriptRuntime/ScriptString.h"
+#include "Scripts/EngineApi/Behaviour.h"
+#include "Scripts/EngineApi/CanvasUI/LayoutInterfaces.h"
+#include "Scripts/EngineApi/CanvasUI/PooledLists.h"
+#include "Scripts/EngineApi/CanvasUI/graphics/CanvasRebuildRegistry.h"
+#include "Scripts/EngineApi/Component.h"
+#include "Scripts/EngineApi/RectTransform.h"
+#include "Scripts/EngineApi/ScriptBehaviour.h"
+
 namespace OrvaneEngine::CanvasUI {
 
 namespace {
-LayoutRebuildRequest::Handler& InstalledHandler()
+
+using ComponentList = LayoutRebuildRequest::ComponentList;
+
+// The rect's components with the class flag, the inactive behaviours
+// dropped, in a pooled list the caller returns.
+ComponentList* ActiveComponentsOf(RectTransform* rect, LayoutRebuildRequest::ClassFlag flag)
 {
-    static LayoutRebuildRequest::Handler handler = nullptr;
-    return handler;
+    ComponentList* components = PooledLists<Component*>::Take();
+    LayoutRebuildRequest::CollectComponents(rect, flag, components);
+    LayoutRebuildRequest::DropInactiveComponents(components);
+    return components;
 }
+
+bool IsSelfSizer(Component* component) { return LayoutOperations::InfoFor(component->GetClass()).isSelfSizer; }
+
+RectTransform* AsRect(Transform* transform) { return ScriptCasts::TestCast<RectTransform>(transform); }
+
+bool IsNullOrDestroyed(Object* object) { return Object::op_Equality(object, nullptr); }
+
+void MeasureWidthOf(Component* c) { reinterpret_cast<ILayoutSizeSource*>(c)->MeasureWidth(); }
+void MeasureHeightOf(Component* c) { reinterpret_cast<ILayoutSizeSource*>(c)->MeasureHeight(); }
+void ArrangeWidthOf(Component* c) { reinterpret_cast<ILayoutArranger*>(c)->ArrangeWidth(); }
+void ArrangeHeightOf(Component* c) { reinterpret_cast<ILayoutArranger*>(c)->ArrangeHeight(); }
+
+void ReapplyDrivenProperties(RectTransform* driven) { LayoutRebuildRequest::RequestLayout(driven); }
+
 }  // namespace
+
+const ICanvasRebuildable::Operations LayoutRebuildRequest::kRequestOperations{
+    &LayoutRebuildRequest::RebuildRequest, &LayoutRebuildRequest::RequestTransform,
+    &LayoutRebuildRequest::RequestGone};
+
+LayoutRebuildRequest::LayoutRebuildRequest(RectTransform* root) : ICanvasRebuildable(kRequestOperations, nullptr)
+{
+    SetRoot(root);
+}
+
+void LayoutRebuildRequest::SetRoot(RectTransform* root)
+{
+    ScriptHandleTable& handles = ScriptRuntime::Get().Handles();
+    handles.Free(m_RootHandle);
+    m_Root = root;
+    m_RootHash = root != nullptr ? root->GetHashCode() : 0;
+    m_RootHandle = handles.NewStrong(root);
+}
+
+bool LayoutRebuildRequest::IsGone() const { return IsNullOrDestroyed(m_Root); }
+
+bool LayoutRebuildRequest::Equals(const LayoutRebuildRequest& other) const
+{
+    return Object::op_Equality(m_Root, other.m_Root);
+}
+
+std::string LayoutRebuildRequest::ToString() const
+{
+    std::string text = "(Layout Rebuilder for) ";
+    text += IsNullOrDestroyed(m_Root) ? std::string("null") : ScriptString::ToUtf8(m_Root->ToString());
+    return text;
+}
+
+void LayoutRebuildRequest::InstallDrivenPropertiesHook()
+{
+    static const bool installed = [] {
+        auto* handler = RectTransform::DrivenPropertiesReapplyHandler::New(&ReapplyDrivenProperties);
+        ScriptRuntime::Get().Handles().NewStrong(handler);
+        RectTransform::add_drivenPropertiesReapply(handler);
+        return true;
+    }();
+    (void)installed;
+}
 
 void LayoutRebuildRequest::RequestLayout(RectTransform* rect)
 {
-    Handler handler = InstalledHandler();
-    if (rect != nullptr && handler != nullptr)
-        handler(rect);
+    InstallDrivenPropertiesHook();
+    if (IsNullOrDestroyed(rect))
+        return;
+    RectTransform* root = rect;
+    for (;;)
+    {
+        RectTransform* parent = AsRect(root->get_parent());
+        if (!HasActiveChildArranger(parent))
+            break;
+        root = parent;
+    }
+    if (root == rect && !HasActiveLayoutArranger(rect))
+        return;
+    QueueLayoutRoot(root);
 }
 
-void LayoutRebuildRequest::SetHandler(Handler handler) { InstalledHandler() = handler; }
+bool LayoutRebuildRequest::IsInactiveBehaviour(Component* component)
+{
+    if (component == nullptr || !LayoutOperations::InfoFor(component->GetClass()).isBehaviour)
+        return false;
+    // Active and enabled implies enabled: one question answers both.
+    return !static_cast<Behaviour*>(component)->get_isActiveAndEnabled();
+}
+
+void LayoutRebuildRequest::CollectComponents(RectTransform* rect, ClassFlag flag, ComponentList* components)
+{
+    // Every script component (only those implement script interfaces), then
+    // those of classes with the flag: the classes' answers are cached, where
+    // a search by interface asks each class again.
+    rect->GetComponentsForListInternal(ScriptCasts::TypeOf<ScriptBehaviour>(), ScriptCasts::TypeOf<Component>(),
+                                       false, true, components);
+    int32_t kept = 0;
+    const int32_t count = components->get_Count();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Component* component = (*components)[i];
+        if (component != nullptr && LayoutOperations::InfoFor(component->GetClass()).*flag)
+            (*components)[kept++] = component;
+    }
+    for (int32_t i = kept; i < count; ++i)
+        (*components)[i] = nullptr;
+    components->_size = kept;
+}
+
+void LayoutRebuildRequest::DropInactiveComponents(ComponentList* components)
+{
+    int32_t kept = 0;
+    const int32_t count = components->get_Count();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Component* component = (*components)[i];
+        if (!IsInactiveBehaviour(component))
+            (*components)[kept++] = component;
+    }
+    for (int32_t i = kept; i < count; ++i)
+        (*components)[i] = nullptr;
+    components->_size = kept;
+    ++components->_version;
+}
+
+bool LayoutRebuildRequest::HasActiveChildArranger(RectTransform* parent)
+{
+    if (IsNullOrDestroyed(parent))
+        return false;
+    ComponentList* arrangers = ActiveComponentsOf(parent, &LayoutOperations::ClassInfo::isChildArranger);
+    const bool found = arrangers->get_Count() > 0;
+    PooledLists<Component*>::Return(arrangers);
+    return found;
+}
+
+bool LayoutRebuildRequest::HasActiveLayoutArranger(RectTransform* root)
+{
+    if (IsNullOrDestroyed(root))
+        return false;
+    ComponentList* arrangers = ActiveComponentsOf(root, &LayoutOperations::ClassInfo::isArranger);
+    const bool found = arrangers->get_Count() > 0;
+    PooledLists<Component*>::Return(arrangers);
+    return found;
+}
+
+void LayoutRebuildRequest::QueueLayoutRoot(RectTransform* controller)
+{
+    if (IsNullOrDestroyed(controller))
+        return;
+    // The requests made so far; one not in the layout queue is free for
+    // another root.
+    static std::vector<LayoutRebuildRequest*> requests;
+    const CanvasRebuildRegistry::Queue& queue = CanvasRebuildRegistry::Instance().LayoutQueue();
+    LayoutRebuildRequest* unused = nullptr;
+    for (LayoutRebuildRequest* request : requests)
+    {
+        const bool queued = queue.Contains(request);
+        if (queued && Object::op_Equality(request->m_Root, controller))
+            return;
+        if (!queued && (unused == nullptr || request->m_Root == controller))
+            unused = request;
+    }
+    if (unused == nullptr)
+    {
+        unused = new LayoutRebuildRequest(controller);
+        requests.push_back(unused);
+    }
+    else if (unused->m_Root != controller)
+        unused->SetRoot(controller);
+    CanvasRebuildRegistry::RegisterForLayoutRebuild(unused);
+}
+
+void LayoutRebuildRequest::RunStage(CanvasRebuildStage executing)
+{
+    if (executing != CanvasRebuildStage::Layout)
+        return;
+    MeasurePass(m_Root, &MeasureWidthOf);
+    ArrangePass(m_Root, &ArrangeWidthOf);
+    MeasurePass(m_Root, &MeasureHeightOf);
+    ArrangePass(m_Root, &ArrangeHeightOf);
+}
+
+void LayoutRebuildRequest::MeasurePass(RectTransform* rect, ComponentAction action)
+{
+    if (IsNullOrDestroyed(rect))
+        return;
+    ComponentList* sources = ActiveComponentsOf(rect, &LayoutOperations::ClassInfo::isSizeSource);
+    if (sources->get_Count() > 0)
+    {
+        const int32_t children = rect->get_childCount();
+        for (int32_t i = 0; i < children; ++i)
+            MeasurePass(AsRect(rect->GetChild(i)), action);
+        for (int32_t i = 0; i < sources->get_Count(); ++i)
+            action((*sources)[i]);
+    }
+    PooledLists<Component*>::Return(sources);
+}
+
+void LayoutRebuildRequest::ArrangePass(RectTransform* rect, ComponentAction action)
+{
+    if (IsNullOrDestroyed(rect))
+        return;
+    ComponentList* arrangers = ActiveComponentsOf(rect, &LayoutOperations::ClassInfo::isArranger);
+    if (arrangers->get_Count() > 0)
+    {
+        for (int32_t i = 0; i < arrangers->get_Count(); ++i)
+            if (IsSelfSizer((*arrangers)[i]))
+                action((*arrangers)[i]);
+        for (int32_t i = 0; i < arrangers->get_Count(); ++i)
+            if (!IsSelfSizer((*arrangers)[i]))
+                action((*arrangers)[i]);
+        const int32_t children = rect->get_childCount();
+        for (int32_t i = 0; i < children; ++i)
+            ArrangePass(AsRect(rect->GetChild(i)), action);
+    }
+    PooledLists<Component*>::Return(arrangers);
+}
+
+void LayoutRebuildRequest::RebuildRequest(ICanvasRebuildable* self, CanvasRebuildStage stage)
+{
+    static_cast<LayoutRebuildRequest*>(self)->RunStage(stage);
+}
+
+Transform* LayoutRebuildRequest::RequestTransform(ICanvasRebuildable* self)
+{
+    return static_cast<LayoutRebuildRequest*>(self)->m_Root;
+}
+
+bool LayoutRebuildRequest::RequestGone(ICanvasRebuildable* self)
+{
+    return static_cast<LayoutRebuildRequest*>(self)->IsGone();
+}
 
 }  // namespace OrvaneEngine::CanvasUI

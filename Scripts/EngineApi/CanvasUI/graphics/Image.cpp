@@ -10,6 +10,7 @@
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/Canvas.h"
+#include "Scripts/EngineApi/CanvasUI/LayoutInterfaces.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/GraphicModifiers.h"
 #include "Scripts/EngineApi/Color32.h"
 #include "Scripts/EngineApi/DataUtility.h"
@@ -24,6 +25,8 @@
 namespace OrvaneEngine::CanvasUI {
 
 namespace {
+
+const LayoutOperations::Registration kImageSizeSource{&ScriptClassOf<Image*>, LayoutOperations::SizeSourceOf<Image>()};
 
 bool IsAlive(Object* object) { return Object::op_Implicit(object); }
 
@@ -219,8 +222,8 @@ float Image::PreferredSize(int axis)
     return ppu > 0.0f ? pixels / ppu : 0.0f;
 }
 
-float Image::get_preferredWidth() { return PreferredSize(0); }
-float Image::get_preferredHeight() { return PreferredSize(1); }
+float Image::get_desiredWidth() { return PreferredSize(0); }
+float Image::get_desiredHeight() { return PreferredSize(1); }
 
 }  // namespace OrvaneEngine::CanvasUI
 
@@ -232,7 +235,11 @@ ORVANE_SCRIPT_CLASS(OrvaneEngine::CanvasUI::Image, OrvaneEngine::CanvasUI::Stenc
                     CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "UI/Image"),
                     IMPLEMENTS(OrvaneEngine::CanvasUI::IRaycastLocationFilter),
                     IMPLEMENTS(OrvaneEngine::ISerializationCallbackReceiver),
+                    IMPLEMENTS(OrvaneEngine::CanvasUI::ILayoutSizeSource),
                     FIELD(sprite, ATTRIBUTE(FormerlySerializedAsAttribute, "m_Frame")), FIELD(settings),
                     FIELD(hitAlphaThreshold), PRIVATE_FIELD(spriteOverride), METHOD(get_sprite), METHOD(set_sprite),
                     METHOD(get_activeSprite), METHOD(get_fillFraction), METHOD(set_fillFraction),
-                    METHOD(SizeToContent), METHOD(AcceptsScreenPoint), METHOD(OnBeforeSerialize), METHOD(OnAfterDeserialize));
+                    METHOD(SizeToContent), METHOD(AcceptsScreenPoint), METHOD(MeasureWidth), METHOD(MeasureHeight),
+                    METHOD(get_smallestWidth), METHOD(get_desiredWidth), METHOD(get_stretchWidth),
+                    METHOD(get_smallestHeight), METHOD(get_desiredHeight), METHOD(get_stretchHeight),
+                    METHOD(get_sizePriority), METHOD(OnBeforeSerialize), METHOD(OnAfterDeserialize));

@@ -65,16 +65,17 @@ public:
     // read logs an error with this image as context and accepts the point.
     bool AcceptsScreenPoint(Vector2 screenPoint, Camera* eventCamera);
 
-    // Layout size values.
-    void CalculateLayoutInputHorizontal() {}
-    void CalculateLayoutInputVertical() {}
-    float get_minWidth() const { return 0.0f; }
-    float get_minHeight() const { return 0.0f; }
-    float get_flexibleWidth() const { return -1.0f; }
-    float get_flexibleHeight() const { return -1.0f; }
-    int32_t get_layoutPriority() const { return 0; }
-    float get_preferredWidth();
-    float get_preferredHeight();
+    // Layout sizes (the layout system's size-source face): the desired
+    // size is the sprite's, in units; nothing to measure first.
+    void MeasureWidth() {}
+    void MeasureHeight() {}
+    float get_smallestWidth() const { return 0.0f; }
+    float get_desiredWidth();
+    float get_stretchWidth() const { return -1.0f; }
+    float get_smallestHeight() const { return 0.0f; }
+    float get_desiredHeight();
+    float get_stretchHeight() const { return -1.0f; }
+    int32_t get_sizePriority() const { return 0; }
 
     void OnBeforeSerialize() {}
     // Repairs fillStart and fillFraction read from data.

@@ -6,6 +6,7 @@
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/AnnotationAttributes.h"
 #include "Scripts/EngineApi/Canvas.h"
+#include "Scripts/EngineApi/CanvasUI/LayoutInterfaces.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/CanvasRebuildRegistry.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/FontRebuildTracker.h"
 #include "Scripts/EngineApi/GUI/Font.h"
@@ -19,6 +20,8 @@
 namespace OrvaneEngine::CanvasUI {
 
 namespace {
+
+const LayoutOperations::Registration kTextSizeSource{&ScriptClassOf<Text*>, LayoutOperations::SizeSourceOf<Text>()};
 
 bool TextLive(Object* object) { return Object::op_Implicit(object); }
 
@@ -313,7 +316,8 @@ void Text::OnDisable()
 
 ORVANE_SCRIPT_CLASS(OrvaneEngine::CanvasUI::Text, OrvaneEngine::CanvasUI::StencilAwareGraphic,
                     CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "UI/Text"),
-                    IMPLEMENTS(OrvaneEngine::ISerializationCallbackReceiver), FIELD(m_FontSettings),
+                    IMPLEMENTS(OrvaneEngine::ISerializationCallbackReceiver),
+                    IMPLEMENTS(OrvaneEngine::CanvasUI::ILayoutSizeSource), FIELD(m_FontSettings),
                     FIELD(m_String, ATTRIBUTE(OrvaneEngine::TextAreaAttribute, 3, 10)), PRIVATE_FIELD(m_SelfGenerating), PRIVATE_FIELD(m_DrawGenerator),
                     PRIVATE_FIELD(m_MeasureGenerator), STATIC_FIELD(s_DefaultTextMaterial), METHOD(get_font),
                     METHOD(set_font), METHOD(get_text), METHOD(set_text), METHOD(HandleFontTextureRebuilt),

@@ -1,6 +1,6 @@
 // orvane-test: engine-api
-// Font settings, state colours, trigger names, pooled lists and the layout
-// request hook: defaults, repair after loading and former field names.
+// Font settings, state colours, trigger names and pooled lists: defaults,
+// repair after loading and former field names.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,7 +12,6 @@
 #include "ScriptRuntime/ScriptClass.h"
 #include "ScriptRuntime/ScriptField.h"
 #include "ScriptRuntime/ScriptReflection.h"
-#include "Scripts/EngineApi/CanvasUI/LayoutRebuildRequest.h"
 #include "Scripts/EngineApi/CanvasUI/PooledLists.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/AnimationTriggerNames.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/FontSettings.h"
@@ -25,13 +24,6 @@ namespace CanvasStyleRecordsTests {
 using namespace OrvaneEngine::CanvasUI;
 
 using Ints = System::Collections::Generic::List<int32_t>;
-
-std::vector<OrvaneEngine::RectTransform*>& Requested()
-{
-    static std::vector<OrvaneEngine::RectTransform*> requested;
-    return requested;
-}
-void NoteRequest(OrvaneEngine::RectTransform* rect) { Requested().push_back(rect); }
 
 class CanvasStyleRecords : public testing::Test {
 protected:
@@ -138,19 +130,6 @@ TEST_F(CanvasStyleRecords, PooledListsComeBackEmptyAndAreReused)
     EXPECT_EQ(again->get_Count(), 0);
     EXPECT_EQ(PooledLists<int32_t>::CreatedCount(), created);
     PooledLists<int32_t>::Return(again);
-}
-
-TEST_F(CanvasStyleRecords, LayoutRequestsReachTheInstalledHandlerOnly)
-{
-    Requested().clear();
-    auto* rect = reinterpret_cast<OrvaneEngine::RectTransform*>(&Requested());
-    LayoutRebuildRequest::RequestLayout(rect);
-    LayoutRebuildRequest::SetHandler(&NoteRequest);
-    LayoutRebuildRequest::RequestLayout(nullptr);
-    LayoutRebuildRequest::RequestLayout(rect);
-    LayoutRebuildRequest::SetHandler(nullptr);
-    LayoutRebuildRequest::RequestLayout(rect);
-    EXPECT_EQ(Requested(), (std::vector<OrvaneEngine::RectTransform*>{rect}));
 }
 
 }  // namespace CanvasStyleRecordsTests

@@ -14,9 +14,11 @@
 #include "Runtime/textures/Texture2D.h"
 #include "Runtime/textures/TextureFormat.h"
 #include "ScriptRuntime/CoreLibrary.h"
+#include "Scripts/EngineApi/CanvasUI/LayoutSizeQuery.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/CanvasRebuildRegistry.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/Image.h"
 #include "Scripts/EngineApi/GameObject.h"
+#include "Scripts/EngineApi/RectTransform.h"
 #include "Scripts/EngineApi/Sprite.h"
 #include "canvas/RectTransformTestSupport.h"
 #include "scene/GameObjectTestSupport.h"
@@ -70,7 +72,7 @@ TEST_F(ImageOnCanvas, WithoutASpriteItDrawsTheWhiteQuad)
     Image* image = ImageUnderCanvas(Vector2f(100, 50));
     EXPECT_TRUE(image->get_acceptsMasks());
     EXPECT_FLOAT_EQ(image->get_pixelsPerUnit(), 1.0f);
-    EXPECT_FLOAT_EQ(image->get_preferredWidth(), 0.0f);
+    EXPECT_FLOAT_EQ(image->get_desiredWidth(), 0.0f);
     image->set_drawMode(ImageDrawMode::Tiled);
     RunUpdate();
     ::CanvasRenderer* renderer = NativeRenderer();
@@ -97,7 +99,11 @@ TEST_F(ImageOnCanvas, SizeToContentTakesTheSpriteSizeInUnits)
     EXPECT_EQ(rect->GetAnchorMax(), rect->GetAnchorMin());
     EXPECT_FLOAT_EQ(rect->GetSizeDelta().x, 200.0f);
     EXPECT_FLOAT_EQ(rect->GetSizeDelta().y, 100.0f);
-    EXPECT_FLOAT_EQ(image->get_preferredWidth(), 200.0f);
+    EXPECT_FLOAT_EQ(image->get_desiredWidth(), 200.0f);
+    // The layout queries read the image as a size source.
+    OrvaneEngine::RectTransform* scriptRect = Script<OrvaneEngine::RectTransform>(rect);
+    EXPECT_FLOAT_EQ(OrvaneEngine::CanvasUI::LayoutSizeQuery::DesiredWidth(scriptRect), 200.0f);
+    EXPECT_FLOAT_EQ(OrvaneEngine::CanvasUI::LayoutSizeQuery::DesiredHeight(scriptRect), 100.0f);
 }
 
 TEST_F(ImageOnCanvas, ZeroPixelsPerUnitGivesNoSizeAndFiniteVertices)

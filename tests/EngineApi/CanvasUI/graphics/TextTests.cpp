@@ -7,10 +7,13 @@
 
 #include "Runtime/canvas/Canvas.h"
 #include "Runtime/text/Font.h"
+#include "Scripts/EngineApi/CanvasUI/LayoutElement.h"
+#include "Scripts/EngineApi/CanvasUI/LayoutSizeQuery.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/FontRebuildTracker.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/Text.h"
 #include "Scripts/EngineApi/EventAction.h"
 #include "Scripts/EngineApi/GUI/Font.h"
+#include "Scripts/EngineApi/RectTransform.h"
 #include "Scripts/EngineApi/TextGenerator.h"
 #include "EngineApi/CanvasUI/graphics/CanvasGraphicsTestSupport.h"
 #include "tests/text/BitmapTextFont.h"
@@ -183,6 +186,28 @@ TEST_F(TextGraphic, PreferredWidthIsUnwrappedAndPreferredHeightWrapsAtTheRectWid
     EXPECT_FLOAT_EQ(text->get_smallestWidth(), 0.0f);
     EXPECT_FLOAT_EQ(text->get_stretchHeight(), -1.0f);
     EXPECT_EQ(text->get_sizePriority(), 0);
+}
+
+TEST_F(TextGraphic, LayoutQueriesReadTheTextAsASizeSourceBesideALayoutElement)
+{
+    Text* text = NewText("AB AB AB AB", Vector2f(400, 50));
+    OrvaneEngine::RectTransform* scriptRect = Script<OrvaneEngine::RectTransform>(rect);
+    EXPECT_FLOAT_EQ(LayoutSizeQuery::DesiredWidth(scriptRect), 30.0f);
+    EXPECT_FLOAT_EQ(LayoutSizeQuery::DesiredHeight(scriptRect), text->get_desiredHeight());
+    EXPECT_FLOAT_EQ(LayoutSizeQuery::StretchWidth(scriptRect), 0.0f) << "the text's -1 counts as unset";
+
+    // The element's minimum at priority 1 wins, and lifts the preferred
+    // width above the text's.
+    auto* element = Add<LayoutElement>(rect);
+    element->set_smallestWidth(20);
+    EXPECT_FLOAT_EQ(LayoutSizeQuery::SmallestWidth(scriptRect), 20.0f);
+    EXPECT_FLOAT_EQ(LayoutSizeQuery::DesiredWidth(scriptRect), 30.0f);
+    element->set_smallestWidth(50);
+    EXPECT_FLOAT_EQ(LayoutSizeQuery::DesiredWidth(scriptRect), 50.0f);
+    // A disabled text counts nothing.
+    element->set_smallestWidth(-1);
+    text->set_enabled(false);
+    EXPECT_FLOAT_EQ(LayoutSizeQuery::DesiredWidth(scriptRect), 0.0f);
 }
 
 TEST_F(TextGraphic, AlignmentPivotsFollowTheGridAndAnUnknownOneIsTheOrigin)

@@ -1,0 +1,159 @@
+#include "Scripts/EngineApi/CanvasUI/LayoutSizeQuery.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "ScriptRuntime/CoreLibrary.h"
+#include "ScriptRuntime/ScriptCasts.h"
+#include "Scripts/EngineApi/Behaviour.h"
+#include "Scripts/EngineApi/CanvasUI/LayoutInterfaces.h"
+#include "Scripts/EngineApi/CanvasUI/LayoutRebuildRequest.h"
+#include "Scripts/EngineApi/CanvasUI/PooledLists.h"
+#include "Scripts/EngineApi/Component.h"
+#include "Scripts/EngineApi/RectTransform.h"
+
+namespace OrvaneEngine::CanvasUI {
+
+namespace {
+
+using ComponentList = System::Collections::Generic::List<Component*>;
+
+float SmallestWidthOf(ILayoutSizeSource* source) { return source->get_smallestWidth(); }
+float StretchWidthOf(ILayoutSizeSource* source) { return source->get_stretchWidth(); }
+float SmallestHeightOf(ILayoutSizeSource* source) { return source->get_smallestHeight(); }
+float StretchHeightOf(ILayoutSizeSource* source) { return source->get_stretchHeight(); }
+
+}  // namespace
+
+float LayoutSizeQuery::SmallestSize(RectTransform* rect, int32_t axis)
+{
+    return axis == 0 ? SmallestWidth(rect) : SmallestHeight(rect);
+}
+
+float LayoutSizeQuery::DesiredSize(RectTransform* rect, int32_t axis)
+{
+    return axis == 0 ? DesiredWidth(rect) : DesiredHeight(rect);
+}
+
+float LayoutSizeQuery::StretchSize(RectTransform* rect, int32_t axis)
+{
+    return axis == 0 ? StretchWidth(rect) : StretchHeight(rect);
+}
+
+float LayoutSizeQuery::SmallestWidth(RectTransform* rect) { return ResolveSizeProperty(rect, &SmallestWidthOf, 0); }
+
+float LayoutSizeQuery::DesiredWidth(RectTransform* rect) { return AxisSizesOf(rect, 0).desired; }
+
+float LayoutSizeQuery::StretchWidth(RectTransform* rect) { return ResolveSizeProperty(rect, &StretchWidthOf, 0); }
+
+float LayoutSizeQuery::SmallestHeight(RectTransform* rect) { return ResolveSizeProperty(rect, &SmallestHeightOf, 0); }
+
+float LayoutSizeQuery::DesiredHeight(RectTransform* rect) { return AxisSizesOf(rect, 1).desired; }
+
+float LayoutSizeQuery::StretchHeight(RectTransform* rect) { return ResolveSizeProperty(rect, &StretchHeightOf, 0); }
+
+float LayoutSizeQuery::ResolveSizeProperty(RectTransform* rect, SizeProperty property, float defaultValue)
+{
+    Component* source = nullptr;
+    return ResolveSizeProperty(rect, property, defaultValue, source);
+}
+
+namespace {
+
+// The best value seen of one property: a higher priority wins whatever its
+// value, an equal one by a larger value; negative values count as unset.
+struct Resolution {
+    float best;
+    int32_t bestPriority = std::numeric_limits<int32_t>::min();
+    Component* source = nullptr;
+
+    void Offer(Component* component, int32_t priority, float value)
+    {
+        if (priority < bestPriority || value < 0)
+            return;
+        if (priority > bestPriority)
+        {
+            best = value;
+            bestPriority = priority;
+            source = component;
+        }
+        else if (value > best)
+        {
+            best = value;
+            source = component;
+        }
+    }
+};
+
+// The rect's size sources, in a pooled list the caller returns.
+ComponentList* SizeSourcesOf(RectTransform* rect)
+{
+    ComponentList* components = PooledLists<Component*>::Take();
+    LayoutRebuildRequest::CollectComponents(rect, &LayoutOperations::ClassInfo::isSizeSource, components);
+    return components;
+}
+
+}  // namespace
+
+float LayoutSizeQuery::ResolveSizeProperty(RectTransform* rect, SizeProperty property, float defaultValue,
+                                           Component*& source)
+{
+    source = nullptr;
+    if (Object::op_Equality(rect, nullptr))
+        return 0;
+    Resolution resolution{defaultValue};
+    ComponentList* components = SizeSourcesOf(rect);
+    for (int32_t i = 0; i < components->get_Count(); ++i)
+    {
+        Component* component = (*components)[i];
+        if (LayoutRebuildRequest::IsInactiveBehaviour(component))
+            continue;
+        auto* sizeSource = reinterpret_cast<ILayoutSizeSource*>(component);
+        const int32_t priority = sizeSource->get_sizePriority();
+        if (priority < resolution.bestPriority)
+            continue;
+        resolution.Offer(component, priority, property(sizeSource));
+    }
+    PooledLists<Component*>::Return(components);
+    source = resolution.source;
+    return resolution.best;
+}
+
+LayoutSizeQuery::AxisSizes LayoutSizeQuery::AxisSizesOf(RectTransform* rect, int32_t axis)
+{
+    if (Object::op_Equality(rect, nullptr))
+        return {0, 0, 0};
+    Resolution smallest{0};
+    Resolution desired{0};
+    Resolution stretch{0};
+    ComponentList* components = SizeSourcesOf(rect);
+    for (int32_t i = 0; i < components->get_Count(); ++i)
+    {
+        Component* component = (*components)[i];
+        const LayoutOperations::ClassInfo& info = LayoutOperations::InfoFor(component->GetClass());
+        if (info.isBehaviour && !static_cast<Behaviour*>(component)->get_isActiveAndEnabled())
+            continue;
+        const LayoutSizeSourceOperations* ops = info.sizeSource;
+        auto* sizeSource = reinterpret_cast<ILayoutSizeSource*>(component);
+        const int32_t priority = ops != nullptr ? ops->sizePriority(component) : sizeSource->get_sizePriority();
+        if (ops != nullptr)
+        {
+            smallest.Offer(component, priority, (axis == 0 ? ops->smallestWidth : ops->smallestHeight)(component));
+            desired.Offer(component, priority, (axis == 0 ? ops->desiredWidth : ops->desiredHeight)(component));
+            stretch.Offer(component, priority, (axis == 0 ? ops->stretchWidth : ops->stretchHeight)(component));
+        }
+        else
+        {
+            smallest.Offer(component, priority,
+                           axis == 0 ? sizeSource->get_smallestWidth() : sizeSource->get_smallestHeight());
+            desired.Offer(component, priority,
+                          axis == 0 ? sizeSource->get_desiredWidth() : sizeSource->get_desiredHeight());
+            stretch.Offer(component, priority,
+                          axis == 0 ? sizeSource->get_stretchWidth() : sizeSource->get_stretchHeight());
+        }
+    }
+    PooledLists<Component*>::Return(components);
+    return {smallest.best, std::max(smallest.best, desired.best), stretch.best};
+}
+
+}  // namespace OrvaneEngine::CanvasUI
