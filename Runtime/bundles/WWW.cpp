@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "Runtime/bundles/AssetBundle.h"
 #include "Runtime/bundles/WebFile.h"
 #include "Runtime/bundles/WebFileStream.h"
 #include "Runtime/bundles/iPhoneWWW.h"
@@ -58,6 +59,14 @@ void WWW::DropReference()
 {
     if (m_ReferenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
         delete this;
+}
+
+AssetBundle* WWW::GetAssetBundle()
+{
+    if (!IsDownloadingDone())
+        return nullptr;
+    BlockUntilDone();
+    return ExtractAssetBundle(GetWebStream(), GetUrl());
 }
 
 bool WWW::HasFinished() { return m_WebStream != nullptr ? m_WebStream->IsDone() : IsRequestDone(); }

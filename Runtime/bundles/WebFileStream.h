@@ -10,6 +10,7 @@
 
 #include "Runtime/bundles/FileStream.h"
 #include "Runtime/bundles/WebFile.h"
+#include "Runtime/core/objects/InstanceID.h"
 #include "Runtime/core/threads/RecursiveMutex.h"
 #include "Runtime/core/threads/Thread.h"
 #include "Runtime/core/threads/WakeableSleep.h"
@@ -64,6 +65,9 @@ public:
     // The body, once the worker made it; read its directory under its lock.
     FileStream* GetBodyStream() const { return m_Body.get(); }
     Thread& GetWorker() { return m_Worker; }
+    // The asset bundle made from the stream (main thread); 0 before one was.
+    InstanceID GetAssetBundleID() const { return m_AssetBundleID; }
+    void SetAssetBundleID(InstanceID id) { m_AssetBundleID = id; }
 
     // Main thread: makes the levels whose bytes are all there available.
     void Integrate();
@@ -113,6 +117,7 @@ private:
     WakeableSleep m_WorkerPause;
     WakeableSleep m_FeedPause;
     bool m_Listed = false;
+    InstanceID m_AssetBundleID = 0;
 };
 
 // Once a frame, before the preload integration: integrates every listed stream.
