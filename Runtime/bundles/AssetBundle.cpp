@@ -29,18 +29,6 @@ static_assert(WebFileBlocks::kBlockSize == ObjectFile::kMemoryBlockSize,
 namespace {
 
 constexpr uint32_t kDontSave = 4;
-// Holds the persistent manager's main lock for the duration of a scope.
-class ManagerLock {
-public:
-    explicit ManagerLock(PersistentManager& manager) : m_Manager(manager) { m_Manager.Lock(); }
-    ~ManagerLock() { m_Manager.Unlock(); }
-    ManagerLock(const ManagerLock&) = delete;
-    ManagerLock& operator=(const ManagerLock&) = delete;
-
-private:
-    PersistentManager& m_Manager;
-};
-
 using ContainerPairs = std::vector<std::pair<CoreString, AssetInfo>>;
 
 ContainerPairs ContainerAsPairs(const AssetBundle::Container& container)
@@ -334,7 +322,7 @@ AssetBundle* ExtractAssetBundle(WebFileStream* stream, const std::string& url)
         return nullptr;
     const std::string shown = URLForDisplay(url);
     {
-        const ManagerLock lock(*manager);
+        const PersistentManagerLock lock(*manager);
         for (const std::string& name : names) {
             if (manager->IsNamedFileLoaded(name.c_str())) {
                 ErrorString(PrintfToString("The asset bundle '%s' can't be loaded because another asset bundle with "

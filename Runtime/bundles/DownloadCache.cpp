@@ -352,6 +352,22 @@ void CleanTempDownloadFolders()
     }
 }
 
+uint32_t CRC32OfFiles(const CoreString& folder, const std::vector<CoreString>& names)
+{
+    constexpr size_t kPiece = 65536;
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[kPiece]);
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const CoreString& name : names) {
+        std::FILE* file = std::fopen(JoinPath(folder, name).c_str(), "rb");
+        if (file == nullptr)
+            continue;
+        for (size_t read; (read = std::fread(buffer.get(), 1, kPiece, file)) > 0;)
+            crc = CRC32Update(crc, buffer.get(), read);
+        std::fclose(file);
+    }
+    return ~crc;
+}
+
 uint64_t FolderSize(const CoreString& path)
 {
     std::error_code error;

@@ -154,6 +154,12 @@ CoreString NewTempDownloadFolder();
 // nobody holds locked.
 void CleanTempDownloadFolders();
 
+// The CRC-32 of web files (from 0xFFFFFFFF, complemented at the end) over
+// the named files of the folder in order, as one stream of bytes, each read
+// from its start in pieces of 65536 bytes; a file that cannot be opened adds
+// nothing.
+uint32_t CRC32OfFiles(const CoreString& folder, const std::vector<CoreString>& names);
+
 // The sizes of all files below the folder, recursively.
 uint64_t FolderSize(const CoreString& path);
 // Seconds since 1970.

@@ -62,6 +62,9 @@ public:
     // The header, once the worker parsed it (IsHeaderParsed).
     bool IsHeaderParsed() const { return m_HeaderParsed.load(std::memory_order_acquire); }
     const WebFileHeader& GetHeader() const { return m_Header; }
+    // Whether the body goes into the download cache: a cache URL was given
+    // and the body is (or, before it exists, will be) a disk-cache stream.
+    bool IsCaching() const;
     // The body, once the worker made it; read its directory under its lock.
     FileStream* GetBodyStream() const { return m_Body.get(); }
     Thread& GetWorker() { return m_Worker; }
@@ -87,7 +90,8 @@ private:
     static void* ThreadMain(void* stream);
     void Work();
     bool ProcessChunk(const uint8_t* bytes, size_t length);
-    bool CreateFileStream();
+    // inMemory: a memory body even when the download would be cached.
+    bool CreateFileStream(bool inMemory);
     bool CheckLength();
     void Finish();
     uint8_t* AcquireChunkBuffer();

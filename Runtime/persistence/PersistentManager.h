@@ -306,6 +306,18 @@ private:
 };
 
 // The process-wide persistent manager, null when none is installed.
+// Holds the manager's main lock for the duration of a scope.
+class PersistentManagerLock {
+public:
+    explicit PersistentManagerLock(PersistentManager& manager) : m_Manager(manager) { m_Manager.Lock(); }
+    ~PersistentManagerLock() { m_Manager.Unlock(); }
+    PersistentManagerLock(const PersistentManagerLock&) = delete;
+    PersistentManagerLock& operator=(const PersistentManagerLock&) = delete;
+
+private:
+    PersistentManager& m_Manager;
+};
+
 PersistentManager* PersistentManagerInstance();
 // Installs the process-wide persistent manager (null removes it); the caller
 // keeps ownership.

@@ -12,8 +12,7 @@
 #include "Runtime/persistence/PathNamePersistentManager.h"
 #include "Runtime/scripthost/TextAsset.h"
 #include "TemporaryFolder.h"
-#include "Tools/DataBuilder/BundleWriter.h"
-#include "Tools/DataBuilder/DataBuilder.h"
+#include "bundles/BundleTestSupport.h"
 
 namespace {
 
@@ -45,39 +44,8 @@ protected:
 
     Package Write(const std::vector<std::string>& names, bool withBundle, bool compressed = false)
     {
-        Package package;
-        package.files = names;
-        {
-            SetPersistentManagerInstance(nullptr);
-            DataBuilder builder(folder.Path());
-            const std::string& first = names[0];
-            const std::string& second = names[1];
-            builder.AddExternal(first, second);
-            auto text = [&](const std::string& file, const char* name, const char* contents) {
-                auto* asset = builder.Create<TextAsset>(file, ClassIDs::TextAsset);
-                asset->SetName(name);
-                asset->SetScriptText(contents);
-            };
-            AssetBundle* bundle = withBundle ? BundleWriter::AddAssetBundle(builder, first) : nullptr;
-            text(first, "car", "first");          // local id 2 (1 without a bundle)
-            text(second, "wheel", "second");      // 1
-            text(second, "car-again", "third");   // 2
-            if (bundle != nullptr) {
-                const int32_t car = 2;
-                BundleWriter::AddEntry(builder, *bundle, "textures/car.png", {first, car}, {{second, 1}});
-                BundleWriter::AddEntry(builder, *bundle, "textures/car.png", {second, 2});
-                BundleWriter::AddEntry(builder, *bundle, "Capital", {second, 1});
-                bundle->m_ScriptCompatibility.push_back({"NoSuchScript", "Nowhere", "Assembly-CSharp.dll", 7});
-                bundle->m_ClassCompatibility.push_back({ClassIDs::TextAsset, 0x1234});
-            }
-            std::string error;
-            EXPECT_TRUE(builder.WriteAll(error)) << error;
-        }
-        SetPersistentManagerInstance(manager.get());
-        WebFileWriter::Options options;
-        options.compressed = compressed;
-        std::string error;
-        EXPECT_TRUE(BundleWriter::PackFiles(folder.Path(), names, options, package.container, error)) << error;
+        Package package{names, bundle_test::WritePackage(folder.Path(), names, withBundle, compressed)};
+        EXPECT_FALSE(package.container.empty());
         return package;
     }
     // A finished download of the container.
