@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "Platform/POSIX/FileSystem.h"
 #include "Platform/System/ApplicationFolders.h"
@@ -76,8 +77,8 @@ void DownloadCache::StopScan()
 {
     m_Ready = true;
     m_Quit = true;
-    if (m_Scanner.joinable())
-        m_Scanner.join();
+    if (m_ScanEnded.valid())
+        m_ScanEnded.wait();
     m_Quit = false;
 }
 
@@ -99,7 +100,12 @@ void DownloadCache::Open(const CoreString& folderName, bool startScan)
         m_UsedBytes = 0;
         m_Index.clear();
     }
-    m_Scanner = std::thread([this] { ScanThread(); });
+    std::promise<void> ended;
+    m_ScanEnded = ended.get_future();
+    std::thread([this, ended = std::move(ended)]() mutable {
+        ScanThread();
+        ended.set_value_at_thread_exit();
+    }).detach();
 }
 
 void DownloadCache::ScanThread()

@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
-#include <thread>
+#include <future>
 #include <vector>
 
 #include "Runtime/core/utility/CoreString.h"
@@ -102,7 +102,9 @@ private:
     uint64_t m_UsedBytes = 0;
     uint64_t m_MaximumBytes = 0;
     int32_t m_ExpirationDelay = kDefaultExpirationDelay;
-    std::thread m_Scanner;
+    // Ready once the scanner thread (detached: the process-wide cache is never
+    // destroyed, and nobody else would join it) has ended.
+    std::future<void> m_ScanEnded;
     std::atomic<bool> m_Quit{false};
     mutable std::recursive_mutex m_Lock;
     std::atomic<bool> m_Ready{false};
