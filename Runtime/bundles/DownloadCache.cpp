@@ -1,15 +1,22 @@
 #include "Runtime/bundles/DownloadCache.h"
 
-#include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <thread>
 
+#include "Platform/POSIX/FileSystem.h"
 #include "Platform/System/ApplicationFolders.h"
 #include "Platform/System/BackupExclusion.h"
+#include "Runtime/bundles/WebFile.h"
 #include "Runtime/core/files/PathUtility.h"
+#include "Runtime/devices/UniqueName.h"
+#include "Runtime/player/PlayerSettings.h"
 
 namespace {
 
@@ -17,146 +24,367 @@ namespace fs = std::filesystem;
 
 constexpr const char* kCacheRoot = "OrvaneCache";
 constexpr const char* kInfoName = "__info";
+constexpr const char* kTempFolder = "Temp";
+constexpr const char* kLockName = "__lock";
+// Records are a few lines; anything longer is not one.
+constexpr size_t kRecordLimit = size_t(1) << 20;
 
-int64_t FolderBytes(const CoreString& folder)
+// The record's non-empty lines.
+bool ReadRecordLines(const CoreString& folder, std::vector<std::string_view>& lines, std::vector<uint8_t>& bytes)
 {
-    std::error_code error;
-    int64_t total = 0;
-    for (fs::recursive_directory_iterator it(folder.c_str(), error), end; !error && it != end; it.increment(error))
-        if (it->is_regular_file(error))
-            total += int64_t(it->file_size(error));
-    return total;
+    if (!ReadBoundedFile(JoinPath(folder, kInfoName), kRecordLimit, bytes))
+        return false;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (end > start)
+            lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return true;
+}
+
+// A whole line as a decimal number.
+bool ParseNumber(std::string_view line, long long& value)
+{
+    const std::string text(line);
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoll(text.c_str(), &end, 10);
+    return errno == 0 && end != text.c_str() && *end == '\0';
+}
+
+bool WriteRecord(const CoreString& path, const std::string& text)
+{
+    const bool written = WriteBufferToFileAtomically(text.data(), text.size(), path);
+    ExcludeFileFromBackup(path);
+    return written;
 }
 
 }  // namespace
 
-CoreString DownloadCache::GetEntryFolder(const CoreString& name, bool create) const
+DownloadCache::~DownloadCache()
 {
-    const CoreString caches = LibraryFolder();
-    if (caches.empty())
-        return CoreString();
-    const CoreString folder = JoinPath(JoinPath(JoinPath(caches, kCacheRoot), m_Name), name);
-    if (create && !CreateDirectoryRecursive(folder))
-        return CoreString();
-    return folder;
+    StopScan();
 }
 
-void DownloadCache::TouchEntry(const CoreString& folder, int64_t time)
+void DownloadCache::StopScan()
 {
-    const int64_t bytes = FolderBytes(folder);
-    std::lock_guard<std::mutex> lock(m_Lock);
-    auto found = std::find_if(m_Index.begin(), m_Index.end(), [&](const Entry& e) { return e.folder == folder; });
-    if (found != m_Index.end())
-        m_Index.erase(found);
-    m_Index.push_back(Entry{folder, time, bytes});
-    std::stable_sort(m_Index.begin(), m_Index.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
+    m_Ready = true;
+    m_Quit = true;
+    if (m_ScanEnded.valid())
+        m_ScanEnded.wait();
+    m_Quit = false;
 }
 
-bool DownloadCache::ReserveSpace(int64_t count)
+void DownloadCache::Open(const CoreString& folderName, bool startScan)
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    int64_t used = 0;
-    for (const Entry& entry : m_Index)
-        used += entry.bytes;
-    while (m_MaximumBytes - used < count && !m_Index.empty()) {
-        const Entry oldest = m_Index.front();
-        m_Index.erase(m_Index.begin());
-        std::error_code error;
-        if (fs::exists(oldest.folder.c_str(), error))
-            RemoveCachePath(oldest.folder);
-        used -= oldest.bytes;
+    StopScan();
+    m_FolderName = folderName;
+    m_ExpiryTime = CacheTimeNow() + m_ExpirationDelay;
+    int64_t expiry = 0;
+    if (ReadCacheInfo(EntryFolder("", false), &expiry, nullptr))
+        m_ExpiryTime = expiry;
+    if (!startScan) {
+        m_Ready = true;
+        return;
     }
-    return m_MaximumBytes - used >= count;
+    m_Ready = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        m_UsedBytes = 0;
+        m_Index.clear();
+    }
+    std::promise<void> ended;
+    m_ScanEnded = ended.get_future();
+    std::thread([this, ended = std::move(ended)]() mutable {
+        ScanThread();
+        ended.set_value_at_thread_exit();
+    }).detach();
 }
 
-void DownloadCache::SetMaximumBytes(int64_t bytes)
+void DownloadCache::ScanThread()
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    std::set<CoreString> paths;
+    ListDirectoryEntries(EntryFolder("", false), paths);
+    for (const CoreString& path : paths) {
+        if (m_Ready || m_Quit)
+            break;
+        if (DirectoryExists(path))
+            AddEntry(path, FolderSize(path));
+    }
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    WriteCacheInfo(false);
+    m_Ready = true;
+}
+
+CoreString DownloadCache::EntryName(const CoreString& url, int version) const
+{
+    CoreString key = PathLastComponent(url);
+    const size_t query = key.find('?');
+    if (query != CoreString::npos)
+        key.resize(query);
+    if (m_KeyOption) {
+        if (const PlayerSettings* settings = PlayerSettingsIfLoaded())
+            key += settings->absoluteURL;
+    }
+    if (version != 0)
+        key += "@" + CoreString(std::to_string(version).c_str());
+    return ComputeSHA1Hex(key.data(), key.size()).c_str();
+}
+
+CoreString DownloadCache::EntryFolder(const CoreString& name, bool create) const
+{
+    return CachePath(name.empty() ? m_FolderName : JoinPath(m_FolderName, name), create);
+}
+
+void DownloadCache::AddEntry(const CoreString& path, uint64_t size)
+{
+    int64_t time = 0;
+    if (!ReadEntryInfo(path, &time, nullptr))
+        time = 0;
+    if (time > 0 && time < CacheTimeNow() - m_ExpirationDelay) {
+        RemovePathRecursively(path);
+        return;
+    }
+    const CoreString name = PathLastComponent(path);
+    const size_t at = name.rfind('@');
+    const int version = at == CoreString::npos ? 0 : std::atoi(name.c_str() + at + 1);
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    m_UsedBytes += size;
+    m_Index.insert(CacheEntry{path, size, version, time});
+}
+
+void DownloadCache::TouchEntry(const CoreString& path, int64_t time)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    for (auto it = m_Index.begin(); it != m_Index.end(); ++it) {
+        if (it->path != path)
+            continue;
+        CacheEntry entry = *it;
+        m_Index.erase(it);
+        entry.time = time;
+        m_Index.insert(entry);
+        return;
+    }
+}
+
+bool DownloadCache::EnsureSpace(uint64_t bytes)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    auto room = [this] { return m_MaximumBytes > m_UsedBytes ? m_MaximumBytes - m_UsedBytes : 0; };
+    for (auto it = m_Index.begin(); it != m_Index.end() && room() < bytes;) {
+        std::error_code error;
+        const bool gone = !fs::exists(it->path.c_str(), error) && !error;
+        if (gone || (!IsPathLocked(it->path) && RemovePathRecursively(it->path))) {
+            m_UsedBytes -= std::min(m_UsedBytes, it->size);
+            it = m_Index.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return room() >= bytes;
+}
+
+void DownloadCache::WriteCacheInfo(bool renew)
+{
+    const CoreString folder = EntryFolder("", false);
+    if (folder.empty() || !DirectoryExists(folder))
+        return;
+    if (renew)
+        m_ExpiryTime = CacheTimeNow() + m_ExpirationDelay;
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    const int64_t leastRecent = m_Index.empty() ? 0 : m_Index.begin()->time;
+    char text[96];
+    std::snprintf(text, sizeof(text), "%llu\n%d\n%llu\n", static_cast<unsigned long long>(m_ExpiryTime.load()), 1,
+                  static_cast<unsigned long long>(leastRecent));
+    WriteRecord(JoinPath(folder, kInfoName), text);
+}
+
+void DownloadCache::SetMaximumBytes(uint64_t bytes)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
     m_MaximumBytes = bytes;
 }
 
-int64_t DownloadCache::GetUsedBytes()
+uint64_t DownloadCache::GetMaximumBytes() const
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    int64_t used = 0;
-    for (const Entry& entry : m_Index)
-        used += entry.bytes;
-    return used;
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return m_MaximumBytes;
 }
 
-void DownloadCache::ClearIndex()
+uint64_t DownloadCache::GetUsedBytes() const
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    m_Index.clear();
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return m_UsedBytes;
 }
 
-DownloadCacheManager& GetDownloadCacheManager()
+std::vector<CacheEntry> DownloadCache::GetEntries() const
 {
-    static DownloadCacheManager manager;
-    return manager;
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return std::vector<CacheEntry>(m_Index.begin(), m_Index.end());
 }
 
-bool ReadCacheEntryInfo(const CoreString& folder, int64_t* time, std::vector<CoreString>* files)
+void CachingManager::Initialize()
 {
-    if (files != nullptr)
-        files->clear();
-    FILE* file = std::fopen(JoinPath(folder, kInfoName).c_str(), "rb");
-    if (file == nullptr)
+    m_Cache.reset();
+    SetCache("Shared", uint64_t(INT64_MAX), false);
+    CleanTempDownloadFolders();
+    m_Enabled = true;
+}
+
+void CachingManager::SetCache(const CoreString& folderName, uint64_t maximumBytes, bool keyOption)
+{
+    m_Cache.reset();
+    m_Cache = std::make_unique<DownloadCache>();
+    m_Cache->SetMaximumBytes(maximumBytes);
+    m_Cache->SetKeyOption(keyOption);
+    m_Cache->Open(folderName, true);
+}
+
+CachingManager& GetCachingManager()
+{
+    // Never destroyed: download workers and the scanner may still use it
+    // while the process exits.
+    static CachingManager* manager = [] {
+        auto* made = new CachingManager();
+        made->Initialize();
+        return made;
+    }();
+    return *manager;
+}
+
+CoreString CachePath(const CoreString& relative, bool create)
+{
+    const CoreString caches = GetCachesFolder();
+    if (caches.empty())
+        return CoreString();
+    const CoreString root = JoinPath(caches, kCacheRoot);
+    if (relative.empty() && !create)
+        return root;
+    const CoreString path = relative.empty() ? root : JoinPath(root, relative);
+    if (create && !CreateDirectoryRecursive(path))
+        return CoreString();
+    return path;
+}
+
+bool ReadEntryInfo(const CoreString& folder, int64_t* time, std::vector<CoreString>* names)
+{
+    std::vector<uint8_t> bytes;
+    std::vector<std::string_view> lines;
+    if (!ReadRecordLines(folder, lines, bytes) || lines.size() < 3)
         return false;
-    char line[4096];
     long long marker = 0;
+    if (!ParseNumber(lines[0], marker) || marker >= 0)
+        return false;
     long long stamp = 0;
-    long long count = 0;
-    bool valid = std::fgets(line, sizeof(line), file) != nullptr && std::sscanf(line, "%lld", &marker) == 1 &&
-                 marker < 0 && std::fgets(line, sizeof(line), file) != nullptr &&
-                 std::sscanf(line, "%lld", &stamp) == 1 && std::fgets(line, sizeof(line), file) != nullptr &&
-                 std::sscanf(line, "%lld", &count) == 1 && count >= 0;
-    for (long long i = 0; valid && i < count; ++i) {
-        if (std::fgets(line, sizeof(line), file) == nullptr) {
-            valid = false;
-            break;
-        }
-        CoreString path(line);
-        while (!path.empty() && (path.back() == '\n' || path.back() == '\r'))
-            path.pop_back();
-        if (files != nullptr)
-            files->push_back(path);
+    if (!ParseNumber(lines[1], stamp))
+        stamp = 0;
+    if (names != nullptr) {
+        long long count = 0;
+        if (lines.size() < 4 || !ParseNumber(lines[2], count) || count < 0 ||
+            static_cast<unsigned long long>(count) > lines.size() - 3)
+            return false;
+        names->clear();
+        for (long long i = 0; i < count; ++i)
+            names->emplace_back(lines[3 + size_t(i)].data(), lines[3 + size_t(i)].size());
     }
-    std::fclose(file);
-    if (!valid && files != nullptr)
-        files->clear();
-    if (valid && time != nullptr)
+    if (time != nullptr)
         *time = stamp;
-    return valid;
+    return true;
 }
 
-size_t WriteCacheEntryInfo(const CoreString& folder, const std::vector<CoreString>& files, int64_t time)
+size_t WriteEntryInfo(const CoreString& folder, const std::vector<CoreString>& names, int64_t time)
 {
-    const CoreString path = JoinPath(folder, kInfoName);
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return 0;
-    int written = std::fprintf(file, "-1\n%" PRId64 "\n%zu\n", time, files.size());
-    for (const CoreString& entry : files)
-        written += std::fprintf(file, "%s\n", entry.c_str());
-    const bool ok = std::fclose(file) == 0 && written > 0;
-    ExcludeFileFromBackup(path);
-    return ok ? size_t(written) : 0;
+    std::string text = "-1\n" + std::to_string(time) + "\n" + std::to_string(names.size()) + "\n";
+    for (const CoreString& name : names) {
+        text.append(name.data(), name.size());
+        text += '\n';
+    }
+    return WriteRecord(JoinPath(folder, kInfoName), text) ? text.size() : 0;
 }
 
-size_t WriteCacheEntryInfoNow(const CoreString& folder, const std::vector<CoreString>& files)
+size_t WriteEntryInfoNow(const CoreString& folder, const std::vector<CoreString>& names)
 {
-    return WriteCacheEntryInfo(folder, files, CacheTimeNow());
+    return WriteEntryInfo(folder, names, CacheTimeNow());
+}
+
+bool ReadCacheInfo(const CoreString& folder, int64_t* expiry, int64_t* leastRecentTime)
+{
+    std::vector<uint8_t> bytes;
+    std::vector<std::string_view> lines;
+    if (!ReadRecordLines(folder, lines, bytes) || lines.empty())
+        return false;
+    long long first = 0;
+    if (!ParseNumber(lines[0], first) || first < INT32_MIN || first > INT32_MAX)
+        return false;
+    long long third = 0;
+    if (lines.size() > 1) {
+        long long format = 0;
+        if (!ParseNumber(lines[1], format) || format <= 0 || lines.size() < 3)
+            return false;
+        if (!ParseNumber(lines[2], third))
+            third = 0;
+    }
+    if (expiry != nullptr)
+        *expiry = first;
+    if (leastRecentTime != nullptr)
+        *leastRecentTime = third;
+    return true;
+}
+
+CoreString NewTempDownloadFolder()
+{
+    return CachePath(JoinPath(kTempFolder, NewUniqueName().c_str()), true);
+}
+
+void CleanTempDownloadFolders()
+{
+    const CoreString temp = CachePath(kTempFolder, false);
+    if (temp.empty() || !DirectoryExists(temp))
+        return;
+    std::set<CoreString> folders;
+    ListDirectoryEntries(temp, folders);
+    for (const CoreString& folder : folders) {
+        if (!DirectoryExists(folder))
+            continue;
+        if (!FileExists(JoinPath(folder, kLockName)) || !IsPathLocked(folder))
+            RemovePathRecursively(folder);
+    }
+}
+
+uint32_t CRC32OfFiles(const CoreString& folder, const std::vector<CoreString>& names)
+{
+    constexpr size_t kPiece = 65536;
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[kPiece]);
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const CoreString& name : names) {
+        std::FILE* file = std::fopen(JoinPath(folder, name).c_str(), "rb");
+        if (file == nullptr)
+            continue;
+        for (size_t read; (read = std::fread(buffer.get(), 1, kPiece, file)) > 0;)
+            crc = CRC32Update(crc, buffer.get(), read);
+        std::fclose(file);
+    }
+    return ~crc;
+}
+
+uint64_t FolderSize(const CoreString& path)
+{
+    std::error_code error;
+    uint64_t total = 0;
+    for (fs::recursive_directory_iterator it(path.c_str(), error), end; !error && it != end; it.increment(error))
+        if (it->is_regular_file(error))
+            total += uint64_t(it->file_size(error));
+    return total;
 }
 
 int64_t CacheTimeNow()
 {
     return int64_t(std::time(nullptr));
-}
-
-bool RemoveCachePath(const CoreString& path)
-{
-    std::error_code error;
-    fs::remove_all(path.c_str(), error);
-    return !error;
 }

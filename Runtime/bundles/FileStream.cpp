@@ -85,6 +85,20 @@ bool FileStream::ReadDirectory(bool final)
     return read;
 }
 
+bool FileStream::ReadDirectoryFromBytes(const uint8_t* bytes, size_t length)
+{
+    const size_t readable = std::min(length, kWebFileDirectoryLimit);
+    WebFileBlocks blocks(readable);
+    if (readable > 0 && !blocks.Store(0, bytes, readable))
+        return false;
+    std::lock_guard<RecursiveMutex> guard(m_Lock);
+    m_Directory.clear();
+    if (ParseDirectory(blocks, readable))
+        return true;
+    m_Directory.clear();
+    return false;
+}
+
 bool FileStream::ParseDirectory(const WebFileBlocks& blocks, uint64_t readable)
 {
     DirectoryReader reader(blocks, readable);
@@ -132,11 +146,16 @@ void FileStream::CheckCRC()
     const uint32_t computed = ~crc;
     if (computed == m_ExpectedCRC)
         return;
+    SetError(CRCMismatchText(computed));
+}
+
+std::string FileStream::CRCMismatchText(uint32_t computed) const
+{
     char text[160];
     std::snprintf(text, sizeof text,
                   "CRC Mismatch. Provided %x, calculated %x from downloaded data. Will not load AssetBundle",
                   m_ExpectedCRC, computed);
-    SetError(text);
+    return text;
 }
 
 std::string FileStream::GetError() const

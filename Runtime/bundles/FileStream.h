@@ -61,9 +61,16 @@ public:
     // the body arrives the same read only lists what it can. The entries
     // before a failure stay listed.
     bool ReadDirectory(bool final);
+    // The same read over the body's first bytes held elsewhere (the disk-cache
+    // streams keep no blocks); false, with nothing set, when the directory
+    // does not fit in them.
+    bool ReadDirectoryFromBytes(const uint8_t* bytes, size_t length);
     // With an expected CRC, the CRC-32 over the listed files' bytes, file
     // after file, must match it; else the error names both.
     void CheckCRC();
+
+    // The text of a CRC that differs from the expected one.
+    std::string CRCMismatchText(uint32_t computed) const;
 
     // The failure so far; empty when none.
     std::string GetError() const;

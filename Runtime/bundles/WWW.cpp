@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "Runtime/bundles/AssetBundle.h"
+#include "Runtime/bundles/WWWCached.h"
 #include "Runtime/bundles/WebFile.h"
 #include "Runtime/bundles/WebFileStream.h"
 #include "Runtime/bundles/iPhoneWWW.h"
@@ -60,6 +62,16 @@ void WWW::DropReference()
         delete this;
 }
 
+AssetBundle* WWW::GetAssetBundle()
+{
+    if (!IsDownloadingDone())
+        return nullptr;
+    BlockUntilDone();
+    if (GetType() == kCachedRequest)
+        return static_cast<WWWCached*>(this)->GetAssetBundle();
+    return ExtractAssetBundle(GetWebStream(), GetUrl());
+}
+
 bool WWW::HasFinished() { return m_WebStream != nullptr ? m_WebStream->IsDone() : IsRequestDone(); }
 
 const char* WWW::GetError()
@@ -67,7 +79,7 @@ const char* WWW::GetError()
     if (!m_Error.empty())
         return m_Error.c_str();
     if (m_WebStream != nullptr && m_WebStream->HasError()) {
-        m_Error = m_WebStream->GetErrorText() + " URL: " + GetUrl();
+        m_Error = m_WebStream->GetErrorText() + " URL: " + URLForDisplay(GetUrl());
         return m_Error.c_str();
     }
     return nullptr;
@@ -81,7 +93,7 @@ int WWW::GetSecurityPolicy() { return 1; }
 
 WebFileStream* WWW::GetWebStream() { return m_WebStream; }
 
-bool WWW::IsCached() { return m_WebStream != nullptr ? m_WebStreamCached : m_Cached; }
+bool WWW::IsCached() { return m_WebStream != nullptr ? m_WebStreamCached && m_WebStream->IsCaching() : m_Cached; }
 
 void WWW::SetThreadPriority(int priority)
 {

@@ -7,6 +7,7 @@
 
 #include "Platform/Foundation/WWWConnection.h"
 
+class AssetBundle;
 class AudioClip;
 class Object;
 class WebFileStream;
@@ -62,6 +63,10 @@ public:
     virtual void SetThreadPriority(int priority);
     // The request's own completion state.
     virtual bool IsRequestDone() = 0;
+
+    // The asset bundle of the download once it is done (waiting for the web
+    // stream's work); null while it is not, or when the data makes no bundle.
+    AssetBundle* GetAssetBundle();
 
     void AddReference();
     // Destroys the request when this was the last reference.

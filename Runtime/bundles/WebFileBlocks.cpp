@@ -6,7 +6,10 @@
 
 #include "Runtime/core/logging/LogAssert.h"
 
-WebFileBlocks::WebFileBlocks(uint64_t expectedSize) : m_Blocks(static_cast<size_t>(expectedSize / kBlockSize + 1)) {}
+WebFileBlocks::WebFileBlocks(uint64_t expectedSize)
+    : m_Blocks(static_cast<size_t>(expectedSize / kBlockSize + 1)), m_Table(m_Blocks.size(), nullptr)
+{
+}
 
 bool WebFileBlocks::Store(uint64_t position, const uint8_t* bytes, size_t length)
 {
@@ -21,6 +24,7 @@ bool WebFileBlocks::Store(uint64_t position, const uint8_t* bytes, size_t length
                 ConsolePrint("Could not allocate small decompress buffer block (size %d)\n", int(kBlockSize));
                 return false;
             }
+            m_Table[static_cast<size_t>(index)] = block.get();
         }
         const size_t offset = static_cast<size_t>(position % kBlockSize);
         const size_t count = std::min(length, kBlockSize - offset);

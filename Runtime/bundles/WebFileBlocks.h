@@ -30,7 +30,11 @@ public:
     bool Store(uint64_t position, const uint8_t* bytes, size_t length);
     // Copies body bytes out; the caller keeps within what was stored.
     void Read(uint64_t position, uint8_t* out, size_t length) const;
+    // The blocks as a table of pointers (null where no byte arrived), for
+    // readers of serialized files held in memory; valid while the blocks live.
+    uint8_t* const* PointerTable() const { return m_Table.data(); }
 
 private:
     std::vector<std::unique_ptr<uint8_t[]>> m_Blocks;
+    std::vector<uint8_t*> m_Table;
 };

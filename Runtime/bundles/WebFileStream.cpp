@@ -6,8 +6,10 @@
 #include <new>
 #include <vector>
 
+#include "Runtime/bundles/CompressedFileStreamDiskCache.h"
 #include "Runtime/bundles/CompressedFileStreamMemory.h"
 #include "Runtime/bundles/UncompressedFileStream.h"
+#include "Runtime/bundles/UncompressedFileStreamDiskCache.h"
 #include "Runtime/core/utility/RuntimeCallbacks.h"
 
 namespace {
@@ -277,7 +279,8 @@ bool WebFileStream::ProcessChunk(const uint8_t* bytes, size_t length)
         length -= m_Header.headerSize;
         m_HeaderParsed.store(true, std::memory_order_release);
     }
-    if (m_Body == nullptr && !CreateFileStream()) {
+    const bool firstWrite = m_Body == nullptr;
+    if (firstWrite && !CreateFileStream(false)) {
         Fail(kCannotParseHeader);
         m_Abort.store(true, std::memory_order_release);
         return false;
@@ -285,27 +288,52 @@ bool WebFileStream::ProcessChunk(const uint8_t* bytes, size_t length)
     m_Body->Write(bytes, length);
     if (!m_Body->HasError())
         return true;
+    // The download cache could not take the body: it is kept in memory instead.
+    if (firstWrite && !m_CacheURL.empty()) {
+        {
+            std::lock_guard<RecursiveMutex> guard(Streams().mutex);
+            m_Body.reset();
+        }
+        CreateFileStream(true);
+        m_Body->Write(bytes, length);
+        if (!m_Body->HasError())
+            return true;
+    }
     Fail(m_Body->GetError());
     m_Body->ReleaseDecoder();
     return false;
 }
 
-bool WebFileStream::CreateFileStream()
+bool WebFileStream::CreateFileStream(bool inMemory)
 {
-    // The download cache's body streams do not exist yet: a cached download
-    // is kept in memory, as after a failed cache write.
     std::lock_guard<RecursiveMutex> guard(Streams().mutex);
+    const bool cached = !inMemory && !m_CacheURL.empty();
     if (m_Header.compressed) {
-        m_Body = std::make_unique<CompressedFileStreamMemory>(m_ExpectedCRC);
+        if (cached)
+            m_Body = std::make_unique<CompressedFileStreamDiskCache>(m_CacheURL, m_CacheVersion, m_ExpectedCRC);
+        else
+            m_Body = std::make_unique<CompressedFileStreamMemory>(m_ExpectedCRC);
         return true;
     }
     // A stored body's length comes from the complete size, which version 1
     // does not give, and which must cover the header.
     if (m_Header.formatVersion < 2 || m_Header.completeFileSize < m_Header.headerSize)
         return false;
-    m_Body = std::make_unique<UncompressedFileStream>(m_ExpectedCRC,
-                                                      uint64_t(m_Header.completeFileSize) - m_Header.headerSize);
+    const uint64_t size = uint64_t(m_Header.completeFileSize) - m_Header.headerSize;
+    if (cached)
+        m_Body = std::make_unique<UncompressedFileStreamDiskCache>(m_CacheURL, m_CacheVersion, m_ExpectedCRC, size);
+    else
+        m_Body = std::make_unique<UncompressedFileStream>(m_ExpectedCRC, size);
     return true;
+}
+
+bool WebFileStream::IsCaching() const
+{
+    std::lock_guard<RecursiveMutex> guard(Streams().mutex);
+    if (m_Body == nullptr)
+        return !m_CacheURL.empty();
+    const int32_t kind = m_Body->GetKind();
+    return kind == FileStream::kCompressedDiskCache || kind == FileStream::kStoredDiskCache;
 }
 
 bool WebFileStream::CheckLength()

@@ -10,6 +10,7 @@
 
 #include "Runtime/bundles/FileStream.h"
 #include "Runtime/bundles/WebFile.h"
+#include "Runtime/core/objects/InstanceID.h"
 #include "Runtime/core/threads/RecursiveMutex.h"
 #include "Runtime/core/threads/Thread.h"
 #include "Runtime/core/threads/WakeableSleep.h"
@@ -61,9 +62,15 @@ public:
     // The header, once the worker parsed it (IsHeaderParsed).
     bool IsHeaderParsed() const { return m_HeaderParsed.load(std::memory_order_acquire); }
     const WebFileHeader& GetHeader() const { return m_Header; }
+    // Whether the body goes into the download cache: a cache URL was given
+    // and the body is (or, before it exists, will be) a disk-cache stream.
+    bool IsCaching() const;
     // The body, once the worker made it; read its directory under its lock.
     FileStream* GetBodyStream() const { return m_Body.get(); }
     Thread& GetWorker() { return m_Worker; }
+    // The asset bundle made from the stream (main thread); 0 before one was.
+    InstanceID GetAssetBundleID() const { return m_AssetBundleID; }
+    void SetAssetBundleID(InstanceID id) { m_AssetBundleID = id; }
 
     // Main thread: makes the levels whose bytes are all there available.
     void Integrate();
@@ -83,7 +90,8 @@ private:
     static void* ThreadMain(void* stream);
     void Work();
     bool ProcessChunk(const uint8_t* bytes, size_t length);
-    bool CreateFileStream();
+    // inMemory: a memory body even when the download would be cached.
+    bool CreateFileStream(bool inMemory);
     bool CheckLength();
     void Finish();
     uint8_t* AcquireChunkBuffer();
@@ -113,6 +121,7 @@ private:
     WakeableSleep m_WorkerPause;
     WakeableSleep m_FeedPause;
     bool m_Listed = false;
+    InstanceID m_AssetBundleID = 0;
 };
 
 // Once a frame, before the preload integration: integrates every listed stream.

@@ -78,10 +78,13 @@ public:
         }
     }
     void Skip(size_t n);
+    // Aligns as the data was written: from the start of the range, which need
+    // not lie at a multiple of 4 in the source (a serialized file inside a web
+    // file's body starts where the file before it ended).
     void AlignTo4()
     {
-        const size_t offset = static_cast<size_t>(m_Current - m_BlockStart);
-        m_Current = m_BlockStart + ((offset + 3) & ~static_cast<size_t>(3));
+        const size_t offset = static_cast<size_t>(m_Current - m_BlockStart) + m_BlockBase - m_RangeStart;
+        m_Current += ((offset + 3) & ~static_cast<size_t>(3)) - offset;
     }
 
     // Checks [position, position + length) against the source and the range;

@@ -740,8 +740,12 @@ void PersistentManager::IntegrateRecordAndUnlock(const IntegrationRecord& record
 
 void PersistentManager::IntegrateLoadedObjects(float budgetSeconds)
 {
-    if (!m_IntegrationAllowed || !m_IntegrationLock.TryLock())
+    if (!m_IntegrationAllowed)
         return;
+    // The loading thread holds the lock only to look at the records: the
+    // first record waits for it, so that every call integrates at least one
+    // complete record; later ones give way to it.
+    m_IntegrationLock.Lock();
     const auto start = std::chrono::steady_clock::now();
     while (!m_Records.empty()) {
         const auto first = m_Records.begin();

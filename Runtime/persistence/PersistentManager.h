@@ -199,7 +199,8 @@ public:
 
     // Integrates complete records in creation order while integration is
     // allowed, until the budget has elapsed (at least one record per call).
-    // Never waits for the integration lock; stops at an incomplete record.
+    // Waits for the integration lock only before the first record (the loading
+    // thread holds it briefly), never after; stops at an incomplete record.
     void IntegrateLoadedObjects(float budgetSeconds);
     // Integrates the id's record now when it is complete; null when it has
     // none, or (with a message) when it is not complete.
@@ -305,6 +306,18 @@ private:
 };
 
 // The process-wide persistent manager, null when none is installed.
+// Holds the manager's main lock for the duration of a scope.
+class PersistentManagerLock {
+public:
+    explicit PersistentManagerLock(PersistentManager& manager) : m_Manager(manager) { m_Manager.Lock(); }
+    ~PersistentManagerLock() { m_Manager.Unlock(); }
+    PersistentManagerLock(const PersistentManagerLock&) = delete;
+    PersistentManagerLock& operator=(const PersistentManagerLock&) = delete;
+
+private:
+    PersistentManager& m_Manager;
+};
+
 PersistentManager* PersistentManagerInstance();
 // Installs the process-wide persistent manager (null removes it); the caller
 // keeps ownership.

@@ -252,14 +252,16 @@ const std::vector<CoreString>* BundleFileList(const AssetBundleFiles& bundle)
     return bundle.ownFiles;
 }
 
-void DestroyLoadedObjectsOfFile(PersistentManager& manager, const CoreString& path)
+// The bundle object itself, which may be one of them, is left for its own
+// destruction after the files.
+void DestroyLoadedObjectsOfFile(PersistentManager& manager, const CoreString& path, const Object* bundle)
 {
     std::set<InstanceID> loaded;
     manager.CollectLoadedInstanceIDs(path, loaded);
     Object::LockRegistry();
     std::vector<Object*> objects;
     for (InstanceID id : loaded)
-        if (Object* object = Object::FindInstanceID(id))
+        if (Object* object = Object::FindInstanceID(id); object != nullptr && object != bundle)
             objects.push_back(object);
     Object::UnlockRegistry();
     for (Object* object : objects)
@@ -276,7 +278,7 @@ void UnloadBundleFilesLocked(AssetBundleFiles& bundle, bool unloadLoadedObjects)
     }
     for (const CoreString& path : *files) {
         if (unloadLoadedObjects)
-            DestroyLoadedObjectsOfFile(*manager, path);
+            DestroyLoadedObjectsOfFile(*manager, path, bundle.bundle);
         manager->ForgetFile(path);
     }
     if (bundle.bundle != nullptr) {

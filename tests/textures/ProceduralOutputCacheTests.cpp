@@ -42,7 +42,7 @@ protected:
     std::vector<CoreString> Listed() const
     {
         std::vector<CoreString> files;
-        ReadCacheEntryInfo(Folder().c_str(), nullptr, &files);
+        ReadEntryInfo(Folder().c_str(), nullptr, &files);
         return files;
     }
 

@@ -74,8 +74,7 @@ protected:
     {
         TextureTest::SetUp();
         SetCachesFolder(caches.Path().c_str());
-        GetDownloadCacheManager().GetCurrentCache().ClearIndex();
-        GetDownloadCacheManager().GetCurrentCache().SetMaximumBytes(int64_t(1) << 30);
+        GetCachingManager().SetCache("Shared", uint64_t(1) << 30, false);
         SubstanceSystem::Create();
         system = SubstanceSystem::Instance();
     }
@@ -86,7 +85,6 @@ protected:
         owned.clear();
         SubstanceSystem::Destroy();
         SubstanceKit::SetTestHook(nullptr);
-        GetDownloadCacheManager().GetCurrentCache().ClearIndex();
         SetCachesFolder("");
         TextureTest::TearDown();
     }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "Runtime/bundles/AssetBundle.h"
 #include "Runtime/core/objects/ClassRegistry.h"
 #include "Runtime/core/objects/EditorExtension.h"
 #include "Runtime/core/objects/EngineModules.h"
@@ -480,7 +481,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::SkinnedMeshRenderer, &DeclareSkinnedMeshRendererClass,
                    &InitializeSkinnedMeshRendererClass, nullptr, &CleanupSkinnedMeshRendererClass},
     ClassListEntry{ClassIDs::BuildSettings, &DeclareBuildSettingsClass},
-    Placeholder<ClassIDs::AssetBundle>,
+    ClassListEntry{ClassIDs::AssetBundle, &DeclareAssetBundleClass},
     ClassListEntry{ClassIDs::ResourceManager, &DeclareResourceManagerClass},
     Placeholder<ClassIDs::NetworkView>,
     Placeholder<ClassIDs::NetworkManager>,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "Platform/POSIX/FileSystem.h"
 #include "Platform/System/BackupExclusion.h"
 #include "Runtime/bundles/DownloadCache.h"
 #include "Runtime/core/files/PathUtility.h"
@@ -38,7 +39,7 @@ CoreString ProceduralMaterial::GetCacheFolder() const
     CoreString name;
     for (uint8_t byte : m_Hash)
         name += PrintfToString("%u", unsigned(byte));
-    return GetDownloadCacheManager().GetCurrentCache().GetEntryFolder(name, true);
+    return GetCachingManager().GetCache().EntryFolder(name, true);
 }
 
 bool ProceduralMaterial::ReadCachedOutput(const CoreString& folder, ProceduralTexture& texture,
@@ -64,7 +65,7 @@ bool ProceduralMaterial::ReadCachedOutputs(std::set<uint32_t>& read)
     if (folder.empty())
         return false;
     std::vector<CoreString> files;
-    ReadCacheEntryInfo(folder, nullptr, &files);
+    ReadEntryInfo(folder, nullptr, &files);
     if (files.empty())
         return false;
     SubstanceOutputRecords records;
@@ -76,7 +77,7 @@ bool ProceduralMaterial::ReadCachedOutputs(std::set<uint32_t>& read)
         if (ReadCachedOutput(folder, *texture, records, path)) {
             read.insert(texture->GetStableID());
         } else {
-            RemoveCachePath(path);
+            RemovePathRecursively(path);
             DropPath(files, path);
             all = false;
         }
@@ -87,12 +88,12 @@ bool ProceduralMaterial::ReadCachedOutputs(std::set<uint32_t>& read)
         for (auto& [texture, record] : records)
             SubstanceSystem::OnFree(nullptr, record.pixels);
     if (files.empty()) {
-        RemoveCachePath(folder);
+        RemovePathRecursively(folder);
         return false;
     }
     const int64_t now = CacheTimeNow();
-    WriteCacheEntryInfo(folder, files, now);
-    GetDownloadCacheManager().GetCurrentCache().TouchEntry(folder, now);
+    WriteEntryInfo(folder, files, now);
+    GetCachingManager().GetCache().TouchEntry(folder, now);
     return all;
 }
 
@@ -109,7 +110,7 @@ bool ProceduralMaterial::WriteCachedOutput(const CoreString& folder, ProceduralT
         SubstanceChainByteSize(texture.GetTextureFormat(), record.width, record.height, record.mipCount);
     if (size <= 0 || size > int64_t(UINT32_MAX) || record.pixels == nullptr)
         return false;
-    if (!GetDownloadCacheManager().GetCurrentCache().ReserveSpace(size + int64_t(kProceduralCacheHeaderSize)))
+    if (!GetCachingManager().GetCache().EnsureSpace(uint64_t(size) + kProceduralCacheHeaderSize))
         return false;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
@@ -128,22 +129,22 @@ void ProceduralMaterial::WriteCachedOutputs(const SubstanceOutputRecords& output
     if (folder.empty())
         return;
     std::vector<CoreString> files;
-    ReadCacheEntryInfo(folder, nullptr, &files);
+    ReadEntryInfo(folder, nullptr, &files);
     for (const auto& [texture, record] : outputs) {
         if (texture == nullptr || read.count(texture->GetStableID()) != 0)
             continue;
         CoreString path;
         if (!WriteCachedOutput(folder, *texture, record, path)) {
-            RemoveCachePath(path);
+            RemovePathRecursively(path);
             DropPath(files, path);
         } else if (std::find(files.begin(), files.end(), path) == files.end()) {
             files.push_back(path);
         }
     }
     if (files.empty()) {
-        RemoveCachePath(folder);
+        RemovePathRecursively(folder);
         return;
     }
-    WriteCacheEntryInfoNow(folder, files);
+    WriteEntryInfoNow(folder, files);
     SetFlag(kFlagCacheCurrent);
 }
