@@ -32,8 +32,8 @@ DelayedCallManager::~DelayedCallManager() { ClearAll(); }
 
 ClassID DelayedCallManager::GetClassID() const { return ClassIDs::DelayedCallManager; }
 
-void DelayedCallManager::ScheduleCall(Callback callback, InstanceID object, void* userData, CleanupCallback cleanup,
-                                      int32_t mode, float delay, float repeatRate)
+float DelayedCallManager::ScheduleCall(Callback callback, InstanceID object, void* userData, CleanupCallback cleanup,
+                                       int32_t mode, float delay, float repeatRate)
 {
     const TimeManager& timeManager = TimeManagerInstance();
     const double offset = delay == 0.0f ? kZeroDelayOffset : static_cast<double>(delay);
@@ -49,6 +49,7 @@ void DelayedCallManager::ScheduleCall(Callback callback, InstanceID object, void
     call.mode = mode;
     call.timeStamp = m_PassCounter;
     m_Calls.insert(CallMap::value_type(time, call));
+    return time;
 }
 
 bool DelayedCallManager::MayRunNow(const DelayedCall& call, int32_t mask, int32_t frame) const
@@ -119,10 +120,16 @@ void DelayedCallManager::RunCleanup(const DelayedCall& call)
 
 void DelayedCallManager::CancelMatching(Matcher matches, const void* context)
 {
+    CancelMatching(m_Calls.begin(), m_Calls.end(), matches, context);
+}
+
+void DelayedCallManager::CancelMatching(CallMap::iterator first, CallMap::iterator last, Matcher matches,
+                                        const void* context)
+{
     // Cleanups run after the walk, so one that touches the manager cannot
-    // invalidate it.
+    // invalidate it. (last is never erased: it stays valid.)
     LabeledArray<DelayedCall> removed{LabelAllocator<DelayedCall>(MemoryLabel::TempAlloc)};
-    for (CallMap::iterator record = m_Calls.begin(); record != m_Calls.end();)
+    for (CallMap::iterator record = first; record != last;)
     {
         if (!matches(record->second, context))
         {
@@ -151,6 +158,22 @@ void DelayedCallManager::CancelCalls(InstanceID object, Callback callback, Cance
             const Query& q = *static_cast<const Query*>(context);
             return call.object == q.object && call.callback == q.callback &&
                    (q.predicate == nullptr || q.predicate(call.userData, q.argument));
+        },
+        &query);
+}
+
+void DelayedCallManager::CancelCallsDueAt(float dueTime, InstanceID object, Callback callback)
+{
+    struct Query {
+        InstanceID object;
+        Callback callback;
+    } const query{object, callback};
+    const auto [first, last] = m_Calls.equal_range(dueTime);
+    CancelMatching(
+        first, last,
+        [](const DelayedCall& call, const void* context) {
+            const Query& q = *static_cast<const Query*>(context);
+            return call.object == q.object && call.callback == q.callback;
         },
         &query);
 }

@@ -52,8 +52,10 @@ public:
     // during a pass does not run in that pass. Calls due at the same time run
     // in the order they were scheduled. The call owns the user data: cleanup
     // (may be null) releases it when the call ends.
-    void ScheduleCall(Callback callback, InstanceID object, void* userData, CleanupCallback cleanup, int32_t mode,
-                      float delay, float repeatRate);
+    // Answers the due time the call is filed under (CancelCallsDueAt finds it
+    // by that time while it does not repeat).
+    float ScheduleCall(Callback callback, InstanceID object, void* userData, CleanupCallback cleanup, int32_t mode,
+                       float delay, float repeatRate);
 
     // One pass: runs, in time order, every due call whose mode has a bit of
     // mask, that was not scheduled during this pass and whose frame has come.
@@ -67,6 +69,9 @@ public:
     // (when given) answers true, running their cleanups. Safe from callbacks.
     void CancelCalls(InstanceID object, Callback callback, CancelPredicate predicate = nullptr,
                      void* argument = nullptr);
+    // As CancelCalls without a predicate, for the calls filed under the due
+    // time ScheduleCall answered: a look-up, not a walk over every call.
+    void CancelCallsDueAt(float dueTime, InstanceID object, Callback callback);
     // Removes the object's calls whose callback is a or b, running their cleanups.
     void CancelCallsWithEither(InstanceID object, Callback a, Callback b);
     // Runs the cleanup of every call and removes them all.
@@ -93,6 +98,8 @@ private:
     void RunCall(CallMap::iterator record, int32_t frame);
     void RescheduleRepeating(CallMap::iterator record, int32_t frame);
     void CancelMatching(Matcher matches, const void* context);
+    // The same over the records from first up to (not including) last.
+    void CancelMatching(CallMap::iterator first, CallMap::iterator last, Matcher matches, const void* context);
     static void RunCleanup(const DelayedCall& call);
 
     CallMap m_Calls;

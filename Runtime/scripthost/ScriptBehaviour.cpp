@@ -203,9 +203,16 @@ void ScriptBehaviour::AddToManager()
     SetAudioFilterBypass(false);
     if (!HasScriptObject())
         return;
-    if (MethodAt(ScriptAssetCache::kCoroutineStart) != nullptr || MethodAt(ScriptAssetCache::kCoroutineMain) != nullptr)
-        DelayedCallManagerInstance().ScheduleCall(&DelayedStartCallback, GetInstanceID(), nullptr, nullptr,
-                                                  kStartCallModes, kStartCallDelay, 0.0f);
+    // Start runs once: a behaviour switched on again after it (a pooled
+    // object reused) schedules no call that would find nothing to do.
+    // Nor is a second call scheduled while one is pending.
+    if (!m_StartCalled && !m_StartCallPending &&
+        (MethodAt(ScriptAssetCache::kCoroutineStart) != nullptr || MethodAt(ScriptAssetCache::kCoroutineMain) != nullptr))
+    {
+        m_StartCallTime = DelayedCallManagerInstance().ScheduleCall(&DelayedStartCallback, GetInstanceID(), nullptr,
+                                                                    nullptr, kStartCallModes, kStartCallDelay, 0.0f);
+        m_StartCallPending = true;
+    }
     RegisterUpdateLists();
     if (!m_AwakeCalled) {
         const InstanceID id = GetInstanceID();
@@ -311,9 +318,14 @@ void ScriptBehaviour::RemoveFromManager()
         CallMethodLogged(ScriptAssetCache::kOnDisable);
     if (IsStillBound() && m_AwakeCalled && MethodAt(ScriptAssetCache::kOnDisableInternal) != nullptr)
         CallMethodLogged(ScriptAssetCache::kOnDisableInternal);
-    if (IsStillBound() && (MethodAt(ScriptAssetCache::kCoroutineStart) != nullptr ||
-                           MethodAt(ScriptAssetCache::kCoroutineMain) != nullptr))
-        DelayedCallManagerInstance().CancelCalls(GetInstanceID(), &DelayedStartCallback);
+    // The pending start call is found by its due time, not by a walk over
+    // every delayed call of the scene (a pooled object parks and wakes
+    // often).
+    if (m_StartCallPending && IsStillBound())
+    {
+        DelayedCallManagerInstance().CancelCallsDueAt(m_StartCallTime, GetInstanceID(), &DelayedStartCallback);
+        m_StartCallPending = false;
+    }
 }
 
 // ---- Calls into the script ----
@@ -500,7 +512,9 @@ void ScriptBehaviour::UnlinkLists()
 
 void ScriptBehaviour::DelayedStartCallback(Object* object, void* /*userData*/)
 {
-    static_cast<ScriptBehaviour*>(object)->EnsureStarted();
+    auto* behaviour = static_cast<ScriptBehaviour*>(object);
+    behaviour->m_StartCallPending = false;
+    behaviour->EnsureStarted();
 }
 
 ScriptAsset* DynamicCastToScriptAsset(Object* object)

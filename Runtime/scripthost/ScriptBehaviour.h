@@ -254,6 +254,11 @@ private:
     // object's own fields, so a pass touches as few cache lines as it can.
     bool m_AwakeCalled = false;
     bool m_StartCalled = false;
+    // A delayed call to Start is scheduled and has neither run nor been
+    // cancelled (the call may also have been dropped with its object).
+    bool m_StartCallPending = false;
+    // The due time that call is filed under.
+    float m_StartCallTime = 0.0f;
     bool m_UseGUILayout = true;
     bool m_DestroyInProgress = false;
     ScriptAssetCache* m_ScriptCache = nullptr;

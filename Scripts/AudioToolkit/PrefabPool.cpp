@@ -212,8 +212,10 @@ void PrefabPool::SetAvailable(PoolableObject* poolable, bool available)
         if (poolable->replayLifecycleMessages)
             poolable->poolSentDestroy = true;
         // Out from under its parent first: the return messages reach an
-        // object that a switched-off parent holds.
-        transform->SetParent(nullptr);
+        // object that a switched-off parent holds. One at the top already
+        // (as most played objects are) is not moved.
+        if (transform->get_parent() != nullptr)
+            transform->SetParent(nullptr);
         Deactivate(poolable->get_gameObject(), poolable, true);
         transform->SetParent(GetParkingParent(), false);
         return;

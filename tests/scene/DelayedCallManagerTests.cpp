@@ -255,6 +255,30 @@ TEST_F(DelayedCallTest, CancelCallsWithEitherRemovesOnlyTheObjectsCallsOfThoseCa
     EXPECT_EQ(RunLog(), (Runs{"third fixed 1", "foreign fixed 1"}));
 }
 
+TEST_F(DelayedCallTest, CancelCallsDueAtRemovesOnlyTheObjectsCallsOfThatCallbackAtThatTime)
+{
+    Object* other = CreateSceneObject<Component>(ClassIDs::Component);
+    TestCall& victim = NewCall("victim");
+    TestCall& twin = NewCall("twin");
+    TestCall& otherCallback = NewCall("other callback");
+    TestCall& later = NewCall("later");
+    TestCall& foreign = NewCall("foreign");
+    const float due = manager->ScheduleCall(&RecordRun, target->GetInstanceID(), &victim, &CountCleanup, 3, 0.5f, 0.0f);
+    EXPECT_FLOAT_EQ(due, 10.5f);
+    Schedule(twin, 3, 0.5f);
+    Schedule(otherCallback, 3, 0.5f, 0.0f, &OtherCallback);
+    Schedule(later, 3, 0.75f);
+    manager->ScheduleCall(&RecordRun, other->GetInstanceID(), &foreign, &CountCleanup, 3, 0.5f, 0.0f);
+    manager->CancelCallsDueAt(due, target->GetInstanceID(), &RecordRun);
+    EXPECT_EQ(victim.cleanups + twin.cleanups, 2);
+    // A call already run (or a time nothing is due at) cancels nothing.
+    manager->CancelCallsDueAt(due, target->GetInstanceID(), &RecordRun);
+    manager->CancelCallsDueAt(1.0f, target->GetInstanceID(), &OtherCallback);
+    Frame(1.0);
+    EXPECT_EQ(RunLog(), (Runs{"other callback fixed 1", "foreign fixed 1", "later fixed 1"}));
+    EXPECT_EQ(victim.runs + twin.runs, 0);
+}
+
 TEST_F(DelayedCallTest, RepeatingCallsWhoseTimeCannotAdvanceRunOncePerPass)
 {
     // At 2^24 s a float cannot take a step of 0.5 s: both calls stay due at

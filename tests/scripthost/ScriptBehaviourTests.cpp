@@ -199,6 +199,20 @@ TEST_F(ScriptBehaviourTest, AwakeAndOnEnableComeFirstAndStartRunsBeforeTheFirstU
     EXPECT_TRUE(component->IsStartCalled());
 }
 
+TEST_F(ScriptBehaviourTest, StartRunsOnceHoweverOftenTheComponentIsSwitchedOffAndOn)
+{
+    ScriptBehaviour* component = AddScript("Recorder");
+    // Off and on again before its first frame: Start still comes, once.
+    component->SetEnabled(false);
+    component->SetEnabled(true);
+    RunFrame();
+    component->SetEnabled(false);
+    component->SetEnabled(true);
+    RunFrame();
+    EXPECT_EQ(Calls(), (Log{"Awake", "OnEnable", "OnDisable", "OnEnable", "Start", "Update", "OnDisable", "OnEnable",
+                            "Update"}));
+}
+
 TEST_F(ScriptBehaviourTest, DisabledComponentOnAnActiveObjectIsOnlyAwoken)
 {
     ScriptBehaviour* component = AddScript("Recorder", false);
