@@ -894,32 +894,26 @@ TEST(GameWindow, OpensAtTheMenuAndAClickOnPlayOpensTheLevelSelection)
     EXPECT_GT(DifferingShare(menu, levels), 0.02) << "the level selection replaced the menu\n" << ReadText(log);
 }
 
-// The horizontal shift, in pixels, that best lays the band of rows top to
-// bottom of b over the same band of a: b(x) is most like a(x + shift). A
-// view that turned right shows the world moved left: a positive shift.
-int BestShift(const Image& a, const Image& b, int top, int bottom, int range)
+// The mean column of the start banner's letters in the picture's upper
+// half: a text mesh drawn unlit in its own red, which the lit barriers'
+// red never reaches (the race screen's labels, which stand still in the
+// corners, have none of it). A view that turned right shows it moved left.
+// -1 when it does not show.
+double BannerColumn(const Image& image)
 {
-    const auto grey = [](const Image& image, int x, int y) {
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 3;
-        return int(image.rgb[i]) + int(image.rgb[i + 1]) + int(image.rgb[i + 2]);
-    };
-    int best = 0;
-    double bestDifference = -1.0;
-    for (int shift = -range; shift <= range; ++shift) {
-        double sum = 0.0;
-        size_t count = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = std::max(0, -shift); x < std::min(a.width, a.width - shift); ++x) {
-                sum += std::abs(grey(b, x, y) - grey(a, x + shift, y));
+    constexpr int kRed = 230, kGreen = 40, kBlue = 30, kTolerance = 12;
+    double sum = 0.0;
+    long count = 0;
+    for (int y = 0; y < image.height / 2; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 3;
+            if (std::abs(image.rgb[i] - kRed) <= kTolerance && std::abs(image.rgb[i + 1] - kGreen) <= kTolerance &&
+                std::abs(image.rgb[i + 2] - kBlue) <= kTolerance) {
+                sum += x;
                 ++count;
             }
-        const double difference = count == 0 ? 0.0 : sum / static_cast<double>(count);
-        if (bestDifference < 0.0 || difference < bestDifference) {
-            bestDifference = difference;
-            best = shift;
         }
-    }
-    return best;
+    return count == 0 ? -1.0 : sum / static_cast<double>(count);
 }
 
 // The game in a window from the menu into its race by the walk's taps
@@ -1001,7 +995,10 @@ TEST(GameWindow, InTheRaceAHeldRightArrowTurnsThePlayersCarRight)
         const char* name;
         KeySym key;
     };
-    // The control first: untouched, the picture holds still sideways.
+    // The control first: untouched, the banner keeps its side of the
+    // picture (the car's approach only spreads it a little); a turn moves it
+    // well beyond that.
+    double control = 0.0;
     for (const Run run : {Run{"none", 0}, Run{"right", XK_Right}, Run{"left", XK_Left}}) {
         SCOPED_TRACE(run.name);
         RaceStart pictures;
@@ -1009,14 +1006,18 @@ TEST(GameWindow, InTheRaceAHeldRightArrowTurnsThePlayersCarRight)
             << ReadText(folder.Path() + "/" + run.name + ".log");
         ASSERT_EQ(pictures.before.rgb.size(), static_cast<size_t>(480 * 320 * 3));
         ASSERT_EQ(pictures.after.rgb.size(), pictures.before.rgb.size());
-        // The rows between the sky's top and the car's roof.
-        const int shift = BestShift(pictures.before, pictures.after, 40, 120, 80);
+        const double before = BannerColumn(pictures.before), after = BannerColumn(pictures.after);
+        ASSERT_GE(before, 0.0) << "the start banner shows at the race's start";
+        ASSERT_GE(after, 0.0) << "the start banner still shows a second later";
+        const double shift = before - after;
         if (run.key == XK_Right)
-            EXPECT_GE(shift, 10) << "the view turned right";
+            EXPECT_GE(shift - control, 20) << "the view turned right";
         else if (run.key == XK_Left)
-            EXPECT_LE(shift, -10) << "the view turned left";
+            EXPECT_LE(shift - control, -20) << "the view turned left";
         else
-            EXPECT_LE(std::abs(shift), 6) << "the car kept its heading";
+            EXPECT_LE(std::abs(shift), 30) << "the car kept its heading";
+        if (run.key == 0)
+            control = shift;
     }
 }
 
