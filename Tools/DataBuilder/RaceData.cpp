@@ -178,7 +178,7 @@ private:
             RaceHudData::Add({m_Builder, m_File, m_Camera, m_Look, node, script, false});
         RaceFrontEndData::Add({m_Builder, m_File, interface, m_Manager, m_Options.cars, m_Options.laps, node, script,
                                [this](GameObject* go) { m_Writer.KeepInactive(go); }, m_Options.game,
-                               m_TrackSetup});
+                               m_TrackSetup, &m_Look});
     }
 
     // A game object with its transform, inactive until Build ends.
@@ -616,8 +616,20 @@ private:
             GameObject* slot = Node(std::to_string(i).c_str(), m_Grid);
             Place(slot, slots[(i + 1) % count] + Vector3f(0, 0.62f, 0));
         }
-        for (int i = 1; i < m_Options.cars; ++i)
-            BuildCar(i, ("Car " + std::to_string(i)).c_str(), slots[static_cast<size_t>(i)], PaintOf(i));
+        // The opponents are the race manager's AI templates (kept inactive):
+        // it spawns the level's number of them, in order, into the slots
+        // behind the pole and keeps them in its racer container, where the
+        // race screen's minimap finds them.
+        Array<OE::GameObject*>* opponents = Array<OE::GameObject*>::New(std::max(m_Options.cars - 1, 0));
+        for (int i = 1; i < m_Options.cars; ++i) {
+            GameObject* car = BuildCar(i, ("Car " + std::to_string(i)).c_str(), slots[static_cast<size_t>(i)], PaintOf(i));
+            m_Writer.KeepInactive(car);
+            (*opponents)[static_cast<uintptr_t>(i - 1)] = Wrapper<OE::GameObject>(car);
+        }
+        if (m_Manager != nullptr) {
+            m_Manager->aiPrefabs = opponents;
+            m_Manager->aiPrefabSelection = 2;
+        }
         m_Camera->GetTransform()->SetLocalPosition(slots.front() + Vector3f(0, 3, -6));
         auto* catalogue = BuilderScripts::ScriptOf<::FrontEnd::CarCatalogue>(m_Catalogue);
         const std::vector<MenuData::CarOffer>& offers = MenuData::CarOffers();

@@ -124,19 +124,6 @@ RaceTextures::Image Disc(ColorRGBA32 c)
     return image;
 }
 
-// The distance from the ground point (x, z) to the track's centre line:
-// the two straights at x = 0 and x = 2 kRadius, joined by the bends about
-// (kRadius, 0) and (kRadius, kStraight).
-float FromCentreLine(float x, float z)
-{
-    using namespace RaceTrack;
-    if (z > kStraight)
-        return std::fabs(std::hypot(x - kRadius, z - kStraight) - kRadius);
-    if (z < 0.0f)
-        return std::fabs(std::hypot(x - kRadius, z) - kRadius);
-    return std::min(std::fabs(x), std::fabs(x - 2.0f * kRadius));
-}
-
 OE::Texture* AddTexture(RaceLook& look, const char* name, const RaceTextures::Image& image)
 {
     return Wrapper<OE::Texture>(look.Texture(name, image, false));
@@ -276,7 +263,7 @@ RaceTextures::Image MapImage()
             // point, so its middle is over the racer's place on the road.
             const float worldX = (x + 0.5f - kIconMiddle - kMapLeft) / kMapScale;
             const float worldZ = kMapSide - (y + 0.5f - kIconMiddle - kMapTop) / kMapScale;
-            const float d = FromCentreLine(worldX, worldZ);
+            const float d = RaceTrack::FromCentreLine(worldX, worldZ);
             ColorRGBA32 c = kGround;
             if (d <= RaceTrack::kHalfWidth)
                 c = d > RaceTrack::kHalfWidth - kEdgeBand ? kEdge : kRoad;

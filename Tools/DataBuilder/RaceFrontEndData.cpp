@@ -8,6 +8,7 @@
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/Transform.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
+#include "Runtime/text/GUIText.h"
 #include "Runtime/text/Font.h"
 #include "ScriptRuntime/ScriptArray.h"
 #include "ScriptRuntime/ScriptString.h"
@@ -23,12 +24,14 @@
 #include "Scripts/UIToolkit/Controls/PelkTweenAlpha.h"
 #include "Scripts/UIToolkit/Controls/PelkTweenScale.h"
 #include "Scripts/UIToolkit/Internal/EventDelegate.h"
+#include "Scripts/UIToolkit/UI/PelkAnchor.h"
 #include "Scripts/UIToolkit/UI/PelkAtlas.h"
 #include "Scripts/UIToolkit/UI/PelkSprite.h"
 #include "Scripts/UIToolkit/UI/UILabel.h"
 #include "Tools/DataBuilder/BuilderScripts.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/OptionsData.h"
+#include "Tools/DataBuilder/RaceMinimapData.h"
 
 namespace RaceFrontEndData {
 
@@ -38,12 +41,20 @@ namespace OE = OrvaneEngine;
 using BuilderScripts::ScriptOf;
 using BuilderScripts::Wrapper;
 using Align = Pelk::PelkText::Alignment;
+using Side = Pelk::PelkAnchor::AnchorSide;
 
 const char* const kToolkit = "Pelk";
 const char* const kFrontEnd = "FrontEnd";
 
-// The screen is laid out for 960 x 540 pixels around its centre (x right,
-// y up); the texts' sizes in pixels.
+// The HUD's corners follow the screen's (anchored to the interface
+// camera's view), each group laid out from its corner (x right, y up) so
+// that it fits a screen of 480 x 320 pixels and stays in its corner on a
+// larger one: top left the position and the lap (below the title and the
+// overlay canvas's row) and the minimap under them, top right the timers
+// (below the options button), bottom right the speed (above the pedals),
+// the driving buttons in the lower corners. The countdown, the banner, the
+// wrong-way indicator and the results stay in the middle. The texts' sizes
+// in pixels.
 constexpr int kCaptionSize = 16;
 constexpr int kNumberSize = 30;
 constexpr int kDigitSize = 120;
@@ -63,15 +74,29 @@ constexpr ColorRGBA32 kGlowColor{255, 240, 150, 110};
 constexpr ColorRGBA32 kWrongWayColor{255, 60, 40, 255};
 constexpr ColorRGBA32 kResultsInside{16, 22, 36, 230};
 constexpr ColorRGBA32 kMenuButtonColor{48, 110, 200, 255};
-// The driving buttons: squares in the screen's lower corners, half see-through.
+// The driving buttons: squares in the screen's lower corners, half
+// see-through, their centres this far from the corner's sides.
 constexpr int kDrivingButtonSide = 60;
-constexpr float kDrivingButtonY = -120;
+constexpr float kDrivingButtonOuter = 40;
+constexpr float kDrivingButtonInner = 110;
+constexpr float kDrivingButtonY = 40;
 constexpr ColorRGBA32 kDrivingButtonColor{255, 255, 255, 110};
 // The options' sheet covers the largest screen the race is laid out for;
 // they are drawn over every other widget.
 constexpr int kOptionsSheetWidth = 960;
 constexpr int kOptionsSheetHeight = 540;
 constexpr int kOptionsDepth = 20;
+// The minimap's centre from the top-left corner.
+constexpr float kMinimapX = 8 + RaceMinimapData::kSide / 2.0f;
+constexpr float kMinimapY = -116 - RaceMinimapData::kSide / 2.0f;
+// The frame-rate read-out: a GUI text at the bottom's middle, between the
+// driving buttons.
+constexpr ColorRGBA32 kFrameRateColor{120, 255, 120, 255};
+constexpr int kFrameRateFontSize = 14;
+constexpr float kFrameRateMargin = 6.0f;
+// GUI text anchor and alignment: lower centre, centred.
+constexpr int16_t kLowerCentre = 7;
+constexpr int16_t kCentred = 1;
 
 using RaceHudData::ToColor;
 
@@ -93,14 +118,18 @@ public:
         GameObject* hud = Node("Race HUD", screen);
         GameObject* results = BuildResults(screen);
         auto* raceScreen = ScriptOf<::FrontEnd::RaceScreen>(m_Scene.script(screen, "RaceScreen", kFrontEnd));
-        GameObject* banner = BuildHud(hud, raceScreen);
+        const Corners corners = BuildCorners(hud);
+        GameObject* banner = BuildHud(hud, corners, raceScreen);
         if (raceScreen != nullptr)
             raceScreen->resultsPanel = Wrapper<OE::GameObject>(results);
         BuildUIManager(screen);
         BuildController(hud, banner);
         if (m_Scene.gameLevels) {
-            BuildDrivingInput(hud);
-            BuildOptions(screen, hud);
+            BuildDrivingInput(hud, corners);
+            BuildOptions(screen, corners.topRight);
+            if (m_Scene.look != nullptr)
+                RaceMinimapData::Add(m_Scene, *m_Scene.look, Placed(corners.topLeft, "Minimap", kMinimapX, kMinimapY));
+            BuildFrameRate();
         }
         if (m_Scene.raceManager != nullptr)
             m_Scene.raceManager->endRaceWhenPlayerFinishes = true;
@@ -116,6 +145,52 @@ private:
     static void Place(GameObject* go, float x, float y)
     {
         go->GetTransform()->SetLocalPosition({x, y, 0});
+    }
+
+    GameObject* Placed(GameObject* parent, const char* name, float x, float y)
+    {
+        GameObject* go = Node(name, parent);
+        Place(go, x, y);
+        return go;
+    }
+
+    // The HUD's corners: objects the toolkit's anchor keeps at the corners
+    // of the interface camera's view, again after every change of the
+    // screen's size.
+    struct Corners {
+        GameObject* topLeft;
+        GameObject* topRight;
+        GameObject* bottomLeft;
+        GameObject* bottomRight;
+    };
+    Corners BuildCorners(GameObject* hud)
+    {
+        return {Corner(hud, "Top left", Side::AtTopLeft), Corner(hud, "Top right", Side::AtTopRight),
+                Corner(hud, "Bottom left", Side::AtBottomLeft), Corner(hud, "Bottom right", Side::AtBottomRight)};
+    }
+    GameObject* Corner(GameObject* hud, const char* name, Side side)
+    {
+        GameObject* go = Node(name, hud);
+        if (auto* anchor = ScriptOf<Pelk::PelkAnchor>(m_Scene.script(go, "PelkAnchor", kToolkit)))
+            anchor->side = side;
+        return go;
+    }
+
+    // The frame-rate counter on a GUI text of its own (drawn by the race
+    // camera's GUI layer, as the title is).
+    void BuildFrameRate()
+    {
+        GameObject* go = Node("Frame rate", nullptr, false);
+        go->GetTransform()->SetLocalPosition({0.5f, 0, 0});
+        auto* text = m_Scene.builder.Create<GUIText>(m_Scene.fileName, ClassIDs::GUIText);
+        go->AddComponentInternal(text);
+        text->Reset();
+        text->SetColor(kFrameRateColor);
+        text->SetFontSize(kFrameRateFontSize);
+        text->SetAnchor(kLowerCentre);
+        text->SetAlignment(kCentred);
+        text->SetPixelOffset({0, kFrameRateMargin});
+        m_Scene.script(go, "FrameRateCounter", kFrontEnd);
     }
 
     Pelk::UILabel* Label(GameObject* parent, const char* name, const char* text, float x, float y, int size,
@@ -157,25 +232,28 @@ private:
     }
 
     // The HUD: position and racers top left, lap and laps beside them,
-    // the timers top right, the speed bottom right, the countdown, the
-    // wrong-way indicator and the race-type banner in the middle. Returns
-    // the banner.
-    GameObject* BuildHud(GameObject* hud, ::FrontEnd::RaceScreen* screen)
+    // the timers top right, the speed bottom right (each group from its
+    // corner), the countdown, the wrong-way indicator and the race-type
+    // banner in the middle. Returns the banner.
+    GameObject* BuildHud(GameObject* hud, const Corners& corners, ::FrontEnd::RaceScreen* screen)
     {
-        Label(hud, "Position caption", "POS", -400, 212, kCaptionSize, kCaptionColor);
-        Pelk::UILabel* position = Label(hud, "Position", "0", -425, 180, kNumberSize, kTextColor);
-        Label(hud, "Position slash", "/", -400, 180, kNumberSize, kTextColor);
-        Pelk::UILabel* racers = Label(hud, "Racers", "0", -375, 180, kNumberSize, kTextColor);
-        Label(hud, "Lap caption", "LAP", -270, 212, kCaptionSize, kCaptionColor);
-        Pelk::UILabel* lap = Label(hud, "Lap", "0", -295, 180, kNumberSize, kTextColor);
-        Label(hud, "Lap slash", "/", -270, 180, kNumberSize, kTextColor);
-        Pelk::UILabel* laps = Label(hud, "Laps", "0", -245, 180, kNumberSize, kTextColor);
-        Label(hud, "Time caption", "TIME", 230, 232, kCaptionSize, kCaptionColor);
-        const Timer race = TimerLabels(hud, "Race time", 300, 200);
-        Label(hud, "Lap time caption", "LAP TIME", 230, 168, kCaptionSize, kCaptionColor);
-        const Timer lapTime = TimerLabels(hud, "Lap time", 300, 140);
-        Pelk::UILabel* speed = Label(hud, "Speed", "0", 360, -215, kNumberSize + 10, kTextColor, Align::Right);
-        Label(hud, "Speed unit", "km/h", 430, -220, kCaptionSize, kCaptionColor);
+        GameObject* topLeft = corners.topLeft;
+        Label(topLeft, "Position caption", "POS", 40, -62, kCaptionSize, kCaptionColor);
+        Pelk::UILabel* position = Label(topLeft, "Position", "0", 15, -90, kNumberSize, kTextColor);
+        Label(topLeft, "Position slash", "/", 40, -90, kNumberSize, kTextColor);
+        Pelk::UILabel* racers = Label(topLeft, "Racers", "0", 65, -90, kNumberSize, kTextColor);
+        Label(topLeft, "Lap caption", "LAP", 130, -62, kCaptionSize, kCaptionColor);
+        Pelk::UILabel* lap = Label(topLeft, "Lap", "0", 105, -90, kNumberSize, kTextColor);
+        Label(topLeft, "Lap slash", "/", 130, -90, kNumberSize, kTextColor);
+        Pelk::UILabel* laps = Label(topLeft, "Laps", "0", 155, -90, kNumberSize, kTextColor);
+        GameObject* topRight = corners.topRight;
+        Label(topRight, "Time caption", "TIME", -82, -48, kCaptionSize, kCaptionColor);
+        const Timer race = TimerLabels(topRight, "Race time", -130, -74);
+        Label(topRight, "Lap time caption", "LAP TIME", -82, -104, kCaptionSize, kCaptionColor);
+        const Timer lapTime = TimerLabels(topRight, "Lap time", -130, -128);
+        Pelk::UILabel* speed =
+            Label(corners.bottomRight, "Speed", "0", -90, 100, kNumberSize + 10, kTextColor, Align::Right);
+        Label(corners.bottomRight, "Speed unit", "km/h", -30, 95, kCaptionSize, kCaptionColor);
         GameObject* countdown = Node("Countdown", hud);
         Array<OE::GameObject*>* digits = Array<OE::GameObject*>::New(kCountdownDigits);
         for (int v = 1; v <= kCountdownDigits; ++v)
@@ -311,46 +389,51 @@ private:
                                                           ScriptString::NewUtf8("Load")));
     }
 
-    // The on-screen driving buttons in the HUD's lower corners, one pressed
-    // state each, and the driving input that shows the options' layout of
-    // them. Buttons of layouts that never show together share a place.
-    void BuildDrivingInput(GameObject* hud)
+    // The on-screen driving buttons in the HUD's lower corners (under the
+    // corners' objects), one pressed state each, and the driving input that
+    // shows the options' layout of them. Buttons of layouts that never show
+    // together share a place.
+    void BuildDrivingInput(GameObject* hud, const Corners& corners)
     {
         GameObject* go = Node("Driving input", hud);
         auto* input = ScriptOf<::FrontEnd::TouchTiltInput>(m_Scene.script(go, "TouchTiltInput", kFrontEnd));
         if (input == nullptr)
             return;
+        // Inner and outer places from the lower corners.
+        constexpr float inner = kDrivingButtonInner;
+        constexpr float outer = kDrivingButtonOuter;
         const struct {
             const char* name;
             ::FrontEnd::PressState* ::FrontEnd::TouchTiltInput::*field;
+            GameObject* corner;
             float x;
         } buttons[] = {
-            {"Left", &::FrontEnd::TouchTiltInput::leftButton, -200},
-            {"Right", &::FrontEnd::TouchTiltInput::rightButton, -130},
-            {"Right auto", &::FrontEnd::TouchTiltInput::rightButtonAuto, -130},
-            {"Throttle", &::FrontEnd::TouchTiltInput::accelButton, 200},
-            {"Throttle alt", &::FrontEnd::TouchTiltInput::accelButtonAlt, 200},
-            {"Brake", &::FrontEnd::TouchTiltInput::brakeButton, 130},
-            {"Brake auto", &::FrontEnd::TouchTiltInput::brakeButtonAuto, 200},
-            {"Brake tilt", &::FrontEnd::TouchTiltInput::brakeButtonTilt, -200},
-            {"Brake tilt alt", &::FrontEnd::TouchTiltInput::brakeButtonTiltAlt, 130},
-            {"Brake auto alt", &::FrontEnd::TouchTiltInput::brakeButtonAutoAlt, -200},
+            {"Left", &::FrontEnd::TouchTiltInput::leftButton, corners.bottomLeft, outer},
+            {"Right", &::FrontEnd::TouchTiltInput::rightButton, corners.bottomLeft, inner},
+            {"Right auto", &::FrontEnd::TouchTiltInput::rightButtonAuto, corners.bottomLeft, inner},
+            {"Throttle", &::FrontEnd::TouchTiltInput::accelButton, corners.bottomRight, -outer},
+            {"Throttle alt", &::FrontEnd::TouchTiltInput::accelButtonAlt, corners.bottomRight, -outer},
+            {"Brake", &::FrontEnd::TouchTiltInput::brakeButton, corners.bottomRight, -inner},
+            {"Brake auto", &::FrontEnd::TouchTiltInput::brakeButtonAuto, corners.bottomRight, -outer},
+            {"Brake tilt", &::FrontEnd::TouchTiltInput::brakeButtonTilt, corners.bottomLeft, outer},
+            {"Brake tilt alt", &::FrontEnd::TouchTiltInput::brakeButtonTiltAlt, corners.bottomRight, -inner},
+            {"Brake auto alt", &::FrontEnd::TouchTiltInput::brakeButtonAutoAlt, corners.bottomLeft, outer},
         };
         for (const auto& button : buttons)
-            input->*button.field = PressButton(go, button.name, button.x, kDrivingButtonY);
+            input->*button.field = PressButton(button.corner, button.name, button.x, kDrivingButtonY);
     }
 
     // The options over the race, opened by a button in the HUD's top right
     // corner: while they cover the HUD the race is paused, and the driving
     // input shows the new choices at once.
-    void BuildOptions(GameObject* screen, GameObject* hud)
+    void BuildOptions(GameObject* screen, GameObject* corner)
     {
         const OptionsData::Scene scene{m_Scene.builder, m_Scene.fileName, m_Scene.interface.atlas,
                                        [this](const char* name, GameObject* parent) { return Node(name, parent); },
                                        m_Scene.script};
         OptionsData::Panel options = OptionsData::Add(scene, screen, kOptionsSheetWidth, kOptionsSheetHeight,
                                                       kOptionsDepth);
-        OptionsData::AddOpener(scene, options, hud, "Race options", "OPTIONS", kOptionsButtonX, kOptionsButtonY,
+        OptionsData::AddOpener(scene, options, corner, "Race options", "OPTIONS", kOptionsButtonX, kOptionsButtonY,
                                kOptionsButtonWidth, kOptionsButtonHeight, kOptionsDepth);
         if (options.panel != nullptr)
             m_Inactive.push_back(options.panel);

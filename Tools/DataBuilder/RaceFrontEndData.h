@@ -8,6 +8,7 @@
 
 class DataBuilder;
 class GameObject;
+class RaceLook;
 class ScriptBehaviour;
 namespace Racing {
 class RaceManager;
@@ -27,8 +28,9 @@ class UILabel;
 //  - the results panel with its title, time, position and suffix, the
 //    three time limits and three stars (each with a scale tween and a glow
 //    child), pushed by the race screen when the player finishes;
-//  - in the game, the driving input's on-screen buttons and a button in the
-//    HUD that opens the options (OptionsData) over the race, pausing it;
+//  - in the game, the driving input's on-screen buttons, a button in the
+//    HUD that opens the options (OptionsData) over the race, pausing it,
+//    the minimap (RaceMinimapData) and a frame-rate counter on a GUI text;
 //  - the race scene controller (HUD panel, race root, start object, banner),
 //    the UI manager (one screen: the race screen), the track setup with the
 //    race as level 0 (a race against opponents of the scene's cars and
@@ -52,10 +54,9 @@ constexpr int kMenuButtonY = -110;
 constexpr int kMenuButtonWidth = 160;
 constexpr int kMenuButtonHeight = 40;
 // In the game, the HUD's button that opens the options over the race: its
-// centre under the interface root and its size, in pixels (the top right
-// corner of a 480 x 320 screen).
-constexpr int kOptionsButtonX = 195;
-constexpr int kOptionsButtonY = 140;
+// centre from the screen's top right corner and its size, in pixels.
+constexpr int kOptionsButtonX = -45;
+constexpr int kOptionsButtonY = -20;
 constexpr int kOptionsButtonWidth = 80;
 constexpr int kOptionsButtonHeight = 28;
 // The star's glyph.
@@ -81,6 +82,8 @@ struct Scene {
     // The track setup when the writer made it already (so that it wakes
     // before the race manager); null: made here.
     ScriptBehaviour* trackSetup = nullptr;
+    // The look that makes the minimap's textures (the game's race only).
+    RaceLook* look = nullptr;
 };
 
 // The game's levels: 16 records over the one track, four groups of four;

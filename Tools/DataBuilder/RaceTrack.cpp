@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/RaceTrack.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace RaceTrack {
@@ -46,6 +47,17 @@ std::vector<Stretch> Bends()
 }
 
 float Length() { return 2 * kStraight + 2 * kBend; }
+
+// The two straights at x = 0 and x = 2 kRadius, joined by the bends about
+// (kRadius, 0) and (kRadius, kStraight).
+float FromCentreLine(float x, float z)
+{
+    if (z > kStraight)
+        return std::fabs(std::hypot(x - kRadius, z - kStraight) - kRadius);
+    if (z < 0.0f)
+        return std::fabs(std::hypot(x - kRadius, z) - kRadius);
+    return std::min(std::fabs(x), std::fabs(x - 2.0f * kRadius));
+}
 
 Vector3f CentreLine(float s)
 {

@@ -38,6 +38,8 @@ float Length();
 Vector3f CentreLine(float distance);
 // The unit direction of travel there.
 Vector3f Heading(float distance);
+// The distance from the ground point (x, z) to the centre line.
+float FromCentreLine(float x, float z);
 // Whether the distance falls in a bend.
 bool InBend(float distance);
 // The point `offset` metres right of the centre line (negative: left).

@@ -8,13 +8,15 @@
 // level selection, level 0, garage, buying car 1 with the 5 starting coins,
 // play, loading, the race (one lap, the player's car on its autopilot against
 // the AI opponents), the results and back to the menu. The screens are
-// checked as a person would look at them, the progress the run stored is
+// checked as a person would look at them (on the race's, the race screen's
+// labels, its minimap and the frame rate), the progress the run stored is
 // read back, a second run starts from it, and two walks from empty
 // preferences save the same pictures, byte for byte.
 #include <gtest/gtest.h>
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <filesystem>
@@ -166,6 +168,55 @@ int PatchesOfColour(const Image& image, const Colour& colour, int tolerance, lon
     return patches;
 }
 
+// The pixels of the colour inside the rectangle (from the image's top-left
+// corner, clipped to the image).
+long PixelsOfColourIn(const Image& image, const Colour& colour, int tolerance, int left, int top, int width,
+                      int height)
+{
+    long count = 0;
+    for (int y = std::max(top, 0); y < std::min(top + height, image.height); ++y)
+        for (int x = std::max(left, 0); x < std::min(left + width, image.width); ++x)
+            count += Near(&image.rgba[(static_cast<size_t>(y) * image.width + x) * 4], colour, tolerance) ? 1 : 0;
+    return count;
+}
+
+struct Area {
+    const char* what;
+    Colour colour;
+    int left, top, width, height;
+};
+
+// The race at 480 x 320: the race screen's groups in their corners, the
+// minimap's icons inside its square, the frame rate between the driving
+// buttons, and none of them over the overlay canvas's row or the options
+// button.
+void ExpectTheRaceScreenOnScreen(const Image& race)
+{
+    // The captions' lavender, the racers' orange icons, the player's cyan
+    // arrow and the frame rate's green: colours the race's scene has not.
+    constexpr Colour kCaption{170, 200, 255};
+    constexpr Colour kIcon{255, 150, 30};
+    constexpr Colour kPlayerArrow{0, 230, 255};
+    constexpr Colour kFrameRate{120, 255, 120};
+    constexpr int kExact = 8;
+    const Area shown[] = {
+        {"POS and LAP captions, top left", kCaption, 0, 50, 180, 26},
+        {"TIME and LAP TIME captions, top right", kCaption, 300, 36, 180, 80},
+        {"the speed's unit, bottom right", kCaption, 380, 200, 100, 40},
+        {"the racers' icons in the minimap's square", kIcon, 8, 116, 96, 96},
+        {"the player's arrow in the minimap's square", kPlayerArrow, 8, 116, 96, 96},
+        {"the frame rate, bottom middle", kFrameRate, 150, 280, 180, 40},
+    };
+    for (const Area& area : shown)
+        EXPECT_GE(PixelsOfColourIn(race, area.colour, kExact, area.left, area.top, area.width, area.height), 12)
+            << area.what;
+    const Area clear[] = {{"the overlay canvas's row", {}, 108, 22, 132, 24}, {"the options button", {}, 395, 6, 80, 28}};
+    for (const Area& area : clear)
+        for (const Colour& colour : {kCaption, kIcon, kPlayerArrow, kFrameRate})
+            EXPECT_EQ(PixelsOfColourIn(race, colour, kExact, area.left, area.top, area.width, area.height), 0)
+                << area.what << " is left clear (" << colour.r << "," << colour.g << "," << colour.b << ")";
+}
+
 // Car 1's body colour as the garage paints it ("Viper"), and the results' star colour.
 constexpr Colour kCarOneBody{219, 20, 15};
 constexpr Colour kStarGold{255, 190, 20};
@@ -237,6 +288,9 @@ TEST_F(GameWalk, FromTheMenuThroughARaceToSavedProgressAndBackTwice)
     ASSERT_TRUE(LoadPng(Frame(m_Frames, "garage.png"), garage));
     ASSERT_TRUE(LoadPng(Frame(m_Frames, "bought.png"), bought));
     EXPECT_GT(PixelsOfColour(garage, kCarOneBody, 24), 1000) << "the garage shows car 1's body colour";
+    Image race;
+    ASSERT_TRUE(LoadPng(Frame(m_Frames, "race.png"), race));
+    ExpectTheRaceScreenOnScreen(race);
 
     // The progress stored when the run quit.
     const std::string progress = Progress(Scratch() / "first", Scratch() / "progress.log");

@@ -894,32 +894,26 @@ TEST(GameWindow, OpensAtTheMenuAndAClickOnPlayOpensTheLevelSelection)
     EXPECT_GT(DifferingShare(menu, levels), 0.02) << "the level selection replaced the menu\n" << ReadText(log);
 }
 
-// The horizontal shift, in pixels, that best lays the band of rows top to
-// bottom of b over the same band of a: b(x) is most like a(x + shift). A
-// view that turned right shows the world moved left: a positive shift.
-int BestShift(const Image& a, const Image& b, int top, int bottom, int range)
+// The mean column of the start banner's letters in the picture's upper
+// half: a text mesh drawn unlit in its own red, which the lit barriers'
+// red never reaches (the race screen's labels, which stand still in the
+// corners, have none of it). A view that turned right shows it moved left.
+// -1 when it does not show.
+double BannerColumn(const Image& image)
 {
-    const auto grey = [](const Image& image, int x, int y) {
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 3;
-        return int(image.rgb[i]) + int(image.rgb[i + 1]) + int(image.rgb[i + 2]);
-    };
-    int best = 0;
-    double bestDifference = -1.0;
-    for (int shift = -range; shift <= range; ++shift) {
-        double sum = 0.0;
-        size_t count = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = std::max(0, -shift); x < std::min(a.width, a.width - shift); ++x) {
-                sum += std::abs(grey(b, x, y) - grey(a, x + shift, y));
+    constexpr int kRed = 230, kGreen = 40, kBlue = 30, kTolerance = 12;
+    double sum = 0.0;
+    long count = 0;
+    for (int y = 0; y < image.height / 2; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 3;
+            if (std::abs(image.rgb[i] - kRed) <= kTolerance && std::abs(image.rgb[i + 1] - kGreen) <= kTolerance &&
+                std::abs(image.rgb[i + 2] - kBlue) <= kTolerance) {
+                sum += x;
                 ++count;
             }
-        const double difference = count == 0 ? 0.0 : sum / static_cast<double>(count);
-        if (bestDifference < 0.0 || difference < bestDifference) {
-            bestDifference = difference;
-            best = shift;
         }
-    }
-    return best;
+    return count == 0 ? -1.0 : sum / static_cast<double>(count);
 }
 
 // The game in a window from the menu into its race by the walk's taps
@@ -931,17 +925,15 @@ struct RaceStart {
     Image before;
     Image after;
 };
-// How far the world above the car slid sideways between the two pictures:
-// the rows between the race overlay's images (down to row 46) and the car's
-// roof, where nothing but the world is drawn. A turn of the car slides it by
-// kClearTurn pixels or more.
-constexpr int kClearTurn = 10;
-int ViewShift(const RaceStart& pictures)
+// How far the start banner's letters slid sideways between the two
+// pictures (right is positive); 0 while either picture lacks them.
+double BannerShift(const RaceStart& pictures)
 {
-    if (pictures.before.rgb.empty() || pictures.after.rgb.size() != pictures.before.rgb.size())
-        return 0;
-    return BestShift(pictures.before, pictures.after, 50, 120, 80);
+    const double before = BannerColumn(pictures.before), after = BannerColumn(pictures.after);
+    return before < 0.0 || after < 0.0 ? 0.0 : before - after;
 }
+// A slide beyond what an untouched run drifts.
+constexpr double kClearTurn = 50.0;
 int PlayTheGameIntoItsRace(const std::string& xServer, const std::string& folder, const std::string& name, KeySym key,
                            RaceStart& pictures)
 {
@@ -986,9 +978,12 @@ int PlayTheGameIntoItsRace(const std::string& xServer, const std::string& folder
         // On a loaded machine the frames come slowly and a second of real
         // time is only a few of them: a held key is held a little longer
         // until the view has turned, five seconds at most.
-        for (int wait = 0; key != 0 && wait < 16 && std::abs(ViewShift(pictures)) < kClearTurn; ++wait) {
+        for (int wait = 0; key != 0 && wait < 16 && std::abs(BannerShift(pictures)) < kClearTurn; ++wait) {
             usleep(250000);
-            pictures.after = GrabWindow(server.DisplayName(), window, kWidth, kHeight);
+            Image later = GrabWindow(server.DisplayName(), window, kWidth, kHeight);
+            if (BannerColumn(later) < 0.0)
+                break;  // turned so far the banner left the picture: the last one shows it
+            pictures.after = std::move(later);
         }
         if (key != 0)
             keys.Key(window, key, false);
@@ -1020,7 +1015,10 @@ TEST(GameWindow, InTheRaceAHeldRightArrowTurnsThePlayersCarRight)
         const char* name;
         KeySym key;
     };
-    // The control first: untouched, the picture holds still sideways.
+    // The control first: untouched, the banner keeps its side of the
+    // picture (the car's approach only spreads it a little); a turn moves it
+    // well beyond that.
+    double control = 0.0;
     for (const Run run : {Run{"none", 0}, Run{"right", XK_Right}, Run{"left", XK_Left}}) {
         SCOPED_TRACE(run.name);
         RaceStart pictures;
@@ -1028,13 +1026,18 @@ TEST(GameWindow, InTheRaceAHeldRightArrowTurnsThePlayersCarRight)
             << ReadText(folder.Path() + "/" + run.name + ".log");
         ASSERT_EQ(pictures.before.rgb.size(), static_cast<size_t>(480 * 320 * 3));
         ASSERT_EQ(pictures.after.rgb.size(), pictures.before.rgb.size());
-        const int shift = ViewShift(pictures);
+        const double before = BannerColumn(pictures.before), after = BannerColumn(pictures.after);
+        ASSERT_GE(before, 0.0) << "the start banner shows at the race's start";
+        ASSERT_GE(after, 0.0) << "the start banner still shows a second (or a few) later";
+        const double shift = before - after;
         if (run.key == XK_Right)
-            EXPECT_GE(shift, kClearTurn) << "the view turned right";
+            EXPECT_GE(shift - control, 20) << "the view turned right";
         else if (run.key == XK_Left)
-            EXPECT_LE(shift, -kClearTurn) << "the view turned left";
+            EXPECT_LE(shift - control, -20) << "the view turned left";
         else
-            EXPECT_LE(std::abs(shift), 6) << "the car kept its heading";
+            EXPECT_LE(std::abs(shift), 30) << "the car kept its heading";
+        if (run.key == 0)
+            control = shift;
     }
 }
 
