@@ -430,7 +430,7 @@ private:
     {
         const OptionsData::Scene scene{m_Scene.builder, m_Scene.fileName, m_Scene.interface.atlas,
                                        [this](const char* name, GameObject* parent) { return Node(name, parent); },
-                                       m_Scene.script};
+                                       m_Scene.script, true};
         OptionsData::Panel options = OptionsData::Add(scene, screen, kOptionsSheetWidth, kOptionsSheetHeight,
                                                       kOptionsDepth);
         OptionsData::AddOpener(scene, options, corner, "Race options", "OPTIONS", kOptionsButtonX, kOptionsButtonY,
