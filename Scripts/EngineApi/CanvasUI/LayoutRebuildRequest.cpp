@@ -43,31 +43,53 @@ bool IsActiveWith(const CachedEntry& entry, LayoutRebuildRequest::ClassFlag flag
     return !entry.info.isBehaviour || static_cast<Behaviour*>(entry.component)->get_isActiveAndEnabled();
 }
 
-// Calls the action on the range's active entries of the flag (only the self
-// sizers, or only the others, when asked), in component order.
-enum class SelfSizers { Any, Only, None };
-void ApplyToActive(CachedRange range, LayoutRebuildRequest::ClassFlag flag, SelfSizers which,
-                   void (*action)(Component*))
-{
-    for (uint32_t i = 0; i < range.count; ++i)
+// Which entries of the range are active with the flag, found once before a
+// pass acts on them (as a list stripped of inactive behaviours would be).
+// A rect has far fewer than 64 layout components; past 64 each entry is
+// asked when acted on.
+struct ActiveEntries {
+    static constexpr uint32_t kMarked = 64;
+    CachedRange range;
+    LayoutRebuildRequest::ClassFlag flag;
+    uint64_t marks = 0;
+
+    ActiveEntries(CachedRange of, LayoutRebuildRequest::ClassFlag with) : range(of), flag(with)
     {
-        const CachedEntry& entry = LayoutComponentCache::At(range, i);
-        if (!IsActiveWith(entry, flag))
+        for (uint32_t i = 0; i < range.count && i < kMarked; ++i)
+            if (IsActiveWith(LayoutComponentCache::At(range, i), flag))
+                marks |= uint64_t{1} << i;
+    }
+    bool Any() const
+    {
+        if (marks != 0)
+            return true;
+        for (uint32_t i = kMarked; i < range.count; ++i)
+            if (IsActiveWith(LayoutComponentCache::At(range, i), flag))
+                return true;
+        return false;
+    }
+    bool IsActive(uint32_t i) const
+    {
+        return i < kMarked ? (marks >> i & 1) != 0 : IsActiveWith(LayoutComponentCache::At(range, i), flag);
+    }
+};
+
+// Calls the action on the active entries (only the self sizers, or only the
+// others, when asked), in component order.
+enum class SelfSizers { Any, Only, None };
+void ApplyToActive(const ActiveEntries& active, SelfSizers which, void (*action)(Component*))
+{
+    for (uint32_t i = 0; i < active.range.count; ++i)
+    {
+        if (!active.IsActive(i))
             continue;
+        const CachedEntry& entry = LayoutComponentCache::At(active.range, i);
         if (which != SelfSizers::Any && entry.info.isSelfSizer != (which == SelfSizers::Only))
             continue;
         // The entries may move while the action runs: take the component first.
         Component* component = entry.component;
         action(component);
     }
-}
-
-bool HasActive(CachedRange range, LayoutRebuildRequest::ClassFlag flag)
-{
-    for (uint32_t i = 0; i < range.count; ++i)
-        if (IsActiveWith(LayoutComponentCache::At(range, i), flag))
-            return true;
-    return false;
 }
 
 RectTransform* AsRect(Transform* transform) { return ScriptCasts::TestCast<RectTransform>(transform); }
@@ -159,6 +181,7 @@ void LayoutRebuildRequest::CollectComponents(RectTransform* rect, ClassFlag flag
 {
     if (LayoutComponentCache::IsActive())
     {
+        components->Clear();
         const CachedRange range = LayoutComponentCache::RangeOf(rect);
         for (uint32_t i = 0; i < range.count; ++i)
         {
@@ -264,24 +287,24 @@ void LayoutRebuildRequest::MeasurePass(RectTransform* rect, ComponentAction acti
 {
     if (IsNullOrDestroyed(rect))
         return;
-    const CachedRange sources = LayoutComponentCache::RangeOf(rect);
-    if (!HasActive(sources, &LayoutOperations::ClassInfo::isSizeSource))
+    const ActiveEntries sources(LayoutComponentCache::RangeOf(rect), &LayoutOperations::ClassInfo::isSizeSource);
+    if (!sources.Any())
         return;
     const int32_t children = rect->get_childCount();
     for (int32_t i = 0; i < children; ++i)
         MeasurePass(AsRect(rect->GetChild(i)), action);
-    ApplyToActive(sources, &LayoutOperations::ClassInfo::isSizeSource, SelfSizers::Any, action);
+    ApplyToActive(sources, SelfSizers::Any, action);
 }
 
 void LayoutRebuildRequest::ArrangePass(RectTransform* rect, ComponentAction action)
 {
     if (IsNullOrDestroyed(rect))
         return;
-    const CachedRange arrangers = LayoutComponentCache::RangeOf(rect);
-    if (!HasActive(arrangers, &LayoutOperations::ClassInfo::isArranger))
+    const ActiveEntries arrangers(LayoutComponentCache::RangeOf(rect), &LayoutOperations::ClassInfo::isArranger);
+    if (!arrangers.Any())
         return;
-    ApplyToActive(arrangers, &LayoutOperations::ClassInfo::isArranger, SelfSizers::Only, action);
-    ApplyToActive(arrangers, &LayoutOperations::ClassInfo::isArranger, SelfSizers::None, action);
+    ApplyToActive(arrangers, SelfSizers::Only, action);
+    ApplyToActive(arrangers, SelfSizers::None, action);
     const int32_t children = rect->get_childCount();
     for (int32_t i = 0; i < children; ++i)
         ArrangePass(AsRect(rect->GetChild(i)), action);
