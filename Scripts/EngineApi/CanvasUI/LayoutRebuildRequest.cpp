@@ -8,6 +8,7 @@
 #include "ScriptRuntime/ScriptRuntime.h"
 #include "ScriptRuntime/ScriptString.h"
 #include "Scripts/EngineApi/Behaviour.h"
+#include "Scripts/EngineApi/CanvasUI/LayoutComponentCache.h"
 #include "Scripts/EngineApi/CanvasUI/LayoutInterfaces.h"
 #include "Scripts/EngineApi/CanvasUI/PooledLists.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/CanvasRebuildRegistry.h"
@@ -31,7 +32,65 @@ ComponentList* ActiveComponentsOf(RectTransform* rect, LayoutRebuildRequest::Cla
     return components;
 }
 
-bool IsSelfSizer(Component* component) { return LayoutOperations::InfoFor(component->GetClass()).isSelfSizer; }
+using CachedEntry = LayoutComponentCache::Entry;
+using CachedRange = LayoutComponentCache::Range;
+
+// A cached entry of the flag whose behaviour (if it is one) is active.
+bool IsActiveWith(const CachedEntry& entry, LayoutRebuildRequest::ClassFlag flag)
+{
+    if (!(entry.info.*flag))
+        return false;
+    return !entry.info.isBehaviour || static_cast<Behaviour*>(entry.component)->get_isActiveAndEnabled();
+}
+
+// Which entries of the range are active with the flag, found once before a
+// pass acts on them (as a list stripped of inactive behaviours would be).
+// A rect has far fewer than 64 layout components; past 64 each entry is
+// asked when acted on.
+struct ActiveEntries {
+    static constexpr uint32_t kMarked = 64;
+    CachedRange range;
+    LayoutRebuildRequest::ClassFlag flag;
+    uint64_t marks = 0;
+
+    ActiveEntries(CachedRange of, LayoutRebuildRequest::ClassFlag with) : range(of), flag(with)
+    {
+        for (uint32_t i = 0; i < range.count && i < kMarked; ++i)
+            if (IsActiveWith(LayoutComponentCache::At(range, i), flag))
+                marks |= uint64_t{1} << i;
+    }
+    bool Any() const
+    {
+        if (marks != 0)
+            return true;
+        for (uint32_t i = kMarked; i < range.count; ++i)
+            if (IsActiveWith(LayoutComponentCache::At(range, i), flag))
+                return true;
+        return false;
+    }
+    bool IsActive(uint32_t i) const
+    {
+        return i < kMarked ? (marks >> i & 1) != 0 : IsActiveWith(LayoutComponentCache::At(range, i), flag);
+    }
+};
+
+// Calls the action on the active entries (only the self sizers, or only the
+// others, when asked), in component order.
+enum class SelfSizers { Any, Only, None };
+void ApplyToActive(const ActiveEntries& active, SelfSizers which, void (*action)(Component*))
+{
+    for (uint32_t i = 0; i < active.range.count; ++i)
+    {
+        if (!active.IsActive(i))
+            continue;
+        const CachedEntry& entry = LayoutComponentCache::At(active.range, i);
+        if (which != SelfSizers::Any && entry.info.isSelfSizer != (which == SelfSizers::Only))
+            continue;
+        // The entries may move while the action runs: take the component first.
+        Component* component = entry.component;
+        action(component);
+    }
+}
 
 RectTransform* AsRect(Transform* transform) { return ScriptCasts::TestCast<RectTransform>(transform); }
 
@@ -92,6 +151,9 @@ void LayoutRebuildRequest::InstallDrivenPropertiesHook()
 void LayoutRebuildRequest::RequestLayout(RectTransform* rect)
 {
     InstallDrivenPropertiesHook();
+    // Something of the layout changed during a rebuild: look the components
+    // up again.
+    LayoutComponentCache::Forget();
     if (IsNullOrDestroyed(rect))
         return;
     RectTransform* root = rect;
@@ -117,6 +179,18 @@ bool LayoutRebuildRequest::IsInactiveBehaviour(Component* component)
 
 void LayoutRebuildRequest::CollectComponents(RectTransform* rect, ClassFlag flag, ComponentList* components)
 {
+    if (LayoutComponentCache::IsActive())
+    {
+        components->Clear();
+        const CachedRange range = LayoutComponentCache::RangeOf(rect);
+        for (uint32_t i = 0; i < range.count; ++i)
+        {
+            const CachedEntry& entry = LayoutComponentCache::At(range, i);
+            if (entry.info.*flag)
+                components->Add(entry.component);
+        }
+        return;
+    }
     // Every script component (only those implement script interfaces), then
     // those of classes with the flag: the classes' answers are cached, where
     // a search by interface asks each class again.
@@ -202,6 +276,7 @@ void LayoutRebuildRequest::RunStage(CanvasRebuildStage executing)
 {
     if (executing != CanvasRebuildStage::Layout)
         return;
+    LayoutComponentCache::RebuildScope scope;
     MeasurePass(m_Root, &MeasureWidthOf);
     ArrangePass(m_Root, &ArrangeWidthOf);
     MeasurePass(m_Root, &MeasureHeightOf);
@@ -212,36 +287,27 @@ void LayoutRebuildRequest::MeasurePass(RectTransform* rect, ComponentAction acti
 {
     if (IsNullOrDestroyed(rect))
         return;
-    ComponentList* sources = ActiveComponentsOf(rect, &LayoutOperations::ClassInfo::isSizeSource);
-    if (sources->get_Count() > 0)
-    {
-        const int32_t children = rect->get_childCount();
-        for (int32_t i = 0; i < children; ++i)
-            MeasurePass(AsRect(rect->GetChild(i)), action);
-        for (int32_t i = 0; i < sources->get_Count(); ++i)
-            action((*sources)[i]);
-    }
-    PooledLists<Component*>::Return(sources);
+    const ActiveEntries sources(LayoutComponentCache::RangeOf(rect), &LayoutOperations::ClassInfo::isSizeSource);
+    if (!sources.Any())
+        return;
+    const int32_t children = rect->get_childCount();
+    for (int32_t i = 0; i < children; ++i)
+        MeasurePass(AsRect(rect->GetChild(i)), action);
+    ApplyToActive(sources, SelfSizers::Any, action);
 }
 
 void LayoutRebuildRequest::ArrangePass(RectTransform* rect, ComponentAction action)
 {
     if (IsNullOrDestroyed(rect))
         return;
-    ComponentList* arrangers = ActiveComponentsOf(rect, &LayoutOperations::ClassInfo::isArranger);
-    if (arrangers->get_Count() > 0)
-    {
-        for (int32_t i = 0; i < arrangers->get_Count(); ++i)
-            if (IsSelfSizer((*arrangers)[i]))
-                action((*arrangers)[i]);
-        for (int32_t i = 0; i < arrangers->get_Count(); ++i)
-            if (!IsSelfSizer((*arrangers)[i]))
-                action((*arrangers)[i]);
-        const int32_t children = rect->get_childCount();
-        for (int32_t i = 0; i < children; ++i)
-            ArrangePass(AsRect(rect->GetChild(i)), action);
-    }
-    PooledLists<Component*>::Return(arrangers);
+    const ActiveEntries arrangers(LayoutComponentCache::RangeOf(rect), &LayoutOperations::ClassInfo::isArranger);
+    if (!arrangers.Any())
+        return;
+    ApplyToActive(arrangers, SelfSizers::Only, action);
+    ApplyToActive(arrangers, SelfSizers::None, action);
+    const int32_t children = rect->get_childCount();
+    for (int32_t i = 0; i < children; ++i)
+        ArrangePass(AsRect(rect->GetChild(i)), action);
 }
 
 void LayoutRebuildRequest::RebuildRequest(ICanvasRebuildable* self, CanvasRebuildStage stage)

@@ -6,6 +6,7 @@
 #include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/ScriptCasts.h"
 #include "Scripts/EngineApi/Behaviour.h"
+#include "Scripts/EngineApi/CanvasUI/LayoutComponentCache.h"
 #include "Scripts/EngineApi/CanvasUI/LayoutInterfaces.h"
 #include "Scripts/EngineApi/CanvasUI/LayoutRebuildRequest.h"
 #include "Scripts/EngineApi/CanvasUI/PooledLists.h"
@@ -119,20 +120,21 @@ float LayoutSizeQuery::ResolveSizeProperty(RectTransform* rect, SizeProperty pro
     return resolution.best;
 }
 
-LayoutSizeQuery::AxisSizes LayoutSizeQuery::AxisSizesOf(RectTransform* rect, int32_t axis)
-{
-    if (Object::op_Equality(rect, nullptr))
-        return {0, 0, 0};
+namespace {
+
+// The three resolutions of one axis, offered one size source at a time.
+struct AxisResolution {
+    int32_t axis;
     Resolution smallest{0};
     Resolution desired{0};
     Resolution stretch{0};
-    ComponentList* components = SizeSourcesOf(rect);
-    for (int32_t i = 0; i < components->get_Count(); ++i)
+
+    void Offer(Component* component, const LayoutOperations::ClassInfo& info)
     {
-        Component* component = (*components)[i];
-        const LayoutOperations::ClassInfo& info = LayoutOperations::InfoFor(component->GetClass());
+        if (!info.isSizeSource)
+            return;
         if (info.isBehaviour && !static_cast<Behaviour*>(component)->get_isActiveAndEnabled())
-            continue;
+            return;
         const LayoutSizeSourceOperations* ops = info.sizeSource;
         auto* sizeSource = reinterpret_cast<ILayoutSizeSource*>(component);
         const int32_t priority = ops != nullptr ? ops->sizePriority(component) : sizeSource->get_sizePriority();
@@ -152,8 +154,39 @@ LayoutSizeQuery::AxisSizes LayoutSizeQuery::AxisSizesOf(RectTransform* rect, int
                           axis == 0 ? sizeSource->get_stretchWidth() : sizeSource->get_stretchHeight());
         }
     }
-    PooledLists<Component*>::Return(components);
-    return {smallest.best, std::max(smallest.best, desired.best), stretch.best};
+};
+
+}  // namespace
+
+LayoutSizeQuery::AxisSizes LayoutSizeQuery::AxisSizesOf(RectTransform* rect, int32_t axis)
+{
+    if (Object::op_Equality(rect, nullptr))
+        return {0, 0, 0};
+    AxisResolution resolution{axis};
+    if (LayoutComponentCache::IsActive())
+    {
+        // During a rebuild: the components looked up once for all passes.
+        const LayoutComponentCache::Range range = LayoutComponentCache::RangeOf(rect);
+        for (uint32_t i = 0; i < range.count; ++i)
+        {
+            const LayoutComponentCache::Entry& entry = LayoutComponentCache::At(range, i);
+            // Script code may move the entries: copy what the offer reads.
+            const LayoutOperations::ClassInfo info = entry.info;
+            resolution.Offer(entry.component, info);
+        }
+    }
+    else
+    {
+        ComponentList* components = SizeSourcesOf(rect);
+        for (int32_t i = 0; i < components->get_Count(); ++i)
+        {
+            Component* component = (*components)[i];
+            resolution.Offer(component, LayoutOperations::InfoFor(component->GetClass()));
+        }
+        PooledLists<Component*>::Return(components);
+    }
+    return {resolution.smallest.best, std::max(resolution.smallest.best, resolution.desired.best),
+            resolution.stretch.best};
 }
 
 }  // namespace OrvaneEngine::CanvasUI

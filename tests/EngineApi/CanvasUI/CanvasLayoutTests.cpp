@@ -50,7 +50,12 @@ std::vector<std::string>& Log()
 // each measurement.
 class SizeProbe : public OrvaneEngine::ScriptBehaviour {
 public:
-    void MeasureWidth() { Log().push_back("measure width " + ScriptString::ToUtf8(get_name())); }
+    void MeasureWidth()
+    {
+        Log().push_back("measure width " + ScriptString::ToUtf8(get_name()));
+        if (addedElementHeight >= 0)
+            AddElementDuringMeasuring();
+    }
     void MeasureHeight() { Log().push_back("measure height " + ScriptString::ToUtf8(get_name())); }
     float get_smallestWidth() { return minWidth; }
     float get_desiredWidth() { return preferredWidth; }
@@ -63,6 +68,12 @@ public:
     float minWidth = -1, preferredWidth = -1, flexibleWidth = -1;
     float minHeight = -1, preferredHeight = -1, flexibleHeight = -1;
     int32_t priority = 0;
+    // When set, the next width measurement adds a layout element of that
+    // preferred height to the probe's object.
+    float addedElementHeight = -1;
+
+private:
+    void AddElementDuringMeasuring();
 };
 
 // A child arranger noting each pass.
@@ -93,6 +104,13 @@ ORVANE_SCRIPT_CLASS(CanvasLayoutTests::SizerProbe, OrvaneEngine::ScriptBehaviour
                     IMPLEMENTS(OrvaneEngine::CanvasUI::ISelfSizer), METHOD(ArrangeWidth), METHOD(ArrangeHeight));
 
 namespace CanvasLayoutTests {
+
+void SizeProbe::AddElementDuringMeasuring()
+{
+    auto* element = static_cast<LayoutElement*>(get_gameObject()->AddComponent(ScriptCasts::TypeOf<LayoutElement>()));
+    element->set_desiredHeight(addedElementHeight);
+    addedElementHeight = -1;
+}
 
 class CanvasLayout : public testing::Test {
 protected:
@@ -224,6 +242,21 @@ TEST_F(CanvasLayout, PassesMeasureChildrenFirstArrangeSelfSizersFirstAndStopBelo
     EXPECT_EQ(Log(), (std::vector<std::string>{"measure width child", "measure width root", "sizer width root",
                                                "group width root", "measure height child", "measure height root",
                                                "sizer height root", "group height root"}));
+}
+
+TEST_F(CanvasLayout, AnElementAddedDuringARebuildCountsInTheRebuildsLaterPasses)
+{
+    // The components are looked up once for the passes of a rebuild: one
+    // added meanwhile must not be missed by the passes after it.
+    ScriptRect* list = Rect("list", nullptr, 100, 10);
+    Add<VerticalLayoutGroup>(list);
+    Add<ContentSizeFitter>(list)->set_heightRule(ContentSizeFitter::kPreferredSize);
+    ScriptRect* row = Rect("row", list, 10, 10);
+    Probe(row, -1, -1)->addedElementHeight = 40;
+    LayoutRebuildRequest::RequestLayout(list);
+    RunUpdate();
+    EXPECT_FLOAT_EQ(Height(row), 40);
+    EXPECT_FLOAT_EQ(Height(list), 40);
 }
 
 // ---- Size resolution ----

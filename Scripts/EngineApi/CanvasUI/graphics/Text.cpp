@@ -285,7 +285,9 @@ void Text::HandleFontTextureRebuilt()
 
 float Text::get_desiredWidth()
 {
-    const float width = get_measureGenerator()->MeasureWidth(m_String, GetGenerationSettings(Vector2(0.0f, 0.0f)));
+    if (m_WidthGenerator == nullptr)
+        m_WidthGenerator = TextGenerator::New();
+    const float width = m_WidthGenerator->MeasureWidth(m_String, GetGenerationSettings(Vector2(0.0f, 0.0f)));
     return width / get_generatorPixelsPerUnit();
 }
 
@@ -319,7 +321,7 @@ ORVANE_SCRIPT_CLASS(OrvaneEngine::CanvasUI::Text, OrvaneEngine::CanvasUI::Stenci
                     IMPLEMENTS(OrvaneEngine::ISerializationCallbackReceiver),
                     IMPLEMENTS(OrvaneEngine::CanvasUI::ILayoutSizeSource), FIELD(m_FontSettings),
                     FIELD(m_String, ATTRIBUTE(OrvaneEngine::TextAreaAttribute, 3, 10)), PRIVATE_FIELD(m_SelfGenerating), PRIVATE_FIELD(m_DrawGenerator),
-                    PRIVATE_FIELD(m_MeasureGenerator), STATIC_FIELD(s_DefaultTextMaterial), METHOD(get_font),
+                    PRIVATE_FIELD(m_MeasureGenerator), PRIVATE_FIELD(m_WidthGenerator), STATIC_FIELD(s_DefaultTextMaterial), METHOD(get_font),
                     METHOD(set_font), METHOD(get_text), METHOD(set_text), METHOD(HandleFontTextureRebuilt),
                     METHOD(MeasureWidth), METHOD(MeasureHeight), METHOD(get_smallestWidth),
                     METHOD(get_desiredWidth), METHOD(get_stretchWidth), METHOD(get_smallestHeight),

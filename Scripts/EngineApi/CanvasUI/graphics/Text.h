@@ -112,6 +112,10 @@ public:
 protected:
     TextGenerator* m_DrawGenerator = nullptr;
     TextGenerator* m_MeasureGenerator = nullptr;
+    // Measures the desired width (unwrapped), so that the layout generator
+    // keeps the wrapped height's result: one generator for both would lay
+    // the text out again on every query, their settings alternating.
+    TextGenerator* m_WidthGenerator = nullptr;
 
 private:
     ORVANE_SCRIPT_ACCESS;
