@@ -1041,4 +1041,126 @@ TEST(GameWindow, InTheRaceAHeldRightArrowTurnsThePlayersCarRight)
     }
 }
 
+// The player's car alone in a race in a window, 480 x 320, in real time.
+// Once the race starts (its log's "Countdown 0") the window's picture is
+// taken and `keys` are held for the race's first two seconds (until the
+// controller's second speed line, which on a loaded machine, whose frames
+// come slowly, takes longer: fifteen seconds at most); the picture is
+// taken again and, while the left arrow is held and the view has not yet
+// turned, again a few times more, three seconds at most. Then the window is
+// closed. The player's exit status; -1 when it could not run.
+struct KeyedRace {
+    Image before;
+    Image after;
+    std::string log;
+};
+constexpr const char* kSpeedLine = "Player speed: ";
+int PlayTheRaceWithKeys(const std::string& xServer, const std::string& folder, const std::string& name,
+                        const std::vector<KeySym>& keys, KeyedRace& race);
+
+// The road side right of the car and below the race overlay's top row,
+// clear of its fixed texts and images: how far it slid sideways.
+int RoadSideShift(const KeyedRace& race)
+{
+    constexpr int kLeft = 300, kTop = 70, kBottom = 230;
+    if (race.before.rgb.empty() || race.after.rgb.size() != race.before.rgb.size())
+        return 0;
+    const auto crop = [&](const Image& image) {
+        Image part;
+        part.width = image.width - kLeft;
+        part.height = image.height;
+        for (int y = 0; y < image.height; ++y) {
+            const auto row = image.rgb.begin() + (static_cast<ptrdiff_t>(y) * image.width + kLeft) * 3;
+            part.rgb.insert(part.rgb.end(), row, row + static_cast<ptrdiff_t>(part.width) * 3);
+        }
+        return part;
+    };
+    return BestShift(crop(race.before), crop(race.after), kTop, kBottom, 60);
+}
+
+// The speeds, in whole km/h, of the controller's speed lines in the log.
+std::vector<int> LoggedSpeeds(const std::string& log)
+{
+    std::vector<int> speeds;
+    for (size_t at = log.find(kSpeedLine); at != std::string::npos; at = log.find(kSpeedLine, at + 1))
+        speeds.push_back(std::atoi(log.c_str() + at + std::strlen(kSpeedLine)));
+    return speeds;
+}
+
+int PlayTheRaceWithKeys(const std::string& xServer, const std::string& folder, const std::string& name,
+                        const std::vector<KeySym>& keys, KeyedRace& race)
+{
+    VirtualXServer server(xServer);
+    if (server.DisplayName().empty())
+        return -1;
+    const WindowedPlayerEnvironment environment(server.DisplayName());
+    const std::string log = folder + "/" + name + ".log";
+    constexpr int kWidth = 480, kHeight = 320;
+    const pid_t player = StartProgram({(ProgramFolder() / "orvane-player").string(), "-appfolder", folder + "/alone",
+                                       "-window", "-width", std::to_string(kWidth), "-height",
+                                       std::to_string(kHeight)},
+                                      log);
+    if (player <= 0)
+        return -1;
+    const Window window = TheOnlyWindow(server.DisplayName());
+    for (int attempt = 0; attempt < 3000 && ReadText(log).find("Countdown 0") == std::string::npos; ++attempt)
+        usleep(10000);
+    if (window != 0) {
+        EventSender sender(server.DisplayName());
+        race.before = GrabWindow(server.DisplayName(), window, kWidth, kHeight);
+        for (const KeySym key : keys)
+            sender.Key(window, key, true);
+        for (int wait = 0; wait < 1500 && LoggedSpeeds(ReadText(log)).size() < 2; ++wait)
+            usleep(10000);
+        race.after = GrabWindow(server.DisplayName(), window, kWidth, kHeight);
+        const bool left = std::find(keys.begin(), keys.end(), XK_Left) != keys.end();
+        for (int wait = 0; left && wait < 12 && RoadSideShift(race) > -kClearTurn; ++wait) {
+            usleep(250000);
+            race.after = GrabWindow(server.DisplayName(), window, kWidth, kHeight);
+        }
+        for (const KeySym key : keys)
+            sender.Key(window, key, false);
+        sender.Close(window);
+    }
+    const int status = WaitForProgramWithin(player, std::chrono::seconds(20));
+    race.log = ReadText(log);
+    return status;
+}
+
+// Played in a window, the player's car is driven by its race controller from
+// the keys: the up arrow held for the race's first two seconds takes it past
+// 20 km/h, with the left arrow too it turns left (the chase camera turns
+// with it: the road side slides right in the picture), and untouched it
+// stands on the grid, its view unmoved.
+TEST_F(PlayerWindow, TheArrowKeysSpeedUpAndTurnThePlayersCar)
+{
+    ASSERT_EQ(RunProgram({(ProgramFolder() / "orvane-databuilder").string(), "-race", folder.Path() + "/alone/Data",
+                          "1", "1", "1", "-noshadows", "-noantialiasing"},
+                         Log("alone")),
+              0)
+        << ReadText(Log("alone"));
+    struct Run {
+        const char* name;
+        std::vector<KeySym> keys;
+    };
+    for (const Run& run : {Run{"none", {}}, Run{"up", {XK_Up}}, Run{"upleft", {XK_Up, XK_Left}}}) {
+        SCOPED_TRACE(run.name);
+        KeyedRace race;
+        ASSERT_EQ(PlayTheRaceWithKeys(xServer, folder.Path(), run.name, run.keys, race), 0) << race.log;
+        ASSERT_EQ(race.before.rgb.size(), static_cast<size_t>(480 * 320 * 3));
+        const std::vector<int> speeds = LoggedSpeeds(race.log);
+        ASSERT_GE(speeds.size(), 2u) << race.log;
+        const int shift = RoadSideShift(race);
+        if (run.keys.empty()) {
+            EXPECT_EQ(speeds[1], 0) << "the car stood on the grid";
+            EXPECT_LE(std::abs(shift), 2) << "the view held still";
+        } else if (run.keys.size() == 1) {
+            EXPECT_GT(speeds[1], 20) << "two seconds of throttle\n" << race.log;
+        } else {
+            EXPECT_GT(speeds[0], 0) << "the car drove off";
+            EXPECT_LE(shift, -kClearTurn) << "the car turned left";
+        }
+    }
+}
+
 }  // namespace

@@ -1,7 +1,11 @@
 #include "Scripts/Racing/Car/C2HumanRaceController.h"
 
+#include <cmath>
+#include <string>
+
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/Input.h"
+#include "Scripts/EngineApi/Time.h"
 #include "Scripts/Racing/Race/RacerRegister.h"
 #include "Scripts/Racing/Race/ScriptErrors.h"
 #include "Scripts/Racing/ScriptChecks.h"
@@ -42,10 +46,22 @@ void C2HumanRaceController::GateByRace()
         link->StartRacing(*this);
         ReadShiftButtons();
         ReadHandbrake();
+        LogSpeed();
         return;
     }
     targetSteer = 0.0f;
     link->HoldOutsideRace(*this);
+}
+
+void C2HumanRaceController::LogSpeed()
+{
+    racingTime += OrvaneEngine::Time::get_deltaTime();
+    if (racingTime < static_cast<float>(loggedSeconds + 1))
+        return;
+    loggedSeconds = static_cast<int32_t>(racingTime);
+    // Whole km/h, halves to the even neighbour (the default rounding mode).
+    const long kmh = std::lrint(Required(engine)->speedKmh);
+    LogMessage(kSpeedLogPrefix + std::to_string(kmh) + " km/h");
 }
 
 C2HumanRaceController::C2HumanRaceController() : race(NewConstructed<RaceLink>()) {}

@@ -18,6 +18,10 @@ namespace Racing {
 // start step hands the car to its racer's autopilot, when the car has one,
 // and does nothing more.
 //
+// While racing it logs the car's road speed, as "Player speed: <n> km/h"
+// (whole km/h), at each whole second of racing, so a run in a window shows
+// how the keys drive it.
+//
 // Without a race manager object or component the start step fails with a
 // null-reference error, and so does every frame update after it.
 class C2HumanRaceController : public C2FreeDriveController {
@@ -28,6 +32,7 @@ public:
     RaceLink* race = nullptr;
 
     static constexpr const char* kRespawnMessage = RaceLink::kRespawnMessage;
+    static constexpr const char* kSpeedLogPrefix = "Player speed: ";
 
     C2HumanRaceController();
     // Finds the race, this car's racer, the route and the car's parts.
@@ -47,6 +52,11 @@ private:
     ORVANE_SCRIPT_ACCESS;
 
     void GateByRace();
+    // One speed line per whole second of racing.
+    void LogSpeed();
+
+    float racingTime = 0.0f;
+    int32_t loggedSeconds = 0;
 };
 
 }  // namespace Racing

@@ -267,9 +267,15 @@ void CarWheel::ReportMissingPeak()
 
 float CarWheel::SlipRatio()
 {
+    // Below 4 m/s the fade-in factor cancels the division by the speed: the
+    // slip is a quarter of the difference. At a standstill it is that limit,
+    // so that a spinning wheel pushes a car at rest off the spot.
     const float v = Vector3::DotProduct(wheelVelocity, forward);
     if (v == 0.0f)
-        return 0.0f;
+    {
+        slipRatio = 0.25f * angularVelocity * radius;
+        return slipRatio;
+    }
     const float speed = std::fabs(v);
     slipRatio = Clamp01(speed * 0.25f) * (angularVelocity * radius - v) / speed;
     return slipRatio;
