@@ -1058,8 +1058,38 @@ constexpr const char* kSpeedLine = "Player speed: ";
 int PlayTheRaceWithKeys(const std::string& xServer, const std::string& folder, const std::string& name,
                         const std::vector<KeySym>& keys, KeyedRace& race);
 
+// The horizontal shift, in pixels, that best lays the band of rows top to
+// bottom of b over the same band of a: b(x) is most like a(x + shift). A
+// view that turned right shows the world moved left: a positive shift.
+int BestShift(const Image& a, const Image& b, int top, int bottom, int range)
+{
+    const auto grey = [](const Image& image, int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 3;
+        return int(image.rgb[i]) + int(image.rgb[i + 1]) + int(image.rgb[i + 2]);
+    };
+    int best = 0;
+    double bestDifference = -1.0;
+    for (int shift = -range; shift <= range; ++shift) {
+        double sum = 0.0;
+        size_t count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = std::max(0, -shift); x < std::min(a.width, a.width - shift); ++x) {
+                sum += std::abs(grey(b, x, y) - grey(a, x + shift, y));
+                ++count;
+            }
+        const double difference = count == 0 ? 0.0 : sum / static_cast<double>(count);
+        if (bestDifference < 0.0 || difference < bestDifference) {
+            bestDifference = difference;
+            best = shift;
+        }
+    }
+    return best;
+}
+
 // The road side right of the car and below the race overlay's top row,
 // clear of its fixed texts and images: how far it slid sideways.
+// A slide of the road side that only a turn of the car gives.
+constexpr int kClearRoadTurn = 10;
 int RoadSideShift(const KeyedRace& race)
 {
     constexpr int kLeft = 300, kTop = 70, kBottom = 230;
@@ -1114,7 +1144,7 @@ int PlayTheRaceWithKeys(const std::string& xServer, const std::string& folder, c
             usleep(10000);
         race.after = GrabWindow(server.DisplayName(), window, kWidth, kHeight);
         const bool left = std::find(keys.begin(), keys.end(), XK_Left) != keys.end();
-        for (int wait = 0; left && wait < 12 && RoadSideShift(race) > -kClearTurn; ++wait) {
+        for (int wait = 0; left && wait < 12 && RoadSideShift(race) > -kClearRoadTurn; ++wait) {
             usleep(250000);
             race.after = GrabWindow(server.DisplayName(), window, kWidth, kHeight);
         }
@@ -1158,7 +1188,7 @@ TEST_F(PlayerWindow, TheArrowKeysSpeedUpAndTurnThePlayersCar)
             EXPECT_GT(speeds[1], 20) << "two seconds of throttle\n" << race.log;
         } else {
             EXPECT_GT(speeds[0], 0) << "the car drove off";
-            EXPECT_LE(shift, -kClearTurn) << "the car turned left";
+            EXPECT_LE(shift, -kClearRoadTurn) << "the car turned left";
         }
     }
 }
