@@ -5,6 +5,7 @@
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/AnnotationAttributes.h"
+#include "Scripts/EngineApi/CanvasUI/controls/AxisNavigation.h"
 #include "Scripts/EngineApi/CanvasUI/controls/ConstructedObject.h"
 #include "Scripts/EngineApi/CanvasUI/events/MoveEventInfo.h"
 #include "Scripts/EngineApi/CanvasUI/events/PointerEventInfo.h"
@@ -250,65 +251,36 @@ void Scrollbar::PointerRelease(Selectable* base, PointerEventInfo* eventData)
 void Scrollbar::Navigate(Selectable* base, MoveEventInfo* eventData)
 {
     auto* self = static_cast<Scrollbar*>(base);
-    if (!self->IsEnabledInHierarchy() || !self->CanInteract())
-        return BaseNavigate(self, eventData);
-    const float step = self->get_moveStep();
-    const bool reversed = self->Reversed();
-    const bool horizontal = self->Axis() == 0;
-    switch (eventData->get_direction())
-    {
-    case NavigationDirection::Left:
-        if (horizontal && self->FindLeftNeighbour() == nullptr)
-            return self->StoreValue(reversed ? self->get_value() + step : self->get_value() - step, true);
-        break;
-    case NavigationDirection::Right:
-        if (horizontal && self->FindRightNeighbour() == nullptr)
-            return self->StoreValue(reversed ? self->get_value() - step : self->get_value() + step, true);
-        break;
-    case NavigationDirection::Up:
-        if (!horizontal && self->FindUpNeighbour() == nullptr)
-            return self->StoreValue(reversed ? self->get_value() - step : self->get_value() + step, true);
-        break;
-    case NavigationDirection::Down:
-        if (!horizontal && self->FindDownNeighbour() == nullptr)
-            return self->StoreValue(reversed ? self->get_value() + step : self->get_value() - step, true);
-        break;
-    case NavigationDirection::None:
-        break;
-    }
+    float stepped = 0.0f;
+    if (self->IsEnabledInHierarchy() && self->CanInteract() &&
+        StepValueForMove(self, eventData->get_direction(), self->m_ValueDirection, self->get_value(),
+                         self->get_moveStep(), stepped))
+        return self->StoreValue(stepped, true);
     BaseNavigate(self, eventData);
 }
 
 Selectable* Scrollbar::FindLeft(Selectable* base)
 {
     auto* self = static_cast<Scrollbar*>(base);
-    if (self->m_NavSettings.get_mode() == NavigationMode::Automatic && self->Axis() == 0)
-        return nullptr;
-    return BaseFindLeft(self);
+    return KeepsAxisMoves(self, self->m_ValueDirection, 0) ? nullptr : BaseFindLeft(self);
 }
 
 Selectable* Scrollbar::FindRight(Selectable* base)
 {
     auto* self = static_cast<Scrollbar*>(base);
-    if (self->m_NavSettings.get_mode() == NavigationMode::Automatic && self->Axis() == 0)
-        return nullptr;
-    return BaseFindRight(self);
+    return KeepsAxisMoves(self, self->m_ValueDirection, 0) ? nullptr : BaseFindRight(self);
 }
 
 Selectable* Scrollbar::FindUp(Selectable* base)
 {
     auto* self = static_cast<Scrollbar*>(base);
-    if (self->m_NavSettings.get_mode() == NavigationMode::Automatic && self->Axis() == 1)
-        return nullptr;
-    return BaseFindUp(self);
+    return KeepsAxisMoves(self, self->m_ValueDirection, 1) ? nullptr : BaseFindUp(self);
 }
 
 Selectable* Scrollbar::FindDown(Selectable* base)
 {
     auto* self = static_cast<Scrollbar*>(base);
-    if (self->m_NavSettings.get_mode() == NavigationMode::Automatic && self->Axis() == 1)
-        return nullptr;
-    return BaseFindDown(self);
+    return KeepsAxisMoves(self, self->m_ValueDirection, 1) ? nullptr : BaseFindDown(self);
 }
 
 // ---- Notifications ----
