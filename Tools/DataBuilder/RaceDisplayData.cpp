@@ -68,43 +68,24 @@ constexpr float kEdgeBand = 1.0f;
 using BuilderScripts::ScriptOf;
 using BuilderScripts::Wrapper;
 
-RaceTextures::Image Blank(int width, int height)
-{
-    RaceTextures::Image image;
-    image.width = width;
-    image.height = height;
-    image.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
-    return image;
-}
-
-// Pixel (x, y) counted from the image's top (its row 0 is its bottom).
-void Put(RaceTextures::Image& image, int x, int y, ColorRGBA32 c)
-{
-    uint8_t* p = &image.rgba[(static_cast<size_t>(image.height - 1 - y) * image.width + x) * 4];
-    p[0] = c.Red();
-    p[1] = c.Green();
-    p[2] = c.Blue();
-    p[3] = c.Alpha();
-}
-
 RaceTextures::Image Filled(int width, int height, ColorRGBA32 c)
 {
-    RaceTextures::Image image = Blank(width, height);
+    RaceTextures::Image image = RaceTextures::Image::Blank(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            Put(image, x, y, c);
+            image.PutFromTop(x, y, c);
     return image;
 }
 
 // An arrow pointing up (the heading of a racer at yaw 0 on the map).
 RaceTextures::Image Arrow(ColorRGBA32 c)
 {
-    RaceTextures::Image image = Blank(kIconSide, kIconSide);
+    RaceTextures::Image image = RaceTextures::Image::Blank(kIconSide, kIconSide);
     for (int y = 0; y < kIconSide; ++y)
     {
         const int half = y / 2;
         for (int x = kIconSide / 2 - half; x <= kIconSide / 2 + half; ++x)
-            Put(image, x, y, c);
+            image.PutFromTop(x, y, c);
     }
     return image;
 }
@@ -112,14 +93,14 @@ RaceTextures::Image Arrow(ColorRGBA32 c)
 // A round marker with a white rim.
 RaceTextures::Image Disc(ColorRGBA32 c)
 {
-    RaceTextures::Image image = Blank(kMarkerSide, kMarkerSide);
+    RaceTextures::Image image = RaceTextures::Image::Blank(kMarkerSide, kMarkerSide);
     const float middle = kMarkerSide / 2.0f;
     for (int y = 0; y < kMarkerSide; ++y)
         for (int x = 0; x < kMarkerSide; ++x)
         {
             const float d = std::hypot(x + 0.5f - middle, y + 0.5f - middle);
             if (d <= middle)
-                Put(image, x, y, d > middle - 1.5f ? kLine : c);
+                image.PutFromTop(x, y, d > middle - 1.5f ? kLine : c);
         }
     return image;
 }
@@ -253,7 +234,7 @@ void AddMinimap(const Scene& scene, OE::GUISkin* skin)
 
 RaceTextures::Image MapImage()
 {
-    RaceTextures::Image image = Blank(kMapSide, kMapSide);
+    RaceTextures::Image image = RaceTextures::Image::Blank(kMapSide, kMapSide);
     const float lineZ = RaceTrack::kLineZ;
     for (int y = 0; y < kMapSide; ++y)
         for (int x = 0; x < kMapSide; ++x)
@@ -270,7 +251,7 @@ RaceTextures::Image MapImage()
             if (d <= RaceTrack::kHalfWidth && std::fabs(worldX) <= RaceTrack::kHalfWidth &&
                 std::fabs(worldZ - lineZ) < 1.0f)
                 c = kLine;
-            Put(image, x, y, c);
+            image.PutFromTop(x, y, c);
         }
     return image;
 }

@@ -52,38 +52,19 @@ constexpr ColorRGBA32 kBackdrop{16, 22, 36, 190};
 constexpr ColorRGBA32 kGround{40, 80, 50, 200};
 constexpr ColorRGBA32 kRoad{200, 200, 210, 255};
 
-RaceTextures::Image Blank(int width, int height)
-{
-    RaceTextures::Image image;
-    image.width = width;
-    image.height = height;
-    image.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
-    return image;
-}
-
-// Pixel (x, y) counted from the image's top (its row 0 is its bottom).
-void Put(RaceTextures::Image& image, int x, int y, ColorRGBA32 c)
-{
-    uint8_t* p = &image.rgba[(static_cast<size_t>(image.height - 1 - y) * image.width + x) * 4];
-    p[0] = c.Red();
-    p[1] = c.Green();
-    p[2] = c.Blue();
-    p[3] = c.Alpha();
-}
-
 // The map of a widget width x height pixels: the minimap shows the ground
 // point (x, z) at (kCentreX - x, kCentreZ - z) kScale from the map's middle
 // (the racers' icons sit where the player's offset from them, scaled, puts
 // them).
 RaceTextures::Image MapImage(int width, int height)
 {
-    RaceTextures::Image image = Blank(width * kTexelsPerPixel, height * kTexelsPerPixel);
+    RaceTextures::Image image = RaceTextures::Image::Blank(width * kTexelsPerPixel, height * kTexelsPerPixel);
     for (int row = 0; row < image.height; ++row)
         for (int column = 0; column < image.width; ++column) {
             const float u = (column + 0.5f) / kTexelsPerPixel - width / 2.0f;
             const float v = height / 2.0f - (row + 0.5f) / kTexelsPerPixel;
             const float d = RaceTrack::FromCentreLine(kCentreX - u / kScale, kCentreZ - v / kScale);
-            Put(image, column, row, d <= RaceTrack::kHalfWidth ? kRoad : kGround);
+            image.PutFromTop(column, row, d <= RaceTrack::kHalfWidth ? kRoad : kGround);
         }
     return image;
 }
@@ -91,10 +72,10 @@ RaceTextures::Image MapImage(int width, int height)
 // An arrow pointing up, the player's heading at yaw 0.
 RaceTextures::Image Arrow()
 {
-    RaceTextures::Image image = Blank(kArrowSide, kArrowSide);
+    RaceTextures::Image image = RaceTextures::Image::Blank(kArrowSide, kArrowSide);
     for (int y = 0; y < kArrowSide; ++y)
         for (int x = kArrowSide / 2 - y / 2; x <= kArrowSide / 2 + y / 2; ++x)
-            Put(image, x, y, kPlayerColor);
+            image.PutFromTop(x, y, kPlayerColor);
     return image;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/core/math/ColorRGBA.h"
+#include "Runtime/core/math/ColorRGBA32.h"
 
 // The pixels of the race's textures, made from code with fixed seeds, so the
 // same every run: RGBA bytes, row 0 at v = 0, power-of-two sizes (every
@@ -19,6 +20,25 @@ struct Image {
 
     // The RGBA bytes of pixel (x, y).
     const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+
+    // A width x height image of transparent black.
+    static Image Blank(int width, int height)
+    {
+        Image image;
+        image.width = width;
+        image.height = height;
+        image.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+        return image;
+    }
+    // Sets pixel (x, y) counted from the image's top (its row 0 is its bottom).
+    void PutFromTop(int x, int y, ColorRGBA32 c)
+    {
+        uint8_t* p = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+        p[0] = c.Red();
+        p[1] = c.Green();
+        p[2] = c.Blue();
+        p[3] = c.Alpha();
+    }
 };
 
 // The metres one repeat of the asphalt and of the grass covers.
