@@ -96,6 +96,9 @@ private:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        // Neither of the test's output streams: a server left behind by a
+        // case that was killed would hold them open, and CTest waits for them.
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         if (posix_spawn(&m_Pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
             m_Pid = -1;
@@ -153,9 +156,18 @@ constexpr const char* kNoXvfb = "Xvfb is not installed (setup.sh installs it): n
 
 // A second client of the server sends the window synthetic events, as the
 // desktop would.
+// An event sent to a window that has gone (its player ended early) is an X
+// error: the library's default handler would end the whole test process
+// there, before the test could say what failed and before its virtual
+// server is stopped. The test's own checks report such a run instead.
+int IgnoreXError(::Display*, XErrorEvent*) { return 0; }
+
 class EventSender {
 public:
-    explicit EventSender(const std::string& display) : m_Display(XOpenDisplay(display.c_str())) {}
+    explicit EventSender(const std::string& display) : m_Display(XOpenDisplay(display.c_str()))
+    {
+        XSetErrorHandler(IgnoreXError);
+    }
     ~EventSender()
     {
         if (m_Display != nullptr)
