@@ -77,8 +77,10 @@ void DownloadCache::StopScan()
 {
     m_Ready = true;
     m_Quit = true;
-    if (m_ScanEnded.valid())
-        m_ScanEnded.wait();
+    {
+        std::unique_lock<std::mutex> lock(m_ScanMutex);
+        m_ScanEnded.wait(lock, [this] { return !m_Scanning; });
+    }
     m_Quit = false;
 }
 
@@ -100,11 +102,15 @@ void DownloadCache::Open(const CoreString& folderName, bool startScan)
         m_UsedBytes = 0;
         m_Index.clear();
     }
-    std::promise<void> ended;
-    m_ScanEnded = ended.get_future();
-    std::thread([this, ended = std::move(ended)]() mutable {
+    {
+        std::lock_guard<std::mutex> lock(m_ScanMutex);
+        m_Scanning = true;
+    }
+    std::thread([this] {
         ScanThread();
-        ended.set_value_at_thread_exit();
+        std::lock_guard<std::mutex> lock(m_ScanMutex);
+        m_Scanning = false;
+        m_ScanEnded.notify_all();
     }).detach();
 }
 

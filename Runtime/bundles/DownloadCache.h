@@ -1,12 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <set>
-#include <future>
 #include <vector>
 
 #include "Runtime/core/utility/CoreString.h"
@@ -102,9 +102,13 @@ private:
     uint64_t m_UsedBytes = 0;
     uint64_t m_MaximumBytes = 0;
     int32_t m_ExpirationDelay = kDefaultExpirationDelay;
-    // Ready once the scanner thread (detached: the process-wide cache is never
-    // destroyed, and nobody else would join it) has ended.
-    std::future<void> m_ScanEnded;
+    // The scanner thread is detached (the process-wide cache is never
+    // destroyed, and nobody else would join it); its last step clears
+    // m_Scanning under m_ScanMutex, after which it touches nothing of the
+    // cache, so StopScan waits for that.
+    std::mutex m_ScanMutex;
+    std::condition_variable m_ScanEnded;
+    bool m_Scanning = false;
     std::atomic<bool> m_Quit{false};
     mutable std::recursive_mutex m_Lock;
     std::atomic<bool> m_Ready{false};
