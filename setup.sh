@@ -14,6 +14,10 @@
 # <build-dir>/build.log only: what the compiler says is shown as it comes.
 set -euo pipefail
 cd "$(dirname "$0")"
+case "${1:-}" in
+  -h|--help) sed -n '2,14s/^# \{0,1\}//p' "$0"; exit 0 ;;
+  -*) echo "setup.sh: unknown option '$1' (try --help)" >&2; exit 2 ;;
+esac
 build_dir=${1:-build}
 sanitize=${2:-}
 shift $(( $# < 2 ? $# : 2 ))
