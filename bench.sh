@@ -24,6 +24,10 @@ fi
 cd "$(dirname "$0")"
 root=$PWD
 peer_scenes=${peer_scenes:-$root/../shared/peers/godot}
+case "${1:-}" in
+  -h|--help) sed -n '2,18s/^# \{0,1\}//p' "$0"; exit 0 ;;
+  -*) echo "bench.sh: unknown option '$1' (try --help)" >&2; exit 2 ;;
+esac
 pattern=${1:-}
 repetitions=${ORVANE_BENCH_REPETITIONS:-5}
 time_limit=${ORVANE_BENCH_TIMEOUT:-1800}
