@@ -19,7 +19,7 @@
 #include "Scripts/EngineApi/Transform.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
-namespace {
+namespace AssetBundleFaceTests {
 
 ScriptString* Str(const char* text) { return ScriptString::NewUtf8(text); }
 
@@ -56,8 +56,6 @@ protected:
     TextAsset* wheel = nullptr;
     GameObject* car = nullptr;
 };
-
-}  // namespace
 
 TEST_F(AssetBundleFace, LoadFindsTheFirstObjectOfTheNameThatIsOfTheScriptType)
 {
@@ -106,3 +104,5 @@ TEST_F(AssetBundleFace, TheLoadRequestLoadsItsNameAndTypeFromItsBundle)
     request->m_AssetBundle = Wrapper();
     EXPECT_EQ(request->get_loadedObject(), ObjectToScriptWrapper(car));
 }
+
+}  // namespace AssetBundleFaceTests

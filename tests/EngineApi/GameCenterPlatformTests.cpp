@@ -18,7 +18,7 @@
 #include "Scripts/EngineApi/SocialPlatforms/GameCenter/GameCenterPlatform.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
-namespace {
+namespace GameCenterPlatformTests {
 
 using OrvaneEngine::SocialPlatforms::SocialLeaderboard;
 using OrvaneEngine::SocialPlatforms::SocialUserProfile;
@@ -92,8 +92,6 @@ protected:
     GameCenterPlatform* platform = nullptr;
 };
 
-}  // namespace
-
 TEST_F(GameCenterPlatformScene, SigningInFillsTheLocalUserAndFriendsArriveWithTheirPhotos)
 {
     EXPECT_FALSE(platform->get_localUser()->get_authenticated());
@@ -104,7 +102,8 @@ TEST_F(GameCenterPlatformScene, SigningInFillsTheLocalUserAndFriendsArriveWithTh
     EXPECT_NE(platform->get_localUser()->get_image(), nullptr);
 
     kit->friendIDs = std::vector<std::string>{"G:2", "G:3"};
-    kit->players["G:2"] = ScriptedGameKit::Player{GameKitPlayer{"Bob", "G:2", true}, ScriptedGameKit::Photo{Photo(3, 3), {}}};
+    kit->players["G:2"] =
+        ScriptedGameKit::Player{GameKitPlayer{"Bob", "G:2", true}, ScriptedGameKit::Photo{Photo(3, 3), {}}};
     kit->players["G:3"] = ScriptedGameKit::Player{GameKitPlayer{"Cid", "G:3", true}, ScriptedGameKit::Photo{}};
     platform->LoadFriends(platform->get_localUser(), BoolLogger());
     Frames(5);
@@ -144,3 +143,5 @@ TEST_F(GameCenterPlatformScene, ALeaderboardLoadFillsTheLeaderboardAndIsLetGoOnc
     EXPECT_EQ(Heard(), (std::vector<std::string>{"true"}));
     EXPECT_EQ(kit->reportedScores.at(0).value, 42);
 }
+
+}  // namespace GameCenterPlatformTests

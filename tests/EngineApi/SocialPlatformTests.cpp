@@ -210,8 +210,8 @@ TEST_F(SocialPlatform, WithoutSignInTheCheckedRequestsAnswerAtOnceAndReachNoEngi
         +[](Array<SocialAchievementDescription*>* found) { Rows::Log("descriptions " + Count(found)); });
     auto* achievements = GameCenterPlatform::AchievementsCallback::New(
         +[](Array<SocialAchievement*>* found) { Rows::Log("achievements " + Count(found)); });
-    auto* scores =
-        GameCenterPlatform::ScoresCallback::New(+[](Array<SocialScore*>* found) { Rows::Log("scores " + Count(found)); });
+    auto* scores = GameCenterPlatform::ScoresCallback::New(
+        +[](Array<SocialScore*>* found) { Rows::Log("scores " + Count(found)); });
     SocialLeaderboard* board = platform->CreateLeaderboard();
     const Case cases[] = {
         {"ReportScore", [&] { platform->ReportScore(7, Str("laps"), BoolLogger("callback")); }, "callback false"},

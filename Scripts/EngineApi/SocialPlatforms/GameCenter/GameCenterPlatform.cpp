@@ -10,8 +10,6 @@
 #include "Scripts/EngineApi/Debug.h"
 #include "Scripts/EngineApi/SocialPlatforms/SocialTexts.h"
 
-#define GC_PLATFORM_CALL(signature) "OrvaneEngine.SocialPlatforms.GameCenter.GameCenterPlatform::" signature
-
 namespace OrvaneEngine::SocialPlatforms::GameCenter {
 
 namespace Texts = SocialTexts;
@@ -121,7 +119,8 @@ void SafeSetUserImage(Array<SocialUserProfile*>* array, Texture2D* image, int32_
 
 bool Internal_Authenticated()
 {
-    static ScriptCallable<int32_t()> call(GC_PLATFORM_CALL("Internal_Authenticated()"));
+    static ScriptCallable<int32_t()> call(
+        "OrvaneEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticated()");
     return call() != 0;
 }
 
@@ -155,10 +154,14 @@ SocialLocalUser* GameCenterPlatform::LocalUser()
 
 void GameCenterPlatform::PopulateLocalUser()
 {
-    static ScriptCallable<ScriptString*()> userName(GC_PLATFORM_CALL("Internal_UserName()"));
-    static ScriptCallable<ScriptString*()> userID(GC_PLATFORM_CALL("Internal_UserID()"));
-    static ScriptCallable<int32_t()> underage(GC_PLATFORM_CALL("Internal_Underage()"));
-    static ScriptCallable<Texture2D*()> userImage(GC_PLATFORM_CALL("Internal_UserImage()"));
+    static ScriptCallable<ScriptString*()> userName(
+        "OrvaneEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserName()");
+    static ScriptCallable<ScriptString*()> userID(
+        "OrvaneEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserID()");
+    static ScriptCallable<int32_t()> underage(
+        "OrvaneEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Underage()");
+    static ScriptCallable<Texture2D*()> userImage(
+        "OrvaneEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserImage()");
     if (s_LocalUser == nullptr)
         s_LocalUser = SocialLocalUser::New();
     s_LocalUser->SetAuthenticated(Internal_Authenticated());
@@ -178,7 +181,8 @@ bool GameCenterPlatform::VerifyAuthentication()
 
 void GameCenterPlatform::Authenticate(SocialLocalUser* /*user*/, BoolCallback* callback)
 {
-    static ScriptCallable<void()> call(GC_PLATFORM_CALL("Internal_Authenticate()"));
+    static ScriptCallable<void()> call(
+        "OrvaneEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticate()");
     EnsureState();
     Replace(s_AuthenticateCallback, callback, false);
     call();
@@ -186,7 +190,8 @@ void GameCenterPlatform::Authenticate(SocialLocalUser* /*user*/, BoolCallback* c
 
 void GameCenterPlatform::LoadFriends(SocialLocalUser* /*user*/, BoolCallback* callback)
 {
-    static ScriptCallable<void()> call(GC_PLATFORM_CALL("Internal_LoadFriends()"));
+    static ScriptCallable<void()> call(
+        "OrvaneEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadFriends()");
     EnsureState();
     Replace(s_FriendsCallback, callback, false);
     call();
@@ -196,7 +201,8 @@ void GameCenterPlatform::LoadFriends(SocialLocalUser* /*user*/, BoolCallback* ca
 
 void GameCenterPlatform::LoadUsers(Array<ScriptString*>* userIDs, ProfilesCallback* callback)
 {
-    static ScriptCallable<void(ScriptArray*)> call(GC_PLATFORM_CALL("Internal_LoadUsers(System.String[])"));
+    static ScriptCallable<void(ScriptArray*)> call(
+        "OrvaneEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadUsers(System.String[])");
     if (!VerifyAuthentication())
     {
         AnswerNow(callback, EmptyArray<SocialUserProfile>());
@@ -208,7 +214,8 @@ void GameCenterPlatform::LoadUsers(Array<ScriptString*>* userIDs, ProfilesCallba
 
 void GameCenterPlatform::LoadAchievementDescriptions(AchievementDescriptionsCallback* callback)
 {
-    static ScriptCallable<void()> call(GC_PLATFORM_CALL("Internal_LoadAchievementDescriptions()"));
+    static ScriptCallable<void()> call(
+        "OrvaneEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievementDescriptions()");
     if (!VerifyAuthentication())
     {
         AnswerNow(callback, EmptyArray<SocialAchievementDescription>());
@@ -220,7 +227,8 @@ void GameCenterPlatform::LoadAchievementDescriptions(AchievementDescriptionsCall
 
 void GameCenterPlatform::LoadAchievements(AchievementsCallback* callback)
 {
-    static ScriptCallable<void()> call(GC_PLATFORM_CALL("Internal_LoadAchievements()"));
+    static ScriptCallable<void()> call(
+        "OrvaneEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievements()");
     if (!VerifyAuthentication())
     {
         AnswerNow(callback, EmptyArray<SocialAchievement>());
@@ -233,7 +241,7 @@ void GameCenterPlatform::LoadAchievements(AchievementsCallback* callback)
 void GameCenterPlatform::ReportProgress(ScriptString* id, double progress, BoolCallback* callback)
 {
     static ScriptCallable<void(ScriptString*, double)> call(
-        GC_PLATFORM_CALL("Internal_ReportProgress(System.String,System.Double)"));
+        "OrvaneEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ReportProgress(System.String,System.Double)");
     if (!VerifyAuthentication())
     {
         AnswerNow(callback, false);
@@ -246,7 +254,7 @@ void GameCenterPlatform::ReportProgress(ScriptString* id, double progress, BoolC
 void GameCenterPlatform::ReportScore(int64_t score, ScriptString* board, BoolCallback* callback)
 {
     static ScriptCallable<void(int64_t, ScriptString*)> call(
-        GC_PLATFORM_CALL("Internal_ReportScore(System.Int64,System.String)"));
+        "OrvaneEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ReportScore(System.Int64,System.String)");
     if (!VerifyAuthentication())
     {
         AnswerNow(callback, false);
@@ -258,7 +266,8 @@ void GameCenterPlatform::ReportScore(int64_t score, ScriptString* board, BoolCal
 
 void GameCenterPlatform::LoadScores(ScriptString* category, ScoresCallback* callback)
 {
-    static ScriptCallable<void(ScriptString*)> call(GC_PLATFORM_CALL("Internal_LoadScores(System.String)"));
+    static ScriptCallable<void(ScriptString*)> call(
+        "OrvaneEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadScores(System.String)");
     if (!VerifyAuthentication())
     {
         AnswerNow(callback, EmptyArray<SocialScore>());
@@ -304,7 +313,8 @@ bool GameCenterPlatform::GetLoading(ScriptObject* leaderboard)
 
 void GameCenterPlatform::ResetAllAchievements(BoolCallback* callback)
 {
-    static ScriptCallable<void()> call(GC_PLATFORM_CALL("Internal_ResetAllAchievements()"));
+    static ScriptCallable<void()> call(
+        "OrvaneEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ResetAllAchievements()");
     EnsureState();
     Replace(s_ResetCallback, callback, false);
     call();
@@ -313,26 +323,28 @@ void GameCenterPlatform::ResetAllAchievements(BoolCallback* callback)
 void GameCenterPlatform::ShowDefaultAchievementBanner(bool value)
 {
     static ScriptCallable<void(int32_t)> call(
-        GC_PLATFORM_CALL("Internal_ShowDefaultAchievementBanner(System.Boolean)"));
+        "OrvaneEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowDefaultAchievementBanner(System.Boolean)");
     call(value ? 1 : 0);
 }
 
 void GameCenterPlatform::ShowAchievementsUI()
 {
-    static ScriptCallable<void()> call(GC_PLATFORM_CALL("Internal_ShowAchievementsUI()"));
+    static ScriptCallable<void()> call(
+        "OrvaneEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowAchievementsUI()");
     call();
 }
 
 void GameCenterPlatform::ShowLeaderboardUI()
 {
-    static ScriptCallable<void()> call(GC_PLATFORM_CALL("Internal_ShowLeaderboardUI()"));
+    static ScriptCallable<void()> call(
+        "OrvaneEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowLeaderboardUI()");
     call();
 }
 
 void GameCenterPlatform::ShowLeaderboardUI(ScriptString* leaderboardID, int32_t timeScope)
 {
     static ScriptCallable<void(ScriptString*, int32_t)> call(
-        GC_PLATFORM_CALL("Internal_ShowSpecificLeaderboardUI(System.String,System.Int32)"));
+        "OrvaneEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowSpecificLeaderboardUI(System.String,System.Int32)");
     call(leaderboardID, timeScope);
 }
 

@@ -3,8 +3,6 @@
 #include "Runtime/scripthost/ScriptCallable.h"
 #include "ScriptRuntime/ScriptReflection.h"
 
-#define GC_LEADERBOARD_CALL(signature) "OrvaneEngine.SocialPlatforms.GameCenter.GcLeaderboard::" signature
-
 namespace OrvaneEngine::SocialPlatforms::GameCenter {
 
 GcLeaderboard* GcLeaderboard::New(SocialLeaderboard* leaderboard)
@@ -61,7 +59,7 @@ void GcLeaderboard::Internal_LoadScores(ScriptString* leaderboardID, int32_t fro
                                         int32_t timeScope)
 {
     static ScriptCallable<void(GcLeaderboard*, ScriptString*, int32_t, int32_t, int32_t, int32_t)> call(
-        GC_LEADERBOARD_CALL("Internal_LoadScores(System.String,System.Int32,System.Int32,System.Int32,System.Int32)"));
+        "OrvaneEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores(System.String,System.Int32,System.Int32,System.Int32,System.Int32)");
     call(this, leaderboardID, from, count, userScope, timeScope);
 }
 
@@ -69,19 +67,21 @@ void GcLeaderboard::Internal_LoadScoresWithUsers(ScriptString* leaderboardID, in
                                                  Array<ScriptString*>* userIDs)
 {
     static ScriptCallable<void(GcLeaderboard*, ScriptString*, int32_t, ScriptArray*)> call(
-        GC_LEADERBOARD_CALL("Internal_LoadScoresWithUsers(System.String,System.Int32,System.String[])"));
+        "OrvaneEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers(System.String,System.Int32,System.String[])");
     call(this, leaderboardID, timeScope, userIDs);
 }
 
 bool GcLeaderboard::Loading()
 {
-    static ScriptCallable<int32_t(GcLeaderboard*)> call(GC_LEADERBOARD_CALL("Loading()"));
+    static ScriptCallable<int32_t(GcLeaderboard*)> call(
+        "OrvaneEngine.SocialPlatforms.GameCenter.GcLeaderboard::Loading()");
     return call(this) != 0;
 }
 
 void GcLeaderboard::Dispose()
 {
-    static ScriptCallable<void(GcLeaderboard*)> call(GC_LEADERBOARD_CALL("Dispose()"));
+    static ScriptCallable<void(GcLeaderboard*)> call(
+        "OrvaneEngine.SocialPlatforms.GameCenter.GcLeaderboard::Dispose()");
     call(this);
 }
 
@@ -90,6 +90,6 @@ void GcLeaderboard::Finalize() { Dispose(); }
 }  // namespace OrvaneEngine::SocialPlatforms::GameCenter
 
 ORVANE_SCRIPT_CLASS(OrvaneEngine::SocialPlatforms::GameCenter::GcLeaderboard, System::Object,
-                    PRIVATE_FIELD(m_InternalLeaderboard), PRIVATE_FIELD(m_GenericLeaderboard), PRIVATE_FIELD(m_Delivered),
-                    PRIVATE_FIELD(m_SeenIdle), METHOD(SetScores),
-                    METHOD(SetLocalScore), METHOD(SetMaxRange), METHOD(SetTitle), METHOD(Loading), METHOD(Dispose));
+                    PRIVATE_FIELD(m_InternalLeaderboard), PRIVATE_FIELD(m_GenericLeaderboard),
+                    PRIVATE_FIELD(m_Delivered), PRIVATE_FIELD(m_SeenIdle), METHOD(SetScores), METHOD(SetLocalScore),
+                    METHOD(SetMaxRange), METHOD(SetTitle), METHOD(Loading), METHOD(Dispose));
