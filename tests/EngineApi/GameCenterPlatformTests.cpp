@@ -115,6 +115,13 @@ TEST_F(GameCenterPlatformScene, SigningInFillsTheLocalUserAndFriendsArriveWithTh
     EXPECT_EQ(Text((*friends)[1]->get_id()), "G:3");
 }
 
+TEST_F(GameCenterPlatformScene, FriendsAskedForBeforeSignInAreRefusedAtOnce)
+{
+    platform->LoadFriends(nullptr, BoolLogger());
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"false"})) << "answered in the call, before any local user was read";
+    EXPECT_EQ(platform->get_localUser()->get_friends()->Count(), 0);
+}
+
 TEST_F(GameCenterPlatformScene, ALeaderboardLoadFillsTheLeaderboardAndIsLetGoOnceAnswered)
 {
     SignIn();

@@ -192,7 +192,9 @@ void GameCenterPlatform::LoadFriends(SocialLocalUser* /*user*/, BoolCallback* ca
 {
     static ScriptCallable<void()> call(
         "OrvaneEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadFriends()");
-    EnsureState();
+    // The answer hands the friends to the local user, which the engine may
+    // give at once (before sign-in): the user must exist by then.
+    LocalUser();
     Replace(s_FriendsCallback, callback, false);
     call();
 }

@@ -52,6 +52,7 @@ public:
     SocialLocalUser* get_localUser();
     void Authenticate(SocialLocalUser* user, BoolCallback* callback);
     // Reaches the engine without the sign-in check: it answers false itself.
+    // Makes the local user first, which the answer hands the friends to.
     void LoadFriends(SocialLocalUser* user, BoolCallback* callback);
 
     // ---- Players, achievements and scores (the sign-in check first) ----
