@@ -26,18 +26,6 @@ enum RowKind {
 constexpr const char* kEngine = "OrvaneEngine.dll";
 constexpr const char* kCorlib = "mscorlib.dll";
 
-// The subsystem, not built yet, that brings the script class a row names.
-// The engine's script API defines none of these classes so far: until their
-// subsystem lands nothing calls them, so such a row is looked up quietly (a
-// class that is there anyway, as in a test's assembly, is taken; a missing
-// one stays null without a report). A subsystem that lands takes the mark
-// off its rows, which then report as any other.
-enum class Awaits {
-    kNothing,
-    kAssetBundles,       // asset bundles, their requests and download cache
-    kSocialPlatforms,    // achievements, scores and user profiles
-};
-
 // One lookup of the table: where to look and which member receives the result.
 struct Row {
     RowKind kind;
@@ -47,7 +35,6 @@ struct Row {
     const char* methodName;
     ScriptClass* C::*classSlot;
     ScriptMethod* C::*methodSlot;
-    Awaits awaits = Awaits::kNothing;
 
     static constexpr Row Class(RowKind kind, const char* assembly, const char* nameSpace, const char* className,
                                ScriptClass* C::*slot)
@@ -58,13 +45,6 @@ struct Row {
                                 const char* methodName, ScriptMethod* C::*slot)
     {
         return Row{kind, assembly, nameSpace, className, methodName, nullptr, slot};
-    }
-    // This row with its class brought by `subsystem`.
-    constexpr Row Await(Awaits subsystem) const
-    {
-        Row row = *this;
-        row.awaits = subsystem;
-        return row;
     }
 };
 
@@ -129,11 +109,11 @@ constexpr Row kRows[] = {
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "TreeInstance", &C::treeInstance),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "SplatPrototype", &C::splatPrototype),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AnimationEvent", &C::animationEvent),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AssetBundleRequest", &C::assetBundleRequest).Await(Awaits::kAssetBundles),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AssetBundleRequest", &C::assetBundleRequest),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "ResourceRequest", &C::resourceRequest),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AsyncOperation", &C::asyncOperation),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AssetBundleCreateRequest", &C::assetBundleCreateRequest).Await(Awaits::kAssetBundles),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "CacheIndex", &C::cacheIndex).Await(Awaits::kAssetBundles),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "AssetBundleCreateRequest", &C::assetBundleCreateRequest),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "CacheIndex", &C::cacheIndex),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "CachedFile", &C::cachedFile),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "Keyframe", &C::keyframe),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "Event", &C::eventSecondEntry),
@@ -187,11 +167,11 @@ constexpr Row kRows[] = {
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "RectTransform", "SendReapplyDrivenProperties", &C::rectTransformSendReapplyDrivenProperties),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "UICharInfo", &C::uiCharInfo),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "UILineInfo", &C::uiLineInfo),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", &C::gameCenterPlatform).Await(Awaits::kSocialPlatforms),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine.SocialPlatforms.GameCenter", "GcAchievementData", &C::gcAchievementData).Await(Awaits::kSocialPlatforms),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine.SocialPlatforms.GameCenter", "GcAchievementDescriptionData", &C::gcAchievementDescriptionData).Await(Awaits::kSocialPlatforms),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine.SocialPlatforms.GameCenter", "GcScoreData", &C::gcScoreData).Await(Awaits::kSocialPlatforms),
-    Row::Class(kRequiredClass, kEngine, "OrvaneEngine.SocialPlatforms.GameCenter", "GcUserProfileData", &C::gcUserProfileData).Await(Awaits::kSocialPlatforms),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", &C::gameCenterPlatform),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine.SocialPlatforms.GameCenter", "GcAchievementData", &C::gcAchievementData),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine.SocialPlatforms.GameCenter", "GcAchievementDescriptionData", &C::gcAchievementDescriptionData),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine.SocialPlatforms.GameCenter", "GcScoreData", &C::gcScoreData),
+    Row::Class(kRequiredClass, kEngine, "OrvaneEngine.SocialPlatforms.GameCenter", "GcUserProfileData", &C::gcUserProfileData),
     Row::Class(kOptionalClass, kEngine, "OrvaneEngine", "WebCamDevice", &C::webCamDevice),
     Row::Class(kRequiredClass, kEngine, "OrvaneEngine", "Display", &C::display),
     Row::Method(kRequiredMethod, kEngine, "OrvaneEngine", "Display", "RecreateDisplayList", &C::recreateDisplayList),
@@ -207,20 +187,6 @@ constexpr Row kRows[] = {
 
 static_assert(std::size(kRows) == sizeof(CommonScriptClasses) / sizeof(void*),
               "every member of CommonScriptClasses has exactly one lookup row");
-
-// The kind a row is looked up as: a row awaiting its subsystem reports nothing.
-RowKind LookupKind(const Row& row)
-{
-    if (row.awaits == Awaits::kNothing)
-        return row.kind;
-    switch (row.kind)
-    {
-    case kRequiredClass: return kOptionalClass;
-    case kRequiredMethod: return kOptionalMethod;
-    case kEngineClass: return kOptionalEngineClass;
-    default: return row.kind;
-    }
-}
 
 ScriptClass* FindEngineClassThroughManager(const Row& row, bool optional)
 {
@@ -238,8 +204,7 @@ ScriptClass* FindOptionalClass(const Row& row)
 
 void PerformRow(const Row& row, CommonScriptClasses& classes)
 {
-    const RowKind kind = LookupKind(row);
-    switch (kind)
+    switch (row.kind)
     {
     case kRequiredClass:
         classes.*row.classSlot = FindRequiredScriptClass(row.assembly, row.nameSpace, row.className);
@@ -255,7 +220,7 @@ void PerformRow(const Row& row, CommonScriptClasses& classes)
         break;
     case kEngineClass:
     case kOptionalEngineClass:
-        classes.*row.classSlot = FindEngineClassThroughManager(row, kind == kOptionalEngineClass);
+        classes.*row.classSlot = FindEngineClassThroughManager(row, row.kind == kOptionalEngineClass);
         break;
     case kSingleArray:
         classes.*row.classSlot =

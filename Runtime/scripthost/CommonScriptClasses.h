@@ -147,9 +147,6 @@ struct CommonScriptClasses {
 
 // Fills every entry in member order: required classes and methods log their
 // "Unable to find ..." error when absent, optional ones stay null silently;
-// a failed lookup never stops the ones after it. Required entries whose
-// classes come with a subsystem that is not built yet (text, GUI, UI,
-// animation, asset bundles, script stack traces, gradients, social
-// platforms) are looked up as optional ones until it is. Uses the script
-// manager of manager slot 5 to find classes.
+// a failed lookup never stops the ones after it. Uses the script manager of
+// manager slot 5 to find classes.
 void BuildCommonScriptClasses(CommonScriptClasses& classes);

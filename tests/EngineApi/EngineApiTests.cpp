@@ -169,6 +169,10 @@ TEST_F(EngineApi, TheCommonClassesLookupFindsTheLibrarysClasses)
         {"Particle", common.particle}, {"BoneWeight", common.boneWeight},
         {"Mesh", common.mesh}, {"GUIStyle", common.guiStyle},
         {"RectOffset", common.rectOffset},
+        {"AssetBundleRequest", common.assetBundleRequest},
+        {"AssetBundleCreateRequest", common.assetBundleCreateRequest},
+        {"CacheIndex", common.cacheIndex},
+        {"CachedFile", common.cachedFile},
     };
     for (const Case& c : cases)
     {

@@ -233,10 +233,8 @@ TEST_F(ScriptingManagerTest, MissingCommonClassesAreReportedAndStartUpGoesOn)
     EXPECT_EQ(common.quaternion, nullptr);
     EXPECT_EQ(ConsoleCapture::Count("Unable to find type [OrvaneEngine.dll]OrvaneEngine.Quaternion"), 1u);
     EXPECT_EQ(common.waitForFixedUpdate, EngineScriptClass("WaitForFixedUpdate"));
-    // A class of a subsystem not built yet (asset bundles) is missing silently;
-    // one of a subsystem that has landed (animation) is reported.
     EXPECT_EQ(common.assetBundleRequest, nullptr);
-    EXPECT_EQ(ConsoleCapture::Count("AssetBundleRequest"), 0u);
+    EXPECT_EQ(ConsoleCapture::Count("Unable to find type [OrvaneEngine.dll]OrvaneEngine.AssetBundleRequest"), 1u);
     EXPECT_EQ(common.animationEvent, nullptr);
     EXPECT_EQ(ConsoleCapture::Count("Unable to find type [OrvaneEngine.dll]OrvaneEngine.AnimationEvent"), 1u);
     EXPECT_EQ(common.characterInfo, nullptr);

@@ -1,8 +1,8 @@
-// orvane-test: engine-api
 // The Game Center functions scripts call, answered without a kit and by a
 // scripted kit whose completions run on its worker thread. The script class
-// GameCenterPlatform and the records are declared here as the script API
-// will declare them; the callbacks log what they receive.
+// GameCenterPlatform, the records and the texture classes are declared here
+// as recording stand-ins of the script API's (whose own platform is tested
+// with the script API): the callbacks log what they receive.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,7 +24,14 @@
 #include "Runtime/textures/images/PNGCodec.h"
 #include "ScriptRuntime/ScriptArray.h"
 #include "ScriptRuntime/ScriptReflection.h"
-#include "Scripts/EngineApi/Texture2D.h"
+
+namespace OrvaneEngine {
+class Texture : public Object {};
+class Texture2D : public Texture {};
+}  // namespace OrvaneEngine
+
+ORVANE_SCRIPT_CLASS(OrvaneEngine::Texture, OrvaneEngine::Object);
+ORVANE_SCRIPT_CLASS(OrvaneEngine::Texture2D, OrvaneEngine::Texture);
 
 namespace {
 

@@ -1,0 +1,5 @@
+#include "Scripts/EngineApi/CachedFile.h"
+
+#include "ScriptRuntime/ScriptReflection.h"
+
+ORVANE_SCRIPT_STRUCT(OrvaneEngine::CachedFile);
