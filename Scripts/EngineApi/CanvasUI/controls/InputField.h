@@ -175,6 +175,21 @@ public:
     // of the text: the character to use, or 0.
     char16_t ValidateCharacter(ScriptString* text, int32_t index, char16_t character);
     bool IsTypeableCharacter(char16_t character);
+    // The edit primitives the keys use. Inserting replaces the selection
+    // first, then stops at the limit; the deletions send the value-changed
+    // event and refresh the label unless there was nothing to delete.
+    void InsertCharacter(char16_t character);
+    void Backspace();
+    void DeleteForward();
+    void DeleteSelection();
+    ScriptString* SelectedText();
+    // Caret moves: with `extend` only the focus moves; by word to the next
+    // or previous word start, up and down by line (to the edge on the first
+    // or last line).
+    void MoveLeft(bool extend, bool byWord);
+    void MoveRight(bool extend, bool byWord);
+    void MoveUp(bool extend, bool toEdge);
+    void MoveDown(bool extend, bool toEdge);
 
     // ---- The label ----
     // What the text component shows: the text with the composition merged
@@ -257,16 +272,7 @@ private:
     void ClampIndices();
 
     // Editing primitives.
-    void InsertCharacter(char16_t character);
-    void Backspace();
-    void DeleteForward();
-    void DeleteSelection();
-    ScriptString* SelectedText();
     void StoreText(const std::u16string& text);
-    void MoveLeft(bool extend, bool byWord);
-    void MoveRight(bool extend, bool byWord);
-    void MoveUp(bool extend, bool toEdge);
-    void MoveDown(bool extend, bool toEdge);
     int32_t NextWordStart();
     int32_t PreviousWordStart();
     int32_t LineUpFrom(int32_t position, bool toFirst);

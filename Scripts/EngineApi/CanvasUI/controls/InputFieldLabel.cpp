@@ -50,21 +50,10 @@ void InputField::RefreshLabel()
     if (!Object::op_Implicit(m_TextComponent) || !Object::op_Implicit(m_TextComponent->get_font()) ||
         suppressLabelRefresh)
         return;
-    const std::u16string_view stored = ViewOf(get_text());
+    ScriptString* read = get_text();
+    const std::u16string_view stored = ViewOf(read);
     const std::u16string_view composition = ViewOf(Input::get_compositionString());
-    std::u16string& shown = ShownScratch();
-    if (composition.empty())
-        shown.assign(stored);
-    else
-    {
-        const size_t at = static_cast<size_t>(std::clamp(anchorIndex, 0, static_cast<int32_t>(stored.size())));
-        shown.assign(stored.substr(0, at));
-        shown.append(composition);
-        shown.append(stored.substr(at));
-    }
-    const bool empty = shown.empty();
-    if (m_InputType == InputTextKind::Masked)
-        shown.assign(shown.size(), m_AsteriskChar);
+    const bool empty = stored.empty() && composition.empty();
     if (Object::op_Implicit(m_Placeholder))
         m_Placeholder->set_enabled(empty);
     if (!editing)
@@ -72,31 +61,45 @@ void InputField::RefreshLabel()
         visibleStart = 0;
         visibleEnd = static_cast<int32_t>(ViewOf(m_Text).size());
     }
-    std::u16string_view window(shown);
+    // The displayed text is the text itself unless a composition is merged
+    // in or the field is masked; only then is a text of its own made (or the
+    // generator's last one reused when it reads the same).
+    ScriptString* full = read;
+    if (!composition.empty() || m_InputType == InputTextKind::Masked)
+    {
+        std::u16string& shown = ShownScratch();
+        const size_t at = static_cast<size_t>(std::clamp(anchorIndex, 0, static_cast<int32_t>(stored.size())));
+        shown.assign(stored.substr(0, at));
+        shown.append(composition);
+        shown.append(stored.substr(at));
+        if (m_InputType == InputTextKind::Masked)
+            shown.assign(shown.size(), m_AsteriskChar);
+        ScriptString* last = LabelGenerator()->m_LastString;
+        full = last != nullptr && ViewOf(last) == std::u16string_view(shown)
+                   ? last
+                   : ScriptString::NewUtf16(shown.data(), static_cast<int32_t>(shown.size()));
+    }
+    std::u16string_view window = ViewOf(full);
     if (!empty)
     {
         const Rect area = m_TextComponent->get_rectTransform()->get_rect();
         TextLayoutSettings settings =
             m_TextComponent->GetGenerationSettings(Vector2(area.get_width(), area.get_height()));
         settings.allowOutOfBounds = true;
-        // The generator reuses its last result for the same text: the text
-        // is only made anew when what is shown changed.
-        ScriptString* last = LabelGenerator()->m_LastString;
-        ScriptString* full = last != nullptr && ViewOf(last) == window
-                                 ? last
-                                 : ScriptString::NewUtf16(shown.data(), static_cast<int32_t>(shown.size()));
         suppressLabelRefresh = true;
         LabelGenerator()->Generate(full, settings);
         suppressLabelRefresh = false;
-        KeepCaretInView(LabelGenerator(), Focus(), visibleStart, visibleEnd);
-        const int32_t start = std::clamp(visibleStart, 0, static_cast<int32_t>(window.size()));
-        const int32_t end = std::clamp(std::min(visibleEnd, static_cast<int32_t>(window.size())), start,
-                                       static_cast<int32_t>(window.size()));
+        const int32_t focus = focusIndex + static_cast<int32_t>(composition.size());
+        KeepCaretInView(LabelGenerator(), focus, visibleStart, visibleEnd);
+        const int32_t length = static_cast<int32_t>(window.size());
+        const int32_t start = std::clamp(visibleStart, 0, length);
+        const int32_t end = std::clamp(std::min(visibleEnd, length), start, length);
         window = window.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
         ShowCaret();
     }
+    // The text component gets a new text only when what it shows changes.
     if (ViewOf(m_TextComponent->get_text()) != window)
-        m_TextComponent->set_text(ScriptString::NewUtf16(window.data(), static_cast<int32_t>(window.size())));
+        m_TextComponent->set_text(NewText(window));
     MarkCaretGeometryDirty();
 }
 

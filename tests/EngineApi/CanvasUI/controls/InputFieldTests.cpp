@@ -579,6 +579,23 @@ TEST_F(InputFieldControl, KeysMoveDeleteCopyAndEnd)
     }
 }
 
+TEST_F(InputFieldControl, InsertingReplacesTheSelectionBeforeTheLimit)
+{
+    InputField* field = Field(Vector2f(200, 30));
+    field->set_characterLimit(2);
+    field->set_text(S("ab"));
+    field->set_selectionAnchor(1);
+    field->set_selectionFocus(2);
+    Sent().clear();
+    field->InsertCharacter(u'c');
+    EXPECT_EQ(Utf8(field->get_text()), "ac");
+    EXPECT_EQ(field->get_caretIndex(), 2);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"changed:ac"});
+    field->InsertCharacter(u'd');
+    EXPECT_EQ(Utf8(field->get_text()), "ac") << "at the limit";
+    EXPECT_EQ(Sent().size(), 1u) << "nothing sent";
+}
+
 TEST_F(InputFieldControl, TheCopyBufferKeepsMaskedTextAndEmptySelectionsOut)
 {
     InputField::set_pasteboardText(S("kept"));
