@@ -118,7 +118,8 @@ void InputField::CopyTextPlacementToCaret()
 
 void InputField::FillCaretVertices(VertexList* vertices)
 {
-    if (!editing)
+    // A caret object outlives a text component taken away since.
+    if (!editing || !Object::op_Implicit(m_TextComponent))
         return;
     const Rect rect = m_TextComponent->get_rectTransform()->get_rect();
     const Vector2 extents(rect.get_width(), rect.get_height());
