@@ -100,6 +100,9 @@ public:
     const Vector2f& GetScrollDelta() const { return m_ScrollDelta; }
     const CoreString& GetInputString() const { return m_InputString; }
     const CoreString& GetCompositionString() const { return m_CompositionString; }
+    // What an input method is composing, as its platform layer reports it
+    // (UTF-8; empty when nothing is composed).
+    void SetCompositionString(const CoreString& text) { m_CompositionString = text; }
 
     // ---- Kept for scripts ----
 

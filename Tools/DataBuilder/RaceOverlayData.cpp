@@ -7,6 +7,7 @@
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/textures/Texture2D.h"
 #include "Tools/DataBuilder/CanvasBuilder.h"
+#include "Tools/DataBuilder/ControlBuilder.h"
 #include "Tools/DataBuilder/ImageBuilder.h"
 #include "Tools/DataBuilder/SceneFileWriter.h"
 #include "Tools/DataBuilder/TextureBuilder.h"
@@ -57,6 +58,36 @@ RectTransformDescription TopLeft(int left, int width)
     return place;
 }
 
+OrvaneEngine::Color ColorOf(Rgb rgb)
+{
+    return OrvaneEngine::Color(rgb.r / 255.0f, rgb.g / 255.0f, rgb.b / 255.0f, 1.0f);
+}
+
+CanvasTextDescription ControlText(const char* text, Rgb color, int32_t alignment)
+{
+    CanvasTextDescription description;
+    description.text = text;
+    description.fontSize = kControlFontSize;
+    description.color = ColorOf(color);
+    description.alignment = alignment;
+    return description;
+}
+
+// The button and the input field at the row's end.
+void AddControls(DataBuilder& builder, SceneFileWriter& writer, GameObject& root)
+{
+    constexpr int32_t kMiddleCentre = 4;
+    constexpr int32_t kMiddleLeft = 3;
+    AddButton(builder, writer, *writer.RectNode("Overlay button", TopLeft(kButtonLeft, kButtonWidth), &root),
+              ColorOf(kButtonColor), ControlText(kButtonLabel, kButtonLabelColor, kMiddleCentre));
+    InputFieldDescription field;
+    field.background = ColorOf(kFieldColor);
+    field.characterLimit = kFieldCharacterLimit;
+    AddInputField(builder, writer, *writer.RectNode("Overlay input field", TopLeft(kFieldLeft, kFieldWidth), &root),
+                  field, ControlText("", kFieldTextColor, kMiddleLeft),
+                  ControlText(kPlaceholderText, kPlaceholderColor, kMiddleLeft));
+}
+
 }  // namespace
 
 void Add(DataBuilder& builder, SceneFileWriter& writer)
@@ -89,6 +120,8 @@ void Add(DataBuilder& builder, SceneFileWriter& writer)
     filled.clockwiseFill = true;
     filled.fillStart = 0;
     AddImage(builder, writer, *writer.RectNode("Filled image", TopLeft(kFilledLeft, kImageHeight), root), filled);
+
+    AddControls(builder, writer, *root);
 }
 
 }  // namespace RaceOverlayData

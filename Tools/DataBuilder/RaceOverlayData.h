@@ -8,7 +8,10 @@ class SceneFileWriter;
 // The race's overlay canvas, added to the race scene through its writer: a
 // screen-space overlay canvas "Overlay canvas" whose three images of the
 // canvas library stand in a row in the screen's top-left corner, beside the
-// title, drawn over the race. Their sprites are painted here: a nine-sliced
+// title, drawn over the race, followed in the row by a button "Overlay
+// button" (a blue image labelled "Go") and an input field "Overlay input
+// field" (a white image showing its grey placeholder "Name" while its text
+// is empty). The race has no event system, so nothing presses them. Their sprites are painted here: a nine-sliced
 // panel (a dark frame round a pale centre, stretched wider than the
 // sprite), a radially filled square of
 // one colour (RadialFull from the lower-left quarter, clockwise, five
@@ -45,6 +48,22 @@ constexpr int kPanelWidth = 40;
 constexpr int kTilesWidth = 56;
 constexpr int kFilledLeft = kImagesLeft + kPanelWidth + kImageGap;
 constexpr int kTilesLeft = kFilledLeft + kImageHeight + kImageGap;
+// The button and the input field after the tiles, as high as the images.
+constexpr int kButtonLeft = kTilesLeft + kTilesWidth + kImageGap;
+constexpr int kButtonWidth = 32;
+constexpr int kFieldLeft = kButtonLeft + kButtonWidth + kImageGap;
+constexpr int kFieldWidth = 64;
+
+// The controls' colours and texts.
+constexpr Rgb kButtonColor{40, 80, 200};
+constexpr Rgb kButtonLabelColor{255, 255, 255};
+constexpr Rgb kFieldColor{245, 245, 245};
+constexpr Rgb kFieldTextColor{20, 20, 20};
+constexpr Rgb kPlaceholderColor{128, 128, 128};
+constexpr const char* kButtonLabel = "Go";
+constexpr const char* kPlaceholderText = "Name";
+constexpr int kControlFontSize = 13;
+constexpr int kFieldCharacterLimit = 12;
 
 // The sprites: the panel's side and border, the tile's side and rim, in
 // texture pixels (100 to the unit, one pixel on the screen).
@@ -54,8 +73,8 @@ constexpr int kTileSide = 16;
 constexpr int kTileRim = 2;
 constexpr int kFillSide = 16;
 
-// Adds the textures, sprites, canvas and images to the writer's file. A
-// missing image class shows in the writer's Finish.
+// Adds the textures, sprites, canvas, images and controls to the writer's
+// file. A missing class shows in the writer's Finish.
 void Add(DataBuilder& builder, SceneFileWriter& writer);
 
 }  // namespace RaceOverlayData

@@ -65,6 +65,9 @@
 #include "Tools/DataBuilder/RaceData.h"
 #include "Tools/DataBuilder/RaceDisplayData.h"
 #include "Tools/DataBuilder/RaceOverlayData.h"
+#include "Scripts/EngineApi/CanvasUI/controls/Button.h"
+#include "Scripts/EngineApi/CanvasUI/controls/InputField.h"
+#include "Scripts/EngineApi/CanvasUI/graphics/Text.h"
 #include "Tools/DataBuilder/RaceTrack.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
@@ -255,7 +258,7 @@ TEST_F(RaceDataTest, TheOverlayImagesKeepTheirSpritesAndDrawingSettings)
     for (ScriptBehaviour* component : Read<ScriptBehaviour>(ClassIDs::ScriptBehaviour))
         if (std::string(component->ScriptFullClassName().c_str()) == "OrvaneEngine.CanvasUI.Image")
             images[component->GetGameObjectPtr()->GetName()] = static_cast<Image*>(component->GetScriptObject());
-    ASSERT_EQ(images.size(), 3u);
+    ASSERT_EQ(images.size(), 5u) << "the three and the button's and input field's backgrounds";
     Image* panel = images["Nine-sliced image"];
     Image* tiles = images["Tiled image"];
     Image* filled = images["Filled image"];
@@ -276,6 +279,41 @@ TEST_F(RaceDataTest, TheOverlayImagesKeepTheirSpritesAndDrawingSettings)
     }
     const float border = static_cast<float>(RaceOverlayData::kPanelBorder);
     EXPECT_EQ(spriteOf(panel)->GetBorder(), Vector4f(border, border, border, border));
+}
+
+// The overlay's button and input field come back wired to their graphics:
+// the button to its image, under its label; the field to its text and its
+// placeholder, with its limit and an empty text.
+TEST_F(RaceDataTest, TheOverlayButtonAndInputFieldKeepTheirParts)
+{
+    using OrvaneEngine::CanvasUI::Button;
+    using OrvaneEngine::CanvasUI::InputField;
+    using CanvasText = OrvaneEngine::CanvasUI::Text;
+    Button* button = nullptr;
+    InputField* field = nullptr;
+    std::map<std::string, CanvasText*> texts;
+    for (ScriptBehaviour* component : Read<ScriptBehaviour>(ClassIDs::ScriptBehaviour))
+    {
+        const std::string name = component->ScriptFullClassName().c_str();
+        const std::string node = component->GetGameObjectPtr()->GetName();
+        if (name == "OrvaneEngine.CanvasUI.Button")
+            button = static_cast<Button*>(component->GetScriptObject());
+        else if (name == "OrvaneEngine.CanvasUI.InputField")
+            field = static_cast<InputField*>(component->GetScriptObject());
+        else if (name == "OrvaneEngine.CanvasUI.Text")
+            texts[node] = static_cast<CanvasText*>(component->GetScriptObject());
+    }
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(field, nullptr);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_NE(button->get_targetGraphic(), nullptr);
+    EXPECT_NE(button->get_onClick(), nullptr);
+    EXPECT_EQ(ScriptStringToUtf8(texts["Label"]->get_text()), RaceOverlayData::kButtonLabel);
+    EXPECT_EQ(field->get_textComponent(), texts["Text"]);
+    EXPECT_EQ(field->get_placeholder(), texts["Placeholder"]);
+    EXPECT_EQ(ScriptStringToUtf8(texts["Placeholder"]->get_text()), RaceOverlayData::kPlaceholderText);
+    EXPECT_EQ(field->get_characterLimit(), RaceOverlayData::kFieldCharacterLimit);
+    EXPECT_EQ(ScriptStringToUtf8(field->get_text()), "");
 }
 
 // The player's car starts with the keys' controller on and its AI racer and

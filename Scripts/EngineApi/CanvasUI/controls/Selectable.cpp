@@ -171,6 +171,16 @@ void Selectable::ApplyVisualState(SelectionState state, bool instant)
 {
     if (m_Operations->applyVisualState != nullptr)
         return m_Operations->applyVisualState(this, state, instant);
+    BaseApplyVisualState(this, state, instant);
+}
+
+void Selectable::BaseApplyVisualState(Selectable* self, SelectionState state, bool instant)
+{
+    self->ShowState(state, instant);
+}
+
+void Selectable::ShowState(SelectionState state, bool instant)
+{
     Color colour(0.0f, 0.0f, 0.0f, 1.0f);
     Sprite* sprite = nullptr;
     ScriptString* trigger = nullptr;

@@ -172,6 +172,7 @@ protected:
     static void BaseNavigate(Selectable* self, MoveEventInfo* eventData);
     static void BasePointerPress(Selectable* self, PointerEventInfo* eventData);
     static void BasePointerRelease(Selectable* self, PointerEventInfo* eventData);
+    static void BaseApplyVisualState(Selectable* self, SelectionState state, bool instant);
     static Selectable* BaseFindLeft(Selectable* self);
     static Selectable* BaseFindRight(Selectable* self);
     static Selectable* BaseFindUp(Selectable* self);
@@ -182,6 +183,8 @@ private:
     static const Operations kBaseOperations;
 
     void ComputeState(UIEventData* eventData);
+    // The base's transition: tint, sprite or trigger of the state.
+    void ShowState(SelectionState state, bool instant);
     void FadeToColor(Color colour, bool instant);
     void SwapSprite(Sprite* sprite);
     void FireStateTrigger(ScriptString* trigger);
