@@ -95,15 +95,21 @@ void LinearLayoutGroup::PlaceChildrenOnAxis(int32_t axis, bool vertical)
 
 void LinearLayoutGroup::PlaceAcross(int32_t axis)
 {
+    // The group's size and padding, read once for all children.
     const float size = OwnSize(axis);
-    const float room = size - PaddingSum(axis);
+    const float padding = PaddingSum(axis);
+    const float start = PaddingStart(axis);
+    const float alignFraction = AlignFraction(axis);
+    const float room = size - padding;
     const int32_t count = m_Arranged->get_Count();
     for (int32_t i = 0; i < count; ++i)
     {
         RectTransform* child = (*m_Arranged)[i];
         const ChildSizes sizes = MeasuredSizesOf(i, axis);
         const float childLength = ClampLowFirst(room, sizes.min, sizes.flexible > 0 ? size : sizes.preferred);
-        PlaceChild(child, axis, LeadingOffset(axis, childLength), childLength);
+        // As LeadingOffset(axis, childLength) works it out.
+        const float offset = start + (size - (childLength + padding)) * alignFraction;
+        PlaceChild(child, axis, offset, childLength);
     }
 }
 

@@ -23,7 +23,9 @@ namespace {
 
 const LayoutOperations::Registration kTextSizeSource{&ScriptClassOf<Text*>, LayoutOperations::SizeSourceOf<Text>()};
 
-bool TextLive(Object* object) { return Object::op_Implicit(object); }
+// Null is never live: the layout size questions ask this of a missing font
+// several times a pass.
+bool TextLive(Object* object) { return object != nullptr && Object::op_Implicit(object); }
 
 bool IsEmptyText(ScriptString* text) { return text == nullptr || text->Length() == 0; }
 
@@ -185,6 +187,11 @@ Vector2 Text::AlignmentPivot(TextAnchor anchor)
 
 TextLayoutSettings Text::GetGenerationSettings(Vector2 extents)
 {
+    return SettingsAt(extents, get_generatorPixelsPerUnit());
+}
+
+TextLayoutSettings Text::SettingsAt(Vector2 extents, float pixelsPerUnit)
+{
     TextLayoutSettings settings;
     Font* font = get_font();
     settings.font = font;
@@ -197,7 +204,7 @@ TextLayoutSettings Text::GetGenerationSettings(Vector2 extents)
     }
     settings.lineSpacing = m_FontSettings.get_lineSpacingScale();
     settings.richText = m_FontSettings.get_richText();
-    settings.scaleFactor = get_generatorPixelsPerUnit();
+    settings.scaleFactor = pixelsPerUnit;
     settings.fontStyle = get_fontStyle();
     settings.anchor = get_alignment();
     settings.bestFit = m_FontSettings.get_autoSize();
@@ -236,7 +243,8 @@ void Text::FillVertices(VertexList* vertices)
     m_SelfGenerating = true;
     const Rect area = get_rectTransform()->get_rect();
     TextGenerator* generator = get_drawGenerator();
-    generator->Generate(m_String, GetGenerationSettings(Vector2(area.width, area.height)));
+    const float pixelsPerUnit = get_generatorPixelsPerUnit();
+    generator->Generate(m_String, SettingsAt(Vector2(area.width, area.height), pixelsPerUnit));
 
     const Vector2 pivot = AlignmentPivot(get_alignment());
     const Vector2 anchorPoint(pivot.x == 1.0f ? area.x + area.width : area.x,
@@ -244,7 +252,7 @@ void Text::FillVertices(VertexList* vertices)
     const Vector2 snapped = SnapPointToPixel(anchorPoint);
     const Vector2 snapShift(snapped.x - anchorPoint.x, snapped.y - anchorPoint.y);
     const bool shifted = snapShift.x != 0.0f || snapShift.y != 0.0f;
-    const float pixelScale = 1.0f / get_generatorPixelsPerUnit();
+    const float pixelScale = 1.0f / pixelsPerUnit;
 
     VertexList* generated = generator->get_vertices();
     for (int32_t i = 0; i < generated->get_Count(); ++i)
@@ -287,16 +295,18 @@ float Text::get_desiredWidth()
 {
     if (m_WidthGenerator == nullptr)
         m_WidthGenerator = TextGenerator::New();
-    const float width = m_WidthGenerator->MeasureWidth(m_String, GetGenerationSettings(Vector2(0.0f, 0.0f)));
-    return width / get_generatorPixelsPerUnit();
+    const float pixelsPerUnit = get_generatorPixelsPerUnit();
+    const float width = m_WidthGenerator->MeasureWidth(m_String, SettingsAt(Vector2(0.0f, 0.0f), pixelsPerUnit));
+    return width / pixelsPerUnit;
 }
 
 float Text::get_desiredHeight()
 {
     const float rectWidth = get_rectTransform()->get_rect().width;
+    const float pixelsPerUnit = get_generatorPixelsPerUnit();
     const float height =
-        get_measureGenerator()->MeasureHeight(m_String, GetGenerationSettings(Vector2(rectWidth, 0.0f)));
-    return height / get_generatorPixelsPerUnit();
+        get_measureGenerator()->MeasureHeight(m_String, SettingsAt(Vector2(rectWidth, 0.0f), pixelsPerUnit));
+    return height / pixelsPerUnit;
 }
 
 // ---- Notifications ----

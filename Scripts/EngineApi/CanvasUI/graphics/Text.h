@@ -123,6 +123,9 @@ private:
     static Material* s_DefaultTextMaterial;
 
     static Material* DefaultTextMaterial(CanvasGraphic* self);
+    // The generation settings with the generator pixels per unit given (the
+    // callers divide by the same value).
+    TextLayoutSettings SettingsAt(Vector2 extents, float pixelsPerUnit);
     // Marks vertices and layout dirty when `changed`.
     void MarkLaidOutIf(bool changed);
 };
