@@ -49,13 +49,19 @@ void LayoutComponentCache::Forget()
     cache.m_Used = 0;
 }
 
-LayoutComponentCache::Node LayoutComponentCache::NodeOf(RectTransform* rect)
+LayoutComponentCache::Node LayoutComponentCache::NodeOf(RectTransform* rect, bool& collected)
 {
     LayoutComponentCache& cache = Instance();
     Slot& slot = cache.SlotFor(rect);
-    if (slot.stamp == cache.m_Stamp)
+    collected = slot.stamp != cache.m_Stamp;
+    if (!collected)
         return slot.node;
     Node node;
+    if (Object::op_Equality(rect, nullptr))
+    {
+        collected = false;
+        return node;
+    }
     node.components = cache.CollectComponents(rect);
     // The passes descend only into rects with layout components.
     if (node.components.count > 0)

@@ -61,9 +61,16 @@ public:
 
     // A rebuild runs, so NodeOf and RangeOf may be asked.
     static bool IsActive() { return s_Cache.m_Depth > 0; }
-    // The rect's node (rect not null nor destroyed); only while a rebuild
-    // runs.
-    static Node NodeOf(RectTransform* rect);
+    // The rect's node (rect not null); only while a rebuild runs. A rect
+    // not looked up yet is asked whether it exists: a destroyed one has an
+    // empty node (kept for none). `collected` tells that the rect was looked
+    // up now, so it exists.
+    static Node NodeOf(RectTransform* rect, bool& collected);
+    static Node NodeOf(RectTransform* rect)
+    {
+        bool collected;
+        return NodeOf(rect, collected);
+    }
     // The rect's layout components.
     static Range RangeOf(RectTransform* rect) { return NodeOf(rect).components; }
     static const Entry& At(Range components, uint32_t index) { return s_Cache.m_Entries[components.first + index]; }

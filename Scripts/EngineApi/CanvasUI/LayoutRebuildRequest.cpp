@@ -306,11 +306,31 @@ void LayoutRebuildRequest::RunStage(CanvasRebuildStage executing)
     ArrangePass(m_Root, &ArrangeHeightOf);
 }
 
+namespace {
+
+// The rect's node for a pass acting on the entries with the flag; none when
+// the rect is null or destroyed. A rect looked up earlier in the rebuild is
+// asked whether it still exists only when it has such entries: without any,
+// the pass does nothing with it either way.
+bool NodeForPass(RectTransform* rect, LayoutRebuildRequest::ClassFlag flag, LayoutComponentCache::Node& node)
+{
+    if (rect == nullptr)
+        return false;
+    bool collected = false;
+    node = LayoutComponentCache::NodeOf(rect, collected);
+    bool any = false;
+    for (uint32_t i = 0; i < node.components.count && !any; ++i)
+        any = LayoutComponentCache::At(node.components, i).info.*flag;
+    return any && (collected || !IsNullOrDestroyed(rect));
+}
+
+}  // namespace
+
 void LayoutRebuildRequest::MeasurePass(RectTransform* rect, ComponentAction action)
 {
-    if (IsNullOrDestroyed(rect))
+    LayoutComponentCache::Node node;
+    if (!NodeForPass(rect, &LayoutOperations::ClassInfo::isSizeSource, node))
         return;
-    const LayoutComponentCache::Node node = LayoutComponentCache::NodeOf(rect);
     const ActiveEntries sources(node.components, &LayoutOperations::ClassInfo::isSizeSource);
     if (!sources.Any())
         return;
@@ -321,9 +341,9 @@ void LayoutRebuildRequest::MeasurePass(RectTransform* rect, ComponentAction acti
 
 void LayoutRebuildRequest::ArrangePass(RectTransform* rect, ComponentAction action)
 {
-    if (IsNullOrDestroyed(rect))
+    LayoutComponentCache::Node node;
+    if (!NodeForPass(rect, &LayoutOperations::ClassInfo::isArranger, node))
         return;
-    const LayoutComponentCache::Node node = LayoutComponentCache::NodeOf(rect);
     const ActiveEntries arrangers(node.components, &LayoutOperations::ClassInfo::isArranger);
     if (!arrangers.Any())
         return;

@@ -45,7 +45,22 @@ Texture* TextTexture(CanvasGraphic* self) { return static_cast<Text*>(self)->get
 
 void RebuildText(CanvasGraphic* self) { static_cast<Text*>(self)->RebuildVertices(); }
 
+bool SameFontSettings(const FontSettings& a, const FontSettings& b)
+{
+    return a.m_Font == b.m_Font && a.m_FontSize == b.m_FontSize && a.m_FontStyle == b.m_FontStyle &&
+           a.m_AutoSize == b.m_AutoSize && a.m_MinAutoSize == b.m_MinAutoSize && a.m_MaxAutoSize == b.m_MaxAutoSize &&
+           a.m_Alignment == b.m_Alignment && a.m_RichText == b.m_RichText &&
+           a.m_HorizontalOverflowMode == b.m_HorizontalOverflowMode &&
+           a.m_VerticalOverflowMode == b.m_VerticalOverflowMode && a.m_LineSpacingScale == b.m_LineSpacingScale;
+}
+
 }  // namespace
+
+bool TextMeasurement::Holds(ScriptString* string, const FontSettings& from, float unitPixels, float width) const
+{
+    return measured && text == string && pixelsPerUnit == unitPixels && rectWidth == width &&
+           SameFontSettings(settings, from);
+}
 
 Material* Text::s_DefaultTextMaterial = nullptr;
 
@@ -155,9 +170,15 @@ TextGenerator* Text::get_measureGenerator()
 
 float Text::get_generatorPixelsPerUnit()
 {
-    Canvas* drawnOn = get_canvas();
+    // The canvas found before, when it lives (get_canvas would ask that
+    // again before handing it out), else the one get_canvas finds.
+    Canvas* drawnOn = cachedCanvas;
     if (!TextLive(drawnOn))
-        return 1.0f;
+    {
+        drawnOn = get_canvas();
+        if (!TextLive(drawnOn))
+            return 1.0f;
+    }
     Font* font = get_font();
     if (!TextLive(font) || font->get_dynamic())
         return drawnOn->get_scaleFactor();
@@ -281,6 +302,8 @@ void Text::HandleFontTextureRebuilt()
     if (m_SelfGenerating)
         return;
     get_drawGenerator()->ForgetLastResult();
+    m_WidthMeasurement.measured = false;
+    m_HeightMeasurement.measured = false;
     if (!IsEnabledInHierarchy())
         return;
     if (CanvasRebuildRegistry::InGraphicRebuild() || CanvasRebuildRegistry::InLayoutRebuild())
@@ -293,20 +316,32 @@ void Text::HandleFontTextureRebuilt()
 
 float Text::get_desiredWidth()
 {
-    if (m_WidthGenerator == nullptr)
-        m_WidthGenerator = TextGenerator::New();
     const float pixelsPerUnit = get_generatorPixelsPerUnit();
-    const float width = m_WidthGenerator->MeasureWidth(m_String, SettingsAt(Vector2(0.0f, 0.0f), pixelsPerUnit));
-    return width / pixelsPerUnit;
+    if (!m_WidthMeasurement.Holds(m_String, m_FontSettings, pixelsPerUnit, 0.0f))
+    {
+        if (m_WidthGenerator == nullptr)
+            m_WidthGenerator = TextGenerator::New();
+        ScriptString* text = m_String;
+        const FontSettings from = m_FontSettings;
+        const float width = m_WidthGenerator->MeasureWidth(text, SettingsAt(Vector2(0.0f, 0.0f), pixelsPerUnit));
+        m_WidthMeasurement = {text, from, pixelsPerUnit, 0.0f, width / pixelsPerUnit, true};
+    }
+    return m_WidthMeasurement.size;
 }
 
 float Text::get_desiredHeight()
 {
     const float rectWidth = get_rectTransform()->get_rect().width;
     const float pixelsPerUnit = get_generatorPixelsPerUnit();
-    const float height =
-        get_measureGenerator()->MeasureHeight(m_String, SettingsAt(Vector2(rectWidth, 0.0f), pixelsPerUnit));
-    return height / pixelsPerUnit;
+    if (!m_HeightMeasurement.Holds(m_String, m_FontSettings, pixelsPerUnit, rectWidth))
+    {
+        ScriptString* text = m_String;
+        const FontSettings from = m_FontSettings;
+        const float height =
+            get_measureGenerator()->MeasureHeight(text, SettingsAt(Vector2(rectWidth, 0.0f), pixelsPerUnit));
+        m_HeightMeasurement = {text, from, pixelsPerUnit, rectWidth, height / pixelsPerUnit, true};
+    }
+    return m_HeightMeasurement.size;
 }
 
 // ---- Notifications ----
@@ -331,9 +366,11 @@ ORVANE_SCRIPT_CLASS(OrvaneEngine::CanvasUI::Text, OrvaneEngine::CanvasUI::Stenci
                     IMPLEMENTS(OrvaneEngine::ISerializationCallbackReceiver),
                     IMPLEMENTS(OrvaneEngine::CanvasUI::ILayoutSizeSource), FIELD(m_FontSettings),
                     FIELD(m_String, ATTRIBUTE(OrvaneEngine::TextAreaAttribute, 3, 10)), PRIVATE_FIELD(m_SelfGenerating), PRIVATE_FIELD(m_DrawGenerator),
-                    PRIVATE_FIELD(m_MeasureGenerator), PRIVATE_FIELD(m_WidthGenerator), STATIC_FIELD(s_DefaultTextMaterial), METHOD(get_font),
+                    PRIVATE_FIELD(m_MeasureGenerator), PRIVATE_FIELD(m_WidthGenerator), PRIVATE_FIELD(m_WidthMeasurement), PRIVATE_FIELD(m_HeightMeasurement), STATIC_FIELD(s_DefaultTextMaterial), METHOD(get_font),
                     METHOD(set_font), METHOD(get_text), METHOD(set_text), METHOD(HandleFontTextureRebuilt),
                     METHOD(MeasureWidth), METHOD(MeasureHeight), METHOD(get_smallestWidth),
                     METHOD(get_desiredWidth), METHOD(get_stretchWidth), METHOD(get_smallestHeight),
                     METHOD(get_desiredHeight), METHOD(get_stretchHeight), METHOD(get_sizePriority),
                     METHOD(OnEnable), METHOD(OnDisable), METHOD(OnBeforeSerialize), METHOD(OnAfterDeserialize));
+ORVANE_SCRIPT_STRUCT(OrvaneEngine::CanvasUI::TextMeasurement, FIELD(text), FIELD(settings), FIELD(pixelsPerUnit),
+                     FIELD(rectWidth), FIELD(size), FIELD(measured));
