@@ -63,6 +63,12 @@ LayoutComponentCache::Node LayoutComponentCache::NodeOf(RectTransform* rect, boo
         return node;
     }
     node.components = cache.CollectComponents(rect);
+    for (uint32_t i = 0; i < node.components.count; ++i)
+    {
+        const LayoutOperations::ClassInfo& info = At(node.components, i).info;
+        node.hasSizeSources = node.hasSizeSources || info.isSizeSource;
+        node.hasArrangers = node.hasArrangers || info.isArranger;
+    }
     // The passes descend only into rects with layout components.
     if (node.components.count > 0)
         node.children = cache.ListChildren(rect);

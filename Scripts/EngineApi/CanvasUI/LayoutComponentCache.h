@@ -57,6 +57,10 @@ public:
     struct Node {
         Range components;
         Range children;
+        // Some of the components are size sources, arrangers (enabled or
+        // not): what a pass asks before it reads the entries.
+        bool hasSizeSources = false;
+        bool hasArrangers = false;
     };
 
     // A rebuild runs, so NodeOf and RangeOf may be asked.

@@ -308,20 +308,18 @@ void LayoutRebuildRequest::RunStage(CanvasRebuildStage executing)
 
 namespace {
 
-// The rect's node for a pass acting on the entries with the flag; none when
+// The rect's node for a pass acting on its components of a kind; none when
 // the rect is null or destroyed. A rect looked up earlier in the rebuild is
-// asked whether it still exists only when it has such entries: without any,
-// the pass does nothing with it either way.
-bool NodeForPass(RectTransform* rect, LayoutRebuildRequest::ClassFlag flag, LayoutComponentCache::Node& node)
+// asked whether it still exists only when it has such components: without
+// any, the pass does nothing with it either way.
+using NodeKind = bool LayoutComponentCache::Node::*;
+bool NodeForPass(RectTransform* rect, NodeKind kind, LayoutComponentCache::Node& node)
 {
     if (rect == nullptr)
         return false;
     bool collected = false;
     node = LayoutComponentCache::NodeOf(rect, collected);
-    bool any = false;
-    for (uint32_t i = 0; i < node.components.count && !any; ++i)
-        any = LayoutComponentCache::At(node.components, i).info.*flag;
-    return any && (collected || !IsNullOrDestroyed(rect));
+    return node.*kind && (collected || !IsNullOrDestroyed(rect));
 }
 
 }  // namespace
@@ -329,7 +327,7 @@ bool NodeForPass(RectTransform* rect, LayoutRebuildRequest::ClassFlag flag, Layo
 void LayoutRebuildRequest::MeasurePass(RectTransform* rect, ComponentAction action)
 {
     LayoutComponentCache::Node node;
-    if (!NodeForPass(rect, &LayoutOperations::ClassInfo::isSizeSource, node))
+    if (!NodeForPass(rect, &LayoutComponentCache::Node::hasSizeSources, node))
         return;
     const ActiveEntries sources(node.components, &LayoutOperations::ClassInfo::isSizeSource);
     if (!sources.Any())
@@ -342,7 +340,7 @@ void LayoutRebuildRequest::MeasurePass(RectTransform* rect, ComponentAction acti
 void LayoutRebuildRequest::ArrangePass(RectTransform* rect, ComponentAction action)
 {
     LayoutComponentCache::Node node;
-    if (!NodeForPass(rect, &LayoutOperations::ClassInfo::isArranger, node))
+    if (!NodeForPass(rect, &LayoutComponentCache::Node::hasArrangers, node))
         return;
     const ActiveEntries arrangers(node.components, &LayoutOperations::ClassInfo::isArranger);
     if (!arrangers.Any())

@@ -54,13 +54,16 @@ bool SameFontSettings(const FontSettings& a, const FontSettings& b)
            a.m_VerticalOverflowMode == b.m_VerticalOverflowMode && a.m_LineSpacingScale == b.m_LineSpacingScale;
 }
 
+// The size was measured from exactly these (colour and pivot change no size).
+bool Holds(const TextMeasurement& size, ScriptString* text, const FontSettings& from, float pixelsPerUnit,
+           float rectWidth)
+{
+    return size.measured && size.text == text && size.pixelsPerUnit == pixelsPerUnit && size.rectWidth == rectWidth &&
+           SameFontSettings(size.settings, from);
+}
+
 }  // namespace
 
-bool TextMeasurement::Holds(ScriptString* string, const FontSettings& from, float unitPixels, float width) const
-{
-    return measured && text == string && pixelsPerUnit == unitPixels && rectWidth == width &&
-           SameFontSettings(settings, from);
-}
 
 Material* Text::s_DefaultTextMaterial = nullptr;
 
@@ -317,7 +320,7 @@ void Text::HandleFontTextureRebuilt()
 float Text::get_desiredWidth()
 {
     const float pixelsPerUnit = get_generatorPixelsPerUnit();
-    if (!m_WidthMeasurement.Holds(m_String, m_FontSettings, pixelsPerUnit, 0.0f))
+    if (!Holds(m_WidthMeasurement, m_String, m_FontSettings, pixelsPerUnit, 0.0f))
     {
         if (m_WidthGenerator == nullptr)
             m_WidthGenerator = TextGenerator::New();
@@ -333,7 +336,7 @@ float Text::get_desiredHeight()
 {
     const float rectWidth = get_rectTransform()->get_rect().width;
     const float pixelsPerUnit = get_generatorPixelsPerUnit();
-    if (!m_HeightMeasurement.Holds(m_String, m_FontSettings, pixelsPerUnit, rectWidth))
+    if (!Holds(m_HeightMeasurement, m_String, m_FontSettings, pixelsPerUnit, rectWidth))
     {
         ScriptString* text = m_String;
         const FontSettings from = m_FontSettings;

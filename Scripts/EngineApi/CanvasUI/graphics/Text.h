@@ -24,9 +24,6 @@ struct TextMeasurement {
     float rectWidth = 0.0f;
     float size = 0.0f;
     bool measured = false;
-
-    // Measured from exactly these (colour and pivot do not change a size).
-    bool Holds(ScriptString* string, const FontSettings& from, float unitPixels, float width) const;
 };
 
 // Draws a string in its rect with a font ("UI/Text"). The string is laid out
