@@ -2,6 +2,7 @@
 
 #include "ScriptRuntime/ScriptCasts.h"
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/EngineApi/CanvasUI/LayoutComponentCache.h"
 #include "Scripts/EngineApi/CanvasUI/LayoutInterfaces.h"
 #include "Scripts/EngineApi/CanvasUI/LayoutRebuildRequest.h"
 #include "Scripts/EngineApi/CanvasUI/PooledLists.h"
@@ -40,6 +41,20 @@ RectTransform* ChildLayoutBase::get_ownRect()
 bool ChildLayoutBase::IsOptedOut(RectTransform* child)
 {
     // The first component that can opt out decides.
+    if (LayoutComponentCache::IsActive())
+    {
+        const LayoutComponentCache::Range range = LayoutComponentCache::RangeOf(child);
+        for (uint32_t i = 0; i < range.count; ++i)
+        {
+            const LayoutComponentCache::Entry& entry = LayoutComponentCache::At(range, i);
+            if (!entry.info.isOptOut)
+                continue;
+            const LayoutOptOutOperations* ops = entry.info.optOut;
+            Component* component = entry.component;
+            return ops != nullptr ? ops->optOut(component) : reinterpret_cast<ILayoutOptOut*>(component)->get_optOut();
+        }
+        return false;
+    }
     auto* components = PooledLists<Component*>::Take();
     LayoutRebuildRequest::CollectComponents(child, &LayoutOperations::ClassInfo::isOptOut, components);
     const bool optedOut =
@@ -48,21 +63,35 @@ bool ChildLayoutBase::IsOptedOut(RectTransform* child)
     return optedOut;
 }
 
+bool ChildLayoutBase::TakesPart(RectTransform* child)
+{
+    return child != nullptr && child->get_gameObject()->get_activeInHierarchy() && !IsOptedOut(child);
+}
+
 void ChildLayoutBase::MeasureWidth()
 {
     if (m_Arranged == nullptr)
         m_Arranged = NewScriptObject<RectList>();
     m_Arranged->Clear();
     RectTransform* own = get_ownRect();
+    if (LayoutComponentCache::IsActive())
+    {
+        // During a rebuild: the children the passes walk, listed once.
+        const LayoutComponentCache::Range children = LayoutComponentCache::NodeOf(own).children;
+        for (uint32_t i = 0; i < children.count; ++i)
+        {
+            RectTransform* child = LayoutComponentCache::ChildAt(children, i);
+            if (!Object::op_Equality(child, nullptr) && TakesPart(child))
+                m_Arranged->Add(child);
+        }
+        return;
+    }
     const int32_t count = own->get_childCount();
     for (int32_t i = 0; i < count; ++i)
     {
         auto* child = ScriptCasts::TestCast<RectTransform>(own->GetChild(i));
-        if (child == nullptr || !child->get_gameObject()->get_activeInHierarchy())
-            continue;
-        if (IsOptedOut(child))
-            continue;
-        m_Arranged->Add(child);
+        if (TakesPart(child))
+            m_Arranged->Add(child);
     }
 }
 
@@ -84,13 +113,16 @@ float ChildLayoutBase::PaddingStart(int32_t axis)
     return static_cast<float>(axis == 0 ? inset->get_left() : inset->get_top());
 }
 
+float ChildLayoutBase::AlignFraction(int32_t axis) const
+{
+    return axis == 0 ? static_cast<float>(m_Anchoring % 3) * 0.5f : static_cast<float>(m_Anchoring / 3) * 0.5f;
+}
+
 float ChildLayoutBase::LeadingOffset(int32_t axis, float contentSpan)
 {
     const float needed = contentSpan + PaddingSum(axis);
     const float spare = OwnSize(axis) - needed;
-    const float alignFraction =
-        axis == 0 ? static_cast<float>(m_Anchoring % 3) * 0.5f : static_cast<float>(m_Anchoring / 3) * 0.5f;
-    return PaddingStart(axis) + spare * alignFraction;
+    return PaddingStart(axis) + spare * AlignFraction(axis);
 }
 
 void ChildLayoutBase::StoreAxisSums(float minTotal, float prefTotal, float flexTotal, int32_t axis)

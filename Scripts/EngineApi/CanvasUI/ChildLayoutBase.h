@@ -74,6 +74,8 @@ protected:
     // plus the alignment's share of the space left over (negative when the
     // content does not fit).
     float LeadingOffset(int32_t axis, float contentSpan);
+    // The alignment's share of the spare space on the axis: 0, 0.5 or 1.
+    float AlignFraction(int32_t axis) const;
     void StoreAxisSums(float minTotal, float prefTotal, float flexTotal, int32_t axis);
     // Anchors the child to the left (axis 0) or top (axis 1) edge, `pos`
     // inside it, `size` long; nothing for a null child.
@@ -97,6 +99,8 @@ protected:
 private:
     ORVANE_SCRIPT_ACCESS;
     static bool IsOptedOut(RectTransform* child);
+    // A child active in the hierarchy and not opted out.
+    static bool TakesPart(RectTransform* child);
 };
 
 }  // namespace OrvaneEngine::CanvasUI

@@ -10,13 +10,16 @@
 namespace OrvaneEngine::CanvasUI {
 
 namespace {
-constexpr size_t kFirstSlots = 256;
 
-size_t HashOf(const RectTransform* rect)
+constexpr uint32_t kFirstSlotBits = 8;
+
+// Multiplicative hashing: the product's top bits pick the slot.
+size_t HomeOf(const RectTransform* rect, uint32_t shift)
 {
     const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(rect));
-    return static_cast<size_t>((address * 0x9E3779B97F4A7C15ull) >> 32);
+    return static_cast<size_t>((address * 0x9E3779B97F4A7C15ull) >> shift);
 }
+
 }  // namespace
 
 // Constant-initialised: no guard on the hot path.
@@ -31,10 +34,10 @@ LayoutComponentCache::RebuildScope::~RebuildScope()
         return;
     cache.Forget();
     cache.m_Entries.clear();
+    cache.m_Children.clear();
 }
 
 
-bool LayoutComponentCache::IsActive() { return Instance().m_Depth > 0; }
 
 void LayoutComponentCache::Forget()
 {
@@ -46,22 +49,33 @@ void LayoutComponentCache::Forget()
     cache.m_Used = 0;
 }
 
-const LayoutComponentCache::Entry& LayoutComponentCache::At(Range range, uint32_t index)
-{
-    return Instance().m_Entries[range.first + index];
-}
-
-LayoutComponentCache::Range LayoutComponentCache::RangeOf(RectTransform* rect)
+LayoutComponentCache::Node LayoutComponentCache::NodeOf(RectTransform* rect, bool& collected)
 {
     LayoutComponentCache& cache = Instance();
     Slot& slot = cache.SlotFor(rect);
-    if (slot.stamp == cache.m_Stamp)
-        return slot.range;
-    const Range range = cache.Collect(rect);
+    collected = slot.stamp != cache.m_Stamp;
+    if (!collected)
+        return slot.node;
+    Node node;
+    if (Object::op_Equality(rect, nullptr))
+    {
+        collected = false;
+        return node;
+    }
+    node.components = cache.CollectComponents(rect);
+    for (uint32_t i = 0; i < node.components.count; ++i)
+    {
+        const LayoutOperations::ClassInfo& info = At(node.components, i).info;
+        node.hasSizeSources = node.hasSizeSources || info.isSizeSource;
+        node.hasArrangers = node.hasArrangers || info.isArranger;
+    }
+    // The passes descend only into rects with layout components.
+    if (node.components.count > 0)
+        node.children = cache.ListChildren(rect);
     // Collecting runs no script code, so the slot is still the rect's.
-    slot = {rect, cache.m_Stamp, range};
+    slot = {rect, cache.m_Stamp, node};
     ++cache.m_Used;
-    return range;
+    return node;
 }
 
 LayoutComponentCache::Slot& LayoutComponentCache::SlotFor(RectTransform* rect)
@@ -69,7 +83,7 @@ LayoutComponentCache::Slot& LayoutComponentCache::SlotFor(RectTransform* rect)
     if ((m_Used + 1) * 2 > m_Slots.size())
         Grow();
     const size_t mask = m_Slots.size() - 1;
-    for (size_t i = HashOf(rect) & mask;; i = (i + 1) & mask)
+    for (size_t i = HomeOf(rect, m_HashShift);; i = (i + 1) & mask)
     {
         Slot& slot = m_Slots[i];
         if (slot.stamp != m_Stamp || slot.rect == rect)
@@ -81,20 +95,22 @@ void LayoutComponentCache::Grow()
 {
     std::vector<Slot> old;
     old.swap(m_Slots);
-    m_Slots.resize(old.empty() ? kFirstSlots : old.size() * 2);
+    const uint32_t bits = old.empty() ? kFirstSlotBits : 64 - m_HashShift + 1;
+    m_Slots.resize(size_t{1} << bits);
+    m_HashShift = 64 - bits;
     const size_t mask = m_Slots.size() - 1;
     for (const Slot& slot : old)
     {
         if (slot.stamp != m_Stamp)
             continue;
-        size_t i = HashOf(slot.rect) & mask;
+        size_t i = HomeOf(slot.rect, m_HashShift);
         while (m_Slots[i].stamp == m_Stamp)
             i = (i + 1) & mask;
         m_Slots[i] = slot;
     }
 }
 
-LayoutComponentCache::Range LayoutComponentCache::Collect(RectTransform* rect)
+LayoutComponentCache::Range LayoutComponentCache::CollectComponents(RectTransform* rect)
 {
     // Every script component (only those implement script interfaces), then
     // those whose class implements a layout interface.
@@ -115,6 +131,22 @@ LayoutComponentCache::Range LayoutComponentCache::Collect(RectTransform* rect)
         }
     }
     PooledLists<Component*>::Return(components);
+    return range;
+}
+
+LayoutComponentCache::Range LayoutComponentCache::ListChildren(RectTransform* rect)
+{
+    Range range{static_cast<uint32_t>(m_Children.size()), 0};
+    const int32_t count = rect->get_childCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        // A child that is not a rect transform takes no part in layout.
+        if (auto* child = ScriptCasts::TestCast<RectTransform>(rect->GetChild(i)))
+        {
+            m_Children.push_back(child);
+            ++range.count;
+        }
+    }
     return range;
 }
 

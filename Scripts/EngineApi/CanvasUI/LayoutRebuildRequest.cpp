@@ -77,7 +77,7 @@ struct ActiveEntries {
 // Calls the action on the active entries (only the self sizers, or only the
 // others, when asked), in component order.
 enum class SelfSizers { Any, Only, None };
-void ApplyToActive(const ActiveEntries& active, SelfSizers which, void (*action)(Component*))
+void ApplyToActive(const ActiveEntries& active, SelfSizers which, LayoutRebuildRequest::ComponentAction action)
 {
     for (uint32_t i = 0; i < active.range.count; ++i)
     {
@@ -86,9 +86,9 @@ void ApplyToActive(const ActiveEntries& active, SelfSizers which, void (*action)
         const CachedEntry& entry = LayoutComponentCache::At(active.range, i);
         if (which != SelfSizers::Any && entry.info.isSelfSizer != (which == SelfSizers::Only))
             continue;
-        // The entries may move while the action runs: take the component first.
-        Component* component = entry.component;
-        action(component);
+        // The entries may move while the action runs: take what it reads first.
+        const CachedEntry taken = entry;
+        action(taken.component, taken.info);
     }
 }
 
@@ -96,10 +96,33 @@ RectTransform* AsRect(Transform* transform) { return ScriptCasts::TestCast<RectT
 
 bool IsNullOrDestroyed(Object* object) { return Object::op_Equality(object, nullptr); }
 
-void MeasureWidthOf(Component* c) { reinterpret_cast<ILayoutSizeSource*>(c)->MeasureWidth(); }
-void MeasureHeightOf(Component* c) { reinterpret_cast<ILayoutSizeSource*>(c)->MeasureHeight(); }
-void ArrangeWidthOf(Component* c) { reinterpret_cast<ILayoutArranger*>(c)->ArrangeWidth(); }
-void ArrangeHeightOf(Component* c) { reinterpret_cast<ILayoutArranger*>(c)->ArrangeHeight(); }
+// The actions call the class's registered table, found when the rect's
+// components were collected, else the interface's script route.
+using ClassInfo = LayoutOperations::ClassInfo;
+void MeasureWidthOf(Component* c, const ClassInfo& info)
+{
+    if (info.sizeSource != nullptr)
+        return info.sizeSource->measureWidth(c);
+    reinterpret_cast<ILayoutSizeSource*>(c)->MeasureWidth();
+}
+void MeasureHeightOf(Component* c, const ClassInfo& info)
+{
+    if (info.sizeSource != nullptr)
+        return info.sizeSource->measureHeight(c);
+    reinterpret_cast<ILayoutSizeSource*>(c)->MeasureHeight();
+}
+void ArrangeWidthOf(Component* c, const ClassInfo& info)
+{
+    if (info.arranger != nullptr)
+        return info.arranger->arrangeWidth(c);
+    reinterpret_cast<ILayoutArranger*>(c)->ArrangeWidth();
+}
+void ArrangeHeightOf(Component* c, const ClassInfo& info)
+{
+    if (info.arranger != nullptr)
+        return info.arranger->arrangeHeight(c);
+    reinterpret_cast<ILayoutArranger*>(c)->ArrangeHeight();
+}
 
 void ReapplyDrivenProperties(RectTransform* driven) { LayoutRebuildRequest::RequestLayout(driven); }
 
@@ -283,31 +306,52 @@ void LayoutRebuildRequest::RunStage(CanvasRebuildStage executing)
     ArrangePass(m_Root, &ArrangeHeightOf);
 }
 
+namespace {
+
+// The rect's node for a pass acting on its components of a kind; none when
+// the rect is null or destroyed. A rect looked up earlier in the rebuild is
+// asked whether it still exists only when it has such components: without
+// any, the pass does nothing with it either way.
+using NodeKind = bool LayoutComponentCache::Node::*;
+bool NodeForPass(RectTransform* rect, NodeKind kind, LayoutComponentCache::Node& node)
+{
+    if (rect == nullptr)
+        return false;
+    bool collected = false;
+    node = LayoutComponentCache::NodeOf(rect, collected);
+    return node.*kind && (collected || !IsNullOrDestroyed(rect));
+}
+
+}  // namespace
+
 void LayoutRebuildRequest::MeasurePass(RectTransform* rect, ComponentAction action)
 {
-    if (IsNullOrDestroyed(rect))
+    LayoutComponentCache::Node node;
+    if (!NodeForPass(rect, &LayoutComponentCache::Node::hasSizeSources, node))
         return;
-    const ActiveEntries sources(LayoutComponentCache::RangeOf(rect), &LayoutOperations::ClassInfo::isSizeSource);
+    const ActiveEntries sources(node.components, &LayoutOperations::ClassInfo::isSizeSource);
     if (!sources.Any())
         return;
-    const int32_t children = rect->get_childCount();
-    for (int32_t i = 0; i < children; ++i)
-        MeasurePass(AsRect(rect->GetChild(i)), action);
+    for (uint32_t i = 0; i < node.children.count; ++i)
+        MeasurePass(LayoutComponentCache::ChildAt(node.children, i), action);
     ApplyToActive(sources, SelfSizers::Any, action);
 }
 
 void LayoutRebuildRequest::ArrangePass(RectTransform* rect, ComponentAction action)
 {
-    if (IsNullOrDestroyed(rect))
+    LayoutComponentCache::Node node;
+    if (!NodeForPass(rect, &LayoutComponentCache::Node::hasArrangers, node))
         return;
-    const ActiveEntries arrangers(LayoutComponentCache::RangeOf(rect), &LayoutOperations::ClassInfo::isArranger);
+    const ActiveEntries arrangers(node.components, &LayoutOperations::ClassInfo::isArranger);
     if (!arrangers.Any())
         return;
     ApplyToActive(arrangers, SelfSizers::Only, action);
     ApplyToActive(arrangers, SelfSizers::None, action);
-    const int32_t children = rect->get_childCount();
-    for (int32_t i = 0; i < children; ++i)
-        ArrangePass(AsRect(rect->GetChild(i)), action);
+    // The arrangers may have asked for a layout: the children are looked up
+    // again then.
+    const LayoutComponentCache::Node now = LayoutComponentCache::NodeOf(rect);
+    for (uint32_t i = 0; i < now.children.count; ++i)
+        ArrangePass(LayoutComponentCache::ChildAt(now.children, i), action);
 }
 
 void LayoutRebuildRequest::RebuildRequest(ICanvasRebuildable* self, CanvasRebuildStage stage)

@@ -62,6 +62,9 @@ public:
     // A behaviour that is disabled or not active and enabled.
     static bool IsInactiveBehaviour(Component* component);
 
+    // A layout action on a component, with its class's answers.
+    using ComponentAction = void (*)(Component* component, const LayoutOperations::ClassInfo& info);
+
     LayoutRebuildRequest(const LayoutRebuildRequest&) = delete;
     LayoutRebuildRequest& operator=(const LayoutRebuildRequest&) = delete;
 
@@ -75,7 +78,6 @@ private:
     static bool HasActiveLayoutArranger(RectTransform* root);
     static void QueueLayoutRoot(RectTransform* controller);
 
-    using ComponentAction = void (*)(Component* component);
     static void MeasurePass(RectTransform* rect, ComponentAction action);
     static void ArrangePass(RectTransform* rect, ComponentAction action);
 

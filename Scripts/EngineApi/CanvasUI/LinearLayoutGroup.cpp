@@ -18,7 +18,8 @@ void LinearLayoutGroup::set_gap(float value) { SetProperty(m_Gap, value); }
 void LinearLayoutGroup::set_stretchAllWidth(bool value) { SetProperty(m_StretchAllWidth, value); }
 void LinearLayoutGroup::set_stretchAllHeight(bool value) { SetProperty(m_StretchAllHeight, value); }
 
-LinearLayoutGroup::ChildSizes LinearLayoutGroup::SizesOf(RectTransform* child, int32_t axis) const
+// The measuring and placing loops call these once a child: inline.
+inline LinearLayoutGroup::ChildSizes LinearLayoutGroup::SizesOf(RectTransform* child, int32_t axis) const
 {
     const LayoutSizeQuery::AxisSizes resolved = LayoutSizeQuery::AxisSizesOf(child, axis);
     ChildSizes sizes{resolved.smallest, resolved.desired, resolved.stretch};
@@ -27,7 +28,7 @@ LinearLayoutGroup::ChildSizes LinearLayoutGroup::SizesOf(RectTransform* child, i
     return sizes;
 }
 
-void LinearLayoutGroup::RememberSizes(int32_t i, int32_t axis, const ChildSizes& sizes)
+inline void LinearLayoutGroup::RememberSizes(int32_t i, int32_t axis, const ChildSizes& sizes)
 {
     const intptr_t first = (static_cast<intptr_t>(i) * 2 + axis) * 3;
     (*m_MeasuredSizes)[first] = sizes.min;
@@ -35,7 +36,7 @@ void LinearLayoutGroup::RememberSizes(int32_t i, int32_t axis, const ChildSizes&
     (*m_MeasuredSizes)[first + 2] = sizes.flexible;
 }
 
-LinearLayoutGroup::ChildSizes LinearLayoutGroup::MeasuredSizesOf(int32_t i, int32_t axis)
+inline LinearLayoutGroup::ChildSizes LinearLayoutGroup::MeasuredSizesOf(int32_t i, int32_t axis)
 {
     if (m_MeasuredCount[axis] != m_Arranged->get_Count())
         return SizesOf((*m_Arranged)[i], axis);
@@ -95,15 +96,21 @@ void LinearLayoutGroup::PlaceChildrenOnAxis(int32_t axis, bool vertical)
 
 void LinearLayoutGroup::PlaceAcross(int32_t axis)
 {
+    // The group's size and padding, read once for all children.
     const float size = OwnSize(axis);
-    const float room = size - PaddingSum(axis);
+    const float padding = PaddingSum(axis);
+    const float start = PaddingStart(axis);
+    const float alignFraction = AlignFraction(axis);
+    const float room = size - padding;
     const int32_t count = m_Arranged->get_Count();
     for (int32_t i = 0; i < count; ++i)
     {
         RectTransform* child = (*m_Arranged)[i];
         const ChildSizes sizes = MeasuredSizesOf(i, axis);
         const float childLength = ClampLowFirst(room, sizes.min, sizes.flexible > 0 ? size : sizes.preferred);
-        PlaceChild(child, axis, LeadingOffset(axis, childLength), childLength);
+        // As LeadingOffset(axis, childLength) works it out.
+        const float offset = start + (size - (childLength + padding)) * alignFraction;
+        PlaceChild(child, axis, offset, childLength);
     }
 }
 

@@ -55,6 +55,7 @@ public:
         Log().push_back("measure width " + ScriptString::ToUtf8(get_name()));
         if (addedElementHeight >= 0)
             AddElementDuringMeasuring();
+        ChangeChildrenDuringMeasuring();
     }
     void MeasureHeight() { Log().push_back("measure height " + ScriptString::ToUtf8(get_name())); }
     float get_smallestWidth() { return minWidth; }
@@ -71,9 +72,14 @@ public:
     // When set, the next width measurement adds a layout element of that
     // preferred height to the probe's object.
     float addedElementHeight = -1;
+    // When set, the next width measurement destroys that object at once, or
+    // adds a row of preferred height 30 to that rect.
+    OrvaneEngine::GameObject* destroyedWhenMeasuring = nullptr;
+    ScriptRect* rowAddedWhenMeasuring = nullptr;
 
 private:
     void AddElementDuringMeasuring();
+    void ChangeChildrenDuringMeasuring();
 };
 
 // A child arranger noting each pass.
@@ -110,6 +116,26 @@ void SizeProbe::AddElementDuringMeasuring()
     auto* element = static_cast<LayoutElement*>(get_gameObject()->AddComponent(ScriptCasts::TypeOf<LayoutElement>()));
     element->set_desiredHeight(addedElementHeight);
     addedElementHeight = -1;
+}
+
+void SizeProbe::ChangeChildrenDuringMeasuring()
+{
+    if (OrvaneEngine::GameObject* doomed = destroyedWhenMeasuring)
+    {
+        destroyedWhenMeasuring = nullptr;
+        OrvaneEngine::Object::DestroyImmediate(doomed);
+    }
+    if (ScriptRect* parent = rowAddedWhenMeasuring)
+    {
+        rowAddedWhenMeasuring = nullptr;
+        ::RectTransform* row = MakeRectTransformObject(
+            "added", static_cast<::RectTransform*>(ScriptApi::WrapperCachedPointer(parent)));
+        row->SetPivot(Vector2f(0, 1));
+        row->SetSizeDelta(Vector2f(10, 10));
+        auto* element = static_cast<LayoutElement*>(
+            Script<ScriptRect>(row)->get_gameObject()->AddComponent(ScriptCasts::TypeOf<LayoutElement>()));
+        element->set_desiredHeight(30);
+    }
 }
 
 class CanvasLayout : public testing::Test {
@@ -257,6 +283,38 @@ TEST_F(CanvasLayout, AnElementAddedDuringARebuildCountsInTheRebuildsLaterPasses)
     RunUpdate();
     EXPECT_FLOAT_EQ(Height(row), 40);
     EXPECT_FLOAT_EQ(Height(list), 40);
+}
+
+TEST_F(CanvasLayout, ChildrenChangedDuringARebuildAreSeenByTheRebuildsLaterPasses)
+{
+    // The children are listed once for the passes of a rebuild too: a row
+    // added to the group meanwhile is laid out, and a child destroyed
+    // meanwhile (unheard: nothing of its parent listens) is skipped.
+    ScriptRect* list = Rect("list", nullptr, 100, 10);
+    Add<VerticalLayoutGroup>(list);
+    Add<ContentSizeFitter>(list)->set_heightRule(ContentSizeFitter::kPreferredSize);
+    ScriptRect* row = Rect("row", list, 10, 10);
+    Element(row, -1, -1, -1, 20);
+    Probe(row, -1, -1)->rowAddedWhenMeasuring = list;
+    LayoutRebuildRequest::RequestLayout(list);
+    RunUpdate();
+    ASSERT_EQ(list->get_childCount(), 2);
+    EXPECT_FLOAT_EQ(Height(list), 50);
+    EXPECT_FLOAT_EQ(Top(ScriptCasts::TestCast<ScriptRect>(list->GetChild(1))), 20);
+
+    ScriptRect* root = Rect("root", nullptr, 300, 300);
+    Add<SizerProbe>(root);
+    Probe(root, 0, 0);
+    ScriptRect* killer = Rect("killer", root, 10, 10);
+    ScriptRect* doomed = Rect("doomed", root, 10, 10);
+    Probe(doomed, 0, 0);
+    Probe(killer, 0, 0)->destroyedWhenMeasuring = doomed->get_gameObject();
+    Log().clear();
+    LayoutRebuildRequest::RequestLayout(root);
+    RunUpdate();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"measure width killer", "measure width root", "sizer width root",
+                                               "measure height killer", "measure height root",
+                                               "sizer height root"}));
 }
 
 // ---- Size resolution ----

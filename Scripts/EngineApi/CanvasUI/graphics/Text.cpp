@@ -23,7 +23,9 @@ namespace {
 
 const LayoutOperations::Registration kTextSizeSource{&ScriptClassOf<Text*>, LayoutOperations::SizeSourceOf<Text>()};
 
-bool TextLive(Object* object) { return Object::op_Implicit(object); }
+// Null is never live: the layout size questions ask this of a missing font
+// several times a pass.
+bool TextLive(Object* object) { return object != nullptr && Object::op_Implicit(object); }
 
 bool IsEmptyText(ScriptString* text) { return text == nullptr || text->Length() == 0; }
 
@@ -43,7 +45,25 @@ Texture* TextTexture(CanvasGraphic* self) { return static_cast<Text*>(self)->get
 
 void RebuildText(CanvasGraphic* self) { static_cast<Text*>(self)->RebuildVertices(); }
 
+bool SameFontSettings(const FontSettings& a, const FontSettings& b)
+{
+    return a.m_Font == b.m_Font && a.m_FontSize == b.m_FontSize && a.m_FontStyle == b.m_FontStyle &&
+           a.m_AutoSize == b.m_AutoSize && a.m_MinAutoSize == b.m_MinAutoSize && a.m_MaxAutoSize == b.m_MaxAutoSize &&
+           a.m_Alignment == b.m_Alignment && a.m_RichText == b.m_RichText &&
+           a.m_HorizontalOverflowMode == b.m_HorizontalOverflowMode &&
+           a.m_VerticalOverflowMode == b.m_VerticalOverflowMode && a.m_LineSpacingScale == b.m_LineSpacingScale;
+}
+
+// The size was measured from exactly these (colour and pivot change no size).
+bool Holds(const TextMeasurement& size, ScriptString* text, const FontSettings& from, float pixelsPerUnit,
+           float rectWidth)
+{
+    return size.measured && size.text == text && size.pixelsPerUnit == pixelsPerUnit && size.rectWidth == rectWidth &&
+           SameFontSettings(size.settings, from);
+}
+
 }  // namespace
+
 
 Material* Text::s_DefaultTextMaterial = nullptr;
 
@@ -153,9 +173,15 @@ TextGenerator* Text::get_measureGenerator()
 
 float Text::get_generatorPixelsPerUnit()
 {
-    Canvas* drawnOn = get_canvas();
+    // The canvas found before, when it lives (get_canvas would ask that
+    // again before handing it out), else the one get_canvas finds.
+    Canvas* drawnOn = cachedCanvas;
     if (!TextLive(drawnOn))
-        return 1.0f;
+    {
+        drawnOn = get_canvas();
+        if (!TextLive(drawnOn))
+            return 1.0f;
+    }
     Font* font = get_font();
     if (!TextLive(font) || font->get_dynamic())
         return drawnOn->get_scaleFactor();
@@ -185,6 +211,11 @@ Vector2 Text::AlignmentPivot(TextAnchor anchor)
 
 TextLayoutSettings Text::GetGenerationSettings(Vector2 extents)
 {
+    return SettingsAt(extents, get_generatorPixelsPerUnit());
+}
+
+TextLayoutSettings Text::SettingsAt(Vector2 extents, float pixelsPerUnit)
+{
     TextLayoutSettings settings;
     Font* font = get_font();
     settings.font = font;
@@ -197,7 +228,7 @@ TextLayoutSettings Text::GetGenerationSettings(Vector2 extents)
     }
     settings.lineSpacing = m_FontSettings.get_lineSpacingScale();
     settings.richText = m_FontSettings.get_richText();
-    settings.scaleFactor = get_generatorPixelsPerUnit();
+    settings.scaleFactor = pixelsPerUnit;
     settings.fontStyle = get_fontStyle();
     settings.anchor = get_alignment();
     settings.bestFit = m_FontSettings.get_autoSize();
@@ -236,7 +267,8 @@ void Text::FillVertices(VertexList* vertices)
     m_SelfGenerating = true;
     const Rect area = get_rectTransform()->get_rect();
     TextGenerator* generator = get_drawGenerator();
-    generator->Generate(m_String, GetGenerationSettings(Vector2(area.width, area.height)));
+    const float pixelsPerUnit = get_generatorPixelsPerUnit();
+    generator->Generate(m_String, SettingsAt(Vector2(area.width, area.height), pixelsPerUnit));
 
     const Vector2 pivot = AlignmentPivot(get_alignment());
     const Vector2 anchorPoint(pivot.x == 1.0f ? area.x + area.width : area.x,
@@ -244,7 +276,7 @@ void Text::FillVertices(VertexList* vertices)
     const Vector2 snapped = SnapPointToPixel(anchorPoint);
     const Vector2 snapShift(snapped.x - anchorPoint.x, snapped.y - anchorPoint.y);
     const bool shifted = snapShift.x != 0.0f || snapShift.y != 0.0f;
-    const float pixelScale = 1.0f / get_generatorPixelsPerUnit();
+    const float pixelScale = 1.0f / pixelsPerUnit;
 
     VertexList* generated = generator->get_vertices();
     for (int32_t i = 0; i < generated->get_Count(); ++i)
@@ -273,6 +305,8 @@ void Text::HandleFontTextureRebuilt()
     if (m_SelfGenerating)
         return;
     get_drawGenerator()->ForgetLastResult();
+    m_WidthMeasurement.measured = false;
+    m_HeightMeasurement.measured = false;
     if (!IsEnabledInHierarchy())
         return;
     if (CanvasRebuildRegistry::InGraphicRebuild() || CanvasRebuildRegistry::InLayoutRebuild())
@@ -285,18 +319,32 @@ void Text::HandleFontTextureRebuilt()
 
 float Text::get_desiredWidth()
 {
-    if (m_WidthGenerator == nullptr)
-        m_WidthGenerator = TextGenerator::New();
-    const float width = m_WidthGenerator->MeasureWidth(m_String, GetGenerationSettings(Vector2(0.0f, 0.0f)));
-    return width / get_generatorPixelsPerUnit();
+    const float pixelsPerUnit = get_generatorPixelsPerUnit();
+    if (!Holds(m_WidthMeasurement, m_String, m_FontSettings, pixelsPerUnit, 0.0f))
+    {
+        if (m_WidthGenerator == nullptr)
+            m_WidthGenerator = TextGenerator::New();
+        ScriptString* text = m_String;
+        const FontSettings from = m_FontSettings;
+        const float width = m_WidthGenerator->MeasureWidth(text, SettingsAt(Vector2(0.0f, 0.0f), pixelsPerUnit));
+        m_WidthMeasurement = {text, from, pixelsPerUnit, 0.0f, width / pixelsPerUnit, true};
+    }
+    return m_WidthMeasurement.size;
 }
 
 float Text::get_desiredHeight()
 {
     const float rectWidth = get_rectTransform()->get_rect().width;
-    const float height =
-        get_measureGenerator()->MeasureHeight(m_String, GetGenerationSettings(Vector2(rectWidth, 0.0f)));
-    return height / get_generatorPixelsPerUnit();
+    const float pixelsPerUnit = get_generatorPixelsPerUnit();
+    if (!Holds(m_HeightMeasurement, m_String, m_FontSettings, pixelsPerUnit, rectWidth))
+    {
+        ScriptString* text = m_String;
+        const FontSettings from = m_FontSettings;
+        const float height =
+            get_measureGenerator()->MeasureHeight(text, SettingsAt(Vector2(rectWidth, 0.0f), pixelsPerUnit));
+        m_HeightMeasurement = {text, from, pixelsPerUnit, rectWidth, height / pixelsPerUnit, true};
+    }
+    return m_HeightMeasurement.size;
 }
 
 // ---- Notifications ----
@@ -321,9 +369,11 @@ ORVANE_SCRIPT_CLASS(OrvaneEngine::CanvasUI::Text, OrvaneEngine::CanvasUI::Stenci
                     IMPLEMENTS(OrvaneEngine::ISerializationCallbackReceiver),
                     IMPLEMENTS(OrvaneEngine::CanvasUI::ILayoutSizeSource), FIELD(m_FontSettings),
                     FIELD(m_String, ATTRIBUTE(OrvaneEngine::TextAreaAttribute, 3, 10)), PRIVATE_FIELD(m_SelfGenerating), PRIVATE_FIELD(m_DrawGenerator),
-                    PRIVATE_FIELD(m_MeasureGenerator), PRIVATE_FIELD(m_WidthGenerator), STATIC_FIELD(s_DefaultTextMaterial), METHOD(get_font),
+                    PRIVATE_FIELD(m_MeasureGenerator), PRIVATE_FIELD(m_WidthGenerator), PRIVATE_FIELD(m_WidthMeasurement), PRIVATE_FIELD(m_HeightMeasurement), STATIC_FIELD(s_DefaultTextMaterial), METHOD(get_font),
                     METHOD(set_font), METHOD(get_text), METHOD(set_text), METHOD(HandleFontTextureRebuilt),
                     METHOD(MeasureWidth), METHOD(MeasureHeight), METHOD(get_smallestWidth),
                     METHOD(get_desiredWidth), METHOD(get_stretchWidth), METHOD(get_smallestHeight),
                     METHOD(get_desiredHeight), METHOD(get_stretchHeight), METHOD(get_sizePriority),
                     METHOD(OnEnable), METHOD(OnDisable), METHOD(OnBeforeSerialize), METHOD(OnAfterDeserialize));
+ORVANE_SCRIPT_STRUCT(OrvaneEngine::CanvasUI::TextMeasurement, FIELD(text), FIELD(settings), FIELD(pixelsPerUnit),
+                     FIELD(rectWidth), FIELD(size), FIELD(measured));

@@ -13,6 +13,19 @@ class TextGenerator;
 
 namespace OrvaneEngine::CanvasUI {
 
+// A layout size of a text as last measured, with what it was measured from:
+// the string, the font settings, the generator pixels per unit and (for the
+// height) the rect width. The record keeps the string and the font alive, so
+// an equal address is the same object.
+struct TextMeasurement {
+    ScriptString* text = nullptr;
+    FontSettings settings;
+    float pixelsPerUnit = 0.0f;
+    float rectWidth = 0.0f;
+    float size = 0.0f;
+    bool measured = false;
+};
+
 // Draws a string in its rect with a font ("UI/Text"). The string is laid out
 // by the drawing generator in generator pixels, scaled to units, and its
 // alignment's reference corner is snapped to a whole pixel. A second
@@ -116,6 +129,12 @@ protected:
     // keeps the wrapped height's result: one generator for both would lay
     // the text out again on every query, their settings alternating.
     TextGenerator* m_WidthGenerator = nullptr;
+    // The desired width and height last measured: a size asked again with
+    // the same inputs is the one measured, without building the generation
+    // settings and asking a generator (which would lay the same text out
+    // with the same settings again, so it would give the same size).
+    TextMeasurement m_WidthMeasurement;
+    TextMeasurement m_HeightMeasurement;
 
 private:
     ORVANE_SCRIPT_ACCESS;
@@ -123,6 +142,9 @@ private:
     static Material* s_DefaultTextMaterial;
 
     static Material* DefaultTextMaterial(CanvasGraphic* self);
+    // The generation settings with the generator pixels per unit given (the
+    // callers divide by the same value).
+    TextLayoutSettings SettingsAt(Vector2 extents, float pixelsPerUnit);
     // Marks vertices and layout dirty when `changed`.
     void MarkLaidOutIf(bool changed);
 };

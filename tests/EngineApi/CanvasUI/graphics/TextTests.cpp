@@ -188,6 +188,34 @@ TEST_F(TextGraphic, PreferredWidthIsUnwrappedAndPreferredHeightWrapsAtTheRectWid
     EXPECT_EQ(text->get_sizePriority(), 0);
 }
 
+TEST_F(TextGraphic, LayoutSizesAskedAgainFollowEveryChangeOfTheirInputs)
+{
+    // A size asked again with the same inputs is the one measured before;
+    // a change of any input, through a setter or written directly, is
+    // measured again.
+    Text* text = NewText("AB AB AB AB", Vector2f(20, 50));
+    EXPECT_FLOAT_EQ(text->get_desiredWidth(), 30.0f);
+    EXPECT_FLOAT_EQ(text->get_desiredWidth(), 30.0f);
+    text->set_text(ScriptString::NewUtf8("AB"));
+    EXPECT_FLOAT_EQ(text->get_desiredWidth(), 6.0f);
+    // The text size written into the settings: the font's 32 over 32 is
+    // 1 generator pixel a unit.
+    text->m_FontSettings.m_FontSize = 32;
+    EXPECT_FLOAT_EQ(text->get_desiredWidth(), 12.0f);
+    text->m_String = ScriptString::NewUtf8("ABAB");
+    EXPECT_FLOAT_EQ(text->get_desiredWidth(), 24.0f);
+
+    // At 1 pixel a unit "AB AB" is 28 wide.
+    text->set_text(ScriptString::NewUtf8("AB AB"));
+    rect->SetSizeDelta(Vector2f(40, 50));
+    const float oneLine = text->get_desiredHeight();
+    rect->SetSizeDelta(Vector2f(13, 50));
+    const float twoLines = text->get_desiredHeight();
+    EXPECT_GT(twoLines, oneLine);
+    text->m_FontSettings.m_LineSpacingScale = 2.0f;
+    EXPECT_GT(text->get_desiredHeight(), twoLines);
+}
+
 TEST_F(TextGraphic, LayoutQueriesReadTheTextAsASizeSourceBesideALayoutElement)
 {
     Text* text = NewText("AB AB AB AB", Vector2f(400, 50));
