@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/OrderedTable.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptRuntime.h"
@@ -27,11 +28,12 @@ class Dictionary : public ScriptObject {
 public:
     ::Array<ScriptObject*>* _keys;
     ::Array<ScriptObject*>* _values;
+    ::Array<int32_t>* _hashes;
     ::Array<int32_t>* _slots;
     int32_t _count;
     int32_t _version;
 
-    static Dictionary* New() { return static_cast<Dictionary*>(ScriptRuntime::Get().NewObject(ScriptGenericClass(ScriptRuntime::Get()))); }
+    static Dictionary* New() { return NewScriptObject<Dictionary>(); }
 
     int32_t get_Count() const { return _count; }
     // The entry at an enumeration position, 0 <= index < get_Count().
@@ -63,16 +65,16 @@ public:
 
     static ScriptClass* ScriptGenericClass(ScriptRuntime& runtime)
     {
-        return runtime.GenericInstanceClass(typeid(DictionaryDefinition),
-                                            {ScriptReflection::Resolve<K>(runtime), ScriptReflection::Resolve<V>(runtime)},
-                                            &Describe);
+        return runtime.GenericInstanceClass(
+            typeid(DictionaryDefinition),
+            {ScriptReflection::Resolve<K>(runtime), ScriptReflection::Resolve<V>(runtime)}, &Describe);
     }
     static const ScriptClassDescription& Describe()
     {
         using T = Dictionary<K, V>;
-        static const ScriptMemberDescription members[] = {PRIVATE_FIELD(_keys), PRIVATE_FIELD(_values),
-                                                          PRIVATE_FIELD(_slots), PRIVATE_FIELD(_count),
-                                                          PRIVATE_FIELD(_version)};
+        static const ScriptMemberDescription members[] = {
+            PRIVATE_FIELD(_keys),  PRIVATE_FIELD(_values), PRIVATE_FIELD(_hashes),
+            PRIVATE_FIELD(_slots), PRIVATE_FIELD(_count),  PRIVATE_FIELD(_version)};
         static const ScriptClassDescription description = ScriptReflection::Describe<T>(
             "System.Collections.Generic.Dictionary`2", &ScriptReflection::ResolveBase<ScriptObject>,
             ScriptClassShape::Class, members, std::size(members));
@@ -80,7 +82,7 @@ public:
     }
 
 private:
-    OrderedTable Table() { return OrderedTable{_keys, _values, _slots, _count, _version}; }
+    OrderedTable Table() { return OrderedTable{_keys, _values, _hashes, _slots, _count, _version}; }
 };
 
 }  // namespace System::Collections::Generic

@@ -19,7 +19,7 @@ constexpr uint8_t kReplacementByte = '?';
 // iconv's name of the runtime's string form.
 constexpr const char* kUtf16 = "UTF-16LE";
 
-[[noreturn]] void RaiseCorlib(const char* name, const std::string& message)
+[[noreturn]] void RaiseEncodingError(const char* name, const std::string& message)
 {
     ScriptRuntime& runtime = ScriptRuntime::Get();
     runtime.Raise(runtime.CorlibImage(), "System", name, message.c_str());
@@ -94,7 +94,7 @@ private:
     iconv_t m_Handle;
 };
 
-std::string NameOf(const Encoding& encoding) { return ScriptString::ToUtf8(encoding._name); }
+std::string CharsetNameOf(const Encoding& encoding) { return ScriptString::ToUtf8(encoding._name); }
 
 }  // namespace
 
@@ -105,7 +105,7 @@ Encoding* Encoding::get_ASCII() { return NewEncoding(kAscii, ScriptString::NewUt
 Encoding* Encoding::GetEncoding(ScriptString* name)
 {
     if (name == nullptr)
-        RaiseCorlib("ArgumentNullException", "name");
+        RaiseEncodingError("ArgumentNullException", "name");
     const std::u16string_view text = name->View();
     if (SameNameIgnoringCase(text, "utf-8") || SameNameIgnoringCase(text, "utf8"))
         return get_UTF8();
@@ -114,14 +114,14 @@ Encoding* Encoding::GetEncoding(ScriptString* name)
     const std::string utf8 = ScriptString::ToUtf8(name);
     // An empty name or one with a NUL would name iconv's default or another set.
     if (utf8.empty() || utf8.find('\0') != std::string::npos || !Conversion(kUtf16, utf8.c_str()).IsOpen())
-        RaiseCorlib("ArgumentException", "'" + utf8 + "' is not a supported encoding name.");
+        RaiseEncodingError("ArgumentException", "'" + utf8 + "' is not a supported encoding name.");
     return NewEncoding(kConverted, name);
 }
 
 ::Array<uint8_t>* Encoding::GetBytes(ScriptString* s)
 {
     if (s == nullptr)
-        RaiseCorlib("ArgumentNullException", "s");
+        RaiseEncodingError("ArgumentNullException", "s");
     const std::vector<uint8_t> bytes = Encode(s->View());
     ::Array<uint8_t>* array = ::Array<uint8_t>::New(static_cast<intptr_t>(bytes.size()));
     if (!bytes.empty())
@@ -132,7 +132,7 @@ Encoding* Encoding::GetEncoding(ScriptString* name)
 ScriptString* Encoding::GetString(::Array<uint8_t>* bytes)
 {
     if (bytes == nullptr)
-        RaiseCorlib("ArgumentNullException", "bytes");
+        RaiseEncodingError("ArgumentNullException", "bytes");
     return Decode(bytes->Elements(), bytes->Length());
 }
 
@@ -147,9 +147,9 @@ std::vector<uint8_t> Encoding::Encode(std::u16string_view text) const
     case kAscii:
         return AsciiBytes(text);
     default: {
-        Conversion conversion(NameOf(*this).c_str(), kUtf16);
+        Conversion conversion(CharsetNameOf(*this).c_str(), kUtf16);
         if (!conversion.IsOpen())
-            RaiseCorlib("ArgumentException", "'" + NameOf(*this) + "' is not a supported encoding name.");
+            RaiseEncodingError("ArgumentException", "'" + CharsetNameOf(*this) + "' is not a supported encoding name.");
         const std::vector<char> out = conversion.Run(
             reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t),
             [](std::vector<char>& output, size_t& written, const char* in, size_t inLeft) -> size_t {
@@ -188,9 +188,9 @@ ScriptString* Encoding::Decode(const uint8_t* bytes, size_t count) const
         return ScriptString::NewUtf16(units.data(), static_cast<int32_t>(units.size()));
     }
     default: {
-        Conversion conversion(kUtf16, NameOf(*this).c_str());
+        Conversion conversion(kUtf16, CharsetNameOf(*this).c_str());
         if (!conversion.IsOpen())
-            RaiseCorlib("ArgumentException", "'" + NameOf(*this) + "' is not a supported encoding name.");
+            RaiseEncodingError("ArgumentException", "'" + CharsetNameOf(*this) + "' is not a supported encoding name.");
         const std::vector<char> out = conversion.Run(
             reinterpret_cast<const char*>(bytes), count,
             [](std::vector<char>& output, size_t& written, const char*, size_t) -> size_t {

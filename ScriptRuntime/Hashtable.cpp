@@ -1,8 +1,6 @@
 #include "ScriptRuntime/Hashtable.h"
 
 #include "ScriptRuntime/CoreLibrary.h"
-#include "ScriptRuntime/Dictionary.h"
-#include "ScriptRuntime/ScriptGenericClass.h"
 #include "ScriptRuntime/ScriptReflection.h"
 
 namespace System::Collections {
@@ -23,27 +21,6 @@ bool Hashtable::ContainsKey(ScriptObject* key) { return Table().Find(key) >= 0; 
 
 }  // namespace System::Collections
 
-namespace {
-
-struct DictionaryDefinitionName {
-    static constexpr const char* kFullName = "System.Collections.Generic.Dictionary`2";
-};
-
-const ScriptClassDescription& DescribeDictionaryDefinition()
-{
-    static const ScriptClassDescription description = [] {
-        ScriptClassDescription d = ScriptReflection::DescribeGenericDefinition<DictionaryDefinitionName>();
-        d.cppType = &typeid(System::Collections::Generic::DictionaryDefinition);
-        return d;
-    }();
-    return description;
-}
-
-const ScriptClassRegistration s_DictionaryDefinition(&DescribeDictionaryDefinition);
-
-}  // namespace
-
 ORVANE_SCRIPT_CLASS(System::Collections::Hashtable, System::Object, PRIVATE_FIELD(_keys), PRIVATE_FIELD(_values),
-                    PRIVATE_FIELD(_slots), PRIVATE_FIELD(_count), PRIVATE_FIELD(_version), METHOD(get_Count),
-                    METHOD(Add), METHOD(set_Item), METHOD(get_Item), METHOD(ContainsKey));
-ORVANE_SCRIPT_CLASS(System::Collections::Generic::KeyNotFoundException, System::SystemException);
+                    PRIVATE_FIELD(_hashes), PRIVATE_FIELD(_slots), PRIVATE_FIELD(_count), PRIVATE_FIELD(_version),
+                    METHOD(get_Count), METHOD(Add), METHOD(set_Item), METHOD(get_Item), METHOD(ContainsKey));

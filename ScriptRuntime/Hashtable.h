@@ -15,6 +15,7 @@ class Hashtable : public ScriptObject {
 public:
     ::Array<ScriptObject*>* _keys;
     ::Array<ScriptObject*>* _values;
+    ::Array<int32_t>* _hashes;
     ::Array<int32_t>* _slots;
     int32_t _count;
     int32_t _version;
@@ -35,7 +36,7 @@ public:
     bool ContainsKey(ScriptObject* key);
 
 private:
-    OrderedTable Table() { return OrderedTable{_keys, _values, _slots, _count, _version}; }
+    OrderedTable Table() { return OrderedTable{_keys, _values, _hashes, _slots, _count, _version}; }
 };
 
 }  // namespace System::Collections

@@ -15,6 +15,8 @@
 struct OrderedTable {
     Array<ScriptObject*>*& keys;
     Array<ScriptObject*>*& values;
+    // Each entry's key hash, kept for growing the index.
+    Array<int32_t>*& hashes;
     // Entry index + 1 per slot, 0 for an empty slot; a power-of-two length.
     Array<int32_t>*& slots;
     int32_t& count;
@@ -27,4 +29,8 @@ struct OrderedTable {
     // addOnly, which raises "System"."ArgumentException" for a key already
     // there) the existing entry's value replaced in place.
     void Set(ScriptObject* key, ScriptObject* value, bool addOnly);
+
+private:
+    int32_t Find(ScriptObject* key, uint32_t hash) const;
+    void Grow();
 };

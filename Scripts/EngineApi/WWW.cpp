@@ -1,5 +1,7 @@
 #include "Scripts/EngineApi/WWW.h"
 
+#include <bit>
+#include <cstring>
 #include <string_view>
 
 #include "Runtime/scripthost/ScriptApi.h"
@@ -66,7 +68,41 @@ size_t FindIgnoringCase(std::u16string_view text, std::u16string_view key)
     return std::u16string_view::npos;
 }
 
-ScriptString* NewString(std::u16string_view text)
+// The position of the first `a` or `b` at or after `from`; the length when
+// there is none. Eight units at a time.
+size_t FindEither(std::u16string_view text, size_t from, char16_t a, char16_t b)
+{
+    using Units = uint16_t __attribute__((vector_size(16)));
+    const size_t length = text.size();
+    size_t i = from;
+    for (; i + 8 <= length; i += 8) {
+        Units units;
+        std::memcpy(&units, text.data() + i, sizeof(units));
+        const auto found = (units == a) | (units == b);
+        uint64_t low;
+        uint64_t high;
+        std::memcpy(&low, &found, sizeof(low));
+        std::memcpy(&high, reinterpret_cast<const char*>(&found) + sizeof(low), sizeof(high));
+        if ((low | high) != 0)
+            return i + (low != 0 ? std::countr_zero(low) / 16 : 4 + std::countr_zero(high) / 16);
+    }
+    for (; i < length; ++i)
+        if (text[i] == a || text[i] == b)
+            return i;
+    return length;
+}
+
+// The first ": " of the line.
+size_t FindHeaderSeparator(std::u16string_view line)
+{
+    for (size_t at = FindEither(line, 0, kHeaderSeparator[0], kHeaderSeparator[0]); at + 1 < line.size();
+         at = FindEither(line, at + 1, kHeaderSeparator[0], kHeaderSeparator[0]))
+        if (line[at + 1] == kHeaderSeparator[1])
+            return at;
+    return std::u16string_view::npos;
+}
+
+ScriptString* NewHeaderString(std::u16string_view text)
 {
     return ScriptString::NewUtf16(text.data(), static_cast<int32_t>(text.size()));
 }
@@ -200,7 +236,7 @@ System::Text::Encoding* WWW::ChooseTextEncoding()
     std::u16string_view name = value.substr(equals + 1);
     name = name.substr(0, name.find(u';'));
     name = Trim(Trim(Trim(name, &IsWhiteSpace), &IsQuote), &IsWhiteSpace);
-    ScriptString* nameText = NewString(name);
+    ScriptString* nameText = NewHeaderString(name);
     try
     {
         return System::Text::Encoding::GetEncoding(nameText);
@@ -223,26 +259,25 @@ HeaderDictionary* WWW::ParseHeaderText(ScriptString* text)
     const std::u16string_view all = text->View();
     std::u16string name;
     bool firstLine = true;
-    for (size_t start = 0; start < all.size();) {
-        size_t end = all.find_first_of(u"\r\n", start);
-        if (end == std::u16string_view::npos)
-            end = all.size();
+    const size_t length = all.size();
+    for (size_t start = 0; start < length;) {
+        const size_t end = FindEither(all, start, u'\r', u'\n');
         const std::u16string_view line = all.substr(start, end - start);
-        start = end + (end + 1 < all.size() && all[end] == u'\r' && all[end + 1] == u'\n' ? 2 : 1);
+        start = end + (end + 1 < length && all[end] == u'\r' && all[end + 1] == u'\n' ? 2 : 1);
         if (firstLine) {
             firstLine = false;
             if (line.starts_with(kStatusLinePrefix)) {
-                headers->set_Item(ScriptString::NewUtf8(kStatusKey), NewString(line));
+                headers->set_Item(ScriptString::NewUtf8(kStatusKey), NewHeaderString(line));
                 continue;
             }
         }
-        const size_t separator = line.find(kHeaderSeparator);
+        const size_t separator = FindHeaderSeparator(line);
         if (separator == std::u16string_view::npos)
             continue;
         name.assign(line.substr(0, separator));
         for (char16_t& c : name)
             c = UpperCase(c);
-        headers->set_Item(NewString(name), NewString(line.substr(separator + kHeaderSeparator.size())));
+        headers->set_Item(NewHeaderString(name), NewHeaderString(line.substr(separator + kHeaderSeparator.size())));
     }
     return headers;
 }

@@ -1,6 +1,9 @@
 #include "Scripts/EngineApi/WebForm.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "Runtime/scripthost/ScriptApi.h"
@@ -29,6 +32,20 @@ uint8_t DrawBoundaryCharacter()
     if (c > 90)
         c += 6;
     return static_cast<uint8_t>(c);
+}
+
+// Writes the text's UTF-8 bytes (at most 3 a unit) at `out`; returns their count.
+size_t WriteUtf8(ScriptString* text, uint8_t* out)
+{
+    const std::u16string_view units = text->View();
+    size_t ascii = 0;
+    while (ascii < units.size() && units[ascii] < 0x80) {
+        out[ascii] = static_cast<uint8_t>(units[ascii]);
+        ++ascii;
+    }
+    if (ascii == units.size())
+        return ascii;
+    return ascii + ScriptString::EncodeUtf8(units.data() + ascii, units.size() - ascii, out + ascii);
 }
 
 }  // namespace
@@ -72,28 +89,39 @@ System::Collections::Hashtable* WebForm::get_headers()
 
 Array<uint8_t>* WebForm::get_data()
 {
-    const std::vector<uint8_t> pairSeparator = System::Text::Encoding::AsciiBytes(kPairSeparator);
-    const std::vector<uint8_t> valueSeparator = System::Text::Encoding::AsciiBytes(kValueSeparator);
-    std::vector<uint8_t> body;
-    body.reserve(kInitialBodyCapacity);
-    std::vector<uint8_t> name;
+    static const std::vector<uint8_t> pairSeparator = System::Text::Encoding::AsciiBytes(kPairSeparator);
+    static const std::vector<uint8_t> valueSeparator = System::Text::Encoding::AsciiBytes(kValueSeparator);
     const int32_t count = formData->get_Count();
+    // Room for every byte escaped: a name's UTF-8 takes at most 3 bytes a
+    // UTF-16 unit, and each of those at most 3 escaped.
+    size_t room = 16;
+    size_t longestName = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const auto* fieldName = static_cast<ScriptString*>(ScriptApi::CheckNotNull((*fieldNames)[i]));
+        const auto* value = static_cast<Array<uint8_t>*>(ScriptApi::CheckNotNull((*formData)[i]));
+        const auto nameLength = static_cast<size_t>(fieldName->Length());
+        longestName = std::max(longestName, nameLength);
+        room += pairSeparator.size() + valueSeparator.size() + 9 * nameLength + 3 * value->Length();
+    }
+    // The memory stream the body is written to, never read before written.
+    const std::unique_ptr<uint8_t[]> body =
+        std::make_unique_for_overwrite<uint8_t[]>(std::max(room, kInitialBodyCapacity));
+    uint8_t* out = body.get();
+    const std::unique_ptr<uint8_t[]> name = std::make_unique_for_overwrite<uint8_t[]>(3 * longestName + 1);
     for (int32_t i = 0; i < count; ++i) {
         if (i > 0)
-            body.insert(body.end(), pairSeparator.begin(), pairSeparator.end());
+            out = std::copy(pairSeparator.begin(), pairSeparator.end(), out);
         // Names go out as UTF-8 whatever their value's encoding.
-        ScriptString* fieldName = static_cast<ScriptString*>(ScriptApi::CheckNotNull((*fieldNames)[i]));
-        name.resize(static_cast<size_t>(fieldName->Length()) * 3);
-        name.resize(ScriptString::EncodeUtf8(fieldName->Chars(), static_cast<size_t>(fieldName->Length()),
-                                             name.data()));
-        WebTranscoder::AppendUrlEscaped(name, body);
-        body.insert(body.end(), valueSeparator.begin(), valueSeparator.end());
-        Array<uint8_t>* value = static_cast<Array<uint8_t>*>(ScriptApi::CheckNotNull((*formData)[i]));
-        WebTranscoder::AppendUrlEscaped(std::span<const uint8_t>(value->Elements(), value->Length()), body);
+        const size_t nameBytes = WriteUtf8((*fieldNames)[i], name.get());
+        out = WebTranscoder::WriteUrlEscaped(std::span<const uint8_t>(name.get(), nameBytes), out);
+        out = std::copy(valueSeparator.begin(), valueSeparator.end(), out);
+        Array<uint8_t>* value = (*formData)[i];
+        out = WebTranscoder::WriteUrlEscaped(std::span<const uint8_t>(value->Elements(), value->Length()), out);
     }
-    Array<uint8_t>* data = Array<uint8_t>::New(static_cast<intptr_t>(body.size()));
-    if (!body.empty())
-        std::memcpy(data->Elements(), body.data(), body.size());
+    const auto size = static_cast<size_t>(out - body.get());
+    Array<uint8_t>* data = Array<uint8_t>::New(static_cast<intptr_t>(size));
+    if (size > 0)
+        std::memcpy(data->Elements(), body.get(), size);
     return data;
 }
 

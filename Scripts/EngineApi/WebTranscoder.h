@@ -13,7 +13,7 @@ namespace OrvaneEngine {
 
 // Escaping of bytes and texts for URLs and URL-encoded form bodies: a space
 // becomes '+', control bytes, bytes above 0x7E and the reserved characters
-// "%+&=#?/:;@$,<>\"'[]{}|\\^`" become '%' and two upper-case hex digits;
+// "%+&=#?" become '%' and two upper-case hex digits;
 // unescaping turns them back, a '+' into a space, and a pair that is no hex
 // number into '?'.
 class WebTranscoder {
@@ -38,6 +38,9 @@ public:
 
     // The URL form of the loops for engine code, appending to `out`.
     static void AppendUrlEscaped(std::span<const uint8_t> input, std::vector<uint8_t>& out);
+    // The URL form writing at `out`, which has room for 3 bytes an input
+    // byte and 16 more; returns the end of what it wrote.
+    static uint8_t* WriteUrlEscaped(std::span<const uint8_t> input, uint8_t* out);
     static void AppendUrlUnescaped(std::span<const uint8_t> input, std::vector<uint8_t>& out);
 };
 

@@ -55,7 +55,7 @@ bool RefusesData(WWW& request)
     return true;
 }
 
-ScriptString* NewString(const char* text) { return text != nullptr ? ScriptString::NewUtf8(text) : nullptr; }
+ScriptString* NewScriptText(const char* text) { return text != nullptr ? ScriptString::NewUtf8(text) : nullptr; }
 
 ScriptArray* NewByteArray(const uint8_t* bytes, size_t size)
 {
@@ -131,11 +131,11 @@ int32_t WWW_get_size(ScriptObject* self)
     return request.IsDownloadingDone() ? static_cast<int32_t>(request.GetSize()) : 0;
 }
 
-ScriptString* WWW_get_url(ScriptObject* self) { return NewString(Request(self).GetUrl()); }
+ScriptString* WWW_get_url(ScriptObject* self) { return NewScriptText(Request(self).GetUrl()); }
 
 ScriptString* WWW_get_error(ScriptObject* self)
 {
-    return NewString(Request(self).GetError());
+    return NewScriptText(Request(self).GetError());
 }
 
 ScriptString* WWW_get_responseHeadersString(ScriptObject* self)
