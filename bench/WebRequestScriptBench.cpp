@@ -26,10 +26,12 @@ constexpr int kFields = 100;
 constexpr size_t kBodySize = 1u << 20;
 
 // What the timed loops made is garbage at once: collected every so many
-// iterations outside the timing, as a player collects between frames.
+// iterations outside the timing, as a player collects between frames
+// (collecting seldom, the freed pages go back to the system and each
+// allocation after faults them in again).
 void CollectNowAndThen(benchmark::State& state, int64_t iteration)
 {
-    if (iteration % 256 != 0)
+    if (iteration % 32 != 0)
         return;
     state.PauseTiming();
     ScriptApi::CollectGarbage(0);
@@ -175,7 +177,10 @@ void BM_ScriptWWWGet1MB(benchmark::State& state)
         if (request->get_error() != nullptr || bytes == nullptr || bytes->Length() != kBodySize)
             state.SkipWithError("the request failed");
         request->Dispose();
-        ScriptApi::CollectGarbageWhenGrown();
+        // A megabyte of garbage each time: collected after every request.
+        state.PauseTiming();
+        ScriptApi::CollectGarbage(0);
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_ScriptWWWGet1MB)->Unit(benchmark::kMillisecond)->UseRealTime();

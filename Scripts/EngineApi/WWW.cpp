@@ -73,12 +73,14 @@ size_t FindIgnoringCase(std::u16string_view text, std::u16string_view key)
 size_t FindEither(std::u16string_view text, size_t from, char16_t a, char16_t b)
 {
     using Units = uint16_t __attribute__((vector_size(16)));
+    const Units first = Units{} + static_cast<uint16_t>(a);
+    const Units second = Units{} + static_cast<uint16_t>(b);
     const size_t length = text.size();
     size_t i = from;
     for (; i + 8 <= length; i += 8) {
         Units units;
         std::memcpy(&units, text.data() + i, sizeof(units));
-        const auto found = (units == a) | (units == b);
+        const auto found = (units == first) | (units == second);
         uint64_t low;
         uint64_t high;
         std::memcpy(&low, &found, sizeof(low));

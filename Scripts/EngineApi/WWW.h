@@ -101,8 +101,8 @@ public:
     // False on this platform.
     static bool enforceWebSecurityRestrictions();
 
-    // Deprecated, as every blocking call: "All blocking WWW functions have
-    // been deprecated, please use one of the asynchronous functions instead."
+    // Deprecated, as every blocking call, with the note
+    // "All blocking WWW functions have been deprecated, please use one of the asynchronous functions instead."
     // The text of a request for the URL if it is already there, else "".
     static ScriptString* GetURL(ScriptString* url);
     // The texture of a new request, read at once.

@@ -133,14 +133,18 @@ namespace {
 using Bytes = uint8_t __attribute__((vector_size(16)));
 using SignedBytes = int8_t __attribute__((vector_size(16)));
 
+// The byte in every lane.
+Bytes Lanes(uint8_t b) { return Bytes{} + b; }
+
 // The lanes of the bytes the URL form escapes (marked 0xFF): below 0x20 or
 // from 0x80 on (negative as signed bytes), 0x7F and the forbidden set.
 Bytes EscapedLanes(Bytes bytes)
 {
     static_assert(std::string_view(kUrlForbiddenBytes) == "%+&=#?", "the lanes test each forbidden byte");
-    const auto lanes = [](auto mask) { return reinterpret_cast<Bytes>(mask); };
-    return lanes(reinterpret_cast<SignedBytes>(bytes) < 0x20) | lanes(bytes == 0x7F) | lanes(bytes == '%') |
-           lanes(bytes == '+') | lanes(bytes == '&') | lanes(bytes == '=') | lanes(bytes == '#') | lanes(bytes == '?');
+    const auto is = [bytes](uint8_t b) { return reinterpret_cast<Bytes>(bytes == Lanes(b)); };
+    const auto signedBytes = reinterpret_cast<SignedBytes>(bytes);
+    return reinterpret_cast<Bytes>(signedBytes < (SignedBytes{} + int8_t{0x20})) | is(0x7F) | is('%') | is('+') |
+           is('&') | is('=') | is('#') | is('?');
 }
 
 // Up to 8 bytes as the low bytes of a word, read without passing the last.
@@ -183,8 +187,8 @@ uint8_t* WebTranscoder::WriteUrlEscaped(std::span<const uint8_t> input, uint8_t*
     // first byte that is escaped, which is written from the table. Answers
     // the input bytes done.
     const auto chunk = [&](Bytes bytes, size_t count) -> size_t {
-        const Bytes spaces = reinterpret_cast<Bytes>(bytes == kSpace);
-        const Bytes stored = (bytes & ~spaces) | (kUrlSpace & spaces);
+        const Bytes spaces = reinterpret_cast<Bytes>(bytes == Lanes(kSpace));
+        const Bytes stored = (bytes & ~spaces) | (Lanes(kUrlSpace) & spaces);
         std::memcpy(out, &stored, sizeof(stored));
         const Bytes escaped = EscapedLanes(bytes);
         uint64_t low;

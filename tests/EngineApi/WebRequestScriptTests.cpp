@@ -22,6 +22,7 @@
 #include "Platform/System/ApplicationFolders.h"
 #include "Runtime/bundles/WWW.h"
 #include "Runtime/bundles/WebFileStream.h"
+#include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/persistence/PathNamePersistentManager.h"
 #include "Runtime/player/PreloadManager.h"
 #include "Runtime/scripthost/CommonScriptClasses.h"
@@ -40,6 +41,7 @@
 #include "TemporaryFolder.h"
 #include "core/memory/LogCapture.h"
 #include "devices/RecordingGfxDevice.h"
+#include "sound/RecordingAudio.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
 namespace WebRequestScriptTests {
@@ -369,13 +371,18 @@ TEST_F(WebRequestScript, ACachedRequestServesOnlyItsAssetBundle)
     LocalServer server;
     ScriptWWW* request = ScriptWWW::LoadCachedOrDownload(Text(server.URL("/missing")), 1);
     ASSERT_TRUE(PumpUntilDone(request));
+    std::vector<std::string> audioCalls;
+    RecordingAudio audio(audioCalls);
+    SetAudioInterface(&audio);
     LogCapture::Console().clear();
     EXPECT_EQ(request->get_bytes(), nullptr);
     EXPECT_EQ(request->get_texture(), nullptr);
-    EXPECT_EQ(Logged(kCachedRefusal), 2);
+    EXPECT_EQ(request->get_audioClip(), nullptr);
+    EXPECT_EQ(Logged(kCachedRefusal), 3);
     // The bundle is asked for without a refusal (the answer was no bundle).
     EXPECT_EQ(RaisedBy([request] { EXPECT_EQ(request->get_assetBundle(), nullptr); }), "");
-    EXPECT_EQ(Logged(kCachedRefusal), 2);
+    EXPECT_EQ(Logged(kCachedRefusal), 3);
+    SetAudioInterface(nullptr);
     request->Dispose();
     PreloadManagerInstance().WaitForAllToComplete();
     PreloadManagerInstance().UpdatePerFrame();
