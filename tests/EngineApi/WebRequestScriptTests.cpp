@@ -41,7 +41,6 @@
 #include "TemporaryFolder.h"
 #include "core/memory/LogCapture.h"
 #include "devices/RecordingGfxDevice.h"
-#include "sound/RecordingAudio.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
 namespace WebRequestScriptTests {
@@ -371,9 +370,7 @@ TEST_F(WebRequestScript, ACachedRequestServesOnlyItsAssetBundle)
     LocalServer server;
     ScriptWWW* request = ScriptWWW::LoadCachedOrDownload(Text(server.URL("/missing")), 1);
     ASSERT_TRUE(PumpUntilDone(request));
-    std::vector<std::string> audioCalls;
-    RecordingAudio audio(audioCalls);
-    SetAudioInterface(&audio);
+    ASSERT_NE(AudioInterface(), nullptr);  // the engine's audio module, made at start-up
     LogCapture::Console().clear();
     EXPECT_EQ(request->get_bytes(), nullptr);
     EXPECT_EQ(request->get_texture(), nullptr);
@@ -382,7 +379,6 @@ TEST_F(WebRequestScript, ACachedRequestServesOnlyItsAssetBundle)
     // The bundle is asked for without a refusal (the answer was no bundle).
     EXPECT_EQ(RaisedBy([request] { EXPECT_EQ(request->get_assetBundle(), nullptr); }), "");
     EXPECT_EQ(Logged(kCachedRefusal), 3);
-    SetAudioInterface(nullptr);
     request->Dispose();
     PreloadManagerInstance().WaitForAllToComplete();
     PreloadManagerInstance().UpdatePerFrame();
