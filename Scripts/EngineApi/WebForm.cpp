@@ -1,0 +1,137 @@
+#include "Scripts/EngineApi/WebForm.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "Runtime/scripthost/ScriptApi.h"
+#include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/EngineApi/Random.h"
+#include "Scripts/EngineApi/WebTranscoder.h"
+
+namespace OrvaneEngine {
+
+namespace {
+
+constexpr int32_t kBoundaryLength = 40;
+constexpr char16_t kPairSeparator[] = u"&";
+constexpr char16_t kValueSeparator[] = u"=";
+constexpr const char* kContentTypeName = "Content-Type";
+constexpr const char* kFormMediaType = "application/x-www-form-urlencoded";
+// The body's first allocation, as a memory stream's initial capacity.
+constexpr size_t kInitialBodyCapacity = 1024;
+
+// One of 0-9, A-Z, a-z, each with equal weight.
+uint8_t DrawBoundaryCharacter()
+{
+    int32_t c = Random::Range(48, 110);
+    if (c > 57)
+        c += 7;
+    if (c > 90)
+        c += 6;
+    return static_cast<uint8_t>(c);
+}
+
+// Writes the text's UTF-8 bytes (at most 3 a unit) at `out`; returns their count.
+size_t WriteUtf8(ScriptString* text, uint8_t* out)
+{
+    const std::u16string_view units = text->View();
+    size_t ascii = 0;
+    while (ascii < units.size() && units[ascii] < 0x80) {
+        out[ascii] = static_cast<uint8_t>(units[ascii]);
+        ++ascii;
+    }
+    if (ascii == units.size())
+        return ascii;
+    return ascii + ScriptString::EncodeUtf8(units.data() + ascii, units.size() - ascii, out + ascii);
+}
+
+}  // namespace
+
+WebForm::WebForm()
+    : formData(NewScriptObject<System::Collections::Generic::List<Array<uint8_t>*>>()),
+      fieldNames(NewScriptObject<System::Collections::Generic::List<ScriptString*>>()),
+      boundary(Array<uint8_t>::New(kBoundaryLength))
+{
+    for (int32_t i = 0; i < kBoundaryLength; ++i)
+        (*boundary)[static_cast<uintptr_t>(i)] = DrawBoundaryCharacter();
+}
+
+WebForm* WebForm::New()
+{
+    WebForm* form = NewScriptObject<WebForm>();
+    ScriptReflection::Construct<WebForm>(form);
+    return form;
+}
+
+void WebForm::AddField(ScriptString* fieldName, ScriptString* value)
+{
+    AddField(fieldName, value, System::Text::Encoding::get_UTF8());
+}
+
+void WebForm::AddField(ScriptString* fieldName, ScriptString* value, System::Text::Encoding* e)
+{
+    ScriptApi::CheckNotNull(e);
+    // The value's bytes first: a value the encoding refuses adds no name.
+    Array<uint8_t>* bytes = e->GetBytes(value);
+    fieldNames->Add(fieldName);
+    formData->Add(bytes);
+}
+
+System::Collections::Hashtable* WebForm::get_headers()
+{
+    System::Collections::Hashtable* headers = System::Collections::Hashtable::New();
+    headers->set_Item(ScriptString::NewUtf8(kContentTypeName), ScriptString::NewUtf8(kFormMediaType));
+    return headers;
+}
+
+Array<uint8_t>* WebForm::get_data()
+{
+    static const std::vector<uint8_t> pairSeparator = System::Text::Encoding::AsciiBytes(kPairSeparator);
+    static const std::vector<uint8_t> valueSeparator = System::Text::Encoding::AsciiBytes(kValueSeparator);
+    const int32_t count = formData->get_Count();
+    // Room for every byte escaped: a name's UTF-8 takes at most 3 bytes a
+    // UTF-16 unit, and each of those at most 3 escaped.
+    size_t room = 16;
+    size_t longestName = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const auto* fieldName = static_cast<ScriptString*>(ScriptApi::CheckNotNull((*fieldNames)[i]));
+        const auto* value = static_cast<Array<uint8_t>*>(ScriptApi::CheckNotNull((*formData)[i]));
+        const auto nameLength = static_cast<size_t>(fieldName->Length());
+        longestName = std::max(longestName, nameLength);
+        room += pairSeparator.size() + valueSeparator.size() + 9 * nameLength + 3 * value->Length();
+    }
+    // The memory stream the body is written to, never read before written.
+    const std::unique_ptr<uint8_t[]> body =
+        std::make_unique_for_overwrite<uint8_t[]>(std::max(room, kInitialBodyCapacity));
+    uint8_t* out = body.get();
+    const std::unique_ptr<uint8_t[]> name = std::make_unique_for_overwrite<uint8_t[]>(3 * longestName + 1);
+    for (int32_t i = 0; i < count; ++i) {
+        if (i > 0)
+            out = std::copy(pairSeparator.begin(), pairSeparator.end(), out);
+        // Names go out as UTF-8 whatever their value's encoding.
+        const size_t nameBytes = WriteUtf8((*fieldNames)[i], name.get());
+        out = WebTranscoder::WriteUrlEscaped(std::span<const uint8_t>(name.get(), nameBytes), out);
+        out = std::copy(valueSeparator.begin(), valueSeparator.end(), out);
+        Array<uint8_t>* value = (*formData)[i];
+        out = WebTranscoder::WriteUrlEscaped(std::span<const uint8_t>(value->Elements(), value->Length()), out);
+    }
+    const auto size = static_cast<size_t>(out - body.get());
+    Array<uint8_t>* data = Array<uint8_t>::New(static_cast<intptr_t>(size));
+    if (size > 0)
+        std::memcpy(data->Elements(), body.get(), size);
+    return data;
+}
+
+}  // namespace OrvaneEngine
+
+namespace {
+using AddUtf8Field = void(ScriptString*, ScriptString*);
+using AddEncodedField = void(ScriptString*, ScriptString*, System::Text::Encoding*);
+}  // namespace
+
+ORVANE_SCRIPT_CLASS(OrvaneEngine::WebForm, System::Object, CLASS_FLAGS(kClassSealed), FIELD(formData),
+                    FIELD(fieldNames), PRIVATE_FIELD(boundary), METHOD_SIG(AddField, AddUtf8Field),
+                    METHOD_SIG(AddField, AddEncodedField), METHOD(get_headers), METHOD(get_data));
