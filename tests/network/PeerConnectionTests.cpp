@@ -1,7 +1,8 @@
 // orvane-test: slow
 // Connections between peers on the loopback address: acceptance, refusals
 // (wrong password, full server, closed port), connecting twice, a graceful
-// close, a peer that stops answering, and the unconnected ping.
+// close, a peer that stops answering, a peer that sends garbage, and the
+// unconnected ping.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <enet/enet.h>
+
+#include "LogRecorder.h"
+#include "Runtime/network/peer/ControlMessage.h"
 #include "network/PeerTestSupport.h"
 
 namespace {
@@ -139,6 +144,71 @@ TEST(PeerConnectionTests, AnUnconnectedPingGetsAPong)
     });
     EXPECT_TRUE(ponged);
     EXPECT_FALSE(pinger.IsConnected(AddressOf(server)));
+}
+
+// A hand-made client that passes the handshake, then sends a control
+// message no peer writes.
+void ConnectAndSendGarbage(uint16_t port, const uint8_t* garbage, size_t length)
+{
+    enet_initialize();
+    ENetHost* host = enet_host_create(nullptr, 1, 33, 0, 0);
+    ASSERT_NE(host, nullptr);
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, kLoopback);
+    address.port = port;
+    ENetPeer* server = enet_host_connect(host, &address, 33, 0);
+    ASSERT_NE(server, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool sent = false;
+    ENetEvent event;
+    while (!sent && std::chrono::steady_clock::now() < deadline) {
+        if (enet_host_service(host, &event, 5) <= 0 || event.type != ENET_EVENT_TYPE_RECEIVE)
+            continue;
+        Net::ControlMessage message;
+        const bool parsed = Net::ControlMessage::Parse(event.packet->data, event.packet->dataLength, message);
+        enet_packet_destroy(event.packet);
+        if (parsed && message.type == Net::ControlMessage::kNonce) {
+            Net::ControlMessage answer;
+            answer.type = Net::ControlMessage::kAnswer;
+            answer.guid = 99;
+            answer.answer = Net::PasswordHandshake::AnswerFor("", message.nonce);
+            const std::vector<uint8_t> bytes = answer.Encode();
+            enet_peer_send(server, 32, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+        } else if (parsed && message.type == Net::ControlMessage::kAccepted) {
+            enet_peer_send(server, 32, enet_packet_create(garbage, length, ENET_PACKET_FLAG_RELIABLE));
+            sent = true;
+        }
+    }
+    enet_host_flush(host);
+    EXPECT_TRUE(sent);
+    // Stay until the server closes the connection.
+    while (std::chrono::steady_clock::now() < deadline)
+        if (enet_host_service(host, &event, 5) > 0 && event.type == ENET_EVENT_TYPE_DISCONNECT)
+            break;
+    enet_host_destroy(host);
+}
+
+TEST(PeerConnectionTests, APeerSendingGarbageIsDisconnectedAndTheOthersStay)
+{
+    LogRecorder log;
+    Net::Peer server, client;
+    ASSERT_TRUE(StartServer(server, 4));
+    ASSERT_TRUE(ConnectPair(server, client));
+    const uint8_t garbage[] = {0x77, 0x01, 0x02};
+    std::thread rogue(ConnectAndSendGarbage, PortOf(server), garbage, sizeof garbage);
+    EXPECT_EQ(WaitForAny(server, {Net::ID_NEW_INCOMING_CONNECTION}, 5000), Net::ID_NEW_INCOMING_CONNECTION);
+    Net::SystemAddress from;
+    EXPECT_EQ(WaitForAny(server, {Net::ID_CONNECTION_LOST}, 5000, &from), Net::ID_CONNECTION_LOST);
+    rogue.join();
+    ASSERT_FALSE(LogRecorder::Entries().empty());
+    EXPECT_EQ(LogRecorder::Entries().back().message,
+              "Closed the connection to " + from.ToString() + ": it sent a malformed control message.");
+
+    // The well-behaved client is still served.
+    EXPECT_TRUE(server.IsConnected(AddressOf(client)));
+    const uint8_t hello[] = {200, 1};
+    ASSERT_TRUE(client.Send(hello, 2, Net::HIGH_PRIORITY, Net::RELIABLE_ORDERED, 0, AddressOf(server), false));
+    EXPECT_EQ(WaitForAny(server, {200}, 5000), 200);
 }
 
 }  // namespace
