@@ -109,10 +109,12 @@ void ReadState(const uint8_t* data, size_t size)
     const size_t imageSize = std::min<size_t>(data[0], size - 1);
     Net::BitStream in(data + 1 + imageSize, size - 1 - imageSize);
     std::vector<uint8_t> image;
-    State state;
-    StatePacker packer(in, &image, data + 1, imageSize, true);
-    state.Serialize(packer);
-    Check(image.size() == 1 + 1 + 4 + 4 + 12 + 16 + 12 + 4 + sizeof state.bytes);
+    {
+        State state;
+        StatePacker packer(in, &image, data + 1, imageSize, true);
+        state.Serialize(packer);
+    }
+    Check(image.size() == 1 + 1 + 4 + 4 + 12 + 16 + 12 + 4 + sizeof(State::bytes));
 }
 
 void CountBits(const Net::CallParameters& call)

@@ -1,5 +1,6 @@
 #include "Runtime/network/StatePacker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -28,8 +29,10 @@ StatePacker::StatePacker(Net::BitStream& stream, std::vector<uint8_t>* newState,
     : m_Stream(stream), m_Reading(reading), m_PreviousState(previousState),
       m_PreviousSize(previousState != nullptr ? previousSize : 0), m_NewState(newState)
 {
+    // The new image is usually as long as the previous one: it is written in
+    // place, and cut to its length when the packer is done.
     if (m_NewState != nullptr)
-        m_NewState->clear();
+        m_NewState->resize(m_PreviousSize);
 }
 
 void StatePacker::ReadPrevious(void* out, size_t size)
@@ -41,10 +44,18 @@ void StatePacker::ReadPrevious(void* out, size_t size)
     m_PreviousPosition += size;
 }
 
+StatePacker::~StatePacker()
+{
+    if (m_NewState != nullptr)
+        m_NewState->resize(m_NewPosition);
+}
+
 void StatePacker::AppendNew(const void* value, size_t size)
 {
-    const auto* bytes = static_cast<const uint8_t*>(value);
-    m_NewState->insert(m_NewState->end(), bytes, bytes + size);
+    if (m_NewPosition + size > m_NewState->size())
+        m_NewState->resize(std::max(m_NewPosition + size, 2 * m_NewState->size()));
+    std::memcpy(m_NewState->data() + m_NewPosition, value, size);
+    m_NewPosition += size;
 }
 
 // The shared steps of every compared kind: on writing, a changed value costs
@@ -157,17 +168,40 @@ void StatePacker::Serialize(float& value, float maxDelta)
 
 void StatePacker::Serialize(Vector3f& value, float maxDelta)
 {
-    Serialize(value.x, maxDelta);
-    Serialize(value.y, maxDelta);
-    Serialize(value.z, maxDelta);
+    float components[3] = {value.x, value.y, value.z};
+    SerializeFloats(components, maxDelta);
+    value = Vector3f{components[0], components[1], components[2]};
 }
 
 void StatePacker::Serialize(Quaternionf& value, float maxDelta)
 {
-    Serialize(value.x, maxDelta);
-    Serialize(value.y, maxDelta);
-    Serialize(value.z, maxDelta);
-    Serialize(value.w, maxDelta);
+    float components[4] = {value.x, value.y, value.z, value.w};
+    SerializeFloats(components, maxDelta);
+    value = Quaternionf{components[0], components[1], components[2], components[3]};
+}
+
+// The floats of a vector one after another, as Serialize(float) would take
+// them. A compressing writer whose values all stay within max delta writes
+// their 0 bits and copies their previous images at once.
+template <int Count>
+void StatePacker::SerializeFloats(float (&values)[Count], float maxDelta)
+{
+    constexpr size_t kBytes = Count * sizeof(float);
+    if (Compressing() && IsWriting() && m_PreviousPosition + kBytes <= m_PreviousSize) {
+        float previous[Count];
+        std::memcpy(previous, m_PreviousState + m_PreviousPosition, kBytes);
+        bool unchanged = true;
+        for (int i = 0; i < Count; ++i)
+            unchanged &= std::fabs(values[i] - previous[i]) < maxDelta;
+        if (unchanged) {
+            m_Stream.WriteZeroBits(Count);
+            AppendNew(previous, kBytes);
+            m_PreviousPosition += kBytes;
+            return;
+        }
+    }
+    for (float& value : values)
+        Serialize(value, maxDelta);
 }
 
 void StatePacker::Serialize(NetworkViewID& value)

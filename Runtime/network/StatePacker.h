@@ -21,10 +21,14 @@ class StatePacker {
 public:
     // A plain packer.
     StatePacker(Net::BitStream& stream, bool reading);
-    // A compressing packer: writes the new image into newState (emptied
-    // first) against the previous image of previousSize bytes (which may be 0).
+    // A compressing packer: writes the new image into newState against the
+    // previous image of previousSize bytes (which may be 0). The new image
+    // holds the pass once the packer is destroyed.
     StatePacker(Net::BitStream& stream, std::vector<uint8_t>* newState, const uint8_t* previousState,
                 size_t previousSize, bool reading);
+    ~StatePacker();
+    StatePacker(const StatePacker&) = delete;
+    StatePacker& operator=(const StatePacker&) = delete;
 
     bool IsReading() const { return m_Reading; }
     bool IsWriting() const { return !m_Reading; }
@@ -45,6 +49,8 @@ private:
     bool Compressing() const { return m_NewState != nullptr; }
     void ReadPrevious(void* out, size_t size);
     void AppendNew(const void* value, size_t size);
+    template <int Count>
+    void SerializeFloats(float (&values)[Count], float maxDelta);
     template <class T, class WriteValue, class ReadValue>
     void SerializeCompared(T& value, bool changed, const T& previous, WriteValue write, ReadValue read);
 
@@ -54,6 +60,7 @@ private:
     size_t m_PreviousSize = 0;
     size_t m_PreviousPosition = 0;
     std::vector<uint8_t>* m_NewState = nullptr;
+    size_t m_NewPosition = 0;
     bool m_Wrote = false;
     bool m_Ok = true;
 };

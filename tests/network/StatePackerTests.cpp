@@ -37,23 +37,26 @@ TEST(StatePackerTests, AgainstAnEmptyImageZerosAndSmallFloatsCostOneBit)
 {
     Net::BitStream stream;
     std::vector<uint8_t> image;
-    StatePacker packer(stream, &image, nullptr, 0, false);
-    uint8_t byte = 0;
-    int32_t number = 0;
-    NetworkViewID view;
-    float small = 0.005f;
-    packer.Serialize(byte);
-    packer.Serialize(number);
-    packer.Serialize(view);
-    packer.Serialize(small, 0.01f);
-    EXPECT_EQ(stream.GetNumberOfBitsUsed(), 4u);
-    EXPECT_FALSE(packer.HasWritten());
-    EXPECT_EQ(image.size(), 1u + 4u + 12u + 4u);
+    {
+        StatePacker packer(stream, &image, nullptr, 0, false);
+        uint8_t byte = 0;
+        int32_t number = 0;
+        NetworkViewID view;
+        float small = 0.005f;
+        packer.Serialize(byte);
+        packer.Serialize(number);
+        packer.Serialize(view);
+        packer.Serialize(small, 0.01f);
+        EXPECT_EQ(stream.GetNumberOfBitsUsed(), 4u);
+        EXPECT_FALSE(packer.HasWritten());
 
-    int32_t changed = 5;
-    packer.Serialize(changed);
-    EXPECT_EQ(stream.GetNumberOfBitsUsed(), 4u + 1u + 32u);
-    EXPECT_TRUE(packer.HasWritten());
+        int32_t changed = 5;
+        packer.Serialize(changed);
+        EXPECT_EQ(stream.GetNumberOfBitsUsed(), 4u + 1u + 32u);
+        EXPECT_TRUE(packer.HasWritten());
+    }
+    EXPECT_EQ(image.size(), 1u + 4u + 12u + 4u + 4u);
+    int32_t number = 0;
 
     Net::BitStream plainStream;
     StatePacker plain(plainStream, false);
@@ -71,9 +74,11 @@ TEST(StatePackerTests, AFloatDriftingBelowItsMaxDeltaIsSentOnTheThirdStep)
         value += 0.4f * maxDelta;
         Net::BitStream stream;
         std::vector<uint8_t> image;
-        StatePacker packer(stream, &image, previous.data(), previous.size(), false);
-        packer.Serialize(value, maxDelta);
-        sent.push_back(packer.HasWritten());
+        {
+            StatePacker packer(stream, &image, previous.data(), previous.size(), false);
+            packer.Serialize(value, maxDelta);
+            sent.push_back(packer.HasWritten());
+        }
         previous = image;
     }
     EXPECT_EQ(sent, (std::vector<bool>{false, false, true}));
@@ -99,11 +104,13 @@ TEST(StatePackerTests, WriterAndReaderBuildTheSameImages)
     for (State* state : {&first, &second}) {
         Net::BitStream stream;
         std::vector<uint8_t> newWriterImage, newReaderImage;
-        StatePacker writer(stream, &newWriterImage, writerImage.data(), writerImage.size(), false);
-        state->Serialize(writer);
-        StatePacker reader(stream, &newReaderImage, readerImage.data(), readerImage.size(), true);
-        received.Serialize(reader);
-        EXPECT_TRUE(reader.IsOk());
+        {
+            StatePacker writer(stream, &newWriterImage, writerImage.data(), writerImage.size(), false);
+            state->Serialize(writer);
+            StatePacker reader(stream, &newReaderImage, readerImage.data(), readerImage.size(), true);
+            received.Serialize(reader);
+            EXPECT_TRUE(reader.IsOk());
+        }
         EXPECT_EQ(newWriterImage, newReaderImage);
         writerImage = newWriterImage;
         readerImage = newReaderImage;

@@ -17,11 +17,10 @@ void BitStream::Reset()
     m_ReadOffset = 0;
 }
 
-void BitStream::Reserve(uint32_t extraBits)
+void BitStream::Grow(uint32_t extraBits)
 {
     const size_t bytes = (static_cast<size_t>(m_BitsUsed) + extraBits + 7) / 8;
-    if (bytes > m_Data.size())
-        m_Data.resize(std::max(bytes, m_Data.size() * 2));
+    m_Data.resize(std::max(bytes, m_Data.size() * 2));
 }
 
 void BitStream::WriteBits(const uint8_t* input, uint32_t bitCount, bool rightAligned)
@@ -56,12 +55,6 @@ void BitStream::WriteBits(const uint8_t* input, uint32_t bitCount, bool rightAli
     const uint32_t tail = m_BitsUsed & 7;
     if (tail != 0)
         m_Data[m_BitsUsed >> 3] &= static_cast<uint8_t>(0xFF00u >> tail);
-}
-
-void BitStream::WriteBool(bool value)
-{
-    const uint8_t bit = value ? 0x80 : 0;
-    WriteBits(&bit, 1, false);
 }
 
 void BitStream::WriteReversed(const uint8_t* input, size_t byteCount)

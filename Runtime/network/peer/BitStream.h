@@ -32,7 +32,9 @@ public:
     void WriteBits(const uint8_t* input, uint32_t bitCount, bool rightAligned = true);
     void Write0() { WriteBool(false); }
     void Write1() { WriteBool(true); }
-    void WriteBool(bool value);
+    void WriteBool(bool value) { WriteSmall(value ? 0x80 : 0, 1); }
+    // count (at most 8) zero bits.
+    void WriteZeroBits(uint32_t count) { WriteSmall(0, count); }
     void WriteByte(uint8_t value) { WriteBits(&value, 8); }
     void WriteU16(uint16_t value);
     void WriteU32(uint32_t value);
@@ -72,7 +74,22 @@ public:
     uint32_t GetNumberOfUnreadBits() const { return m_BitsUsed - m_ReadOffset; }
 
 private:
-    void Reserve(uint32_t extraBits);
+    void Reserve(uint32_t extraBits)
+    {
+        if ((static_cast<size_t>(m_BitsUsed) + extraBits + 7) / 8 > m_Data.size())
+            Grow(extraBits);
+    }
+    void Grow(uint32_t extraBits);
+    // Up to 8 bits, given at the top of the byte (the rest of it zero).
+    void WriteSmall(uint8_t topBits, uint32_t count)
+    {
+        Reserve(count + 8);
+        const uint32_t shift = m_BitsUsed & 7;
+        uint8_t* out = &m_Data[m_BitsUsed >> 3];
+        out[0] = static_cast<uint8_t>((out[0] & (0xFF00u >> shift)) | (topBits >> shift));
+        out[1] = static_cast<uint8_t>(topBits << (8 - shift));
+        m_BitsUsed += count;
+    }
     bool ReadReversed(uint8_t* output, size_t byteCount);
     void WriteReversed(const uint8_t* input, size_t byteCount);
 

@@ -42,6 +42,8 @@ enum RawKind : uint8_t { kRawPing = 1, kRawPong = 2 };
 
 constexpr uint64_t kPingIntervalMs = 1000;
 constexpr int kIdleWaitMs = 5;
+// How long after the caller last serviced the host the thread leaves arrivals to it.
+constexpr uint64_t kCallerServiceMs = 2;
 
 // The peer whose host the calling network thread services (one host per thread).
 thread_local Peer* t_ServicedPeer = nullptr;
@@ -142,7 +144,7 @@ struct Peer::Command {
         deadline = other.deadline;
         return *this;
     }
-    // A packet no connection took is freed here; a sent one is ENet's.
+    // A packet that was never handed to the host (the peer shut down first).
     ~Command()
     {
         if (packet != nullptr && packet->referenceCount == 0)
@@ -156,6 +158,7 @@ Peer::~Peer() { Shutdown(0); }
 
 bool Peer::Startup(unsigned maxConnections, uint16_t port, const char* bindAddress)
 {
+    std::lock_guard<std::mutex> host(m_HostLock);
     std::lock_guard<std::mutex> lock(m_Lock);
     if (m_Active || maxConnections == 0 || maxConnections >= ENET_PROTOCOL_MAXIMUM_PEER_ID)
         return false;
@@ -175,6 +178,7 @@ bool Peer::Startup(unsigned maxConnections, uint16_t port, const char* bindAddre
         return false;
     }
     m_Host->intercept = &Peer::InterceptDatagram;
+    m_Socket = m_Host->socket;
     ENetAddress bound{};
     enet_socket_get_address(m_Host->socket, &bound);
     m_BoundAddress = AddressOf(bound);
@@ -362,7 +366,26 @@ bool Peer::Send(const uint8_t* data, uint32_t length, PacketPriority, PacketReli
     // Reliable without order travels on channel 0.
     command.channel = static_cast<uint8_t>(reliability == RELIABLE ? 0 : orderingChannel);
     command.packet = enet_packet_create(data, length, FlagsFor(reliability));
-    return command.packet != nullptr && QueueCommand(std::move(command));
+    if (command.packet == nullptr)
+        return false;
+    // With the host free, the packet goes to ENet at once; commands queued
+    // before it go first.
+    if (m_HostLock.try_lock()) {
+        std::lock_guard<std::mutex> host(m_HostLock, std::adopt_lock);
+        if (m_Host == nullptr)
+            return false;
+        Peer* const servicing = std::exchange(t_ServicedPeer, this);
+        RunCommands();
+        SendNow(command);
+        ReleaseUnsent(command);
+        t_ServicedPeer = servicing;
+        // A caller that polls Receive sends it with its next poll (sends
+        // queued until then leave together); else the thread is woken to.
+        if (!CallerServices())
+            Wake();
+        return true;
+    }
+    return QueueCommand(std::move(command));
 }
 
 bool Peer::Send(const BitStream& stream, PacketPriority priority, PacketReliability reliability, int orderingChannel,
@@ -374,12 +397,27 @@ bool Peer::Send(const BitStream& stream, PacketPriority priority, PacketReliabil
 
 Packet* Peer::Receive()
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    if (m_Inbox.empty())
-        return nullptr;
-    Packet* packet = m_Inbox.front();
-    m_Inbox.pop_front();
-    return packet;
+    for (int pass = 0; pass < 2; ++pass) {
+        {
+            std::lock_guard<std::mutex> lock(m_Lock);
+            if (!m_Inbox.empty()) {
+                Packet* packet = m_Inbox.front();
+                m_Inbox.pop_front();
+                return packet;
+            }
+        }
+        // Nothing waiting: look at the host now if the network thread is not.
+        if (pass == 1 || !m_HostLock.try_lock())
+            break;
+        std::lock_guard<std::mutex> host(m_HostLock, std::adopt_lock);
+        if (m_Host == nullptr)
+            break;
+        Peer* const servicing = std::exchange(t_ServicedPeer, this);
+        ServiceOnce();
+        t_ServicedPeer = servicing;
+        m_LastCallerService.store(GetTimeMS(), std::memory_order_relaxed);
+    }
+    return nullptr;
 }
 
 void Peer::DeallocatePacket(Packet* packet)
@@ -446,6 +484,8 @@ bool Peer::QueueCommand(Command command)
 
 void Peer::Wake()
 {
+    if (m_WakePending.exchange(true))
+        return;  // the thread is due to wake already
     const uint64_t one = 1;
     if (m_WakeFd >= 0 && write(m_WakeFd, &one, sizeof one) < 0) {
         // The counter is full only when the thread is already due to wake.
@@ -494,15 +534,13 @@ void Peer::NetworkLoop()
 {
     t_ServicedPeer = this;
     while (!m_Stop.load()) {
-        RunCommands();
-        ENetEvent event;
-        while (enet_host_service(m_Host, &event, 0) > 0)
-            HandleEvent(event);
-        CheckConnectDeadlines();
-        PingConnections();
-        enet_host_flush(m_Host);
+        {
+            std::lock_guard<std::mutex> host(m_HostLock);
+            ServiceOnce();
+        }
         WaitForWork(kIdleWaitMs);
     }
+    std::lock_guard<std::mutex> host(m_HostLock);
     RunCommands();
     CloseAllAndWait(m_ShutdownWaitMs.load());
     for (auto& [address, connection] : m_Connections)
@@ -513,10 +551,31 @@ void Peer::NetworkLoop()
     t_ServicedPeer = nullptr;
 }
 
+void Peer::ServiceOnce()
+{
+    RunCommands();
+    ENetEvent event;
+    while (enet_host_service(m_Host, &event, 0) > 0)
+        HandleEvent(event);
+    CheckConnectDeadlines();
+    PingConnections();
+    enet_host_flush(m_Host);
+}
+
+bool Peer::CallerServices() const
+{
+    return GetTimeMS() < m_LastCallerService.load(std::memory_order_relaxed) + kCallerServiceMs;
+}
+
 void Peer::WaitForWork(int timeoutMs)
 {
-    pollfd waits[2] = {{m_Host->socket, POLLIN, 0}, {m_WakeFd, POLLIN, 0}};
-    if (poll(waits, 2, timeoutMs) > 0 && (waits[1].revents & POLLIN) != 0) {
+    // While the caller keeps servicing the host itself (it polls Receive),
+    // the thread leaves the arrivals to it and only keeps time.
+    const bool callerServices = CallerServices();
+    pollfd waits[2] = {{m_WakeFd, POLLIN, 0}, {m_Socket, POLLIN, 0}};
+    if (poll(waits, callerServices ? 1 : 2, callerServices ? static_cast<int>(kCallerServiceMs) : timeoutMs) > 0 &&
+        (waits[0].revents & POLLIN) != 0) {
+        m_WakePending.store(false);
         uint64_t count = 0;
         if (read(m_WakeFd, &count, sizeof count) < 0) {
             // Nothing was pending after all.
@@ -539,7 +598,10 @@ void Peer::RunCommand(Command& command)
 {
     switch (command.kind) {
         case Command::kConnect: ConnectNow(command); break;
-        case Command::kSend: SendNow(command); break;
+        case Command::kSend:
+            SendNow(command);
+            ReleaseUnsent(command);
+            break;
         case Command::kPing: SendRaw(command.target, kRawPing, GetTime()); break;
         case Command::kClose: {
             const auto found = m_Connections.find(command.target);
@@ -603,6 +665,14 @@ void Peer::SendNow(Command& command)
     const auto found = m_Connections.find(command.target);
     if (found != m_Connections.end() && found->second->state == State::kConnected)
         enet_peer_send(found->second->peer, command.channel, command.packet);
+}
+
+void Peer::ReleaseUnsent(Command& command)
+{
+    // ENet frees a packet it took once it is sent; one nobody took is freed here.
+    if (command.packet != nullptr && command.packet->referenceCount == 0)
+        enet_packet_destroy(command.packet);
+    command.packet = nullptr;
 }
 
 void Peer::HandleEvent(const ENetEvent& event)

@@ -44,8 +44,11 @@ private:
 
 // One endpoint of the multiplayer transport, over ENet on UDP. A network
 // thread services the connections, so their time-outs and retransmissions do
-// not depend on how often the caller looks; the caller meets it only through
-// locked queues: the commands it sends and the packets it receives.
+// not depend on how often the caller looks; the caller meets it through
+// locked queues: the commands it sends and the packets it receives. The host
+// itself is under a lock too: a Send or a Receive that finds it free does
+// the host's work on the caller's thread at once instead of waiting for the
+// network thread to wake.
 //
 // Connections: after ENet connects, the accepting side sends a nonce and the
 // connecting side answers with HMAC-SHA256 of the password over it; only then
@@ -139,7 +142,8 @@ public:
     // Drops this fraction of arriving datagrams, chosen by a generator seeded
     // with seed (0: none dropped).
     void SetIncomingLossRate(float rate, uint32_t seed);
-    // Shows every arriving datagram, on the network thread; set before Startup.
+    // Shows every arriving datagram, on the thread that services the host
+    // (the network thread, or a caller of Send or Receive); set before Startup.
     void SetDatagramObserver(std::function<void(const uint8_t* data, size_t length)> observer);
 
 private:
@@ -150,11 +154,17 @@ private:
     static void* RunNetworkThread(void* peer);
     static int InterceptDatagram(ENetHost* host, ENetEvent* event);
     void NetworkLoop();
+    // One pass over the host: commands, arrivals, deadlines, pings, sends.
+    // Under m_HostLock.
+    void ServiceOnce();
     void WaitForWork(int timeoutMs);
+    // True while the caller has serviced the host within the last few ms.
+    bool CallerServices() const;
     void RunCommands();
     void RunCommand(Command& command);
     void ConnectNow(Command& command);
     void SendNow(Command& command);
+    void ReleaseUnsent(Command& command);
     void HandleEvent(const ENetEvent& event);
     void HandleConnect(ENetPeer* enetPeer);
     void HandleReceive(ENetPeer* enetPeer, ENetPacket* packet, uint8_t channel);
@@ -207,10 +217,15 @@ private:
     std::atomic<uint32_t> m_LossGeneration{0};
     std::function<void(const uint8_t*, size_t)> m_Observer;
 
-    // The network thread's own.
     Thread m_Thread;
-    ENetHost* m_Host = nullptr;
     int m_WakeFd = -1;
+    std::atomic<bool> m_WakePending{false};
+    std::atomic<uint64_t> m_LastCallerService{0};  // network clock, ms
+
+    // The host and what it knows of its connections, under m_HostLock.
+    std::mutex m_HostLock;
+    ENetHost* m_Host = nullptr;
+    int m_Socket = -1;
     unsigned m_MaxConnections = 0;
     std::map<SystemAddress, std::unique_ptr<Connection>> m_Connections;
     uint64_t m_NextPingTime = 0;
