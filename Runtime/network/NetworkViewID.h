@@ -43,6 +43,16 @@ public:
 
     bool operator==(const NetworkViewID& other) const = default;
 
+    // Stored with its view as "m_ID" then "m_Type" (4 bytes each); the level
+    // prefix is not stored.
+    static const char* GetTypeString() { return "NetworkViewID"; }
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.Transfer(m_ID, "m_ID");
+        transfer.Transfer(m_Type, "m_Type");
+    }
+
 private:
     // The serialized fields are m_ID and m_Type; the level prefix is set at run time.
     uint32_t m_LevelPrefix = 0;

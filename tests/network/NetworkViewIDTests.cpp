@@ -5,6 +5,10 @@
 #include "Runtime/network/NetworkViewID.h"
 #include "Runtime/network/NetworkViewIDAllocator.h"
 #include "Runtime/network/peer/BitStream.h"
+#include "Runtime/persistence/BinaryReadTransfer.h"
+#include "Runtime/persistence/BinaryWriteTransfer.h"
+#include "Runtime/persistence/MemoryCacheReader.h"
+#include "Runtime/persistence/MemoryCacheWriter.h"
 
 namespace {
 
@@ -84,6 +88,27 @@ TEST(NetworkViewIDTests, EqualityTextAndSetters)
     id.SetSceneID(12);
     id.SetLevelPrefix(4);
     EXPECT_EQ(id, Scene(4, 12));
+}
+
+TEST(NetworkViewIDTests, StoredAsIdThenTypeWithoutTheLevelPrefix)
+{
+    NetworkViewID written = Scene(9, 300);
+    LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+    MemoryCacheWriter writer(bytes);
+    BinaryWriteTransfer write(0);
+    write.GetCursor().Begin(writer);
+    write.Transfer(written, "m_ViewID");
+    write.GetCursor().Complete();
+    const uint8_t expected[8] = {0x2C, 0x01, 0, 0, 1, 0, 0, 0};
+    ASSERT_EQ(bytes.size(), 8u);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), expected));
+
+    MemoryCacheReader reader(bytes);
+    BinaryReadTransfer read(0);
+    read.GetCursor().Begin(reader, 0, bytes.size());
+    NetworkViewID loaded;
+    read.Transfer(loaded, "m_ViewID");
+    EXPECT_EQ(loaded, Scene(0, 300));
 }
 
 TEST(NetworkViewIDTests, OwnersOnTheServerAndOnAClient)

@@ -182,9 +182,14 @@ void ConnectAndSendGarbage(uint16_t port, const uint8_t* garbage, size_t length)
     enet_host_flush(host);
     EXPECT_TRUE(sent);
     // Stay until the server closes the connection.
-    while (std::chrono::steady_clock::now() < deadline)
-        if (enet_host_service(host, &event, 5) > 0 && event.type == ENET_EVENT_TYPE_DISCONNECT)
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (enet_host_service(host, &event, 5) <= 0)
+            continue;
+        if (event.type == ENET_EVENT_TYPE_RECEIVE)
+            enet_packet_destroy(event.packet);
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT)
             break;
+    }
     enet_host_destroy(host);
 }
 
