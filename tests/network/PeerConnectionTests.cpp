@@ -45,6 +45,24 @@ TEST(PeerConnectionTests, ConnectingReportsBothEndsAndConnectingTwiceGives16)
     EXPECT_FALSE(server.IsConnected(AddressOf(client)));
 }
 
+TEST(PeerConnectionTests, AShutdownThatWaitsNotifiesEveryConnection)
+{
+    Net::Peer server, first, second;
+    ASSERT_TRUE(StartServer(server, 2));
+    ASSERT_TRUE(ConnectPair(server, first));
+    ASSERT_TRUE(ConnectPair(server, second));
+    server.Shutdown(500);
+    EXPECT_FALSE(server.IsActive());
+    EXPECT_EQ(server.Receive(), nullptr);
+    for (Net::Peer* client : {&first, &second})
+        EXPECT_EQ(WaitForAny(*client, {Net::ID_DISCONNECTION_NOTIFICATION, Net::ID_CONNECTION_LOST}, 5000),
+                  Net::ID_DISCONNECTION_NOTIFICATION);
+    // A shut-down peer starts again.
+    Net::Peer third;
+    ASSERT_TRUE(StartServer(server, 1));
+    EXPECT_TRUE(ConnectPair(server, third));
+}
+
 TEST(PeerConnectionTests, AWrongPasswordGives23AndNoPasswordByteCrossesTheWire)
 {
     const std::string password = "Tr0ub4dor&3-wire-secret";
