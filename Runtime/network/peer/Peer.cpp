@@ -182,9 +182,9 @@ bool Peer::Startup(unsigned maxConnections, uint16_t port, const char* bindAddre
     ENetAddress bound{};
     enet_socket_get_address(m_Host->socket, &bound);
     m_BoundAddress = AddressOf(bound);
-    m_MaxConnections = maxConnections;
     m_MaxIncoming = maxConnections;
     m_Stop.store(false);
+    m_WakePending.store(false);
     m_Active = true;
     m_Thread.Start(&Peer::RunNetworkThread, this);
     return true;

@@ -226,7 +226,6 @@ private:
     std::mutex m_HostLock;
     ENetHost* m_Host = nullptr;
     int m_Socket = -1;
-    unsigned m_MaxConnections = 0;
     std::map<SystemAddress, std::unique_ptr<Connection>> m_Connections;
     uint64_t m_NextPingTime = 0;
     uint32_t m_AppliedLossGeneration = 0;
