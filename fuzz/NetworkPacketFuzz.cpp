@@ -64,7 +64,10 @@ void ReadViewIDs(Net::BitStream& in)
                 return;
             continue;
         }
-        Check(in.GetReadOffset() - before == static_cast<uint32_t>(id.GetCompactBitCount()));
+        // A long form may hold an id the short one would: the width read is
+        // the form's, the id's own form may be shorter.
+        const uint32_t read = in.GetReadOffset() - before;
+        Check((read == 16 || read == 32) && id.GetCompactBitCount() <= static_cast<int>(read));
         Net::BitStream again;
         Check(id.Write(again));
         NetworkViewID back;
