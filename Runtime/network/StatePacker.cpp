@@ -190,12 +190,17 @@ void StatePacker::SerializeFloats(float (&values)[Count], float maxDelta)
     if (Compressing() && IsWriting() && m_PreviousPosition + kBytes <= m_PreviousSize) {
         float previous[Count];
         std::memcpy(previous, m_PreviousState + m_PreviousPosition, kBytes);
-        bool unchanged = true;
+        int changed = 0;
         for (int i = 0; i < Count; ++i)
-            unchanged &= std::fabs(values[i] - previous[i]) < maxDelta;
-        if (unchanged) {
+            changed |= !(std::fabs(values[i] - previous[i]) < maxDelta);
+        if (changed == 0) {
             m_Stream.WriteZeroBits(Count);
-            AppendNew(previous, kBytes);
+            if (m_NewPosition + kBytes <= m_NewState->size()) {
+                std::memcpy(m_NewState->data() + m_NewPosition, previous, kBytes);
+                m_NewPosition += kBytes;
+            } else {
+                AppendNew(previous, kBytes);
+            }
             m_PreviousPosition += kBytes;
             return;
         }
