@@ -255,8 +255,13 @@ void BM_LayerReliableStream10k(benchmark::State& state)
         for (int i = 0; i < kStreamMessages; ++i)
             pair.client.Send(message.data(), message.size(), Net::HIGH_PRIORITY, Net::RELIABLE_ORDERED, 0,
                              pair.serverAddress, false);
-        while (pair.received.load(std::memory_order_relaxed) < target)
-            std::this_thread::yield();
+        // The client polls its peer meanwhile, as the raw client services its host.
+        while (pair.received.load(std::memory_order_relaxed) < target) {
+            if (Net::Packet* packet = pair.client.Receive())
+                pair.client.DeallocatePacket(packet);
+            else
+                std::this_thread::yield();
+        }
     }
 }
 BENCHMARK(BM_LayerReliableStream10k)->Unit(benchmark::kMillisecond)->UseRealTime();
