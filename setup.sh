@@ -78,6 +78,8 @@ packages+=(libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
 # Vorbis, libmpg123 for MPEG audio, libxmp for tracker modules) and ALSA,
 # the device output.
 packages+=(libsndfile1-dev libmpg123-dev libxmp-dev libasound2-dev)
+# Multiplayer: the peer's transport over UDP is ENet.
+packages+=(libenet-dev)
 if [ "$sanitize" = "address" ] || [ "$sanitize" = "thread" ]; then
   packages+=(libclang-rt-dev)
 fi

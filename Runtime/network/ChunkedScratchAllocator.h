@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/core/memory/LabeledArray.h"
+#include "Runtime/core/memory/MemoryLabel.h"
+
+// Hands out many small short-lived pieces from a list of chunks and frees
+// them all at once; a single piece is never freed.
+class ChunkedScratchAllocator {
+public:
+    ChunkedScratchAllocator(size_t chunkSize, MemoryLabel label);
+    ~ChunkedScratchAllocator() { Reset(true); }
+    ChunkedScratchAllocator(const ChunkedScratchAllocator&) = delete;
+    ChunkedScratchAllocator& operator=(const ChunkedScratchAllocator&) = delete;
+
+    // A piece of size bytes at the alignment (a power of two, at most 16 for
+    // a piece that starts a chunk); null when memory is exhausted.
+    void* Allocate(size_t size, size_t alignment);
+    // Frees every chunk; without freeAll, keeps the first chunk and rewinds it.
+    void Reset(bool freeAll);
+
+    size_t GetChunkCount() const { return m_Chunks.size(); }
+    // The size of the chunk at the index (newest last).
+    size_t GetChunkSize(size_t index) const { return m_Chunks[index].size; }
+
+private:
+    struct Chunk {
+        uint8_t* start;
+        size_t position;
+        size_t size;
+        MemoryLabel label;
+    };
+    // Null when the memory is exhausted (reported by the allocation).
+    Chunk* AddChunk(size_t requestedSize);
+
+    LabeledArray<Chunk> m_Chunks{LabelAllocator<Chunk>(MemoryLabel::PoolAlloc)};
+    size_t m_ChunkSize;
+    MemoryLabel m_Label;
+};
