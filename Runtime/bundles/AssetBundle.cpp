@@ -293,7 +293,7 @@ void DeclareAssetBundleClass()
 
 namespace {
 
-// The file-name rule over the first two names (second null when there is one).
+// The file-name rule over the first two names (second null when there is none).
 bool IsAssetBundleFileNames(const std::string& first, const std::string* second)
 {
     return StartsWith(first, "BuildPlayer-") || (second != nullptr && StartsWith(*second, "BuildPlayer-")) ||
