@@ -103,11 +103,15 @@ void AssetBundle::TransferFields(TransferT& transfer)
 {
     transfer.Transfer(m_PreloadTable, "m_PreloadTable");
     if constexpr (std::is_same_v<TransferT, BinaryReadTransfer>) {
-        ContainerPairs pairs;
-        transfer.Transfer(pairs, "m_Container");
+        // Straight into the map, in the order read: a stored map is sorted, so
+        // each pair goes in at the end.
+        const uint32_t count = transfer.ReadElementCount(1);
         m_Container.clear();
-        for (auto& pair : pairs)
-            m_Container.emplace(std::move(pair.first), pair.second);
+        for (uint32_t i = 0; i < count; ++i) {
+            std::pair<CoreString, AssetInfo> pair;
+            transfer.Transfer(pair, "data");
+            m_Container.emplace_hint(m_Container.end(), std::move(pair.first), pair.second);
+        }
     } else {
         ContainerPairs pairs = ContainerAsPairs(m_Container);
         transfer.Transfer(pairs, "m_Container");
@@ -158,7 +162,7 @@ void AssetBundle::TransferTypeTree(TypeTreeTransfer& transfer)
     transfer.Transfer(m_RuntimeCompatibility, "m_RuntimeCompatibility");
 }
 
-bool AssetBundle::CheckCompatibility(const CoreString& bundleName, CoreString& error) const
+bool AssetBundle::CheckCompatibility(const std::string& url, CoreString& error) const
 {
     error.clear();
     bool scriptsFailed = false;
@@ -179,7 +183,7 @@ bool AssetBundle::CheckCompatibility(const CoreString& bundleName, CoreString& e
     if (scriptsFailed) {
         error = PrintfToString("The asset bundle '%s' could not be loaded because it references scripts that are not "
                                "compatible with the currently loaded ones. Rebuild the AssetBundle to fix this error.",
-                               bundleName.c_str());
+                               URLForDisplay(url).c_str());
         return false;
     }
     bool classesFailed = false;
@@ -198,13 +202,13 @@ bool AssetBundle::CheckCompatibility(const CoreString& bundleName, CoreString& e
     if (classesFailed) {
         error = PrintfToString("The asset bundle '%s' could not be loaded because it contains run-time classes of "
                                "incompatible version. Rebuild the AssetBundle to fix this error.",
-                               bundleName.c_str());
+                               URLForDisplay(url).c_str());
         return false;
     }
     if (m_RuntimeCompatibility == 0) {
         error = PrintfToString("The asset bundle '%s' could not be loaded because it is not compatible with this newer "
                                "version of the Orvane runtime. Rebuild the AssetBundle to fix this error.",
-                               bundleName.c_str());
+                               URLForDisplay(url).c_str());
         return false;
     }
     return true;
@@ -287,12 +291,25 @@ void DeclareAssetBundleClass()
                            &ProduceObject<AssetBundle>, false);
 }
 
+namespace {
+
+// The file-name rule over the first two names (second null when there is none).
+bool IsAssetBundleFileNames(const std::string& first, const std::string* second)
+{
+    return StartsWith(first, "BuildPlayer-") || (second != nullptr && StartsWith(*second, "BuildPlayer-")) ||
+           StartsWith(first, "CustomAssetBundle") || StartsWith(first, "CAB");
+}
+
+void LogRefusedDownload(const char* format, const std::string& url)
+{
+    ErrorString(PrintfToString(format, URLForDisplay(url).c_str()).c_str());
+}
+
+}  // namespace
+
 bool IsAssetBundleFileList(const std::vector<std::string>& names)
 {
-    if (names.empty())
-        return false;
-    return StartsWith(names[0], "BuildPlayer-") || (names.size() >= 2 && StartsWith(names[1], "BuildPlayer-")) ||
-           StartsWith(names[0], "CustomAssetBundle") || StartsWith(names[0], "CAB");
+    return !names.empty() && IsAssetBundleFileNames(names[0], names.size() >= 2 ? &names[1] : nullptr);
 }
 
 AssetBundle* ExtractAssetBundle(WebFileStream* stream, const std::string& url)
@@ -310,25 +327,20 @@ AssetBundle* ExtractAssetBundle(WebFileStream* stream, const std::string& url)
         if (made != nullptr && Object::IsDerivedFrom(made->GetClassID(), ClassIDs::AssetBundle))
             return static_cast<AssetBundle*>(made);
     }
-    std::vector<std::string> names;
-    for (const FileStream::DirectoryEntry& entry : entries)
-        names.push_back(entry.name);
-    if (!IsAssetBundleFileList(names)) {
+    if (entries.empty() || !IsAssetBundleFileNames(entries[0].name, entries.size() >= 2 ? &entries[1].name : nullptr)) {
         ErrorString("The orvane3d file is not a valid asset bundle.");
         return nullptr;
     }
     PersistentManager* manager = PersistentManagerInstance();
     if (manager == nullptr)
         return nullptr;
-    const std::string shown = URLForDisplay(url);
     {
         const PersistentManagerLock lock(*manager);
-        for (const std::string& name : names) {
-            if (manager->IsNamedFileLoaded(name.c_str())) {
-                ErrorString(PrintfToString("The asset bundle '%s' can't be loaded because another asset bundle with "
-                                           "the same files are already loaded",
-                                           shown.c_str())
-                                .c_str());
+        for (const FileStream::DirectoryEntry& entry : entries) {
+            if (manager->IsNamedFileLoaded(entry.name.c_str())) {
+                LogRefusedDownload("The asset bundle '%s' can't be loaded because another asset bundle with the same "
+                                   "files are already loaded",
+                                   url);
                 return nullptr;
             }
         }
@@ -337,15 +349,14 @@ AssetBundle* ExtractAssetBundle(WebFileStream* stream, const std::string& url)
             if (!placeable ||
                 !manager->OpenFileInMemory(entry.name.c_str(), const_cast<uint8_t**>(entry.blocks->PointerTable()),
                                            static_cast<uint32_t>(entry.start), static_cast<size_t>(entry.end))) {
-                ErrorString(PrintfToString("The asset bundle '%s' can't be loaded because it was not built with the "
-                                           "right version or build target.",
-                                           shown.c_str())
-                                .c_str());
+                LogRefusedDownload("The asset bundle '%s' can't be loaded because it was not built with the right "
+                                   "version or build target.",
+                                   url);
                 return nullptr;
             }
         }
     }
-    return CreateAssetBundleForStream(url, names[0], stream);
+    return CreateAssetBundleForStream(url, entries[0].name, stream);
 }
 
 AssetBundle* CreateAssetBundleForStream(const std::string& url, const std::string& firstFileName,
@@ -361,7 +372,7 @@ AssetBundle* CreateAssetBundleForStream(const std::string& url, const std::strin
     if (stream != nullptr)
         stream->SetAssetBundleID(bundle->GetInstanceID());
     CoreString error;
-    if (!bundle->CheckCompatibility(URLForDisplay(url).c_str(), error)) {
+    if (!bundle->CheckCompatibility(url, error)) {
         ErrorString(error.c_str());
         UnloadAssetBundle(bundle, true);
         return nullptr;

@@ -86,9 +86,10 @@ public:
     void TransferTypeTree(TypeTreeTransfer& transfer) override;
 
     // Scripts, then classes, then the run time: false with the error text of
-    // the first kind that failed. A script or class the player does not know
-    // is no failure; each hash that differs logs a warning.
-    bool CheckCompatibility(const CoreString& bundleName, CoreString& error) const;
+    // the first kind that failed, which names the bundle by its URL without
+    // the user information (worked out only then). A script or class the
+    // player does not know is no failure; each hash that differs logs a warning.
+    bool CheckCompatibility(const std::string& url, CoreString& error) const;
     // The object stored under the name (ASCII letters lowered) whose script
     // wrapper is of the class or derives from it, or the first component of
     // the class of a game object stored there; its preload range is loaded

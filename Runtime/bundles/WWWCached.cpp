@@ -208,7 +208,7 @@ bool WWWCached::IsRequestDone()
             if (bundle == nullptr)
                 return true;
             CoreString error;
-            if (bundle->CheckCompatibility(URLForDisplay(m_URL).c_str(), error))
+            if (bundle->CheckCompatibility(m_URL, error))
                 return true;
             SetError(error.c_str());
             m_Finished = true;

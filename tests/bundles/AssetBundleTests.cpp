@@ -7,9 +7,14 @@
 #include <vector>
 
 #include "ConsoleCapture.h"
+#include "LogRecorder.h"
 #include "Runtime/bundles/WebFileStream.h"
 #include "Runtime/core/objects/PPtr.h"
 #include "Runtime/persistence/PathNamePersistentManager.h"
+#include "Runtime/persistence/TypeTree.h"
+#include "Runtime/persistence/TypeTreeTransfer.h"
+#include "Runtime/scripthost/ScriptAsset.h"
+#include "Runtime/scripthost/ScriptingManager.h"
 #include "Runtime/scripthost/TextAsset.h"
 #include "TemporaryFolder.h"
 #include "bundles/BundleTestSupport.h"
@@ -137,6 +142,28 @@ TEST_F(AssetBundleTest, ADownloadBecomesOneBundleWhoseTablesRoundTrip)
     }
 }
 
+TEST_F(AssetBundleTest, TheTypeTreeDeclaresVersion3AndTheFieldsInStoredOrder)
+{
+    auto* bundle = static_cast<AssetBundle*>(
+        Object::CreateByClassID(ClassIDs::AssetBundle, 0, MemoryLabel::Serialization, ObjectCreationMode::Register));
+    TypeTree tree;
+    TypeTreeTransfer transfer(tree, 0, nullptr, 0);
+    transfer.OpenNode("Base", "AssetBundle", nullptr, 0);
+    bundle->TransferTypeTree(transfer);
+    transfer.CloseNode();
+    EXPECT_EQ(tree.m_Version, 3);
+    std::vector<std::string> fields;
+    for (const TypeTree& child : tree.m_Children)
+        fields.push_back(std::string(child.m_Name.c_str()) + ":" + child.m_Type.c_str());
+    EXPECT_EQ(fields, (std::vector<std::string>{"m_Name:string", "m_PreloadTable:vector", "m_Container:map",
+                                                "m_MainAsset:AssetInfo", "m_ScriptCompatibility:vector",
+                                                "m_ClassCompatibility:vector", "m_RuntimeCompatibility:unsigned int"}));
+    const TypeTree* key = FindTypeTreeChild(tree, "m_Container.Array.data.first");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->m_Type, "string");
+    DestroyObjectAndFree(bundle);
+}
+
 TEST_F(AssetBundleTest, ASecondDownloadWithTheSameFilesIsRefusedAndRegistersNothing)
 {
     const Package package = Write({"CAB-1234", "CAB-1234-more"}, true);
@@ -162,6 +189,50 @@ TEST_F(AssetBundleTest, APackageWithoutItsBundleObjectIsRefusedAsBuiltForAnOlder
               1u);
     EXPECT_FALSE(manager->IsNamedFileLoaded("CAB-1234"));
     EXPECT_FALSE(manager->IsNamedFileLoaded("CAB-1234-more"));
+}
+
+TEST_F(AssetBundleTest, EachDifferingScriptHashWarnsThenOneErrorRefusesTheBundle)
+{
+    auto* scripts = static_cast<ScriptingManager*>(Object::CreateByClassID(
+        ClassIDs::ScriptingManager, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
+    ASSERT_EQ(FindScriptingManager(), scripts);
+    // Loaded scripts hash 0; the bundle relies on two of them with other
+    // hashes, one the player knows with its own hash and one it lacks.
+    const std::pair<const char*, const char*> loaded[] = {{"CarEngine", "Racing"}, {"Wheel", ""}, {"Horn", ""}};
+    for (const auto& [name, nameSpace] : loaded) {
+        auto* script = static_cast<ScriptAsset*>(
+            Object::CreateByClassID(ClassIDs::ScriptAsset, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
+        script->Init("", name, nameSpace, "Assembly-CSharp.dll", false);
+    }
+    auto* bundle = static_cast<AssetBundle*>(
+        Object::CreateByClassID(ClassIDs::AssetBundle, 0, MemoryLabel::Serialization, ObjectCreationMode::Register));
+    bundle->m_ScriptCompatibility = {{"CarEngine", "Racing", "Assembly-CSharp.dll", 0x11},
+                                     {"Horn", "", "Assembly-CSharp.dll", 0},
+                                     {"Missing", "", "Assembly-CSharp.dll", 0x33},
+                                     {"Wheel", "", "Assembly-CSharp.dll", 0x22}};
+
+    LogRecorder log;
+    CoreString error;
+    EXPECT_FALSE(bundle->CheckCompatibility("http://user:secret@127.0.0.1/cars.orvane3d", error));
+    ASSERT_EQ(LogRecorder::Entries().size(), 2u);
+    const char* warned[] = {"AssetBundle loading failed because the Racing.CarEngine script serialization hash does "
+                            "not match. Supported: 00000000, loading: 00000011\n",
+                            "AssetBundle loading failed because the Wheel script serialization hash does not match. "
+                            "Supported: 00000000, loading: 00000022\n"};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(LogRecorder::Entries()[i].message, warned[i]);
+        EXPECT_EQ(LogRecorder::Entries()[i].mode & kLogModeWarning, kLogModeWarning);
+    }
+    EXPECT_EQ(error, "The asset bundle 'http://127.0.0.1/cars.orvane3d' could not be loaded because it references "
+                     "scripts that are not compatible with the currently loaded ones. Rebuild the AssetBundle to fix "
+                     "this error.");
+
+    // Matching hashes and scripts the player lacks pass.
+    bundle->m_ScriptCompatibility.erase(bundle->m_ScriptCompatibility.begin());
+    bundle->m_ScriptCompatibility.pop_back();
+    EXPECT_TRUE(bundle->CheckCompatibility(kURL, error));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(LogRecorder::Entries().size(), 2u);
 }
 
 TEST_F(AssetBundleTest, UrlsLoseTheirUserInformationInMessages)

@@ -223,6 +223,20 @@ TEST_F(CachedBundleTest, CachedEntriesAreCheckedAgainstTheirCRC)
     EXPECT_TRUE(TemporaryFolders().empty());
 }
 
+TEST_F(CachedBundleTest, ACutShortDownloadLeavesNoEntryAndNoTemporaryFolder)
+{
+    for (bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "compressed" : "stored");
+        std::vector<uint8_t> container = Package(compressed);
+        container.resize(container.size() - 100);
+        const std::string url = "http://127.0.0.1/short.orvane3d";
+        WebFileStream* stream = Download(container, url);
+        EXPECT_TRUE(stream->HasError());
+        EXPECT_FALSE(fs::exists(EntryFolder(url)));
+        EXPECT_TRUE(TemporaryFolders().empty());
+    }
+}
+
 TEST_F(CachedBundleTest, RecordsNamingPathsOutsideTheEntryAreUnreadable)
 {
     const std::string url = "http://127.0.0.1/escape.orvane3d";
@@ -302,6 +316,50 @@ TEST_F(CachedBundleTest, EntryFilesAreWrittenBlockByBlock)
     EXPECT_FALSE(fs::exists(temporary)) << "a folder never moved into the cache goes";
 }
 
+TEST_F(CachedBundleTest, WithoutItsBundleObjectACachedPackageOpensAsAnEmptyCompatibleBundle)
+{
+    const std::string url = "http://127.0.0.1/plain.orvane3d";
+    ASSERT_FALSE(Download(bundle_test::WritePackage(data.Path(), kFiles, false, false), url)->HasError());
+    AsyncCachedOrvaneWebStream* operation = Open(url);
+    EXPECT_EQ(operation->GetError(), "");
+    AssetBundle* bundle = PPtr<AssetBundle>(operation->GetBundleID()).Resolve();
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(bundle->m_RuntimeCompatibility, 1u);
+    EXPECT_TRUE(bundle->m_Container.empty());
+    CoreString error;
+    EXPECT_TRUE(bundle->CheckCompatibility(url, error)) << error;
+    UnloadAssetBundle(bundle, true);
+    operation->DropReference();
+}
+
+// The cache is enabled as the caching manager is set up, and nothing turns it
+// off; a cache that cannot be written is what sends the request down its
+// plain path, as the disabled cache would.
+TEST_F(CachedBundleTest, ARequestWhoseCacheCannotBeWrittenDownloadsPlainlyAndKeepsTheBundleInMemory)
+{
+    BundleServer server(Package());
+    ASSERT_TRUE(PumpUntil([] { return GetCachingManager().GetCache().IsReady(); }));
+    const std::string blocked = caches.Path() + "/blocked";
+    std::ofstream(blocked) << "a file, not a folder";
+    SetCachesFolder(blocked.c_str());
+    ConsoleCapture console;
+    auto* request = new WWWCached(server.URL().c_str(), 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return request->HasFinished(); }));
+    EXPECT_EQ(request->GetError(), nullptr);
+    AssetBundle* bundle = request->WWW::GetAssetBundle();
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(bundle->GetCachedFiles(), nullptr);
+    ASSERT_NE(bundle->GetWebStream(), nullptr);
+    EXPECT_FALSE(bundle->GetWebStream()->IsCaching()) << "the bundle comes from memory";
+    EXPECT_TRUE(manager->IsNamedFileLoaded("CAB-1234"));
+    EXPECT_EQ(server.Requests(), 1);
+    EXPECT_EQ(ConsoleCapture::Count("starting www download: " + server.URL()), 1u);
+    EXPECT_EQ(ConsoleCapture::Count("loading from cache"), 0u);
+    EXPECT_EQ(ConsoleCapture::Count(" cached to "), 0u);
+    UnloadAssetBundle(bundle, true);
+    request->DropReference();
+}
+
 TEST_F(CachedBundleTest, ACachedRequestDownloadsOnceThenOpensFromDisk)
 {
     BundleServer server(Package(true));
@@ -317,6 +375,16 @@ TEST_F(CachedBundleTest, ACachedRequestDownloadsOnceThenOpensFromDisk)
         ASSERT_NE(bundle, nullptr);
         EXPECT_NE(bundle->GetCachedFiles(), nullptr) << "the bundle comes from disk";
         EXPECT_EQ(server.Requests(), 1);
+
+        // While its files are loaded, another request is refused and downloads nothing.
+        auto* again = new WWWCached(server.URL().c_str(), 0, 0);
+        ASSERT_TRUE(PumpUntil([&] { return again->HasFinished(); }));
+        ASSERT_NE(again->GetError(), nullptr);
+        EXPECT_STREQ(again->GetError(), "Cannot load cached AssetBundle. A file of the same name is already loaded "
+                                        "from another AssetBundle.");
+        EXPECT_EQ(ConsoleCapture::Count("starting www download"), 1u);
+        EXPECT_EQ(server.Requests(), 1);
+        again->DropReference();
         UnloadAssetBundle(bundle, true);
         request->DropReference();
     }
