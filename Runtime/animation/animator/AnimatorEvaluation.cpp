@@ -5,6 +5,8 @@
 #include "Runtime/animation/animator/AnimatorEvaluation.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -168,20 +170,81 @@ bool FillEvaluationData(const AnimatorBoundBlock& bound, AnimatorEvaluationData&
 
 // ---- Job groups ----
 
-// One job per animator of the list in one group, awaited; inline when there
-// is no scheduler or no free group.
+// The animators of one job group, cut into runs of consecutive animators,
+// kRunsPerThread of them per thread. Each job takes one run not taken yet:
+// first one of its own thread's, then any. So the same animators land on the
+// same thread pass after pass while every thread keeps up, and their
+// memory and transforms stay in that processor's cache (written there last,
+// the lines would otherwise move between cores on every pass); a thread that
+// falls behind has its runs taken by the others.
+constexpr size_t kRunsPerThread = 4;
+constexpr size_t kMaxRuns = 64;
+
+struct AnimatorRuns {
+    const JobScheduler* scheduler = nullptr;
+    Animator* const* animators = nullptr;
+    size_t animatorCount = 0;
+    size_t runCount = 0;
+    size_t runsPerThread = 1;
+    JobScheduler::JobFunction job = nullptr;
+    std::array<std::atomic<bool>, kMaxRuns> taken{};
+
+    bool Take(size_t run) { return !taken[run].load(std::memory_order_relaxed) && !taken[run].exchange(true); }
+
+    size_t TakeRun()
+    {
+        const size_t own = static_cast<size_t>(scheduler->CurrentThreadSlot()) * runsPerThread;
+        for (size_t run = own; run < own + runsPerThread && run < runCount; ++run) {
+            if (Take(run))
+                return run;
+        }
+        for (size_t run = 0; run < runCount; ++run) {
+            if (Take(run))
+                return run;
+        }
+        return runCount;
+    }
+
+    void RunAnimators(size_t run) const
+    {
+        const size_t end = animatorCount * (run + 1) / runCount;
+        for (size_t i = animatorCount * run / runCount; i < end; ++i)
+            job(animators[i]);
+    }
+};
+
+// One job of a group per run; each takes one, so every run is taken once.
+void* AnimatorRunJob(void* runs)
+{
+    auto& self = *static_cast<AnimatorRuns*>(runs);
+    const size_t run = self.TakeRun();
+    if (run < self.runCount)
+        self.RunAnimators(run);
+    return nullptr;
+}
+
+// The list's animators in one group, awaited; inline when there is no
+// scheduler, no worker or no free group.
 void RunJobGroup(JobScheduler* scheduler, const AnimatorList& animators, JobScheduler::JobFunction job)
 {
     if (animators.empty())
         return;
-    const int group = scheduler != nullptr ? scheduler->OpenGroup(static_cast<int>(animators.size())) : -1;
+    const size_t threads = scheduler != nullptr ? static_cast<size_t>(std::max(scheduler->GetWorkerCount(), 0)) + 1 : 1;
+    AnimatorRuns runs;
+    runs.runsPerThread = std::max<size_t>(1, std::min(kRunsPerThread, kMaxRuns / threads));
+    runs.runCount = std::min(animators.size(), threads * runs.runsPerThread);
+    const int group = threads > 1 ? scheduler->OpenGroup(static_cast<int>(runs.runCount)) : -1;
     if (group < 0) {
         for (Animator* animator : animators)
             job(animator);
         return;
     }
-    for (Animator* animator : animators)
-        scheduler->EnqueueJob(group, job, animator, nullptr);
+    runs.scheduler = scheduler;
+    runs.animators = animators.data();
+    runs.animatorCount = animators.size();
+    runs.job = job;
+    for (size_t r = 0; r < runs.runCount; ++r)
+        scheduler->EnqueueJob(group, &AnimatorRunJob, &runs, nullptr);
     scheduler->AwaitGroup(group);
 }
 
