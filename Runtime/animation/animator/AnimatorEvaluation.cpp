@@ -439,20 +439,24 @@ void* StateMachineJob(void* animator)
 }
 
 // An event's script may unbind the animator, which frees the records: the
-// walk then stops.
-void FireRecordedClipEvents(Animator& animator, AnimationClip* (*clipAt)(const void* clips, int32_t index),
+// walk then stops. True when a clip with events was stepped (its scripts may
+// have run).
+bool FireRecordedClipEvents(Animator& animator, AnimationClip* (*clipAt)(const void* clips, int32_t index),
                             const void* clips)
 {
+    bool stepped = false;
     for (uint32_t i = 0; animator.IsBound() && i < ControllerWorkspaceOf(animator).m_ClipInfoCount; ++i) {
         const gaitwork::ClipInfoRecord record = ControllerWorkspaceOf(animator).m_ClipInfoArray[i];
         AnimationClip* clip = record.m_ClipID >= 0 ? clipAt(clips, record.m_ClipID) : nullptr;
         if (clip == nullptr || !clip->HasEvents())
             continue;
+        stepped = true;
         if (record.m_Reverse != 0)
             clip->FireEvents(animator, record.m_Time, record.m_PreviousTime);
         else
             clip->FireEvents(animator, record.m_PreviousTime, record.m_Time);
     }
+    return stepped;
 }
 
 AnimationClip* ClipOfList(const void* clips, int32_t index)
@@ -467,23 +471,102 @@ AnimationClip* ClipOfIds(const void* clips, int32_t index)
     return static_cast<size_t>(index) < ids.size() ? PPtr<AnimationClip>(ids[index]).Resolve() : nullptr;
 }
 
+template <class Clips>
+bool AnyClipHasEvents(const Clips& clips, AnimationClip* (*clipAt)(const void*, int32_t))
+{
+    for (size_t i = 0; i < clips.size(); ++i) {
+        const AnimationClip* clip = clipAt(&clips, static_cast<int32_t>(i));
+        if (clip != nullptr && clip->HasEvents())
+            return true;
+    }
+    return false;
+}
+
+// What the event step of one pass found of the controllers' clip lists: a
+// controller without a clip that has events gives its animators nothing to
+// fire, and their records are not read; one with such a clip sends its
+// animators through their records without looking again. What was found
+// holds until an event's script runs, which may change clips, controllers
+// or any other object.
+class ControllerClipEvents {
+public:
+    enum Found : uint8_t { kUnknown, kNone, kSome };
+
+    Found Find(InstanceID controller) const
+    {
+        for (const Entry& entry : m_Entries) {
+            if (controller != 0 && entry.controller == controller)
+                return entry.found;
+        }
+        return kUnknown;
+    }
+    void Note(InstanceID controller, Found found)
+    {
+        m_Entries[m_Next] = Entry{controller, found};
+        m_Next = (m_Next + 1) % m_Entries.size();
+    }
+    void Forget() { m_Entries.fill(Entry{}); }
+
+private:
+    struct Entry {
+        InstanceID controller = 0;
+        Found found = kUnknown;
+    };
+    std::array<Entry, 8> m_Entries{};
+    size_t m_Next = 0;
+};
+
+// Whether the animator's controller has a clip with events for the event
+// step to look at (none when the animator fires no events).
+ControllerClipEvents::Found ClipEventsOf(Animator& animator, ControllerClipEvents& found)
+{
+    if (animator.fireEvents == 0 || !animator.IsBound())
+        return ControllerClipEvents::kNone;
+    const InstanceID id = animator.GetControllerInstanceID();
+    const ControllerClipEvents::Found known = found.Find(id);
+    if (known != ControllerClipEvents::kUnknown)
+        return known;
+    RuntimeAnimatorController* controller = animator.GetRuntimeAnimatorController();
+    if (controller == nullptr)
+        return ControllerClipEvents::kNone;
+    const bool some = controller->GetClassID() == ClassIDs::AnimatorController
+                          ? AnyClipHasEvents(static_cast<AnimatorController*>(controller)->GetClipList(), &ClipOfList)
+                          : AnyClipHasEvents(controller->GetAnimationClips(), &ClipOfIds);
+    const ControllerClipEvents::Found answer = some ? ControllerClipEvents::kSome : ControllerClipEvents::kNone;
+    found.Note(id, answer);
+    return answer;
+}
+
+// Whether an animator of the list may fire events in the event step.
+bool AnyClipEventsToFire(const AnimatorList& animators, ControllerClipEvents& found)
+{
+    for (Animator* animator : animators) {
+        if (ClipEventsOf(*animator, found) == ControllerClipEvents::kSome)
+            return true;
+    }
+    return false;
+}
+
 // The events crossed by the clips the controller workspace recorded for this
 // step. A plain controller's own clip list is read in place; other
 // controllers hand out a copy of theirs.
-void FireClipEvents(Animator& animator)
+void FireClipEvents(Animator& animator, ControllerClipEvents& found)
 {
-    if (animator.fireEvents == 0 || !animator.IsBound())
+    if (ClipEventsOf(animator, found) != ControllerClipEvents::kSome)
         return;
     RuntimeAnimatorController* controller = animator.GetRuntimeAnimatorController();
-    const gaitwork::ControllerWorkspace& workspace = ControllerWorkspaceOf(animator);
-    if (controller == nullptr || workspace.m_ClipInfoArray.IsNull() || workspace.m_ClipInfoCount == 0)
+    if (controller == nullptr || ControllerWorkspaceOf(animator).m_ClipInfoArray.IsNull())
         return;
+    bool stepped = false;
     if (controller->GetClassID() == ClassIDs::AnimatorController) {
-        FireRecordedClipEvents(animator, &ClipOfList, &static_cast<AnimatorController*>(controller)->GetClipList());
-        return;
+        stepped = FireRecordedClipEvents(animator, &ClipOfList,
+                                         &static_cast<AnimatorController*>(controller)->GetClipList());
+    } else {
+        const std::vector<InstanceID> clips = controller->GetAnimationClips();
+        stepped = FireRecordedClipEvents(animator, &ClipOfIds, &clips);
     }
-    const std::vector<InstanceID> clips = controller->GetAnimationClips();
-    FireRecordedClipEvents(animator, &ClipOfIds, &clips);
+    if (stepped)
+        found.Forget();
 }
 
 void SetWorldPose(Transform& transform, const xform& x, const float4& rotation)
@@ -647,19 +730,34 @@ void FetchTransformsOf(Animator& animator, bool childEntries)
     FetchBoundTransforms(bound.transformBinding, bound.genericBindings, childEntries);
 }
 
+void* StateMachineAndRootMotionJob(void* animator)
+{
+    StateMachineJob(animator);
+    return RootMotionJob(animator);
+}
+
+// When no animator of the pass can fire an event, no script runs between
+// an animator's step and its root motion: a root motion that may go to the
+// jobs is then applied in the step's own job, with no second group and no
+// wait between them.
 void RunStateMachinePass(const AnimatorList& kept, float deltaTime, float unscaledDeltaTime, JobScheduler* scheduler)
 {
     for (Animator* animator : kept) {
         const float evaluated = EvaluationDeltaTime(*animator, StepOf(*animator, deltaTime, unscaledDeltaTime));
         animator->GetBound().avatarInput->m_DeltaTime = evaluated;
     }
-    RunJobGroup(scheduler, kept, &StateMachineJob);
-    for (Animator* animator : kept)
-        FireClipEvents(*animator);
-    AnimatorList serial = MakeTemporaryList(static_cast<int>(kept.size()));
-    const bool inJobs = MarkRootMotionJobs(kept, scheduler);
-    if (inJobs)
+    ControllerClipEvents clipEvents;
+    const bool events = AnyClipEventsToFire(kept, clipEvents);
+    const bool rootMotionInStep = !events && MarkRootMotionJobs(kept, scheduler);
+    RunJobGroup(scheduler, kept, rootMotionInStep ? &StateMachineAndRootMotionJob : &StateMachineJob);
+    if (events) {
+        for (Animator* animator : kept)
+            FireClipEvents(*animator, clipEvents);
+    }
+    const bool inJobs = rootMotionInStep || MarkRootMotionJobs(kept, scheduler);
+    if (inJobs && !rootMotionInStep)
         RunJobGroup(scheduler, kept, &RootMotionJob);
+    AnimatorList serial = MakeTemporaryList(static_cast<int>(kept.size()));
     for (Animator* animator : kept) {
         if (!inJobs || animator->GetBound().rootMotionInJob == 0)
             serial.push_back(animator);
