@@ -636,12 +636,25 @@ void ApplyRootMotion(Animator& animator)
     FollowRoot(animator, *transform);
 }
 
-bool HasAnimatorAbove(Animator& animator)
+bool FindAnimatorAbove(Animator& animator)
 {
     Transform* transform = OwnTransform(animator);
     Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
     GameObject* above = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
     return above != nullptr && above->QueryComponentInParents(ClassIDs::Animator) != nullptr;
+}
+
+bool HasAnimatorAbove(Animator& animator)
+{
+    AnimatorEvaluationData* data = animator.GetBound().evaluation;
+    if (data == nullptr)
+        return FindAnimatorAbove(animator);
+    if (!data->animatorAboveKnown || !data->animatorAboveFoundAt.Holds()) {
+        data->animatorAbove = FindAnimatorAbove(animator);
+        data->animatorAboveFoundAt = HierarchyStamp::Now();
+        data->animatorAboveKnown = true;
+    }
+    return data->animatorAbove;
 }
 
 // Whether the animator is the only component of its game object that
@@ -711,11 +724,9 @@ bool MarkRootMotionJobs(const AnimatorList& kept, const JobScheduler* scheduler)
     bool allowed = OnWorkers(scheduler);
     for (Animator* animator : kept)
         allowed = allowed && !HasAnimatorAbove(*animator) && AppliesRootMotionWithoutMessage(*animator);
-    if (!allowed)
-        return false;
     for (Animator* animator : kept)
-        animator->GetBound().rootMotionInJob = 1;
-    return true;
+        animator->GetBound().rootMotionInJob = allowed ? 1 : 0;
+    return allowed;
 }
 
 // The root motion of an animator notifies its whole hierarchy, which the
@@ -748,15 +759,15 @@ void RunStateMachinePass(const AnimatorList& kept, float deltaTime, float unscal
     }
     ControllerClipEvents clipEvents;
     const bool events = AnyClipEventsToFire(kept, clipEvents);
-    const bool rootMotionInStep = !events && MarkRootMotionJobs(kept, scheduler);
-    RunJobGroup(scheduler, kept, rootMotionInStep ? &StateMachineAndRootMotionJob : &StateMachineJob);
+    bool inJobs = !events && MarkRootMotionJobs(kept, scheduler);
+    RunJobGroup(scheduler, kept, inJobs ? &StateMachineAndRootMotionJob : &StateMachineJob);
     if (events) {
         for (Animator* animator : kept)
             FireClipEvents(*animator, clipEvents);
+        inJobs = MarkRootMotionJobs(kept, scheduler);
+        if (inJobs)
+            RunJobGroup(scheduler, kept, &RootMotionJob);
     }
-    const bool inJobs = rootMotionInStep || MarkRootMotionJobs(kept, scheduler);
-    if (inJobs && !rootMotionInStep)
-        RunJobGroup(scheduler, kept, &RootMotionJob);
     AnimatorList serial = MakeTemporaryList(static_cast<int>(kept.size()));
     for (Animator* animator : kept) {
         if (!inJobs || animator->GetBound().rootMotionInJob == 0)
