@@ -1,7 +1,7 @@
 // The two evaluation passes of Animator::UpdateAnimators. The per-animator
-// work runs as jobs, one group per step over the animators of the pass;
-// messages, events and everything that touches other components run on the
-// main thread between the groups.
+// work runs as jobs, one group per step over the animators of the pass, each
+// job a run of consecutive animators; messages, events and everything that
+// touches other components run on the main thread between the groups.
 #include "Runtime/animation/animator/AnimatorEvaluation.h"
 
 #include <algorithm>
@@ -232,7 +232,7 @@ void RunJobGroup(JobScheduler* scheduler, const AnimatorList& animators, JobSche
     const size_t threads = scheduler != nullptr ? static_cast<size_t>(std::max(scheduler->GetWorkerCount(), 0)) + 1 : 1;
     AnimatorRuns runs;
     runs.runsPerThread = std::max<size_t>(1, std::min(kRunsPerThread, kMaxRuns / threads));
-    runs.runCount = std::min(animators.size(), threads * runs.runsPerThread);
+    runs.runCount = std::min({animators.size(), threads * runs.runsPerThread, kMaxRuns});
     const int group = threads > 1 ? scheduler->OpenGroup(static_cast<int>(runs.runCount)) : -1;
     if (group < 0) {
         for (Animator* animator : animators)

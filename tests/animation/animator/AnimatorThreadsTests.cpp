@@ -332,4 +332,24 @@ TEST(AnimatorThreadsTest, AnAnimatorHungBelowAnotherBetweenFramesMovesOnTheMainT
     ExpectSameRun(threaded, inline_);
 }
 
+// Seventy rigs apart from one another on seventy workers: more threads, and
+// more animators, than a group cuts into runs.
+ListenedRun RunCrowdOnManyWorkers(int workers)
+{
+    AnimatorScene scene;
+    std::vector<AnimatedObject> objects;
+    std::vector<Animator*> animators;
+    if (!AddListenedRigs(scene, 70, objects, animators))
+        return {};
+    return RunListenedFrames(objects, animators, workers);
+}
+
+TEST(AnimatorThreadsTest, MoreWorkersThanRunsEvaluateAsInline)
+{
+    StartListenedRuntime();
+    const ListenedRun inline_ = RunCrowdOnManyWorkers(0);
+    ASSERT_FALSE(inline_.snapshot.empty());
+    ExpectSameRun(RunCrowdOnManyWorkers(70), inline_);
+}
+
 } // namespace AnimatorThreadsTests
