@@ -177,7 +177,7 @@ bool FillEvaluationData(const AnimatorBoundBlock& bound, AnimatorEvaluationData&
 // memory and transforms stay in that processor's cache (written there last,
 // the lines would otherwise move between cores on every pass); a thread that
 // falls behind has its runs taken by the others.
-constexpr size_t kRunsPerThread = 4;
+constexpr size_t kRunsPerThread = 8;
 constexpr size_t kMaxRuns = 64;
 
 struct AnimatorRuns {
