@@ -1,10 +1,12 @@
 // The two evaluation passes of Animator::UpdateAnimators. The per-animator
-// work runs as jobs, one group per step over the animators of the pass;
-// messages, events and everything that touches other components run on the
-// main thread between the groups.
+// work runs as jobs, one group per step over the animators of the pass, each
+// job a run of consecutive animators; messages, events and everything that
+// touches other components run on the main thread between the groups.
 #include "Runtime/animation/animator/AnimatorEvaluation.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -168,20 +170,81 @@ bool FillEvaluationData(const AnimatorBoundBlock& bound, AnimatorEvaluationData&
 
 // ---- Job groups ----
 
-// One job per animator of the list in one group, awaited; inline when there
-// is no scheduler or no free group.
+// The animators of one job group, cut into runs of consecutive animators,
+// kRunsPerThread of them per thread. Each job takes one run not taken yet:
+// first one of its own thread's, then any. So the same animators land on the
+// same thread pass after pass while every thread keeps up, and their
+// memory and transforms stay in that processor's cache (written there last,
+// the lines would otherwise move between cores on every pass); a thread that
+// falls behind has its runs taken by the others.
+constexpr size_t kRunsPerThread = 8;
+constexpr size_t kMaxRuns = 64;
+
+struct AnimatorRuns {
+    const JobScheduler* scheduler = nullptr;
+    Animator* const* animators = nullptr;
+    size_t animatorCount = 0;
+    size_t runCount = 0;
+    size_t runsPerThread = 1;
+    JobScheduler::JobFunction job = nullptr;
+    std::array<std::atomic<bool>, kMaxRuns> taken{};
+
+    bool Take(size_t run) { return !taken[run].load(std::memory_order_relaxed) && !taken[run].exchange(true); }
+
+    size_t TakeRun()
+    {
+        const size_t own = static_cast<size_t>(scheduler->CurrentThreadSlot()) * runsPerThread;
+        for (size_t run = own; run < own + runsPerThread && run < runCount; ++run) {
+            if (Take(run))
+                return run;
+        }
+        for (size_t run = 0; run < runCount; ++run) {
+            if (Take(run))
+                return run;
+        }
+        return runCount;
+    }
+
+    void RunAnimators(size_t run) const
+    {
+        const size_t end = animatorCount * (run + 1) / runCount;
+        for (size_t i = animatorCount * run / runCount; i < end; ++i)
+            job(animators[i]);
+    }
+};
+
+// One job of a group per run; each takes one, so every run is taken once.
+void* AnimatorRunJob(void* runs)
+{
+    auto& self = *static_cast<AnimatorRuns*>(runs);
+    const size_t run = self.TakeRun();
+    if (run < self.runCount)
+        self.RunAnimators(run);
+    return nullptr;
+}
+
+// The list's animators in one group, awaited; inline when there is no
+// scheduler, no worker or no free group.
 void RunJobGroup(JobScheduler* scheduler, const AnimatorList& animators, JobScheduler::JobFunction job)
 {
     if (animators.empty())
         return;
-    const int group = scheduler != nullptr ? scheduler->OpenGroup(static_cast<int>(animators.size())) : -1;
+    const size_t threads = scheduler != nullptr ? static_cast<size_t>(std::max(scheduler->GetWorkerCount(), 0)) + 1 : 1;
+    AnimatorRuns runs;
+    runs.runsPerThread = std::max<size_t>(1, std::min(kRunsPerThread, kMaxRuns / threads));
+    runs.runCount = std::min({animators.size(), threads * runs.runsPerThread, kMaxRuns});
+    const int group = threads > 1 ? scheduler->OpenGroup(static_cast<int>(runs.runCount)) : -1;
     if (group < 0) {
         for (Animator* animator : animators)
             job(animator);
         return;
     }
-    for (Animator* animator : animators)
-        scheduler->EnqueueJob(group, job, animator, nullptr);
+    runs.scheduler = scheduler;
+    runs.animators = animators.data();
+    runs.animatorCount = animators.size();
+    runs.job = job;
+    for (size_t r = 0; r < runs.runCount; ++r)
+        scheduler->EnqueueJob(group, &AnimatorRunJob, &runs, nullptr);
     scheduler->AwaitGroup(group);
 }
 
@@ -376,20 +439,24 @@ void* StateMachineJob(void* animator)
 }
 
 // An event's script may unbind the animator, which frees the records: the
-// walk then stops.
-void FireRecordedClipEvents(Animator& animator, AnimationClip* (*clipAt)(const void* clips, int32_t index),
+// walk then stops. True when a clip with events was stepped (its scripts may
+// have run).
+bool FireRecordedClipEvents(Animator& animator, AnimationClip* (*clipAt)(const void* clips, int32_t index),
                             const void* clips)
 {
+    bool stepped = false;
     for (uint32_t i = 0; animator.IsBound() && i < ControllerWorkspaceOf(animator).m_ClipInfoCount; ++i) {
         const gaitwork::ClipInfoRecord record = ControllerWorkspaceOf(animator).m_ClipInfoArray[i];
         AnimationClip* clip = record.m_ClipID >= 0 ? clipAt(clips, record.m_ClipID) : nullptr;
         if (clip == nullptr || !clip->HasEvents())
             continue;
+        stepped = true;
         if (record.m_Reverse != 0)
             clip->FireEvents(animator, record.m_Time, record.m_PreviousTime);
         else
             clip->FireEvents(animator, record.m_PreviousTime, record.m_Time);
     }
+    return stepped;
 }
 
 AnimationClip* ClipOfList(const void* clips, int32_t index)
@@ -404,23 +471,102 @@ AnimationClip* ClipOfIds(const void* clips, int32_t index)
     return static_cast<size_t>(index) < ids.size() ? PPtr<AnimationClip>(ids[index]).Resolve() : nullptr;
 }
 
+template <class Clips>
+bool AnyClipHasEvents(const Clips& clips, AnimationClip* (*clipAt)(const void*, int32_t))
+{
+    for (size_t i = 0; i < clips.size(); ++i) {
+        const AnimationClip* clip = clipAt(&clips, static_cast<int32_t>(i));
+        if (clip != nullptr && clip->HasEvents())
+            return true;
+    }
+    return false;
+}
+
+// What the event step of one pass found of the controllers' clip lists: a
+// controller without a clip that has events gives its animators nothing to
+// fire, and their records are not read; one with such a clip sends its
+// animators through their records without looking again. What was found
+// holds until an event's script runs, which may change clips, controllers
+// or any other object.
+class ControllerClipEvents {
+public:
+    enum Found : uint8_t { kUnknown, kNone, kSome };
+
+    Found Find(InstanceID controller) const
+    {
+        for (const Entry& entry : m_Entries) {
+            if (controller != 0 && entry.controller == controller)
+                return entry.found;
+        }
+        return kUnknown;
+    }
+    void Note(InstanceID controller, Found found)
+    {
+        m_Entries[m_Next] = Entry{controller, found};
+        m_Next = (m_Next + 1) % m_Entries.size();
+    }
+    void Forget() { m_Entries.fill(Entry{}); }
+
+private:
+    struct Entry {
+        InstanceID controller = 0;
+        Found found = kUnknown;
+    };
+    std::array<Entry, 8> m_Entries{};
+    size_t m_Next = 0;
+};
+
+// Whether the animator's controller has a clip with events for the event
+// step to look at (none when the animator fires no events).
+ControllerClipEvents::Found ClipEventsOf(Animator& animator, ControllerClipEvents& found)
+{
+    if (animator.fireEvents == 0 || !animator.IsBound())
+        return ControllerClipEvents::kNone;
+    const InstanceID id = animator.GetControllerInstanceID();
+    const ControllerClipEvents::Found known = found.Find(id);
+    if (known != ControllerClipEvents::kUnknown)
+        return known;
+    RuntimeAnimatorController* controller = animator.GetRuntimeAnimatorController();
+    if (controller == nullptr)
+        return ControllerClipEvents::kNone;
+    const bool some = controller->GetClassID() == ClassIDs::AnimatorController
+                          ? AnyClipHasEvents(static_cast<AnimatorController*>(controller)->GetClipList(), &ClipOfList)
+                          : AnyClipHasEvents(controller->GetAnimationClips(), &ClipOfIds);
+    const ControllerClipEvents::Found answer = some ? ControllerClipEvents::kSome : ControllerClipEvents::kNone;
+    found.Note(id, answer);
+    return answer;
+}
+
+// Whether an animator of the list may fire events in the event step.
+bool AnyClipEventsToFire(const AnimatorList& animators, ControllerClipEvents& found)
+{
+    for (Animator* animator : animators) {
+        if (ClipEventsOf(*animator, found) == ControllerClipEvents::kSome)
+            return true;
+    }
+    return false;
+}
+
 // The events crossed by the clips the controller workspace recorded for this
 // step. A plain controller's own clip list is read in place; other
 // controllers hand out a copy of theirs.
-void FireClipEvents(Animator& animator)
+void FireClipEvents(Animator& animator, ControllerClipEvents& found)
 {
-    if (animator.fireEvents == 0 || !animator.IsBound())
+    if (ClipEventsOf(animator, found) != ControllerClipEvents::kSome)
         return;
     RuntimeAnimatorController* controller = animator.GetRuntimeAnimatorController();
-    const gaitwork::ControllerWorkspace& workspace = ControllerWorkspaceOf(animator);
-    if (controller == nullptr || workspace.m_ClipInfoArray.IsNull() || workspace.m_ClipInfoCount == 0)
+    if (controller == nullptr || ControllerWorkspaceOf(animator).m_ClipInfoArray.IsNull())
         return;
+    bool stepped = false;
     if (controller->GetClassID() == ClassIDs::AnimatorController) {
-        FireRecordedClipEvents(animator, &ClipOfList, &static_cast<AnimatorController*>(controller)->GetClipList());
-        return;
+        stepped = FireRecordedClipEvents(animator, &ClipOfList,
+                                         &static_cast<AnimatorController*>(controller)->GetClipList());
+    } else {
+        const std::vector<InstanceID> clips = controller->GetAnimationClips();
+        stepped = FireRecordedClipEvents(animator, &ClipOfIds, &clips);
     }
-    const std::vector<InstanceID> clips = controller->GetAnimationClips();
-    FireRecordedClipEvents(animator, &ClipOfIds, &clips);
+    if (stepped)
+        found.Forget();
 }
 
 void SetWorldPose(Transform& transform, const xform& x, const float4& rotation)
@@ -490,12 +636,25 @@ void ApplyRootMotion(Animator& animator)
     FollowRoot(animator, *transform);
 }
 
-bool HasAnimatorAbove(Animator& animator)
+bool FindAnimatorAbove(Animator& animator)
 {
     Transform* transform = OwnTransform(animator);
     Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
     GameObject* above = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
     return above != nullptr && above->QueryComponentInParents(ClassIDs::Animator) != nullptr;
+}
+
+bool HasAnimatorAbove(Animator& animator)
+{
+    AnimatorEvaluationData* data = animator.GetBound().evaluation;
+    if (data == nullptr)
+        return FindAnimatorAbove(animator);
+    if (!data->animatorAboveKnown || !data->animatorAboveFoundAt.Holds()) {
+        data->animatorAbove = FindAnimatorAbove(animator);
+        data->animatorAboveFoundAt = HierarchyStamp::Now();
+        data->animatorAboveKnown = true;
+    }
+    return data->animatorAbove;
 }
 
 // Whether the animator is the only component of its game object that
@@ -565,11 +724,9 @@ bool MarkRootMotionJobs(const AnimatorList& kept, const JobScheduler* scheduler)
     bool allowed = OnWorkers(scheduler);
     for (Animator* animator : kept)
         allowed = allowed && !HasAnimatorAbove(*animator) && AppliesRootMotionWithoutMessage(*animator);
-    if (!allowed)
-        return false;
     for (Animator* animator : kept)
-        animator->GetBound().rootMotionInJob = 1;
-    return true;
+        animator->GetBound().rootMotionInJob = allowed ? 1 : 0;
+    return allowed;
 }
 
 // The root motion of an animator notifies its whole hierarchy, which the
@@ -584,19 +741,34 @@ void FetchTransformsOf(Animator& animator, bool childEntries)
     FetchBoundTransforms(bound.transformBinding, bound.genericBindings, childEntries);
 }
 
+void* StateMachineAndRootMotionJob(void* animator)
+{
+    StateMachineJob(animator);
+    return RootMotionJob(animator);
+}
+
+// When no animator of the pass can fire an event, no script runs between
+// an animator's step and its root motion: a root motion that may go to the
+// jobs is then applied in the step's own job, with no second group and no
+// wait between them.
 void RunStateMachinePass(const AnimatorList& kept, float deltaTime, float unscaledDeltaTime, JobScheduler* scheduler)
 {
     for (Animator* animator : kept) {
         const float evaluated = EvaluationDeltaTime(*animator, StepOf(*animator, deltaTime, unscaledDeltaTime));
         animator->GetBound().avatarInput->m_DeltaTime = evaluated;
     }
-    RunJobGroup(scheduler, kept, &StateMachineJob);
-    for (Animator* animator : kept)
-        FireClipEvents(*animator);
+    ControllerClipEvents clipEvents;
+    const bool events = AnyClipEventsToFire(kept, clipEvents);
+    bool inJobs = !events && MarkRootMotionJobs(kept, scheduler);
+    RunJobGroup(scheduler, kept, inJobs ? &StateMachineAndRootMotionJob : &StateMachineJob);
+    if (events) {
+        for (Animator* animator : kept)
+            FireClipEvents(*animator, clipEvents);
+        inJobs = MarkRootMotionJobs(kept, scheduler);
+        if (inJobs)
+            RunJobGroup(scheduler, kept, &RootMotionJob);
+    }
     AnimatorList serial = MakeTemporaryList(static_cast<int>(kept.size()));
-    const bool inJobs = MarkRootMotionJobs(kept, scheduler);
-    if (inJobs)
-        RunJobGroup(scheduler, kept, &RootMotionJob);
     for (Animator* animator : kept) {
         if (!inJobs || animator->GetBound().rootMotionInJob == 0)
             serial.push_back(animator);

@@ -4,6 +4,7 @@
 
 #include "Runtime/animation/evaluation/Allocator.h"
 #include "Runtime/animation/evaluation/AnimatorEvaluationContext.h"
+#include "Runtime/scene/GameObject.h"
 
 class Animator;
 struct AnimatorBoundBlock;
@@ -21,6 +22,12 @@ struct AnimatorEvaluationData {
     uint32_t clipCount = 0;
     gaitwork::ValueArray* defaultValues = nullptr;
     gaitwork::AnimatorClipList* clipList = nullptr;
+    // Whether an animator lies above the animator's game object, as found
+    // at the hierarchy stamp beside it: both passes ask every frame, and the
+    // answer stands while nothing is re-parented, added or removed.
+    HierarchyStamp animatorAboveFoundAt{};
+    bool animatorAboveKnown = false;
+    bool animatorAbove = false;
 };
 
 // Null when the block is not bound or an allocation fails (nothing is left

@@ -25,6 +25,13 @@ constexpr int kIdleWatchRounds = 4000;
 constexpr int kCompletionWatchRounds = 4000;
 
 JobScheduler* s_Instance = nullptr;
+
+// The scheduler whose worker the calling thread is, and its place there.
+struct WorkerPlace {
+    const JobScheduler* scheduler = nullptr;
+    int slot = 0;
+};
+constinit thread_local WorkerPlace t_Place;
 }  // namespace
 
 JobScheduler::JobScheduler(int workerCount, int groupCount, int firstProcessor)
@@ -272,8 +279,14 @@ bool JobScheduler::RegisterAsSleeper()
     return sleeping <= 0;
 }
 
+int JobScheduler::CurrentThreadSlot() const
+{
+    return t_Place.scheduler == this ? t_Place.slot : 0;
+}
+
 void JobScheduler::RunWorker()
 {
+    t_Place = WorkerPlace{this, m_StartedWorkers.fetch_add(1) + 1};
     int currentGroup = kNoGroup;
     JobInfo job;
     while (!m_Quit.load())

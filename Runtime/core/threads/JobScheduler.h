@@ -35,6 +35,12 @@ public:
     void AwaitGroup(int group);
 
     int GetWorkerCount() const { return m_WorkerCount; }
+    // The calling thread's place among the threads that run this
+    // scheduler's jobs: 1 to the worker count on its workers, 0 on any other
+    // thread (a producer runs jobs of its group while it awaits it). Each
+    // worker keeps its place for its life: work split by place lands on the
+    // same processors pass after pass.
+    int CurrentThreadSlot() const;
     int GetGroupCount() const { return m_GroupCount; }
 
 private:
@@ -83,6 +89,7 @@ private:
     Semaphore m_WorkSemaphore;
     std::atomic<int32_t> m_SleepingWorkers{0};
     std::atomic<int32_t> m_HintGroup{0};
+    std::atomic<int32_t> m_StartedWorkers{0};
 };
 
 // The process-wide scheduler: min(processor count - 1, 128) workers, 16 groups.

@@ -29,12 +29,29 @@ struct EventListener : OrvaneEngine::ScriptBehaviour {
     void OnEnd() { ScriptLog().push_back("OnEnd"); }
 };
 
+// At its clip's half-way event, gives another clip the events of its own.
+struct EventGiver : OrvaneEngine::ScriptBehaviour {
+    void OnHalf();
+};
+
 }  // namespace Racing
 
 ORVANE_SCRIPT_CLASS(Racing::IKListener, OrvaneEngine::ScriptBehaviour, METHOD(OnAnimatorIK));
 ORVANE_SCRIPT_CLASS(Racing::Mover, OrvaneEngine::ScriptBehaviour, METHOD(OnAnimatorMove));
 ORVANE_SCRIPT_CLASS(Racing::EventListener, OrvaneEngine::ScriptBehaviour, METHOD(OnStart), METHOD(OnHalf),
                     METHOD(OnEnd));
+ORVANE_SCRIPT_CLASS(Racing::EventGiver, OrvaneEngine::ScriptBehaviour, METHOD(OnHalf));
+
+namespace {
+AnimationClip* s_GivingClip = nullptr;
+AnimationClip* s_TakingClip = nullptr;
+}  // namespace
+
+void Racing::EventGiver::OnHalf()
+{
+    ScriptLog().push_back("Give");
+    s_TakingClip->GetEvents() = s_GivingClip->GetEvents();
+}
 
 namespace AnimatorManagerScriptTests {
 
@@ -113,6 +130,36 @@ TEST_F(AnimatorScriptCallTest, ClipEventsFireWhenTheStepCrossesThem)
               static_cast<std::ptrdiff_t>(ScriptLog().size()) - 1)
         << "crossed by the fourth step (0.45 to 0.6)";
     EXPECT_EQ(std::count(ScriptLog().begin(), ScriptLog().end(), "OnEnd"), 0);
+}
+
+// An event's script may give events to the clips of a controller that an
+// earlier animator of the same pass found without any: the later animators
+// of that controller fire them in that pass, the earlier one from the next.
+TEST_F(AnimatorScriptCallTest, EventsGivenByAnEventScriptFireForTheLaterAnimatorsOfThePass)
+{
+    Avatar* avatar = scene->MakeAvatar(false);
+    s_GivingClip = scene->MakeClip(1.0f, true);
+    s_TakingClip = scene->MakeClip(1.0f, false);
+    ASSERT_NE(s_GivingClip, nullptr);
+    ASSERT_NE(s_TakingClip, nullptr);
+    AnimatorController* giving = scene->MakeController({s_GivingClip}, 1);
+    AnimatorController* taking = scene->MakeController({s_TakingClip}, 1);
+    ASSERT_NE(giving, nullptr);
+    ASSERT_NE(taking, nullptr);
+    AnimatedObject before = MakeScripted("Before", avatar, false, taking, "EventListener");
+    AnimatedObject giver = MakeScripted("Giver", avatar, false, giving, "EventGiver");
+    AnimatedObject after = MakeScripted("After", avatar, false, taking, "EventListener");
+    Animator* animators[] = {before.animator, giver.animator, after.animator};
+    for (int step = 0; step < 4; ++step)
+        Animator::UpdateAnimators(animators, 3, true, false, 0.15f, 0.15f);
+    EXPECT_EQ(ScriptLog(), (std::vector<std::string>{"Give", "OnHalf"})) << "the fourth step crosses 0.5";
+
+    ScriptLog().clear();
+    for (int step = 0; step < 3; ++step)
+        Animator::UpdateAnimators(animators, 3, true, false, 0.15f, 0.15f);
+    EXPECT_EQ(std::count(ScriptLog().begin(), ScriptLog().end(), "OnEnd"), 2) << "both takers cross 1.0 (0.9 to 1.05)";
+    s_GivingClip = nullptr;
+    s_TakingClip = nullptr;
 }
 
 } // namespace AnimatorManagerScriptTests

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -204,15 +205,18 @@ bool AddListenedRigs(AnimatorScene& scene, int count, std::vector<AnimatedObject
     return true;
 }
 
-// Twenty frames of both passes on a scheduler of the given worker count.
+// Twenty frames of both passes on a scheduler of the given worker count;
+// betweenFrames, when given, is called before each frame with its index.
 ListenedRun RunListenedFrames(const std::vector<AnimatedObject>& objects, std::vector<Animator*>& animators,
-                              int workers)
+                              int workers, const std::function<void(int)>& betweenFrames = {})
 {
     const int count = static_cast<int>(animators.size());
     JobScheduler scheduler(workers, 4, -1);
     ListenedRun run;
     EventLog().clear();
     for (int frame = 0; frame < 20; ++frame) {
+        if (betweenFrames)
+            betweenFrames(frame);
         const float delta = 1.0f / 30.0f + 0.001f * static_cast<float>(frame % 4);
         Animator::UpdateAnimators(animators.data(), count, true, false, delta, delta, &scheduler);
         Animator::UpdateAnimators(animators.data(), count, false, true, delta, delta, &scheduler);
@@ -297,6 +301,55 @@ TEST(AnimatorThreadsTest, RootMotionInJobsMatchesTheInlineRun)
     const ListenedRun threaded = RunRootMovedScene(4);
     EXPECT_EQ(threaded.movedInJob, (std::vector<int>{0, 1, 2, 4, 5, 6, 7}));
     ExpectSameRun(threaded, inline_);
+}
+
+// Rigs apart from one another until frame 10, when rig 5 is hung below rig
+// 4's body: from then on every root moves on the main thread and rig 4's
+// flush reaches into rig 5, as in the inline run.
+ListenedRun RunRehungScene(int workers)
+{
+    AnimatorScene scene;
+    std::vector<AnimatedObject> objects;
+    std::vector<Animator*> animators;
+    if (!AddListenedRigs(scene, 8, objects, animators))
+        return {};
+    for (size_t i = 0; i < objects.size(); ++i)
+        objects[i].root->GetTransform()->SetPosition(Vector3f(2.0f * static_cast<float>(i), 0.0f, 1.0f));
+    return RunListenedFrames(objects, animators, workers, [&objects](int frame) {
+        if (frame == 10)
+            SetParentOf(objects[5].root, objects[4].nodes[1]);
+    });
+}
+
+TEST(AnimatorThreadsTest, AnAnimatorHungBelowAnotherBetweenFramesMovesOnTheMainThread)
+{
+    StartListenedRuntime();
+    const ListenedRun inline_ = RunRehungScene(0);
+    ASSERT_FALSE(inline_.snapshot.empty());
+    const ListenedRun threaded = RunRehungScene(4);
+    EXPECT_TRUE(threaded.movedInJob.empty());
+    EXPECT_EQ(threaded.pendingAfterWriteBack, 0);
+    ExpectSameRun(threaded, inline_);
+}
+
+// Seventy rigs apart from one another on seventy workers: more threads, and
+// more animators, than a group cuts into runs.
+ListenedRun RunCrowdOnManyWorkers(int workers)
+{
+    AnimatorScene scene;
+    std::vector<AnimatedObject> objects;
+    std::vector<Animator*> animators;
+    if (!AddListenedRigs(scene, 70, objects, animators))
+        return {};
+    return RunListenedFrames(objects, animators, workers);
+}
+
+TEST(AnimatorThreadsTest, MoreWorkersThanRunsEvaluateAsInline)
+{
+    StartListenedRuntime();
+    const ListenedRun inline_ = RunCrowdOnManyWorkers(0);
+    ASSERT_FALSE(inline_.snapshot.empty());
+    ExpectSameRun(RunCrowdOnManyWorkers(70), inline_);
 }
 
 } // namespace AnimatorThreadsTests

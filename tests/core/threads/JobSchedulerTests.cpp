@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Platform/System/SystemInfo.h"
@@ -180,6 +181,80 @@ TEST(JobScheduler, AwaitingProducerRunsTheRemainingJobsItself)
     scheduler.AwaitGroup(group);
     for (const HelperJob& helper : helpers)
         EXPECT_NE(pthread_equal(helper.ranOn, Thread::CurrentThreadId()), 0);
+}
+
+namespace {
+// Records where it runs, then holds its worker until every job of the round
+// has started: the round's jobs run on as many different workers.
+struct SlotRecord {
+    const JobScheduler* scheduler = nullptr;
+    const JobScheduler* other = nullptr;
+    std::atomic<int>* started = nullptr;
+    int jobs = 0;
+    ThreadId ranOn{};
+    int slot = -1;
+    int otherSlot = -1;
+};
+
+void* RecordSlotAndHold(void* data)
+{
+    SlotRecord& record = *static_cast<SlotRecord*>(data);
+    record.ranOn = Thread::CurrentThreadId();
+    record.slot = record.scheduler->CurrentThreadSlot();
+    record.otherSlot = record.other->CurrentThreadSlot();
+    record.started->fetch_add(1);
+    while (record.started->load() < record.jobs)
+        std::this_thread::yield();
+    return nullptr;
+}
+}  // namespace
+
+// Each worker has its own slot from 1 to the worker count and keeps it from
+// one group to the next; the producer, and another scheduler's workers, are 0.
+TEST(JobScheduler, EachWorkerKeepsItsOwnSlot)
+{
+    constexpr int kWorkers = 3;
+    JobScheduler scheduler(kWorkers, kGroups, -1);
+    JobScheduler other(1, kGroups, -1);
+    EXPECT_EQ(scheduler.CurrentThreadSlot(), 0);
+    std::vector<std::pair<ThreadId, int>> seen;
+    for (int round = 0; round < 3; ++round)
+    {
+        std::atomic<int> started{0};
+        SlotRecord records[kWorkers];
+        const int group = scheduler.OpenGroup(kWorkers);
+        for (SlotRecord& record : records)
+        {
+            record = SlotRecord{&scheduler, &other, &started, kWorkers};
+            ASSERT_TRUE(scheduler.EnqueueJob(group, &RecordSlotAndHold, &record, nullptr));
+        }
+        while (started.load() < kWorkers)
+            std::this_thread::yield();
+        scheduler.AwaitGroup(group);
+        bool slotsTaken[kWorkers + 1] = {};
+        for (const SlotRecord& record : records)
+        {
+            ASSERT_GE(record.slot, 1);
+            ASSERT_LE(record.slot, kWorkers);
+            EXPECT_FALSE(slotsTaken[record.slot]) << "slot " << record.slot << " twice";
+            slotsTaken[record.slot] = true;
+            EXPECT_EQ(record.otherSlot, 0);
+            for (const auto& [thread, slot] : seen)
+                EXPECT_EQ(pthread_equal(thread, record.ranOn) != 0, slot == record.slot);
+            seen.emplace_back(record.ranOn, record.slot);
+        }
+    }
+
+    // A worker of the other scheduler is no worker of the first.
+    std::atomic<int> started{0};
+    SlotRecord onOther{&other, &scheduler, &started, 1};
+    const int group = other.OpenGroup(1);
+    ASSERT_TRUE(other.EnqueueJob(group, &RecordSlotAndHold, &onOther, nullptr));
+    while (started.load() < 1)
+        std::this_thread::yield();
+    other.AwaitGroup(group);
+    EXPECT_EQ(onOther.slot, 1);
+    EXPECT_EQ(onOther.otherSlot, 0);
 }
 
 // A job enqueued while the only worker is on its way to sleep still wakes it:
