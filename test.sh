@@ -38,6 +38,12 @@ case "$sanitize" in
   thread) build_dir=build-tsan ;;
   *) build_dir=build ;;
 esac
+# The player and the tools keep preferences and progress in the documents
+# folder: the tests' runs keep theirs in the build folder, never in the
+# user's own (nor shared with another checkout's tests).
+export XDG_DATA_HOME=$PWD/$build_dir/test-documents
+rm -rf "$XDG_DATA_HOME"
+mkdir -p "$XDG_DATA_HOME"
 if [ -n "$only" ]; then
   read -r -a programs <<< "$only"
   ./setup.sh "$build_dir" "$sanitize" "${programs[@]}"
