@@ -165,11 +165,14 @@ Status MeshQuery::FindNearestPoly(const float* center, const float* halfExtents,
                 PolyRef polys[128];
                 const int n = m_Mesh->QueryPolygonsInTile(tile, bmin, bmax, polys, 128);
                 for (int i = 0; i < n; ++i) {
-                    if (!filter.PassFilter(tile->polys[m_Mesh->DecodePoly(polys[i])]))
+                    const Poly* poly = &tile->polys[m_Mesh->DecodePoly(polys[i])];
+                    if (!filter.PassFilter(*poly))
                         continue;
                     float closest[3];
                     bool posOverPoly = false;
-                    ClosestPointOnPoly(polys[i], center, closest, &posOverPoly);
+                    m_Mesh->ClosestPointOnPoly(tile, poly, center, closest, &posOverPoly);
+                    if (posOverPoly && m_HeightQuery != nullptr)
+                        ApplyHeightQuery(polys[i], center, &closest[1]);
                     // Over a polygon and within climb: that one, rather than the straight-line nearest.
                     float diff[3];
                     dtVsub(diff, center, closest);

@@ -615,6 +615,13 @@ void TileMesh::ClosestPointOnPoly(PolyRef ref, const float* pos, float* closest,
             *posOverPoly = false;
         return;
     }
+    ClosestPointOnPoly(tile, poly, pos, closest, posOverPoly);
+}
+
+void TileMesh::ClosestPointOnPoly(const MeshTile* tile, const Poly* poly, const float* pos, float* closest,
+                                  bool* posOverPoly) const
+{
+    dtVcopy(closest, pos);
     if (GetPolyHeight(tile, poly, pos, &closest[1])) {
         if (posOverPoly != nullptr)
             *posOverPoly = true;

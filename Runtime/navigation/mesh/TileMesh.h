@@ -110,6 +110,8 @@ public:
     // Closest point on the polygon (detail surface); posOverPoly tells whether
     // pos lies over it.
     void ClosestPointOnPoly(PolyRef ref, const float* pos, float* closest, bool* posOverPoly) const;
+    void ClosestPointOnPoly(const MeshTile* tile, const Poly* poly, const float* pos, float* closest,
+                            bool* posOverPoly) const;
     // Ground polygons of a tile whose bounds overlap the box.
     int QueryPolygonsInTile(const MeshTile* tile, const float* qmin, const float* qmax, PolyRef* polys,
                             int maxPolys) const;
