@@ -248,6 +248,7 @@ std::vector<uint8_t> SlopedSquareBlob()
 TEST_F(NavMeshTest, TheHeightQueryTakesTheCloserOfHeightMeshAndTerrainAndTheTerrainOnATie)
 {
     FakeTerrains terrains;
+    ITerrainManager* module = TerrainManagerInterface();
     SetTerrainManagerInterface(&terrains);
     NavMesh* navMesh = MakeNavMesh(SlopedSquareBlob());
     HeightmapData entry;
@@ -303,7 +304,7 @@ TEST_F(NavMeshTest, TheHeightQueryTakesTheCloserOfHeightMeshAndTerrainAndTheTerr
     const PolyRef ref = navMesh->GetNavMesh()->GetPolyRefBase(&tile);
     ASSERT_TRUE(Succeeded(navMesh->GetNavMeshQuery()->GetPolyHeight(ref, pos, &queried)));
     EXPECT_FLOAT_EQ(queried, 0.75f);
-    SetTerrainManagerInterface(nullptr);
+    SetTerrainManagerInterface(module);
 }
 
 TEST_F(NavMeshTest, TheHeightQueryReadsATerrainOfTheTerrainModule)
