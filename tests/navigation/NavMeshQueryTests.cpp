@@ -313,6 +313,32 @@ TEST(NavMeshQueryTest, DynamicConnectionsSnapCarryTheirCostAndGoAwayWhenRemoved)
     EXPECT_TRUE(uses(near));
 }
 
+TEST(NavMeshQueryTest, ADynamicConnectionMayEndInTheNeighbourTileItLeavesTowards)
+{
+    const NavMeshBake bake = BakeNavMesh(TwoTileLevel(), NavMeshBakeSettings());
+    Runtime level(bake.blob);
+    const float start[3] = {9.2f, 0, 8.5f};
+    const float end[3] = {10.2f, 0, 8.5f};
+    const PolyRef connection = level.mesh.AddDynamicConnection(start, end, 0, true, 0);
+    ASSERT_NE(connection, 0u);
+    const OffMeshConnection* con = level.mesh.GetOffMeshConnectionByRef(connection);
+    ASSERT_NE(con, nullptr);
+    // It lives in the start's tile and lands in the +x neighbour.
+    EXPECT_EQ(level.mesh.DecodeTile(connection), level.mesh.DecodeTile(level.Nearest(start)));
+    EXPECT_EQ(con->side, 0);
+    float a[3], b[3];
+    const PolyRef from = level.Nearest(end, b);
+    const PolyRef to = level.Nearest(start, a);
+    ASSERT_NE(level.mesh.DecodeTile(from), level.mesh.DecodeTile(to));
+    // Both ends link to it: it can be entered from the neighbour side too.
+    float left[3], right[3];
+    uint8_t fromType = 0, toType = 0;
+    EXPECT_TRUE(Succeeded(level.query.GetPortalPoints(from, connection, left, right, &fromType, &toType)));
+    EXPECT_EQ(toType, kPolyTypeOffMesh);
+    EXPECT_TRUE(level.mesh.RemoveDynamicConnection(connection));
+    EXPECT_TRUE(Failed(level.query.GetPortalPoints(from, connection, left, right, &fromType, &toType)));
+}
+
 TEST(NavMeshQueryTest, AOneWayConnectionIsNotTakenBackwards)
 {
     const NavMeshBake bake = IslandLevel();

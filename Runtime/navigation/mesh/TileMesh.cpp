@@ -124,6 +124,13 @@ uint8_t ClassifyOffMeshPoint(const float* pt, const float* bmin, const float* bm
     }
 }
 
+// Whether the point found lies in the box of half extents around p.
+bool WithinBox(const float* found, const float* p, const float* halfExtents)
+{
+    return dtAbs(found[0] - p[0]) <= halfExtents[0] && dtAbs(found[1] - p[1]) <= halfExtents[1] &&
+           dtAbs(found[2] - p[2]) <= halfExtents[2];
+}
+
 uint8_t PortalLimit(float t)
 {
     return static_cast<uint8_t>(dtClamp(t, 0.0f, 1.0f) * 255.0f);
@@ -921,20 +928,25 @@ PolyRef TileMesh::AddDynamicConnection(const float* start, const float* end, uin
         MeshTile& tile = const_cast<MeshTile&>(*candidates[c]);
         const float radius = tile.header->walkableRadius;
         const float halfExtents[3] = {radius, tile.header->walkableClimb, radius};
+        // The nearest polygon of a tile, only when its point lies within the box.
+        auto nearestWithin = [&](const MeshTile* candidate, const float* p, float* found) {
+            const PolyRef ref = FindNearestPolyInTile(candidate, p, halfExtents, found);
+            return ref != 0 && WithinBox(found, p, halfExtents) ? ref : PolyRef(0);
+        };
         float startPt[3];
-        const PolyRef startRef = FindNearestPolyInTile(&tile, start, halfExtents, startPt);
+        const PolyRef startRef = nearestWithin(&tile, start, startPt);
         if (startRef == 0)
             continue;
         // The end: in this tile, or in the neighbour on the side it leaves it.
         MeshTile* endTile = &tile;
         float endPt[3];
-        PolyRef endRef = FindNearestPolyInTile(&tile, end, halfExtents, endPt);
+        PolyRef endRef = nearestWithin(&tile, end, endPt);
         const uint8_t side = ClassifyOffMeshPoint(end, tile.header->bmin, tile.header->bmax);
         if (endRef == 0 && side != kInsideTile) {
             const MeshTile* neighbours[kMaxNeighbourTiles];
             const int n = GetNeighbourTilesAt(tile.header->x, tile.header->y, side, neighbours, kMaxNeighbourTiles);
             for (int k = 0; k < n && endRef == 0; ++k) {
-                endRef = FindNearestPolyInTile(neighbours[k], end, halfExtents, endPt);
+                endRef = nearestWithin(neighbours[k], end, endPt);
                 endTile = const_cast<MeshTile*>(neighbours[k]);
             }
         }
