@@ -162,8 +162,6 @@ Status TileMesh::Init(const Params& params)
     if (m_TileBits + m_PolyBits > 32 - kMinSaltBits)
         return kFailure | kInvalidParam;
     m_SaltBits = std::min<uint32_t>(31, 32 - m_TileBits - m_PolyBits);
-    if (static_cast<uint64_t>(params.slotCount) > (uint64_t(1) << m_TileBits))
-        return kFailure | kInvalidParam;
     m_SaltMask = (1u << m_SaltBits) - 1;
     m_TileMask = (1u << m_TileBits) - 1;
     m_PolyMask = m_PolyBits == 0 ? 0 : ((1u << m_PolyBits) - 1);
@@ -173,7 +171,9 @@ Status TileMesh::Init(const Params& params)
     m_PosLookup.assign(lookupSize, nullptr);
     m_LookupMask = lookupSize - 1;
     m_NextFree = nullptr;
-    for (int i = params.slotCount - 1; i >= 0; --i) {
+    // Slots the tile bits cannot name stay out of use.
+    const int addressable = static_cast<int>(std::min<uint64_t>(params.slotCount, uint64_t(1) << m_TileBits));
+    for (int i = addressable - 1; i >= 0; --i) {
         m_Tiles[i].next = m_NextFree;
         m_NextFree = &m_Tiles[i];
     }

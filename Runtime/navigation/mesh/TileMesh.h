@@ -58,8 +58,8 @@ public:
     TileMesh(const TileMesh&) = delete;
     TileMesh& operator=(const TileMesh&) = delete;
 
-    // Fails (invalid parameter) for limits that leave fewer than 10 salt bits,
-    // non-positive limits or a slot count the tile bits cannot address.
+    // Fails (invalid parameter) for limits that leave fewer than 10 salt bits
+    // or non-positive limits. Slots past what the tile bits address stay empty.
     Status Init(const Params& params);
 
     // Adds a tile whose data has been checked (see TileDataChecks). With a
