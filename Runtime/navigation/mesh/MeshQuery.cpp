@@ -345,9 +345,9 @@ bool MeshQuery::ExpandNode(dtNode* bestNode)
             heuristic = dtVdist(neighbourNode->pos, m_Search.endPos) * kHeuristicScale;
         }
         const float total = cost + heuristic;
-        if ((neighbourNode->flags & DT_NODE_OPEN) && total >= neighbourNode->total)
-            continue;
-        if ((neighbourNode->flags & DT_NODE_CLOSED) && total >= neighbourNode->total)
+        // A visited node moves only for a strictly better total (never for a
+        // NaN one, which would tie parents into a loop).
+        if ((neighbourNode->flags & (DT_NODE_OPEN | DT_NODE_CLOSED)) && !(total < neighbourNode->total))
             continue;
         neighbourNode->pidx = m_NodePool->getNodeIdx(bestNode);
         neighbourNode->id = neighbourRef;
@@ -409,8 +409,10 @@ Status MeshQuery::UpdateSlicedFindPath(int maxIter, int* doneIters)
 
 Status MeshQuery::PathToNode(dtNode* endNode, PolyRef* path, int* pathCount, int maxPath) const
 {
+    // A parent chain never holds more nodes than the pool: a longer one loops.
+    const int maxLength = m_NodePool->getNodeCount();
     int length = 0;
-    for (dtNode* node = endNode; node != nullptr; node = m_NodePool->getNodeAtIdx(node->pidx))
+    for (dtNode* node = endNode; node != nullptr && length < maxLength; node = m_NodePool->getNodeAtIdx(node->pidx))
         ++length;
     dtNode* node = endNode;
     int writeCount = length;
