@@ -62,11 +62,12 @@ public:
     // or non-positive limits. Slots past what the tile bits address stay empty.
     Status Init(const Params& params);
 
-    // Adds a tile whose data has been checked (see TileDataChecks). With a
+    // Adds a tile in the stored layout, read in place (4-byte aligned). With a
     // non-zero lastRef the tile takes that slot and salt; otherwise the next
-    // free slot. Refused: a slot out of range or in use, a second tile at the
-    // same x, y and layer, more polygons than the polygon bits allow. When the
-    // mesh owns the data it frees it with std::free on removal.
+    // free slot. Refused: data IsTileDataSound rejects, a slot out of range or
+    // in use, a salt of 0, a second tile at the same x, y and layer, more
+    // polygons than the polygon bits allow. When the mesh owns the data it
+    // frees it with std::free on removal.
     Status AddTile(uint8_t* data, int dataSize, bool ownsData, TileRef lastRef, TileRef* result);
     // Removes the tile under ref; with data given, a tile the mesh does not
     // own hands its data back. The slot's salt moves on.
