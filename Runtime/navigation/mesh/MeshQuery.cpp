@@ -498,6 +498,9 @@ Status MeshQuery::FindStraightPath(const float* startPos, const float* endPos, c
         uint8_t rightPolyType = 0;
         PolyRef leftPolyRef = path[0];
         PolyRef rightPolyRef = path[0];
+        // Restarts that added no corner in a row: more than the corridor has
+        // portals happen only on damaged (non-finite) geometry, and end the funnel.
+        int stalls = 0;
         for (int i = 0; i < pathSize; ++i) {
             float left[3];
             float right[3];
@@ -530,6 +533,8 @@ Status MeshQuery::FindStraightPath(const float* startPos, const float* endPos, c
                     rightPolyType = toType;
                     rightIndex = i;
                 } else {
+                    if (++stalls > pathSize)
+                        break;
                     dtVcopy(portalApex, portalLeft);
                     apexIndex = leftIndex;
                     uint8_t flags = 0;
@@ -537,10 +542,13 @@ Status MeshQuery::FindStraightPath(const float* startPos, const float* endPos, c
                         flags = kStraightPathEnd;
                     else if (leftPolyType == kPolyTypeOffMesh)
                         flags = kStraightPathOffMeshConnection;
+                    const int before = *count;
                     stat = AppendVertex(portalApex, flags, leftPolyRef, straightPath, straightPathFlags,
                                         straightPathRefs, count, maxStraightPath);
                     if (stat != kInProgress)
                         return stat;
+                    if (*count > before)
+                        stalls = 0;
                     dtVcopy(portalLeft, portalApex);
                     dtVcopy(portalRight, portalApex);
                     leftIndex = apexIndex;
@@ -557,6 +565,8 @@ Status MeshQuery::FindStraightPath(const float* startPos, const float* endPos, c
                     leftPolyType = toType;
                     leftIndex = i;
                 } else {
+                    if (++stalls > pathSize)
+                        break;
                     dtVcopy(portalApex, portalRight);
                     apexIndex = rightIndex;
                     uint8_t flags = 0;
@@ -564,10 +574,13 @@ Status MeshQuery::FindStraightPath(const float* startPos, const float* endPos, c
                         flags = kStraightPathEnd;
                     else if (rightPolyType == kPolyTypeOffMesh)
                         flags = kStraightPathOffMeshConnection;
+                    const int before = *count;
                     stat = AppendVertex(portalApex, flags, rightPolyRef, straightPath, straightPathFlags,
                                         straightPathRefs, count, maxStraightPath);
                     if (stat != kInProgress)
                         return stat;
+                    if (*count > before)
+                        stalls = 0;
                     dtVcopy(portalLeft, portalApex);
                     dtVcopy(portalRight, portalApex);
                     leftIndex = apexIndex;
