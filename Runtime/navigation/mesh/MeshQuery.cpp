@@ -319,10 +319,11 @@ bool MeshQuery::ExpandNode(dtNode* bestNode)
         const PolyRef neighbourRef = link.ref;
         if (neighbourRef == 0 || neighbourRef == parentRef)
             continue;
+        // Links are dropped with what they lead to: their references are live.
         const MeshTile* neighbourTile = nullptr;
         const Poly* neighbourPoly = nullptr;
-        if (!m_Mesh->GetTileAndPolyByRef(neighbourRef, &neighbourTile, &neighbourPoly) ||
-            !filter.PassFilter(*neighbourPoly))
+        m_Mesh->GetTileAndPolyByRefUnsafe(neighbourRef, &neighbourTile, &neighbourPoly);
+        if (!filter.PassFilter(*neighbourPoly))
             continue;
         // A polygon reached across a tile border keeps a node per side.
         const unsigned char crossSide = link.side != 0xff ? static_cast<unsigned char>(link.side >> 1) : 0;

@@ -185,8 +185,12 @@ Status TileMesh::Init(const Params& params)
 uint32_t TileMesh::AllocLink(MeshTile& tile)
 {
     if (tile.linksFreeList == kNullLink) {
-        tile.links.push_back(Link{0, kNullLink, 0, 0, 0, 0});
-        return static_cast<uint32_t>(tile.links.size() - 1);
+        if (tile.grownLinks.empty())
+            tile.grownLinks.assign(tile.links, tile.links + tile.linkCapacity);
+        tile.grownLinks.push_back(Link{0, kNullLink, 0, 0, 0, 0});
+        tile.links = tile.grownLinks.data();
+        tile.linkCapacity = static_cast<uint32_t>(tile.grownLinks.size());
+        return tile.linkCapacity - 1;
     }
     const uint32_t link = tile.linksFreeList;
     tile.linksFreeList = tile.links[link].next;
@@ -256,6 +260,8 @@ Status TileMesh::AddTile(uint8_t* data, int dataSize, bool ownsData, TileRef las
     d += static_cast<size_t>(header->vertCount) * 12;
     tile->polys = reinterpret_cast<Poly*>(d);
     d += static_cast<size_t>(header->polyCount) * sizeof(Poly);
+    tile->links = header->maxLinkCount > 0 ? reinterpret_cast<Link*>(d) : nullptr;
+    tile->linkCapacity = static_cast<uint32_t>(header->maxLinkCount);
     d += static_cast<size_t>(header->maxLinkCount) * sizeof(Link);
     tile->detailMeshes = reinterpret_cast<DetailMesh*>(d);
     d += static_cast<size_t>(header->detailMeshCount) * sizeof(DetailMesh);
@@ -271,9 +277,9 @@ Status TileMesh::AddTile(uint8_t* data, int dataSize, bool ownsData, TileRef las
     tile->dataSize = dataSize;
     tile->ownsData = ownsData;
     tile->dynamic.clear();
-    tile->links.assign(static_cast<size_t>(header->maxLinkCount), Link{0, kNullLink, 0, 0, 0, 0});
-    for (int i = 0; i + 1 < header->maxLinkCount; ++i)
-        tile->links[i].next = static_cast<uint32_t>(i + 1);
+    tile->grownLinks.clear();
+    for (int i = 0; i < header->maxLinkCount; ++i)
+        tile->links[i] = Link{0, i + 1 < header->maxLinkCount ? static_cast<uint32_t>(i + 1) : kNullLink, 0, 0, 0, 0};
     tile->linksFreeList = header->maxLinkCount > 0 ? 0 : kNullLink;
 
     ConnectIntLinks(*tile);

@@ -28,7 +28,11 @@ struct MeshTile {
     DetailTri* detailTris = nullptr;
     BVNode* bvTree = nullptr;
     OffMeshConnection* offMeshCons = nullptr;
-    std::vector<Link> links;
+    // The tile data's own link section; once links outgrow it (dynamic
+    // connections), a copy in grownLinks.
+    Link* links = nullptr;
+    uint32_t linkCapacity = 0;
+    std::vector<Link> grownLinks;
     uint32_t linksFreeList = kNullLink;
     std::vector<DynamicConnection> dynamic;
     uint8_t* data = nullptr;
@@ -98,6 +102,15 @@ public:
     // The tile and polygon of a live reference (baked or dynamic).
     bool GetTileAndPolyByRef(PolyRef ref, const MeshTile** tile, const Poly** poly) const;
     bool IsValidPolyRef(PolyRef ref) const;
+    // The same for a reference known to be live (one a link holds): no checks.
+    void GetTileAndPolyByRefUnsafe(PolyRef ref, const MeshTile** tile, const Poly** poly) const
+    {
+        const MeshTile* found = &m_Tiles[DecodeTile(ref)];
+        const uint32_t index = DecodePoly(ref);
+        const uint32_t baked = static_cast<uint32_t>(found->header->polyCount);
+        *tile = found;
+        *poly = index < baked ? &found->polys[index] : &found->dynamic[index - baked].poly;
+    }
     // Vertex i of any polygon; a dynamic connection's two are its endpoints.
     const float* GetPolyVertex(const MeshTile* tile, const Poly* poly, int i) const;
     // The connection of an off-mesh polygon (baked or dynamic), or null.
