@@ -68,6 +68,10 @@ packages+=(python3)
 packages+=(libcurl4-openssl-dev lzma-dev libcpp-httplib-dev)
 # Identifiers (the vendor identifier, unique names): libuuid.
 packages+=(uuid-dev)
+# Navigation: Recast bakes navigation meshes in the data builder; the engine's
+# own runtime mesh uses Detour's search-node pool and geometry helpers, and the
+# benchmarks and comparison tests run Detour itself on the same bake.
+packages+=(librecast-dev)
 # Fonts: FreeType, and the packaged fonts the font code finds on the device.
 packages+=(libfreetype-dev fonts-dejavu-core fonts-wqy-zenhei)
 # Video files: FFmpeg's demuxers, decoders and scaler (the engine opens them

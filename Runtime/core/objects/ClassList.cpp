@@ -149,6 +149,7 @@
 #include "Runtime/textures/procedural/ProceduralMaterial.h"
 #include "Runtime/textures/procedural/ProceduralTexture.h"
 #include "Runtime/textures/procedural/SubstanceArchive.h"
+#include "Runtime/navigation/NavMesh.h"
 #include "Runtime/terrain/TerrainCollider.h"
 #include "Runtime/terrain/TerrainData.h"
 #include "Runtime/terrain/Tree.h"
@@ -595,7 +596,7 @@ constexpr ClassListEntry kAnimationClasses[] = {
 constexpr ClassListEntry kNavigationClasses[] = {
     Placeholder<ClassIDs::NavMeshLayers>,
     Placeholder<ClassIDs::OffMeshLink>,
-    Placeholder<ClassIDs::NavMesh>,
+    ClassListEntry{ClassIDs::NavMesh, &DeclareNavMeshClass},
     Placeholder<ClassIDs::NavMeshAgent>,
     Placeholder<ClassIDs::NavMeshSettings>,
     Placeholder<ClassIDs::NavMeshObstacle>,
