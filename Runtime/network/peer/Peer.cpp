@@ -585,6 +585,16 @@ void Peer::WaitForWork(int timeoutMs)
 
 void Peer::RunCommands()
 {
+    // Every Send and every poll comes here, mostly with nothing queued: an
+    // empty queue costs a look, not a queue of our own (a deque allocates
+    // even when empty, through the allocator all threads share).
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        if (m_Commands.empty())
+            return;
+    }
+    // Commands leave the queue only here, under the host lock: it is not
+    // empty yet.
     std::deque<std::unique_ptr<Command>> commands;
     {
         std::lock_guard<std::mutex> lock(m_Lock);
