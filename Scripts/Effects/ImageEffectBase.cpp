@@ -3,6 +3,7 @@
 #include "ScriptRuntime/ScriptException.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/Effects/EffectProperties.h"
+#include "Scripts/Effects/OwnedMaterial.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/AnnotationAttributes.h"
 #include "Scripts/EngineApi/Camera.h"
@@ -25,18 +26,12 @@ void ImageEffectBase::Start()
 
 Material* ImageEffectBase::get_ImageEffectMaterial()
 {
-    if (Object::op_Equality(cachedMaterial, nullptr))
-    {
-        cachedMaterial = Material::New(shader);
-        cachedMaterial->set_hideFlags(13);
-    }
-    return cachedMaterial;
+    return OwnedMaterial::Ensure(cachedMaterial, shader);
 }
 
 void ImageEffectBase::OnDisable()
 {
-    if (Object::op_Implicit(cachedMaterial))
-        Object::DestroyImmediate(cachedMaterial);
+    OwnedMaterial::Destroy(cachedMaterial);
 }
 
 void ImageEffectUtility::BlitDistortion(Material* material, OrvaneEngine::RenderTexture* source,

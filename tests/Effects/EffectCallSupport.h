@@ -18,6 +18,7 @@
 #include "Runtime/scripthost/ScriptCallableRegistry.h"
 #include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ShaderGlobals.h"
+#include "Runtime/textures/TempRenderTexturePool.h"
 #include "Scripts/Effects/EffectProperties.h"
 #include "Scripts/EngineApi/Camera.h"
 #include "Scripts/EngineApi/Color.h"
@@ -125,6 +126,33 @@ inline constexpr char kPop[] = "OrvaneEngine.GL::PopMatrix";
 inline constexpr char kOrtho[] = "OrvaneEngine.GL::LoadOrtho";
 inline constexpr char kDepthMode[] = "OrvaneEngine.Camera::set_depthTextureMode";
 
+inline constexpr char kDeltaTime[] = "OrvaneEngine.Time::get_deltaTime";
+inline constexpr char kScreenWidth[] = "OrvaneEngine.Screen::get_width";
+inline constexpr char kScreenHeight[] = "OrvaneEngine.Screen::get_height";
+inline constexpr char kTexelSize[] = "OrvaneEngine.Texture::Internal_GetTexelSize";
+
+// What the tests set in place of the clock, the screen and the storage of
+// render textures.
+struct StandIns {
+    float deltaTime = 1.0f / 30.0f;
+    int32_t screenWidth = 1024;
+    int32_t screenHeight = 768;
+    // Textures reported as stored upside down (negative texel height).
+    std::vector<ScriptObject*> flipped;
+};
+inline StandIns& Stand()
+{
+    static StandIns standIns;
+    return standIns;
+}
+
+inline float StandInDeltaTime() { return Stand().deltaTime; }
+inline int32_t StandInScreenWidth() { return Stand().screenWidth; }
+inline int32_t StandInScreenHeight() { return Stand().screenHeight; }
+
+using TexelSizeSig = void(OE::Texture*, OE::Vector2*);
+inline void StandInTexelSize(OE::Texture* texture, OE::Vector2* size);
+
 using GetTemporarySig = OE::RenderTexture*(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
 
 // The pool's temporaries get their size as name.
@@ -138,6 +166,14 @@ inline OE::RenderTexture* RecordedGetTemporary(int32_t width, int32_t height, in
     return texture;
 }
 
+inline void StandInTexelSize(OE::Texture* texture, OE::Vector2* size)
+{
+    Wrap<kTexelSize, TexelSizeSig>::original(texture, size);
+    for (ScriptObject* flipped : Stand().flipped)
+        if (flipped == texture)
+            size->y = -size->y;
+}
+
 // Installs the wrappers (before the effects first resolve the rows).
 inline void InstallRecorders()
 {
@@ -146,6 +182,11 @@ inline void InstallRecorders()
     using Mat = OE::Material;
     Wrap<kGetTemporary, GetTemporarySig>::Install(nullptr);
     RegisterScriptCallable(kGetTemporary, reinterpret_cast<ScriptCallableFunction>(&RecordedGetTemporary));
+    Wrap<kTexelSize, TexelSizeSig>::Install(nullptr);
+    RegisterScriptCallable(kTexelSize, reinterpret_cast<ScriptCallableFunction>(&StandInTexelSize));
+    RegisterScriptCallable(kDeltaTime, reinterpret_cast<ScriptCallableFunction>(&StandInDeltaTime));
+    RegisterScriptCallable(kScreenWidth, reinterpret_cast<ScriptCallableFunction>(&StandInScreenWidth));
+    RegisterScriptCallable(kScreenHeight, reinterpret_cast<ScriptCallableFunction>(&StandInScreenHeight));
     Wrap<kRelease, void(RT*)>::Install([](RT* t) { return "Release " + NameOf(t); });
     Wrap<kSetActive, void(RT*)>::Install([](RT* t) { return "SetActive " + NameOf(t); });
     Wrap<kBlit, void(Texture*, RT*)>::Install([](Texture* s, RT* d) { return "Blit " + NameOf(s) + " " + NameOf(d); });
@@ -203,15 +244,25 @@ protected:
         caps.hasRenderToTexture = true;
         caps.npotRenderTextures = 1;
         caps.shaderLevel = 30;
+        caps.maxTextureSize = 4096;
+        caps.maxRenderTextureSize = 4096;
         for (bool& format : caps.supportsRenderTextureFormat)
             format = true;
         StartScriptBindings(true);
         Tintscript::InitShaderGlobals();
+        CreateTempRenderTexturePool();
         InstallRecorders();
+        Stand() = StandIns();
         Log().clear();
         Names().clear();
         cameraObject = OE::GameObject::New(ScriptString::NewUtf8("Eye"));
         camera = static_cast<OE::Camera*>(cameraObject->AddComponent(TypeOf<OE::Camera>()));
+    }
+
+    void TearDown() override
+    {
+        CurrentTempRenderTexturePool()->DestroyAll();
+        DestroyTempRenderTexturePool();
     }
 
     // A compiled shader with `passes` empty passes; unsupported when 0.

@@ -5,12 +5,22 @@
 // given settings and sources.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
 #include "ConsoleCapture.h"
 #include "Effects/EffectCallSupport.h"
+#include "Scripts/Effects/Blur.h"
+#include "Scripts/Effects/ContrastStretch.h"
+#include "Scripts/Effects/Glow.h"
 #include "Scripts/Effects/ImageEffectBase.h"
+#include "Scripts/Effects/MotionBlur.h"
+#include "Scripts/Effects/NoiseAndScratches.h"
 #include "Scripts/Effects/PostEffectsBase.h"
 #include "Scripts/Effects/PostEffectsDrawing.h"
 #include "Scripts/Effects/TriangleMeshes.h"
+#include "Scripts/Effects/Twirl.h"
 
 using namespace EffectCalls;
 using Lines = std::vector<std::string>;
@@ -165,4 +175,185 @@ TEST_F(EffectBases, TriangleMeshesAreCachedByPointCountAndRebuiltAfterADestroyed
     EXPECT_FALSE(TriangleMeshes::HasMeshes());
     EXPECT_FALSE(OE::Object::op_Implicit((*last)[0])) << "cleaning up destroys the cached meshes";
     EXPECT_TRUE(OE::Object::op_Implicit((*rebuilt)[0])) << "a replaced array is not destroyed";
+}
+
+namespace {
+
+class FirstSet : public EffectCallTest {
+protected:
+    template <class T>
+    T* WithShader()
+    {
+        T* effect = AddEffect<T>();
+        effect->shader = MakeShader(1);
+        return effect;
+    }
+};
+
+}  // namespace
+
+TEST_F(FirstSet, BlurAndGlowWorkAtAQuarterOfTheSourceRoundedDown)
+{
+    auto* blur = AddEffect<Effects::Blur>();
+    blur->blurShader = MakeShader(1);
+    auto* glow = AddEffect<Effects::Glow>();
+    glow->blurShader = glow->compositeShader = glow->downsampleShader = MakeShader(1);
+    OE::RenderTexture* source = NamedTexture("src", 1023, 767);
+    OE::RenderTexture* destination = NamedTexture("dst", 1023, 767);
+    for (auto* run : {+[](Effects::Blur* b, Effects::Glow*, OE::RenderTexture* s, OE::RenderTexture* d) {
+                          b->OnRenderImage(s, d);
+                      },
+                      +[](Effects::Blur*, Effects::Glow* g, OE::RenderTexture* s, OE::RenderTexture* d) {
+                          g->OnRenderImage(s, d);
+                      }})
+    {
+        Log().clear();
+        run(blur, glow, source, destination);
+        EXPECT_EQ(LinesStarting("GetTemporary"), Lines(4, "GetTemporary 255x191"));
+        EXPECT_EQ(LinesStarting("Release").size(), 4u);
+    }
+
+    // Without cone-tap passes only the down-sample remains.
+    blur->passCount = 0;
+    Log().clear();
+    blur->OnRenderImage(source, destination);
+    EXPECT_EQ(LinesStarting("Blit"), (Lines{"BlitMultiTap src tmp 255x191 (-1, -1) (-1, 1) (1, 1) (1, -1)",
+                                            "Blit tmp 255x191 dst"}));
+}
+
+TEST_F(FirstSet, GlowClampsAndStoresItsSettingsAndDerivesItsAlphas)
+{
+    auto* glow = AddEffect<Effects::Glow>();
+    glow->blurShader = glow->compositeShader = glow->downsampleShader = MakeShader(1);
+    OE::RenderTexture* source = NamedTexture("src", 64, 64);
+    struct Case {
+        float intensity;
+        float stored;
+        const char* blurColour;
+        const char* compositeColour;
+    };
+    const Case cases[] = {{20.0f, 10.0f, "SetColor _Color (1, 1, 1, 1.25)", "SetColor _Color (1, 1, 1, 1)"},
+                          {0.4f, 0.4f, "SetColor _Color (1, 1, 1, 0.25)", "SetColor _Color (1, 1, 1, 0.40000001)"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.intensity);
+        glow->intensity = c.intensity;
+        Log().clear();
+        glow->OnRenderImage(source, nullptr);
+        EXPECT_EQ(glow->intensity, c.stored);
+        const Lines colours = LinesStarting("SetColor");
+        ASSERT_EQ(colours.size(), 3u);
+        EXPECT_EQ(colours[0], "SetColor _Color (1, 1, 1, 0)") << "the tint's alpha over 4";
+        EXPECT_EQ(colours[1], c.blurColour);
+        EXPECT_EQ(colours[2], c.compositeColour);
+    }
+    glow->spreadPerPass = 0.2f;
+    Log().clear();
+    glow->OnRenderImage(source, nullptr);
+    EXPECT_EQ(glow->spreadPerPass, 0.5f);
+    const Lines taps = LinesStarting("BlitMultiTap");
+    ASSERT_EQ(taps.size(), 3u);
+    EXPECT_EQ(taps[2], "BlitMultiTap tmp 16x16 tmp 16x16 (1.5, 1.5) (-1.5, 1.5) (1.5, -1.5) (-1.5, -1.5)");
+}
+
+TEST_F(FirstSet, MotionBlurKeepsAtMostNinetyTwoPercentAndRestartsOnANewSize)
+{
+    auto* blur = WithShader<Effects::MotionBlur>();
+    blur->keepAmount = 1.0f;
+    OE::RenderTexture* source = NamedTexture("src", 64, 32);
+    blur->OnRenderImage(source, nullptr);
+    EXPECT_FLOAT_EQ(blur->keepAmount, 0.92f);
+    EXPECT_EQ(LinesStarting("SetFloat"), (Lines{"SetFloat _Intensity 0.079999983"}));
+    Names()[blur->accumulation] = "acc";
+    Log().clear();
+    blur->OnRenderImage(source, nullptr);
+    EXPECT_EQ(LinesStarting("Blit"), (Lines{"BlitMaterial src acc -1", "Blit acc null"}));
+
+    // A new size: the first frame is copied in unblurred.
+    OE::RenderTexture* larger = NamedTexture("large", 128, 64);
+    Log().clear();
+    blur->OnRenderImage(larger, nullptr);
+    EXPECT_EQ(LinesStarting("Blit").front(), "Blit large ?");
+    EXPECT_EQ(blur->accumulation->get_width(), 128);
+    OE::RenderTexture* accumulation = blur->accumulation;
+    blur->set_enabled(false);
+    EXPECT_FALSE(OE::Object::op_Implicit(accumulation)) << "disabling destroys the accumulation";
+}
+
+TEST_F(FirstSet, ContrastStretchHalvesToOneTexelAndAdaptsFrameRateIndependently)
+{
+    auto* stretch = AddEffect<Effects::ContrastStretch>();
+    stretch->luminanceShader = stretch->reduceShader = stretch->adaptShader = stretch->applyShader = MakeShader(1);
+    OE::RenderTexture* source = NamedTexture("src", 640, 480);
+    Stand().deltaTime = 1.0f / 60.0f;
+    stretch->OnRenderImage(source, nullptr);
+    EXPECT_EQ(LinesStarting("GetTemporary"),
+              (Lines{"GetTemporary 640x480", "GetTemporary 320x240", "GetTemporary 160x120", "GetTemporary 80x60",
+                     "GetTemporary 40x30", "GetTemporary 20x15", "GetTemporary 10x7", "GetTemporary 5x3",
+                     "GetTemporary 2x1", "GetTemporary 1x1"}));
+    EXPECT_EQ(LinesStarting("Release").size(), 10u);
+    const Lines params = LinesStarting("SetColor _AdaptParams");
+    ASSERT_EQ(params.size(), 1u);
+    float lerp = 0.0f;
+    ASSERT_EQ(std::sscanf(params[0].c_str(), "SetColor _AdaptParams (%g", &lerp), 1);
+    EXPECT_FLOAT_EQ(lerp, 1.0f - std::pow(0.98f, 0.5f));
+    EXPECT_EQ(stretch->currentAdaptIndex, 1);
+
+    Stand().deltaTime = 0.0f;
+    Log().clear();
+    stretch->OnRenderImage(source, nullptr);
+    EXPECT_EQ(LinesStarting("SetColor _AdaptParams"), (Lines{"SetColor _AdaptParams (0.0099999998, 0.2, 0.60000002, 0)"}));
+    EXPECT_EQ(stretch->currentAdaptIndex, 0);
+
+    // A single texel needs no reduce pass.
+    Log().clear();
+    stretch->OnRenderImage(NamedTexture("one", 1, 1), nullptr);
+    EXPECT_EQ(LinesStarting("GetTemporary"), (Lines{"GetTemporary 1x1"}));
+    EXPECT_EQ(stretch->currentAdaptIndex, 1);
+}
+
+TEST_F(FirstSet, DistortionTurnsTheOtherWayAroundTheMirroredCentreOnAnUpsideDownSource)
+{
+    auto* twirl = WithShader<Effects::Twirl>();
+    twirl->center = {0.5f, 0.25f};
+    OE::RenderTexture* source = NamedTexture("src", 64, 64);
+    twirl->OnRenderImage(source, nullptr);
+    EXPECT_EQ(LinesStarting("SetFloat"), (Lines{"SetFloat _Angle 0.87266463"}));
+    EXPECT_EQ(LinesStarting("SetColor"), (Lines{"SetColor _CenterRadius (0.5, 0.25, 0.30000001, 0.30000001)"}));
+    Stand().flipped.push_back(source);
+    Log().clear();
+    twirl->OnRenderImage(source, nullptr);
+    EXPECT_EQ(LinesStarting("SetFloat"), (Lines{"SetFloat _Angle -0.87266463"}));
+    EXPECT_EQ(LinesStarting("SetColor"), (Lines{"SetColor _CenterRadius (0.5, 0.75, 0.30000001, 0.30000001)"}));
+}
+
+TEST_F(FirstSet, NoiseAndScratchesTileTheGrainOverTheScreenAndClampRateAndSize)
+{
+    auto* noise = AddEffect<Effects::NoiseAndScratches>();
+    noise->primaryShader = noise->colorGrainShader = MakeShader(1);
+    noise->grainTexture = NamedTexture("grain", 256, 256);
+    noise->scratchTexture = NamedTexture("scratch", 512, 256);
+    noise->Start();
+    OE::RenderTexture* source = NamedTexture("src", 1024, 768);
+    auto tiling = [&] {
+        float x = 0, y = 0, z = 0, w = 0;
+        for (const std::string& line : LinesStarting("SetColor"))
+            if (std::sscanf(line.c_str(), "SetColor %*s (%g, %g, %g, %g)", &x, &y, &z, &w) == 4 &&
+                line.find("_GrainOffsetScale") != std::string::npos)
+                return std::pair<float, float>(z, w);
+        return std::pair<float, float>(-1, -1);
+    };
+    Log().clear();
+    noise->OnRenderImage(source, nullptr);
+    EXPECT_EQ(tiling(), (std::pair<float, float>(2.0f, 1.5f)));
+
+    noise->scratchRate = 0.0f;
+    noise->grainSize = 0.0f;
+    noise->scratchTimeLeft = 0.0f;
+    Log().clear();
+    noise->OnRenderImage(source, nullptr);
+    EXPECT_EQ(noise->scratchRate, 1.0f);
+    EXPECT_FLOAT_EQ(noise->grainSize, 0.1f);
+    EXPECT_FLOAT_EQ(tiling().first, 40.0f) << "grain tiling factor 10";
+    EXPECT_LE(noise->scratchTimeLeft, 2.0f) << "at most 2 / rate";
 }
