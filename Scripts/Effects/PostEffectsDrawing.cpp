@@ -16,8 +16,8 @@ using OrvaneEngine::RenderTexture;
 
 namespace {
 
-constexpr int32_t kQuads = 7;
-constexpr float kDepth = 0.1f;
+constexpr int32_t kQuadPrimitive = 7;
+constexpr float kQuadDepth = 0.1f;
 
 // One quad with v = 1 along its first (lower) edge.
 void Quad(float xa, float xb, float ya, float yb, float z)
@@ -63,7 +63,7 @@ void PostEffectsDrawing::DrawPlaneAlignedWithCamera(float distance, OrvaneEngine
     for (int32_t pass = 0; pass < material->get_passCount(); ++pass)
     {
         material->SetPass(pass);
-        GL::Begin(kQuads);
+        GL::Begin(kQuadPrimitive);
         Quad(xa, xb, ya, yb, -distance);
         GL::End();
     }
@@ -82,11 +82,11 @@ void PostEffectsDrawing::DrawBorder(RenderTexture* destination, Material* materi
     for (int32_t pass = 0; pass < material->get_passCount(); ++pass)
     {
         material->SetPass(pass);
-        GL::Begin(kQuads);
-        Quad(0.0f, w, 0.0f, 1.0f, kDepth);
-        Quad(1.0f - w, 1.0f, 0.0f, 1.0f, kDepth);
-        Quad(0.0f, 1.0f, 0.0f, h, kDepth);
-        Quad(0.0f, 1.0f, 1.0f - h, 1.0f, kDepth);
+        GL::Begin(kQuadPrimitive);
+        Quad(0.0f, w, 0.0f, 1.0f, kQuadDepth);
+        Quad(1.0f - w, 1.0f, 0.0f, 1.0f, kQuadDepth);
+        Quad(0.0f, 1.0f, 0.0f, h, kQuadDepth);
+        Quad(0.0f, 1.0f, 1.0f - h, 1.0f, kQuadDepth);
         GL::End();
     }
     GL::PopMatrix();
@@ -103,8 +103,8 @@ void PostEffectsDrawing::DrawQuad(float x1, float x2, float y1, float y2, Orvane
     for (int32_t pass = 0; pass < material->get_passCount(); ++pass)
     {
         material->SetPass(pass);
-        GL::Begin(kQuads);
-        Quad(x1, x2, y1, y2, kDepth);
+        GL::Begin(kQuadPrimitive);
+        Quad(x1, x2, y1, y2, kQuadDepth);
         GL::End();
     }
     GL::PopMatrix();

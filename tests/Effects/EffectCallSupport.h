@@ -79,6 +79,9 @@ inline std::string PropertyName(int32_t id)
                              Effects::EffectProperties::kScratchOffsetScale, Effects::EffectProperties::kNoiseTex,
                              Effects::EffectProperties::kNoiseScale, Effects::EffectProperties::kFarCorner,
                              Effects::EffectProperties::kParams, Effects::EffectProperties::kOcclusionTex,
+                             Effects::EffectProperties::kProjInfo, Effects::EffectProperties::kMidGrey,
+                             Effects::EffectProperties::kNoiseAmount, Effects::EffectProperties::kAxis,
+                             Effects::EffectProperties::kChannelIntensities, Effects::EffectProperties::kNoiseTiling,
                              "_Color"})
         if (Effects::EffectProperties::Id(name) == id)
             return name;
@@ -124,6 +127,7 @@ inline constexpr char kTexCoord2[] = "OrvaneEngine.GL::TexCoord2";
 inline constexpr char kPush[] = "OrvaneEngine.GL::PushMatrix";
 inline constexpr char kPop[] = "OrvaneEngine.GL::PopMatrix";
 inline constexpr char kOrtho[] = "OrvaneEngine.GL::LoadOrtho";
+inline constexpr char kAnisoLevel[] = "OrvaneEngine.Texture::set_anisoLevel";
 inline constexpr char kDepthMode[] = "OrvaneEngine.Camera::set_depthTextureMode";
 
 inline constexpr char kDeltaTime[] = "OrvaneEngine.Time::get_deltaTime";
@@ -218,6 +222,8 @@ inline void InstallRecorders()
     Wrap<kPush, void()>::Install([] { return std::string("PushMatrix"); });
     Wrap<kPop, void()>::Install([] { return std::string("PopMatrix"); });
     Wrap<kOrtho, void()>::Install([] { return std::string("LoadOrtho"); });
+    Wrap<kAnisoLevel, void(Texture*, int32_t)>::Install(
+        [](Texture* t, int32_t level) { return Format("anisoLevel %s %d", NameOf(t).c_str(), level); });
     Wrap<kDepthMode, void(OE::Camera*, int32_t)>::Install(
         [](OE::Camera*, int32_t mode) { return Format("depthTextureMode %d", mode); });
 }

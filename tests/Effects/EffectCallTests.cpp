@@ -11,14 +11,18 @@
 
 #include "ConsoleCapture.h"
 #include "Effects/EffectCallSupport.h"
+#include "Scripts/Effects/Antialiasing.h"
 #include "Scripts/Effects/Blur.h"
 #include "Scripts/Effects/ContrastStretch.h"
 #include "Scripts/Effects/Glow.h"
 #include "Scripts/Effects/ImageEffectBase.h"
 #include "Scripts/Effects/MotionBlur.h"
+#include "Scripts/Effects/NoiseAndGrain.h"
 #include "Scripts/Effects/NoiseAndScratches.h"
 #include "Scripts/Effects/PostEffectsBase.h"
 #include "Scripts/Effects/PostEffectsDrawing.h"
+#include "Scripts/Effects/ScreenSpaceAmbientObscurance.h"
+#include "Scripts/Effects/ScreenSpaceAmbientOcclusion.h"
 #include "Scripts/Effects/TriangleMeshes.h"
 #include "Scripts/Effects/Twirl.h"
 
@@ -356,4 +360,158 @@ TEST_F(FirstSet, NoiseAndScratchesTileTheGrainOverTheScreenAndClampRateAndSize)
     EXPECT_FLOAT_EQ(noise->grainSize, 0.1f);
     EXPECT_FLOAT_EQ(tiling().first, 40.0f) << "grain tiling factor 10";
     EXPECT_LE(noise->scratchTimeLeft, 2.0f) << "at most 2 / rate";
+}
+
+namespace {
+
+class SecondSet : public EffectCallTest {
+protected:
+    // The four components of the first logged vector of that property.
+    std::vector<float> Vector(const std::string& property)
+    {
+        for (const std::string& line : LinesStarting("SetColor " + property + " "))
+        {
+            float x = 0, y = 0, z = 0, w = 0;
+            if (std::sscanf(line.c_str() + 10 + property.size(), "(%g, %g, %g, %g)", &x, &y, &z, &w) == 4)
+                return {x, y, z, w};
+        }
+        return {};
+    }
+};
+
+}  // namespace
+
+TEST_F(SecondSet, AmbientOcclusionClampsItsSettingsAndTilesTheNoiseOverTheReducedBuffer)
+{
+    auto* ssao = AddEffect<Effects::ScreenSpaceAmbientOcclusion>();
+    ssao->occlusionShader = MakeShader(5);
+    ssao->noiseTexture = OE::Texture2D::New(64, 64);
+    ssao->downsampling = 3;
+    ssao->Start();
+    ASSERT_TRUE(ssao->supported);
+    OE::RenderTexture* source = NamedTexture("src", 1280, 720);
+    Log().clear();
+    ssao->OnRenderImage(source, NamedTexture("dst", 1280, 720));
+    EXPECT_EQ(LinesStarting("GetTemporary"),
+              (Lines{"GetTemporary 426x240", "GetTemporary 1280x720", "GetTemporary 1280x720"}));
+    EXPECT_EQ(Vector("_NoiseScale"), (std::vector<float>{6.65625f, 3.75f, 0.0f, 0.0f}));
+    EXPECT_EQ(LinesStarting("BlitMaterial"),
+              (Lines{"BlitMaterial null tmp 426x240 1", "BlitMaterial null tmp 1280x720 3",
+                     "BlitMaterial src tmp 1280x720 3", "BlitMaterial src dst 4"}));
+    EXPECT_EQ(LinesStarting("Release").size(), 3u);
+
+    ssao->downsampling = 0;
+    ssao->blurWidth = 7;
+    Log().clear();
+    ssao->OnRenderImage(source, nullptr);
+    EXPECT_EQ(ssao->downsampling, 1);
+    EXPECT_EQ(ssao->blurWidth, 4);
+    EXPECT_EQ(Vector("_BlurOffsets"), (std::vector<float>{4.0f / 1280.0f, 0.0f, 0.0f, 0.0f}));
+
+    // Without blur: one occlusion pass reading the source, then the composite.
+    ssao->blurWidth = 0;
+    Log().clear();
+    ssao->OnRenderImage(source, nullptr);
+    EXPECT_EQ(LinesStarting("BlitMaterial"), (Lines{"BlitMaterial src tmp 1280x720 1", "BlitMaterial src null 4"}));
+
+    auto* fourPasses = AddEffect<Effects::ScreenSpaceAmbientOcclusion>();
+    fourPasses->occlusionShader = MakeShader(4);
+    fourPasses->Start();
+    EXPECT_FALSE(fourPasses->get_enabled());
+    EXPECT_FALSE(fourPasses->supported);
+}
+
+TEST_F(SecondSet, ObscuranceHalvesWithTheShiftAndReadsProjectionInfoFromTheCamera)
+{
+    auto* effect = AddEffect<Effects::ScreenSpaceAmbientObscurance>();
+    effect->obscuranceShader = MakeShader(5);
+    effect->downsampleShift = 1;
+    effect->Start();
+    EXPECT_EQ(camera->get_depthTextureMode() & 1, 1) << "depth is asked for";
+    Log().clear();
+    effect->OnRenderImage(NamedTexture("src", 1001, 601), NamedTexture("dst", 1001, 601));
+    EXPECT_EQ(LinesStarting("GetTemporary"), (Lines{"GetTemporary 500x300", "GetTemporary 1001x601",
+                                                     "GetTemporary 1001x601", "GetTemporary 1001x601"}));
+    EXPECT_EQ(LinesStarting("BlitMaterial"),
+              (Lines{"BlitMaterial src tmp 500x300 0", "BlitMaterial tmp 500x300 tmp 1001x601 4",
+                     "BlitMaterial tmp 1001x601 tmp 1001x601 1", "BlitMaterial tmp 1001x601 tmp 1001x601 1",
+                     "BlitMaterial src dst 2"}));
+    const OE::Matrix4x4 projection = camera->get_projectionMatrix();
+    ASSERT_EQ(projection.get_Item(2), 0.0f);
+    ASSERT_EQ(projection.get_Item(6), 0.0f);
+    const std::vector<float> info = Vector("_ProjInfo");
+    ASSERT_EQ(info.size(), 4u);
+    EXPECT_FLOAT_EQ(info[2], 1.0f / projection.get_Item(0));
+    EXPECT_FLOAT_EQ(info[3], 1.0f / projection.get_Item(5));
+
+    // An unsupported device copies the image once per frame.
+    GetGraphicsCaps().npotRenderTextures = 0;
+    effect->set_enabled(true);
+    Log().clear();
+    {
+        ConsoleCapture quiet;
+        effect->OnRenderImage(NamedTexture("src", 1001, 601), NamedTexture("dst", 1001, 601));
+    }
+    EXPECT_EQ(LinesStarting("Blit"), (Lines{"Blit src dst"}));
+}
+
+TEST_F(SecondSet, AntialiasingCopiesForUnknownModesAndRunsModesTwoAndSixAsTheirPassesSay)
+{
+    auto* effect = AddEffect<Effects::Antialiasing>();
+    OE::Shader* shader = MakeShader(3);
+    effect->mode0Shader = effect->mode1Shader = effect->mode2Shader = effect->mode3Shader = effect->mode4Shader =
+        effect->mode5Shader = effect->mode6Shader = shader;
+    effect->Start();
+    OE::RenderTexture* source = NamedTexture("src", 64, 48);
+    OE::RenderTexture* destination = NamedTexture("dst", 64, 48);
+    for (int32_t mode : {7, -1})
+    {
+        effect->mode = mode;
+        Log().clear();
+        effect->OnRenderImage(source, destination);
+        EXPECT_EQ(LinesStarting("Blit"), (Lines{"Blit src dst"})) << mode;
+    }
+    effect->mode = 2;
+    Log().clear();
+    effect->OnRenderImage(source, destination);
+    EXPECT_EQ(LinesStarting("anisoLevel"), (Lines{"anisoLevel src 4", "anisoLevel src 0"}));
+
+    effect->mode = 6;
+    effect->sharpResolve = true;
+    Log().clear();
+    effect->OnRenderImage(source, destination);
+    EXPECT_EQ(LinesStarting("GetTemporary"), (Lines{"GetTemporary 64x48"}));
+    EXPECT_EQ(LinesStarting("BlitMaterial"), (Lines{"BlitMaterial src tmp 64x48 0", "BlitMaterial tmp 64x48 dst 2"}));
+    EXPECT_EQ(LinesStarting("Release"), (Lines{"Release tmp 64x48"}));
+}
+
+TEST_F(SecondSet, NoiseAndGrainCoversTheScreenInSixtyFourPixelCellsAndSoftensIntoASmallerBuffer)
+{
+    auto* grain = AddEffect<Effects::NoiseAndGrain>();
+    grain->grainShader = MakeShader(3);
+    grain->noiseTexture = OE::Texture2D::New(64, 64);
+    Log().clear();
+    grain->OnRenderImage(NamedTexture("src", 1024, 768), NamedTexture("dst", 1024, 768));
+    EXPECT_EQ(Vector("_MidGrey"), (std::vector<float>{0.2f, 1.25f, -5.0f, 0.0f}));
+    const Lines vertices = LinesStarting("Vertex3");
+    EXPECT_EQ(vertices.size(), 16u * 13u * 4u) << "16 columns of 13 cells";
+    EXPECT_EQ(vertices[1], "Vertex3 0.0625 0 0.1");
+    EXPECT_EQ(vertices[2], "Vertex3 0.0625 0.0833333 0.1");
+    EXPECT_EQ(LinesStarting("SetPass"), (Lines{"SetPass 0"}));
+
+    grain->softness = 1.0f;
+    Log().clear();
+    grain->OnRenderImage(NamedTexture("src", 1000, 800), NamedTexture("dst", 1000, 800));
+    EXPECT_FLOAT_EQ(grain->softness, 0.99f);
+    EXPECT_EQ(LinesStarting("GetTemporary"), (Lines{"GetTemporary 9x7"}));
+    EXPECT_EQ(LinesStarting("SetPass"), (Lines{"SetPass 2"}));
+    EXPECT_EQ(LinesStarting("BlitMaterial"), (Lines{"BlitMaterial src dst 1"}));
+
+    // Without a noise texture the image passes through with a warning.
+    grain->noiseTexture = nullptr;
+    ConsoleCapture console;
+    Log().clear();
+    grain->OnRenderImage(NamedTexture("src", 64, 64), NamedTexture("dst", 64, 64));
+    EXPECT_EQ(LinesStarting("Blit"), (Lines{"Blit src dst"}));
+    EXPECT_EQ(ConsoleCapture::Count("noise texture is not assigned"), 1u);
 }
