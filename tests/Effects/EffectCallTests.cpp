@@ -7,14 +7,17 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <utility>
 
 #include "ConsoleCapture.h"
 #include "Effects/EffectCallSupport.h"
 #include "Scripts/Effects/Antialiasing.h"
 #include "Scripts/Effects/Blur.h"
+#include "Scripts/Effects/ColorCorrectionRamp.h"
 #include "Scripts/Effects/ContrastStretch.h"
 #include "Scripts/Effects/Glow.h"
+#include "Scripts/Effects/Grayscale.h"
 #include "Scripts/Effects/ImageEffectBase.h"
 #include "Scripts/Effects/MotionBlur.h"
 #include "Scripts/Effects/NoiseAndGrain.h"
@@ -23,8 +26,10 @@
 #include "Scripts/Effects/PostEffectsDrawing.h"
 #include "Scripts/Effects/ScreenSpaceAmbientObscurance.h"
 #include "Scripts/Effects/ScreenSpaceAmbientOcclusion.h"
+#include "Scripts/Effects/SepiaTone.h"
 #include "Scripts/Effects/TriangleMeshes.h"
 #include "Scripts/Effects/Twirl.h"
+#include "Scripts/Effects/Vortex.h"
 
 using namespace EffectCalls;
 using Lines = std::vector<std::string>;
@@ -514,4 +519,196 @@ TEST_F(SecondSet, NoiseAndGrainCoversTheScreenInSixtyFourPixelCellsAndSoftensInt
     grain->OnRenderImage(NamedTexture("src", 64, 64), NamedTexture("dst", 64, 64));
     EXPECT_EQ(LinesStarting("Blit"), (Lines{"Blit src dst"}));
     EXPECT_EQ(ConsoleCapture::Count("noise texture is not assigned"), 1u);
+}
+
+namespace {
+
+// Every effect, set up with supported shaders and its textures.
+class EveryEffect : public EffectCallTest {
+protected:
+    struct Effect {
+        const char* name;
+        OE::Behaviour* component;
+        std::function<void(OE::RenderTexture*, OE::RenderTexture*)> render;
+    };
+
+    template <class T>
+    void Add(const char* name, const std::function<void(T*)>& setUp)
+    {
+        T* effect = AddEffect<T>();
+        setUp(effect);
+        effect->set_enabled(false);  // started below, once all are set up
+        effects.push_back({name, effect, [effect](OE::RenderTexture* s, OE::RenderTexture* d) {
+                               effect->OnRenderImage(s, d);
+                           }});
+    }
+
+    void AddAll()
+    {
+        OE::Shader* one = MakeShader(1);
+        OE::Shader* three = MakeShader(3);
+        OE::Shader* five = MakeShader(5);
+        OE::Texture2D* noise = OE::Texture2D::New(64, 64);
+        Add<Effects::Blur>("Blur", [&](auto* e) { e->blurShader = one; });
+        Add<Effects::Glow>("Glow", [&](auto* e) { e->blurShader = e->compositeShader = e->downsampleShader = one; });
+        Add<Effects::MotionBlur>("MotionBlur", [&](auto* e) {
+            e->shader = one;
+            e->blurAccumulation = true;
+        });
+        Add<Effects::ColorCorrectionRamp>("ColorCorrectionRamp", [&](auto* e) {
+            e->shader = one;
+            e->rampTexture = noise;
+        });
+        Add<Effects::Grayscale>("Grayscale", [&](auto* e) { e->shader = one; });
+        Add<Effects::SepiaTone>("SepiaTone", [&](auto* e) { e->shader = one; });
+        Add<Effects::ContrastStretch>("ContrastStretch", [&](auto* e) {
+            e->luminanceShader = e->reduceShader = e->adaptShader = e->applyShader = one;
+        });
+        Add<Effects::Twirl>("Twirl", [&](auto* e) { e->shader = one; });
+        Add<Effects::Vortex>("Vortex", [&](auto* e) { e->shader = one; });
+        Add<Effects::NoiseAndScratches>("NoiseAndScratches", [&](auto* e) {
+            e->primaryShader = e->colorGrainShader = one;
+            e->grainTexture = e->scratchTexture = noise;
+        });
+        Add<Effects::ScreenSpaceAmbientOcclusion>("ScreenSpaceAmbientOcclusion", [&](auto* e) {
+            e->occlusionShader = five;
+            e->noiseTexture = noise;
+            e->downsampling = 6;
+        });
+        Add<Effects::ScreenSpaceAmbientObscurance>("ScreenSpaceAmbientObscurance", [&](auto* e) {
+            e->obscuranceShader = five;
+            e->downsampleShift = 1;
+            e->blurPasses = 2;
+        });
+        Add<Effects::Antialiasing>("Antialiasing", [&](auto* e) {
+            e->mode0Shader = e->mode1Shader = e->mode2Shader = e->mode3Shader = e->mode4Shader = e->mode5Shader =
+                e->mode6Shader = three;
+            e->mode = 6;
+        });
+        Add<Effects::NoiseAndGrain>("NoiseAndGrain", [&](auto* e) {
+            e->grainShader = three;
+            e->noiseTexture = noise;
+            e->softness = 0.5f;
+        });
+        for (Effect& effect : effects)
+            effect.component->set_enabled(true);
+    }
+
+    // Runs Start by name, as the engine does.
+    static void Start(OE::Behaviour* component)
+    {
+        ScriptClass* klass = ScriptApi::ObjectClass(component);
+        ScriptMethod* start = klass->FindMethod("Start", 0, 0);
+        ASSERT_NE(start, nullptr);
+        ScriptObject* exception = nullptr;
+        ScriptApi::RuntimeInvoke(start, component, nullptr, &exception);
+        ASSERT_EQ(exception, nullptr);
+    }
+
+    std::vector<Effect> effects;
+};
+
+}  // namespace
+
+TEST_F(EveryEffect, HundredFramesGiveEveryTemporaryBackAndDisablingDestroysWhatTheEffectsMade)
+{
+    AddAll();
+    TempRenderTexturePool& pool = *CurrentTempRenderTexturePool();
+    OE::RenderTexture* source = NamedTexture("src", 96, 64);
+    OE::RenderTexture* destination = NamedTexture("dst", 96, 64);
+    ConsoleCapture quiet;  // the plain copies find no copy shader on this device
+    for (Effect& effect : effects)
+    {
+        SCOPED_TRACE(effect.name);
+        Start(effect.component);
+        ASSERT_TRUE(effect.component->get_enabled());
+        const int givenOut = pool.GetGivenOutCount();
+        Log().clear();
+        for (int frame = 0; frame < 100; ++frame)
+            effect.render(source, destination);
+        EXPECT_EQ(pool.GetGivenOutCount(), givenOut);
+        EXPECT_EQ(LinesStarting("GetTemporary").size(), LinesStarting("Release tmp").size());
+    }
+
+    // What the first set's effects and the obscurance made is gone once they are off.
+    auto* glow = static_cast<Effects::Glow*>(effects[1].component);
+    auto* motion = static_cast<Effects::MotionBlur*>(effects[2].component);
+    auto* stretch = static_cast<Effects::ContrastStretch*>(effects[6].component);
+    auto* ssao = static_cast<Effects::ScreenSpaceAmbientOcclusion*>(effects[10].component);
+    auto* obscurance = static_cast<Effects::ScreenSpaceAmbientObscurance*>(effects[11].component);
+    std::vector<OE::Object*> made = {glow->blurMaterial, glow->compositeMaterial, glow->downsampleMaterial,
+                                     motion->cachedMaterial, motion->accumulation, (*stretch->adaptTextures)[0],
+                                     (*stretch->adaptTextures)[1], stretch->applyMaterial, ssao->occlusionMaterial,
+                                     obscurance->obscuranceMaterial};
+    for (OE::Object* object : made)
+        ASSERT_TRUE(OE::Object::op_Implicit(object));
+    for (Effect& effect : effects)
+        effect.component->set_enabled(false);
+    for (size_t i = 0; i < made.size(); ++i)
+        EXPECT_FALSE(OE::Object::op_Implicit(made[i])) << i;
+}
+
+TEST_F(EveryEffect, TinySourcesPassThroughWithoutErrorsOrTemporariesLargerThanThemselves)
+{
+    AddAll();
+    for (auto [width, height] : {std::pair{1, 1}, std::pair{3, 2}})
+    {
+        OE::RenderTexture* source = NamedTexture("src", width, height);
+        OE::RenderTexture* destination = NamedTexture("dst", width, height);
+        for (Effect& effect : effects)
+        {
+            SCOPED_TRACE(std::string(effect.name) + " " + std::to_string(width) + "x" + std::to_string(height));
+            Start(effect.component);
+            Log().clear();
+            ConsoleCapture console;
+            effect.render(source, destination);
+            effect.render(source, destination);
+            EXPECT_EQ(ConsoleCapture::Count("rror"), 0u);
+            for (const std::string& line : LinesStarting("GetTemporary"))
+            {
+                int w = 0, h = 0;
+                ASSERT_EQ(std::sscanf(line.c_str(), "GetTemporary %dx%d", &w, &h), 2);
+                EXPECT_GE(w, 1);
+                EXPECT_GE(h, 1);
+                EXPECT_LE(w, width);
+                EXPECT_LE(h, height);
+            }
+        }
+    }
+}
+
+TEST_F(EveryEffect, AMissingShaderSwitchesTheEffectOffOrPassesTheImageOnWithOneMessage)
+{
+    OE::RenderTexture* source = NamedTexture("src", 32, 32);
+    OE::RenderTexture* destination = NamedTexture("dst", 32, 32);
+    {
+        // The second set names the effect once, switches it off, then stays silent.
+        auto* obscurance = AddEffect<Effects::ScreenSpaceAmbientObscurance>();
+        ConsoleCapture console;
+        Start(obscurance);
+        EXPECT_FALSE(obscurance->get_enabled());
+        EXPECT_EQ(ConsoleCapture::Count("Missing shader in Eye ("), 1u);
+        // Antialiasing's optional modes stay quiet beyond the missing-shader line.
+        auto* antialiasing = AddEffect<Effects::Antialiasing>();
+        antialiasing->mode5Shader = MakeShader(1);
+        antialiasing->mode = 3;
+        Start(antialiasing);
+        EXPECT_TRUE(antialiasing->get_enabled());
+        Log().clear();
+        antialiasing->OnRenderImage(source, destination);
+        EXPECT_EQ(LinesStarting("Blit"), (Lines{"Blit src dst"})) << "the image is passed on";
+    }
+    {
+        // The first set switches itself off at start without a word.
+        auto* grey = AddEffect<Effects::Grayscale>();
+        ConsoleCapture console;
+        Start(grey);
+        EXPECT_FALSE(grey->get_enabled());
+        EXPECT_EQ(ConsoleCapture::Count("shader"), 0u);
+        // Glow names its missing down-sample shader.
+        auto* glow = AddEffect<Effects::Glow>();
+        Start(glow);
+        EXPECT_FALSE(glow->get_enabled());
+        EXPECT_EQ(ConsoleCapture::Count("No downsample shader assigned"), 1u);
+    }
 }
