@@ -16,6 +16,8 @@
 
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/scripthost/ScriptCallableRegistry.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/shading/ScriptMapper.h"
 #include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ShaderGlobals.h"
 #include "Runtime/textures/TempRenderTexturePool.h"
@@ -29,6 +31,7 @@
 #include "Scripts/EngineApi/Shader.h"
 #include "Scripts/EngineApi/Texture.h"
 #include "Scripts/EngineApi/Vector2.h"
+#include "Tools/DataBuilder/DefaultResources.h"
 #include "devices/RecordingGfxDevice.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
@@ -257,6 +260,12 @@ protected:
         StartScriptBindings(true);
         Tintscript::InitShaderGlobals();
         CreateTempRenderTexturePool();
+        // Plain copies go through the engine's copy shader.
+        auto* mapper = CreateSceneObject<ScriptMapper>(ClassIDs::ScriptMapper);
+        SetManagerSlot(kScriptMapperSlot, mapper);
+        auto* copy = CreateSceneObject<Shader>(ClassIDs::Shader);
+        copy->SetScriptText(BlitCopyShaderText().c_str());
+        mapper->AddShader(copy, "Hidden/BlitCopy");
         InstallRecorders();
         Stand() = StandIns();
         Log().clear();

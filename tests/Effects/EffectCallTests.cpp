@@ -616,7 +616,7 @@ TEST_F(EveryEffect, HundredFramesGiveEveryTemporaryBackAndDisablingDestroysWhatT
     TempRenderTexturePool& pool = *CurrentTempRenderTexturePool();
     OE::RenderTexture* source = NamedTexture("src", 96, 64);
     OE::RenderTexture* destination = NamedTexture("dst", 96, 64);
-    ConsoleCapture quiet;  // the plain copies find no copy shader on this device
+    ConsoleCapture console;
     for (Effect& effect : effects)
     {
         SCOPED_TRACE(effect.name);
@@ -646,6 +646,7 @@ TEST_F(EveryEffect, HundredFramesGiveEveryTemporaryBackAndDisablingDestroysWhatT
         effect.component->set_enabled(false);
     for (size_t i = 0; i < made.size(); ++i)
         EXPECT_FALSE(OE::Object::op_Implicit(made[i])) << i;
+    EXPECT_EQ(ConsoleCapture::Text(), "");
 }
 
 TEST_F(EveryEffect, TinySourcesPassThroughWithoutErrorsOrTemporariesLargerThanThemselves)
@@ -663,7 +664,7 @@ TEST_F(EveryEffect, TinySourcesPassThroughWithoutErrorsOrTemporariesLargerThanTh
             ConsoleCapture console;
             effect.render(source, destination);
             effect.render(source, destination);
-            EXPECT_EQ(ConsoleCapture::Count("rror"), 0u);
+            EXPECT_EQ(ConsoleCapture::Text(), "");
             for (const std::string& line : LinesStarting("GetTemporary"))
             {
                 int w = 0, h = 0;
