@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+// The shaders of the camera effects, as Tintscript text with GLSL ES 2.0 and
+// 3.0 programs (the player builds them for its device when it loads them).
+// They read the material properties the effects set, by the names of
+// Scripts/Effects/EffectProperties.h; the image to process is "_MainTex".
+// Each is a single full-screen pass without depth test or write.
+
+// A grey level (luminance weights 0.299, 0.587, 0.114) plus the ramp offset,
+// looked up in the ramp texture's first row; alpha is kept.
+std::string GrayscaleEffectShaderText();
+// The sepia tone matrix over the colour, clamped to 1; alpha is kept.
+std::string SepiaToneEffectShaderText();
+// Each colour channel looked up in the same channel of the ramp texture.
+std::string ColorRampEffectShaderText();
+// Texture coordinates within the elliptical radius around the centre turned
+// by the rotation matrix, blended in by (1 - distance): a twirl.
+std::string TwirlEffectShaderText();
+// The same with the angle scaled by (1 - distance) squared: a vortex.
+std::string VortexEffectShaderText();

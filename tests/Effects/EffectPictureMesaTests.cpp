@@ -1,0 +1,105 @@
+// orvane-test: game-scripts
+// orvane-test: own-program (an OpenGL ES 3.0 context on Mesa)
+// The camera effects' pictures on the OpenGL ES 3.0 device: each output
+// against a reference computed from its source as the effect's pass says.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Effects/EffectScene.h"
+#include "Scripts/Effects/ColorCorrectionRamp.h"
+#include "Scripts/Effects/Grayscale.h"
+#include "Scripts/Effects/SepiaTone.h"
+#include "Scripts/Effects/Twirl.h"
+#include "Scripts/Effects/Vortex.h"
+#include "Tools/DataBuilder/EffectShaders.h"
+
+using namespace EffectScene;
+
+namespace {
+
+class EffectPictures : public Screen {
+protected:
+    // A 256 x 1 ramp of the mapping.
+    static OE::Texture2D* Ramp(const std::function<int(int)>& mapping)
+    {
+        Picture ramp{256, 1, std::vector<uint8_t>(256 * 4)};
+        for (int i = 0; i < 256; ++i)
+            ramp.Set(i, 0, {mapping(i), mapping(i), mapping(i), 255});
+        return TextureOf(ramp);
+    }
+};
+
+int Round(float value) { return static_cast<int>(std::lround(value)); }
+
+}  // namespace
+
+TEST_F(EffectPictures, GrayscaleSepiaAndRampEqualTheirReferencesOnEvenAndOddSizes)
+{
+    auto* grey = AddEffect<Effects::Grayscale>();
+    grey->shader = EffectShader(GrayscaleEffectShaderText());
+    grey->rampTexture = Ramp([](int i) { return i; });
+    auto* sepia = AddEffect<Effects::SepiaTone>();
+    sepia->shader = EffectShader(SepiaToneEffectShaderText());
+    auto* ramp = AddEffect<Effects::ColorCorrectionRamp>();
+    ramp->shader = EffectShader(ColorRampEffectShaderText());
+    ramp->rampTexture = Ramp([](int i) { return 255 - i; });
+
+    const auto greyOf = [](Rgba c) {
+        const int v = Round(0.299f * c.r + 0.587f * c.g + 0.114f * c.b);
+        return Rgba{v, v, v, c.a};
+    };
+    const auto sepiaOf = [](Rgba c) {
+        return Rgba{std::min(255, Round(0.393f * c.r + 0.769f * c.g + 0.189f * c.b)),
+                    std::min(255, Round(0.349f * c.r + 0.686f * c.g + 0.168f * c.b)),
+                    std::min(255, Round(0.272f * c.r + 0.534f * c.g + 0.131f * c.b)), c.a};
+    };
+    const auto invertedOf = [](Rgba c) { return Rgba{255 - c.r, 255 - c.g, 255 - c.b, c.a}; };
+    struct Case {
+        const char* name;
+        OE::ScriptBehaviour* effect;
+        std::function<void(OE::RenderTexture*, OE::RenderTexture*)> frame;
+        std::function<Rgba(Rgba)> reference;
+    };
+    const Case cases[] = {
+        {"grayscale", grey, [&](auto* s, auto* d) { grey->OnRenderImage(s, d); }, greyOf},
+        {"sepia", sepia, [&](auto* s, auto* d) { sepia->OnRenderImage(s, d); }, sepiaOf},
+        {"ramp", ramp, [&](auto* s, auto* d) { ramp->OnRenderImage(s, d); }, invertedOf},
+    };
+    for (const Case& c : cases)
+        for (auto [width, height] : {std::pair{64, 64}, std::pair{37, 23}})
+        {
+            const std::string name = std::string(c.name) + "-" + std::to_string(width) + "x" + std::to_string(height);
+            SCOPED_TRACE(name);
+            auto [source, output] = Run(width, height, c.frame);
+            const Picture reference = PerPixel(source, c.reference);
+            Keep(name, output, reference);
+            EXPECT_LE(LargestDifference(output, reference), 2);
+            EXPECT_GT(LargestDifference(output, source), 20) << "the effect changed the picture";
+        }
+}
+
+TEST_F(EffectPictures, TwirlAndVortexAtAngleZeroLeaveThePictureAsItIs)
+{
+    auto* twirl = AddEffect<Effects::Twirl>();
+    twirl->shader = EffectShader(TwirlEffectShaderText());
+    twirl->angle = 0.0f;
+    auto* vortex = AddEffect<Effects::Vortex>();
+    vortex->shader = EffectShader(VortexEffectShaderText());
+    vortex->angle = 0.0f;
+    for (auto [name, frame] :
+         {std::pair<const char*, std::function<void(OE::RenderTexture*, OE::RenderTexture*)>>{
+              "twirl", [&](auto* s, auto* d) { twirl->OnRenderImage(s, d); }},
+          {"vortex", [&](auto* s, auto* d) { vortex->OnRenderImage(s, d); }}})
+    {
+        SCOPED_TRACE(name);
+        auto [source, output] = Run(64, 64, frame);
+        Keep(std::string(name) + "-angle0", output, source);
+        EXPECT_LE(LargestDifference(output, source), 1);
+    }
+    // Turned, the centre stays and the edges of the ellipse move.
+    twirl->angle = 90.0f;
+    auto [source, output] = Run(64, 64, [&](auto* s, auto* d) { twirl->OnRenderImage(s, d); });
+    Keep("twirl-angle90", output, source);
+    EXPECT_GT(LargestDifference(output, source), 50);
+}
