@@ -20,7 +20,7 @@ std::string Uniform(const char* type, const char* name) { return std::string("un
 // the uv varying, helper functions, which both stages may hold) and the
 // fragment colour.
 std::string EffectShaderText(const char* name, const std::string& declarations, const std::string& fragmentColor,
-                             const std::string& properties)
+                             const std::string& properties, const std::string& blend = "")
 {
     const std::string programs = ProgramBlocks(kVertexAttributes, kVertexMain,
                                                "varying mediump vec2 uv;\n" + Uniform("lowp sampler2D", Properties::kMainTex) +
@@ -34,8 +34,38 @@ std::string EffectShaderText(const char* name, const std::string& declarations, 
            "    }\n"
            "    SubShader {\n"
            "        Pass {\n"
-           "            ZTest Always Cull Off ZWrite Off Lighting Off Fog { Mode Off }\n"
+           "            ZTest Always Cull Off ZWrite Off Lighting Off Fog { Mode Off }\n" + blend +
            "            BindChannels { Bind \"vertex\", vertex Bind \"texcoord\", texcoord }\n" +
+           programs +
+           "        }\n"
+           "    }\n"
+           "    Fallback Off\n"
+           "}\n";
+}
+
+// Four taps of a multi-tap blit (one texture coordinate set each), their
+// sum scaled by the fragment colour expression's factor.
+std::string FourTapShaderText(const char* name, const std::string& uniforms, const std::string& scaled,
+                              const std::string& blend)
+{
+    const std::string programs = ProgramBlocks(
+        "attribute highp vec4 _glesVertex;\nattribute mediump vec4 _glesMultiTexCoord0;\n"
+        "attribute mediump vec4 _glesMultiTexCoord1;\nattribute mediump vec4 _glesMultiTexCoord2;\n"
+        "attribute mediump vec4 _glesMultiTexCoord3;\nuniform highp mat4 glstate_matrix_mvp;\n",
+        "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    uv0 = _glesMultiTexCoord0.xy;\n"
+        "    uv1 = _glesMultiTexCoord1.xy;\n    uv2 = _glesMultiTexCoord2.xy;\n    uv3 = _glesMultiTexCoord3.xy;\n",
+        "varying mediump vec2 uv0;\nvarying mediump vec2 uv1;\nvarying mediump vec2 uv2;\nvarying mediump vec2 uv3;\n" +
+            Uniform("lowp sampler2D", Properties::kMainTex) + uniforms,
+        "(texture2D(_MainTex, uv0) + texture2D(_MainTex, uv1) + texture2D(_MainTex, uv2) + texture2D(_MainTex, uv3))"
+        " * " + scaled);
+    return std::string("Shader \"") + name +
+           "\" {\n"
+           "    Properties {\n"
+           "        _MainTex (\"Base\", 2D) = \"white\" {}\n"
+           "    }\n"
+           "    SubShader {\n"
+           "        Pass {\n"
+           "            ZTest Always Cull Off ZWrite Off Lighting Off Fog { Mode Off }\n" + blend +
            programs +
            "        }\n"
            "    }\n"
@@ -120,4 +150,22 @@ std::string VortexEffectShaderText()
                                 "    highp vec2 turned = vec2(offset.x * c - offset.y * s, offset.x * s + offset.y * c);")
                                    .c_str()),
         "Distorted(uv)", "");
+}
+
+std::string BlurEffectShaderText() { return FourTapShaderText("Orvane/Effects/Blur", "", "0.25", ""); }
+
+std::string GlowDownsampleShaderText()
+{
+    return FourTapShaderText("Orvane/Effects/Glow Downsample", Uniform("lowp vec4", "_Color"), "0.25 * _Color", "");
+}
+
+std::string GlowBlurShaderText()
+{
+    return FourTapShaderText("Orvane/Effects/Glow Blur", Uniform("lowp vec4", "_Color"), "_Color.a", "");
+}
+
+std::string GlowCompositeShaderText()
+{
+    return EffectShaderText("Orvane/Effects/Glow Composite", Uniform("lowp vec4", "_Color"),
+                            "texture2D(_MainTex, uv) * _Color.a", "", "            Blend One One\n");
 }

@@ -20,3 +20,10 @@ std::string ColorRampEffectShaderText();
 std::string TwirlEffectShaderText();
 // The same with the angle scaled by (1 - distance) squared: a vortex.
 std::string VortexEffectShaderText();
+// The four-tap average of a multi-tap blit (blur's down-sample and cone taps).
+std::string BlurEffectShaderText();
+// Glow: the four-tap average times the tint; the four taps' sum times the
+// colour's alpha; the image times the colour's alpha added to the target.
+std::string GlowDownsampleShaderText();
+std::string GlowBlurShaderText();
+std::string GlowCompositeShaderText();

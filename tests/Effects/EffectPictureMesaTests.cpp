@@ -4,10 +4,13 @@
 // against a reference computed from its source as the effect's pass says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Effects/EffectScene.h"
+#include "Scripts/Effects/Blur.h"
 #include "Scripts/Effects/ColorCorrectionRamp.h"
+#include "Scripts/Effects/Glow.h"
 #include "Scripts/Effects/Grayscale.h"
 #include "Scripts/Effects/SepiaTone.h"
 #include "Scripts/Effects/Twirl.h"
@@ -102,4 +105,55 @@ TEST_F(EffectPictures, TwirlAndVortexAtAngleZeroLeaveThePictureAsItIs)
     auto [source, output] = Run(64, 64, [&](auto* s, auto* d) { twirl->OnRenderImage(s, d); });
     Keep("twirl-angle90", output, source);
     EXPECT_GT(LargestDifference(output, source), 50);
+}
+
+namespace {
+
+// The largest less the smallest red value over the rectangle.
+int Spread(const Picture& picture, int x0, int y0, int x1, int y1)
+{
+    int low = 255, high = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            low = std::min(low, picture.At(x, y).r);
+            high = std::max(high, picture.At(x, y).r);
+        }
+    return high - low;
+}
+
+}  // namespace
+
+TEST_F(EffectPictures, BlurAndGlowKeepAUniformImageUniformAndLowerACheckersContrast)
+{
+    auto* blur = AddEffect<Effects::Blur>();
+    blur->blurShader = EffectShader(BlurEffectShaderText());
+    auto* glow = AddEffect<Effects::Glow>();
+    glow->downsampleShader = EffectShader(GlowDownsampleShaderText());
+    glow->blurShader = EffectShader(GlowBlurShaderText());
+    glow->compositeShader = EffectShader(GlowCompositeShaderText());
+    glow->tint = {1.0f, 1.0f, 1.0f, 1.0f};
+    glow->intensity = 0.5f;
+    const std::pair<const char*, std::function<void(OE::RenderTexture*, OE::RenderTexture*)>> effects[] = {
+        {"blur", [&](auto* s, auto* d) { blur->OnRenderImage(s, d); }},
+        {"glow", [&](auto* s, auto* d) { glow->OnRenderImage(s, d); }}};
+    for (const auto& [name, frame] : effects)
+    {
+        SCOPED_TRACE(name);
+        // A uniform mid grey.
+        Picture grey{kSize, kSize, std::vector<uint8_t>(kSize * kSize * 4)};
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                grey.Set(x, y, {100, 100, 100, 255});
+        auto [flatSource, flat] = Run(grey, frame);
+        Keep(std::string(name) + "-uniform", flat, flatSource);
+        EXPECT_LE(Spread(flat, 0, 0, kSize, kSize), 1);
+        EXPECT_GT(flat.At(0, 0).r, 0) << "something was drawn";
+
+        // The card's checker (lower left quarter, away from its edges).
+        auto [source, output] = Run(kSize, kSize, frame);
+        Keep(std::string(name) + "-card", output, source);
+        EXPECT_EQ(Spread(source, 4, 4, 28, 28), 255);
+        EXPECT_LT(Spread(output, 4, 4, 28, 28), 230) << "the checker's contrast is lower";
+    }
 }

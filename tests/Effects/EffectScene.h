@@ -186,13 +186,13 @@ protected:
         return script;
     }
 
-    // A render texture holding the test card, copied in by a plain blit.
-    OE::RenderTexture* CardTexture(int width, int height)
+    // A render texture holding the picture, copied in by a plain blit.
+    OE::RenderTexture* SourceOf(const Picture& picture)
     {
-        OE::RenderTexture* source = OE::RenderTexture::New(width, height, 0);
-        OE::Texture2D* card = TextureOf(TestCard(width, height));
-        card->set_filterMode(OE::FilterMode(0));
-        OE::Graphics::Blit(card, source);
+        OE::RenderTexture* source = OE::RenderTexture::New(picture.width, picture.height, 0);
+        OE::Texture2D* texture = TextureOf(picture);
+        texture->set_filterMode(OE::FilterMode(0));
+        OE::Graphics::Blit(texture, source);
         return source;
     }
 
@@ -208,13 +208,18 @@ protected:
         return picture;
     }
 
-    // Runs the frame of the effect from a card of that size; the source and
-    // the output read back.
+    // Runs the frame of the effect from a card of that size (or the
+    // picture); the source and the output read back.
     std::pair<Picture, Picture> Run(int width, int height,
                                     const std::function<void(OE::RenderTexture*, OE::RenderTexture*)>& frame)
     {
-        OE::RenderTexture* source = CardTexture(width, height);
-        OE::RenderTexture* destination = OE::RenderTexture::New(width, height, 0);
+        return Run(TestCard(width, height), frame);
+    }
+    std::pair<Picture, Picture> Run(const Picture& picture,
+                                    const std::function<void(OE::RenderTexture*, OE::RenderTexture*)>& frame)
+    {
+        OE::RenderTexture* source = SourceOf(picture);
+        OE::RenderTexture* destination = OE::RenderTexture::New(picture.width, picture.height, 0);
         frame(source, destination);
         return {ReadBack(source), ReadBack(destination)};
     }
