@@ -169,3 +169,74 @@ std::string GlowCompositeShaderText()
     return EffectShaderText("Orvane/Effects/Glow Composite", Uniform("lowp vec4", "_Color"),
                             "texture2D(_MainTex, uv) * _Color.a", "", "            Blend One One\n");
 }
+
+std::string AntialiasingEffectShaderText()
+{
+    const std::string sample = std::string(kSample) + Uniform("highp vec4", "_MainTex_TexelSize") +
+                               Uniform("mediump float", Properties::kEdgeThreshold) +
+                               "mediump float Luma(lowp vec4 c) { return dot(c.rgb, vec3(0.299, 0.587, 0.114)); }\n"
+                               "lowp vec4 Smoothed(highp vec2 p) {\n"
+                               "    highp vec2 t = _MainTex_TexelSize.xy;\n"
+                               "    lowp vec4 c = SAMPLE(_MainTex, p);\n"
+                               "    lowp vec4 n = SAMPLE(_MainTex, p + vec2(0.0, t.y));\n"
+                               "    lowp vec4 s = SAMPLE(_MainTex, p - vec2(0.0, t.y));\n"
+                               "    lowp vec4 e = SAMPLE(_MainTex, p + vec2(t.x, 0.0));\n"
+                               "    lowp vec4 w = SAMPLE(_MainTex, p - vec2(t.x, 0.0));\n"
+                               "    mediump float high = max(max(max(Luma(n), Luma(s)), max(Luma(e), Luma(w))), Luma(c));\n"
+                               "    mediump float low = min(min(min(Luma(n), Luma(s)), min(Luma(e), Luma(w))), Luma(c));\n"
+                               "    if (high - low <= " + Properties::kEdgeThreshold + ")\n"
+                               "        return c;\n"
+                               "    return (c * 2.0 + n + s + e + w) / 6.0;\n"
+                               "}\n";
+    // One pass per mode layout: every pass smooths the same way.
+    std::string text = EffectShaderText("Orvane/Effects/Antialiasing", sample, "Smoothed(uv)",
+                                        std::string("        ") + Properties::kEdgeThreshold +
+                                            " (\"Edge threshold\", Float) = 0.2\n");
+    const size_t pass = text.find("        Pass {");
+    const size_t end = text.rfind("    }\n    Fallback");
+    const std::string onePass = text.substr(pass, end - pass);
+    text.insert(end, onePass + onePass);
+    return text;
+}
+
+std::string NoiseAndGrainEffectShaderText()
+{
+    // Grain quads: the position (0..1 over the target) is the image's
+    // coordinate; set 0 is the cell's noise offset, set 1 the place in the cell.
+    const auto grainPass = [](const std::string& colour, bool quads) {
+        const std::string declarations =
+            "varying mediump vec2 noiseUV;\nvarying highp vec2 screenUV;\n" +
+            Uniform("lowp sampler2D", Properties::kMainTex) + Uniform("lowp sampler2D", Properties::kNoiseTex) +
+            Uniform("mediump vec4", Properties::kChannelIntensities) + Uniform("mediump vec4", Properties::kNoiseTiling) +
+            Uniform("mediump vec4", Properties::kMidGrey) + Uniform("mediump vec4", Properties::kNoiseAmount) + kSample +
+            "mediump float Amount(lowp vec3 c) {\n"
+            "    mediump float grey = dot(c, vec3(0.299, 0.587, 0.114));\n"
+            "    mediump float dark = clamp(1.0 - grey * " + Properties::kMidGrey + ".y, 0.0, 1.0);\n"
+            "    mediump float bright = clamp((grey - " + Properties::kMidGrey + ".x) * " + Properties::kMidGrey +
+            ".y, 0.0, 1.0);\n"
+            "    return " + Properties::kNoiseAmount + ".x + dark * " + Properties::kNoiseAmount + ".y + bright * " +
+            Properties::kNoiseAmount + ".z;\n}\n"
+            "lowp vec3 Grain() { return (SAMPLE(" + Properties::kNoiseTex + ", noiseUV).rgb - 0.5) * " +
+            Properties::kChannelIntensities + ".rgb; }\n";
+        const std::string vertex =
+            quads ? "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    screenUV = _glesVertex.xy;\n"
+                    "    noiseUV = _glesMultiTexCoord0.xy + _glesMultiTexCoord1.xy / 64.0;\n"
+                  : "    gl_Position = glstate_matrix_mvp * _glesVertex;\n    screenUV = _glesMultiTexCoord0.xy;\n"
+                    "    noiseUV = _glesMultiTexCoord0.xy;\n";
+        return "        Pass {\n"
+               "            ZTest Always Cull Off ZWrite Off Lighting Off Fog { Mode Off }\n" +
+               ProgramBlocks("attribute highp vec4 _glesVertex;\nattribute mediump vec4 _glesMultiTexCoord0;\n"
+                             "attribute mediump vec4 _glesMultiTexCoord1;\nuniform highp mat4 glstate_matrix_mvp;\n",
+                             vertex, declarations, colour) +
+               "        }\n";
+    };
+    const std::string source = "texture2D(_MainTex, screenUV)";
+    return std::string("Shader \"Orvane/Effects/Noise And Grain\" {\n    SubShader {\n") +
+           // 0: the grain over the image; 1: the soft grain buffer blended in;
+           // 2: the grain alone into the soft buffer.
+           grainPass("vec4(" + source + ".rgb + Grain() * Amount(" + source + ".rgb), " + source + ".a)", true) +
+           grainPass("vec4(" + source + ".rgb + (texture2D(" + Properties::kNoiseTex + ", screenUV).rgb - 0.5) * Amount(" +
+                         source + ".rgb), " + source + ".a)",
+                     false) +
+           grainPass("vec4(Grain() + 0.5, 1.0)", true) + "    }\n    Fallback Off\n}\n";
+}

@@ -27,3 +27,12 @@ std::string BlurEffectShaderText();
 std::string GlowDownsampleShaderText();
 std::string GlowBlurShaderText();
 std::string GlowCompositeShaderText();
+// Antialiasing, three passes of one kind: where the luminance of a pixel and
+// its four neighbours spans more than the edge threshold, the pixel is
+// blended with them; elsewhere it is kept.
+std::string AntialiasingEffectShaderText();
+// Noise and grain: 0 the grain quads over the image, 1 the soft grain buffer
+// blended over the image, 2 the grain quads alone into the soft buffer; the
+// grain is centred on 0 and scaled by the amount the pixel's brightness
+// selects around the mid-grey level.
+std::string NoiseAndGrainEffectShaderText();

@@ -8,10 +8,12 @@
 #include <cmath>
 
 #include "Effects/EffectScene.h"
+#include "Scripts/Effects/Antialiasing.h"
 #include "Scripts/Effects/Blur.h"
 #include "Scripts/Effects/ColorCorrectionRamp.h"
 #include "Scripts/Effects/Glow.h"
 #include "Scripts/Effects/Grayscale.h"
+#include "Scripts/Effects/NoiseAndGrain.h"
 #include "Scripts/Effects/SepiaTone.h"
 #include "Scripts/Effects/Twirl.h"
 #include "Scripts/Effects/Vortex.h"
@@ -156,4 +158,55 @@ TEST_F(EffectPictures, BlurAndGlowKeepAUniformImageUniformAndLowerACheckersContr
         EXPECT_EQ(Spread(source, 4, 4, 28, 28), 255);
         EXPECT_LT(Spread(output, 4, 4, 28, 28), 230) << "the checker's contrast is lower";
     }
+}
+
+TEST_F(EffectPictures, AntialiasingKeepsFlatAreasAndSoftensAHardDiagonal)
+{
+    auto* effect = AddEffect<Effects::Antialiasing>();
+    OE::Shader* shader = EffectShader(AntialiasingEffectShaderText());
+    effect->mode0Shader = effect->mode1Shader = effect->mode2Shader = effect->mode3Shader = effect->mode4Shader =
+        effect->mode5Shader = effect->mode6Shader = shader;
+    effect->Start();
+    Picture diagonal{kSize, kSize, std::vector<uint8_t>(kSize * kSize * 4)};
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            diagonal.Set(x, y, x > y ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255});
+    for (int32_t mode : {1, 6})
+    {
+        SCOPED_TRACE(mode);
+        effect->mode = mode;
+        auto [source, output] = Run(diagonal, [&](auto* s, auto* d) { effect->OnRenderImage(s, d); });
+        Keep("antialiasing-mode" + std::to_string(mode), output, source);
+        // Flat corners stay, the edge gets values in between.
+        for (auto [x, y] : {std::pair{50, 10}, std::pair{10, 50}})
+            EXPECT_LE(std::abs(output.At(x, y).r - source.At(x, y).r), 1) << x << "," << y;
+        int between = 0;
+        for (int i = 2; i < kSize - 2; ++i)
+            for (int x : {i, i + 1})
+                between += output.At(x, i).r > 20 && output.At(x, i).r < 235 ? 1 : 0;
+        EXPECT_GT(between, kSize / 2) << "in-between values along the edge";
+    }
+}
+
+TEST_F(EffectPictures, NoiseAndGrainAtIntensityZeroLeavesThePictureAsItIs)
+{
+    auto* grain = AddEffect<Effects::NoiseAndGrain>();
+    grain->grainShader = EffectShader(NoiseAndGrainEffectShaderText());
+    Picture noise{64, 64, std::vector<uint8_t>(64 * 64 * 4)};
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            const int v = (x * 73 + y * 151) % 256;
+            noise.Set(x, y, {v, 255 - v, (v * 7) % 256, 255});
+        }
+    grain->noiseTexture = TextureOf(noise);
+    grain->intensityMultiplier = 0.0f;
+    auto [source, output] = Run(kSize, kSize, [&](auto* s, auto* d) { grain->OnRenderImage(s, d); });
+    Keep("noise-and-grain-intensity0", output, source);
+    EXPECT_LE(LargestDifference(output, source), 1);
+
+    grain->intensityMultiplier = 1.0f;
+    auto [grainySource, grainy] = Run(kSize, kSize, [&](auto* s, auto* d) { grain->OnRenderImage(s, d); });
+    Keep("noise-and-grain", grainy, grainySource);
+    EXPECT_GT(LargestDifference(grainy, grainySource), 10) << "grain shows at full intensity";
 }
