@@ -240,3 +240,50 @@ std::string NoiseAndGrainEffectShaderText()
                      false) +
            grainPass("vec4(Grain() + 0.5, 1.0)", true) + "    }\n    Fallback Off\n}\n";
 }
+
+std::string ContrastLuminanceShaderText()
+{
+    return EffectShaderText("Orvane/Effects/Contrast Luminance", "",
+                            "vec4(vec2(dot(texture2D(_MainTex, uv).rgb, vec3(0.299, 0.587, 0.114))), 0.0, 1.0)", "");
+}
+
+std::string ContrastReduceShaderText()
+{
+    return EffectShaderText("Orvane/Effects/Contrast Reduce",
+                            std::string(kSample) + Uniform("highp vec4", "_MainTex_TexelSize") +
+                                "lowp vec4 Reduced(highp vec2 p) {\n"
+                                "    highp vec2 h = _MainTex_TexelSize.xy * 0.5;\n"
+                                "    lowp vec2 a = SAMPLE(_MainTex, p + vec2(-h.x, -h.y)).rg;\n"
+                                "    lowp vec2 b = SAMPLE(_MainTex, p + vec2(h.x, -h.y)).rg;\n"
+                                "    lowp vec2 c = SAMPLE(_MainTex, p + vec2(-h.x, h.y)).rg;\n"
+                                "    lowp vec2 d = SAMPLE(_MainTex, p + vec2(h.x, h.y)).rg;\n"
+                                "    return vec4(min(min(a.x, b.x), min(c.x, d.x)), max(max(a.y, b.y), max(c.y, d.y)),"
+                                " 0.0, 1.0);\n"
+                                "}\n",
+                            "Reduced(uv)", "");
+}
+
+std::string ContrastAdaptShaderText()
+{
+    return EffectShaderText("Orvane/Effects/Contrast Adapt",
+                            Uniform("lowp sampler2D", Properties::kCurrentTex) +
+                                Uniform("mediump vec4", Properties::kAdaptParams) + kSample +
+                                "lowp vec4 Adapted(lowp vec2 previous) {\n"
+                                "    lowp vec2 measured = SAMPLE(" + Properties::kCurrentTex + ", vec2(0.5)).rg;\n"
+                                "    mediump vec2 range = mix(previous, measured, " + Properties::kAdaptParams + ".x);\n"
+                                "    return vec4(min(range.x, " + Properties::kAdaptParams + ".y), max(range.y, " +
+                                Properties::kAdaptParams + ".z), 0.0, 1.0);\n"
+                                "}\n",
+                            "Adapted(texture2D(_MainTex, uv).rg)", "");
+}
+
+std::string ContrastApplyShaderText()
+{
+    return EffectShaderText("Orvane/Effects/Contrast Apply",
+                            Uniform("lowp sampler2D", Properties::kRangeTex) + kSample +
+                                "lowp vec4 Stretched(lowp vec4 c) {\n"
+                                "    mediump vec2 range = SAMPLE(" + Properties::kRangeTex + ", vec2(0.5)).rg;\n"
+                                "    return vec4((c.rgb - range.x) / max(range.y - range.x, 1.0 / 255.0), c.a);\n"
+                                "}\n",
+                            "Stretched(texture2D(_MainTex, uv))", "");
+}

@@ -36,3 +36,12 @@ std::string AntialiasingEffectShaderText();
 // grain is centred on 0 and scaled by the amount the pixel's brightness
 // selects around the mid-grey level.
 std::string NoiseAndGrainEffectShaderText();
+// Contrast stretch: the luminance into red and green (lowest and highest);
+// each texel the lowest red and highest green of the 2 x 2 texels it covers;
+// the previous range moved toward the measured one by the adaptation
+// parameters' x, its low end at most their y and its high end at least their
+// z; the colour stretched from the range texture's red..green to 0..1.
+std::string ContrastLuminanceShaderText();
+std::string ContrastReduceShaderText();
+std::string ContrastAdaptShaderText();
+std::string ContrastApplyShaderText();

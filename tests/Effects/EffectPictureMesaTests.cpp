@@ -8,9 +8,12 @@
 #include <cmath>
 
 #include "Effects/EffectScene.h"
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/player/TimeManager.h"
 #include "Scripts/Effects/Antialiasing.h"
 #include "Scripts/Effects/Blur.h"
 #include "Scripts/Effects/ColorCorrectionRamp.h"
+#include "Scripts/Effects/ContrastStretch.h"
 #include "Scripts/Effects/Glow.h"
 #include "Scripts/Effects/Grayscale.h"
 #include "Scripts/Effects/NoiseAndGrain.h"
@@ -209,4 +212,56 @@ TEST_F(EffectPictures, NoiseAndGrainAtIntensityZeroLeavesThePictureAsItIs)
     auto [grainySource, grainy] = Run(kSize, kSize, [&](auto* s, auto* d) { grain->OnRenderImage(s, d); });
     Keep("noise-and-grain", grainy, grainySource);
     EXPECT_GT(LargestDifference(grainy, grainySource), 10) << "grain shows at full intensity";
+}
+
+TEST_F(EffectPictures, ContrastStretchMeasuresTheCardsLuminanceRangeAndStretchesANarrowCard)
+{
+    auto* stretch = AddEffect<Effects::ContrastStretch>();
+    stretch->luminanceShader = EffectShader(ContrastLuminanceShaderText());
+    stretch->reduceShader = EffectShader(ContrastReduceShaderText());
+    stretch->adaptShader = EffectShader(ContrastAdaptShaderText());
+    stretch->applyShader = EffectShader(ContrastApplyShaderText());
+    stretch->Start();
+    ASSERT_TRUE(stretch->get_enabled());
+    // Full adaptation in one frame and no limits on the range.
+    stretch->adaptRate = 1.0f;
+    stretch->minimumLimit = 1.0f;
+    stretch->maximumLimit = 0.0f;
+    auto& clock = static_cast<TimeManager&>(*ManagerFromSlot(kTimeManagerSlot));
+    const auto frame = [&](OE::RenderTexture* s, OE::RenderTexture* d) {
+        clock.SetTime(clock.GetCurTime() + 1.0 / 30.0);
+        stretch->OnRenderImage(s, d);
+    };
+
+    auto [card, ignored] = Run(kSize, kSize, frame);
+    const Picture range = ReadBack((*stretch->adaptTextures)[static_cast<uintptr_t>(stretch->currentAdaptIndex)]);
+    int lowest = 255, highest = 0;
+    for (int y = 0; y < card.height; ++y)
+        for (int x = 0; x < card.width; ++x)
+        {
+            const Rgba c = card.At(x, y);
+            const int luminance = Round(0.299f * c.r + 0.587f * c.g + 0.114f * c.b);
+            lowest = std::min(lowest, luminance);
+            highest = std::max(highest, luminance);
+        }
+    EXPECT_NEAR(range.At(0, 0).r, lowest, 2);
+    EXPECT_NEAR(range.At(0, 0).g, highest, 2);
+
+    // A grey gradient from 100 to 150 comes out spread over the whole range.
+    Picture narrow{kSize, kSize, std::vector<uint8_t>(kSize * kSize * 4)};
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const int v = 100 + x * 50 / (kSize - 1);
+            narrow.Set(x, y, {v, v, v, 255});
+        }
+    auto [narrowSource, stretched] = Run(narrow, frame);
+    const Picture reference = PerPixel(narrowSource, [](Rgba c) {
+        const int v = Round((c.r - 100) * 255.0f / 50.0f);
+        return Rgba{v, v, v, c.a};
+    });
+    Keep("contrast-stretch-narrow", stretched, reference);
+    EXPECT_LE(LargestDifference(stretched, reference), 8);
+    EXPECT_LE(stretched.At(0, 10).r, 3);
+    EXPECT_GE(stretched.At(kSize - 1, 10).r, 252);
 }
