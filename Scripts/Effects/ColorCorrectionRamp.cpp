@@ -1,0 +1,22 @@
+#include "Scripts/Effects/ColorCorrectionRamp.h"
+
+#include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/Effects/EffectProperties.h"
+#include "Scripts/EngineApi/AddComponentMenu.h"
+#include "Scripts/EngineApi/AnnotationAttributes.h"
+#include "Scripts/EngineApi/Camera.h"
+#include "Scripts/EngineApi/Graphics.h"
+
+namespace Effects {
+
+void ColorCorrectionRamp::OnRenderImage(OrvaneEngine::RenderTexture* source, OrvaneEngine::RenderTexture* destination)
+{
+    OrvaneEngine::Material* material = get_ImageEffectMaterial();
+    material->SetTexture(EffectProperties::Id(EffectProperties::kRampTex), rampTexture);
+    OrvaneEngine::Graphics::Blit(source, destination, material);
+}
+
+}  // namespace Effects
+
+ORVANE_SCRIPT_CLASS(Effects::ColorCorrectionRamp, Effects::ImageEffectBase,
+                    CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "Image Effects/Color Adjustments/Color Correction (Ramp)"), FIELD(rampTexture), METHOD(OnRenderImage));

@@ -1,0 +1,69 @@
+#pragma once
+
+// The material property names the camera effects set and their shaders read.
+// Where two effects hand a property the same role they share one name. The
+// data builder writes the shader texts with these same names, so an effect
+// and its shader cannot drift apart.
+
+#include <cstdint>
+
+namespace Effects::EffectProperties {
+
+// The main texture the blit binds its source to.
+inline constexpr const char* kMainTex = "_MainTex";
+// The colour-mapping ramp (colour correction ramp and grayscale).
+inline constexpr const char* kRampTex = "_RampTex";
+inline constexpr const char* kRampOffset = "_RampOffset";
+// One overall strength (accumulation weight, grain and scratch amounts).
+inline constexpr const char* kIntensity = "_Intensity";
+// The blur step along one or two axes, in texture coordinates.
+inline constexpr const char* kBlurOffsets = "_BlurOffsets";
+
+// Distortion: the rotation at the centre, (centre, radius) and the angle.
+inline constexpr const char* kRotationMatrix = "_RotationMatrix";
+inline constexpr const char* kCenterRadius = "_CenterRadius";
+inline constexpr const char* kAngle = "_Angle";
+
+// Contrast stretch: the measured luminance, the adaptation parameters and
+// the adapted range.
+inline constexpr const char* kCurrentTex = "_CurTex";
+inline constexpr const char* kAdaptParams = "_AdaptParams";
+inline constexpr const char* kRangeTex = "_RangeTex";
+
+// Noise and scratches, noise and grain.
+inline constexpr const char* kGrainTex = "_GrainTex";
+inline constexpr const char* kScratchTex = "_ScratchTex";
+inline constexpr const char* kGrainOffsetScale = "_GrainOffsetScale";
+inline constexpr const char* kScratchOffsetScale = "_ScratchOffsetScale";
+inline constexpr const char* kNoiseTex = "_NoiseTex";
+inline constexpr const char* kNoiseScale = "_NoiseScale";
+inline constexpr const char* kChannelIntensities = "_ChannelIntensities";
+inline constexpr const char* kNoiseTiling = "_NoiseTiling";
+inline constexpr const char* kMidGrey = "_MidGrey";
+inline constexpr const char* kNoiseAmount = "_NoiseAmount";
+inline constexpr const char* kTime = "_FrameCount";
+
+// Ambient occlusion and obscurance.
+inline constexpr const char* kFarCorner = "_FarCorner";
+inline constexpr const char* kParams = "_Params";
+inline constexpr const char* kOcclusionTex = "_OcclusionTex";
+inline constexpr const char* kProjInfo = "_ProjInfo";
+inline constexpr const char* kInverseProjection = "_InverseProjection";
+inline constexpr const char* kRandomTex = "_RandomTex";
+inline constexpr const char* kRadius = "_Radius";
+inline constexpr const char* kRadiusSquared = "_RadiusSquared";
+inline constexpr const char* kBlurDistance = "_BlurDistance";
+inline constexpr const char* kAxis = "_Axis";
+
+// Antialiasing: the float settings of modes 1 and 4.
+inline constexpr const char* kEdgeThresholdMin = "_EdgeThresholdMin";
+inline constexpr const char* kEdgeThreshold = "_EdgeThreshold";
+inline constexpr const char* kEdgeSharpness = "_EdgeSharpness";
+inline constexpr const char* kOffsetScale = "_OffsetScale";
+inline constexpr const char* kBlurRadius = "_BlurRadius";
+
+// The engine's property id of one of the names above, looked up once per
+// name (the names are compared by address, so pass the constants).
+int32_t Id(const char* name);
+
+}  // namespace Effects::EffectProperties
