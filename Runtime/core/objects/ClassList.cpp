@@ -12,6 +12,7 @@
 #include "Runtime/core/managers/GlobalGameManager.h"
 #include "Runtime/core/managers/LevelGameManager.h"
 #include "Runtime/core/objects/NamedObject.h"
+#include "Runtime/network/NetworkManager.h"
 #include "Runtime/persistence/ClassFieldRenames.h"
 #include "Runtime/persistence/ResourceManager.h"
 #include "Runtime/scene/Behaviour.h"
@@ -484,7 +485,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::AssetBundle, &DeclareAssetBundleClass},
     ClassListEntry{ClassIDs::ResourceManager, &DeclareResourceManagerClass},
     Placeholder<ClassIDs::NetworkView>,
-    Placeholder<ClassIDs::NetworkManager>,
+    ClassListEntry{ClassIDs::NetworkManager, &DeclareNetworkManagerClass},
     ClassListEntry{ClassIDs::PreloadData, &DeclarePreloadDataClass},
     Placeholder<ClassIDs::MasterServerInterface>,
     ClassListEntry{ClassIDs::LightmapSettings, &DeclareLightmapSettingsClass},

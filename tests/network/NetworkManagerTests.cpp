@@ -1,0 +1,438 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/network/NetworkManager.h"
+#include "Runtime/network/peer/BitStream.h"
+#include "Runtime/persistence/ObjectDataTransfer.h"
+#include "Runtime/persistence/TransferFlags.h"
+#include "Runtime/player/InputManager.h"
+#include "Runtime/scene/InternalMessages.h"
+#include "Runtime/scene/MessagePayload.h"
+#include "tests/LogRecorder.h"
+#include "tests/ManualHostClock.h"
+#include "tests/network/PeerTestSupport.h"
+#include "tests/scene/GameObjectTestSupport.h"
+
+namespace {
+
+// The connection messages that reached the scene, as "name value".
+std::vector<std::string>& Messages()
+{
+    static std::vector<std::string> messages;
+    return messages;
+}
+
+std::function<void()>& OnMessage()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void Record(Object*, int32_t index, MessagePayload& payload)
+{
+    std::string text = MessageRegistryInstance()->GetMessageName(index);
+    if (payload.type == kPayloadInt)
+        text += " " + std::to_string(payload.value.intValue);
+    Messages().push_back(text);
+    if (OnMessage())
+        OnMessage()();
+}
+
+bool Logged(const std::string& text)
+{
+    for (const LoggedEntry& entry : LogRecorder::Entries()) {
+        if (entry.message == text)
+            return true;
+    }
+    return false;
+}
+
+bool Received(const std::string& message)
+{
+    for (const std::string& text : Messages()) {
+        if (text == message)
+            return true;
+    }
+    return false;
+}
+
+class NetworkManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Messages().clear();
+        OnMessage() = nullptr;
+        StartSceneRuntime([] {
+            for (const InternalMessageId* message : {&kOnServerInitialized, &kOnPlayerConnected, &kOnConnectedToServer,
+                                                     &kOnPlayerDisconnected, &kOnDisconnectedFromServer,
+                                                     &kOnFailedToConnect})
+                RegisterMessageHandler(RecordingComponent::kClassID, *message, &Record,
+                                       message == &kOnConnectedToServer ? 0 : kPayloadInt);
+        });
+        MakeGameObject("listener");
+        manager = CreateSceneObject<NetworkManager>(ClassIDs::NetworkManager);
+        ASSERT_NE(manager, nullptr);
+    }
+
+    void StartServer() { ASSERT_TRUE(manager->InitializeServer(64, 0, false, NetTest::kLoopback)); }
+
+    // Runs the manager's update until the condition holds; false at the deadline.
+    bool UpdateUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            manager->NetworkUpdate();
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    // Connects the wire-layer client to the manager's server and sends the
+    // init request; the 129 answer is parsed into reply.
+    struct ClientInit {
+        int version = 0, serverID = 0, clientID = 0;
+        uint32_t batchSize = 0;
+        std::vector<uint32_t> batches;
+    };
+    bool JoinAsClient(Net::Peer& client, ClientInit& reply)
+    {
+        if (!client.Startup(1, 0, NetTest::kLoopback) ||
+            !client.Connect(NetTest::kLoopback, manager->GetListenPort(), "", 0))
+            return false;
+        bool accepted = false;
+        bool answered = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!answered && std::chrono::steady_clock::now() < deadline) {
+            manager->NetworkUpdate();
+            while (Net::Packet* packet = client.Receive()) {
+                if (packet->data[0] == Net::ID_CONNECTION_REQUEST_ACCEPTED) {
+                    accepted = true;
+                    Net::BitStream request;
+                    request.WriteByte(131);
+                    request.WriteI32(1);
+                    client.Send(request, Net::HIGH_PRIORITY, Net::RELIABLE_ORDERED, 0, packet->systemAddress, false);
+                } else if (packet->data[0] == 129) {
+                    answered = ParseClientInit(*packet, reply);
+                }
+                client.DeallocatePacket(packet);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return accepted && answered;
+    }
+
+    static bool ParseClientInit(const Net::Packet& packet, ClientInit& reply)
+    {
+        Net::BitStream stream(packet.data + 1, packet.length - 1);
+        int32_t version, serverID, clientID;
+        uint32_t count;
+        if (!stream.ReadI32(version) || !stream.ReadI32(serverID) || !stream.ReadI32(clientID) ||
+            !stream.ReadU32(reply.batchSize) || !stream.ReadU32(count))
+            return false;
+        reply.version = version;
+        reply.serverID = serverID;
+        reply.clientID = clientID;
+        reply.batches.resize(count);
+        for (uint32_t& batch : reply.batches) {
+            if (!stream.ReadU32(batch))
+                return false;
+        }
+        return true;
+    }
+
+    // A packet as the peer would hand it out, from the sender.
+    void Dispatch(std::vector<uint8_t> bytes, const Net::SystemAddress& sender)
+    {
+        Net::Packet packet;
+        packet.systemAddress = sender;
+        packet.data = bytes.data();
+        packet.length = static_cast<uint32_t>(bytes.size());
+        packet.bitSize = packet.length * 8;
+        manager->DispatchPacket(packet);
+    }
+
+    NetworkManager* manager = nullptr;
+    LogRecorder log;
+};
+
+TEST_F(NetworkManagerTest, ServerGivesEachClientTheNextPlayerIDAndReusesFreedSlots)
+{
+    StartServer();
+    EXPECT_TRUE(Received("OnServerInitialized 0"));
+    EXPECT_TRUE(manager->IsServer());
+    EXPECT_EQ(manager->GetPlayerID(), 0);
+
+    {
+        Net::Peer first;
+        ClientInit reply;
+        ASSERT_TRUE(JoinAsClient(first, reply));
+        EXPECT_EQ(reply.version, 1);
+        EXPECT_EQ(reply.serverID, 0);
+        EXPECT_EQ(reply.clientID, 1);
+        EXPECT_EQ(reply.batchSize, 50u);
+        EXPECT_EQ(reply.batches.size(), 2u);
+        ASSERT_EQ(manager->GetConnectionCount(), 1);
+        const PlayerRecord record = manager->GetPlayers()[0];
+        EXPECT_EQ(record.playerID, 1);
+        EXPECT_EQ(record.initIndex, 0);
+        EXPECT_FALSE(record.proxied);
+        EXPECT_EQ(record.guidText, first.GetMyGuid().ToString());
+        EXPECT_TRUE(Received("OnPlayerConnected 1"));
+        first.Shutdown(100);
+    }
+    ASSERT_TRUE(UpdateUntil([&] { return manager->GetConnectionCount() == 0; }));
+    EXPECT_TRUE(Received("OnPlayerDisconnected 1"));
+
+    Net::Peer second;
+    ClientInit reply;
+    ASSERT_TRUE(JoinAsClient(second, reply));
+    EXPECT_EQ(reply.clientID, 2);
+    ASSERT_EQ(manager->GetConnectionCount(), 1);
+    EXPECT_EQ(manager->GetPlayers()[0].initIndex, 0);
+}
+
+TEST_F(NetworkManagerTest, BatchCountFollowsTheBatchSize)
+{
+    StartServer();
+    struct Case {
+        int batchSize;
+        size_t batches;
+    };
+    for (const Case& c : {Case{50, 2}, Case{30, 4}, Case{0, 1}}) {
+        SCOPED_TRACE(c.batchSize);
+        manager->GetViewIDAllocator().Clear(c.batchSize, 100, 0, 0);
+        Net::Peer client;
+        ClientInit reply;
+        ASSERT_TRUE(JoinAsClient(client, reply));
+        EXPECT_EQ(reply.batchSize, static_cast<uint32_t>(c.batchSize));
+        EXPECT_EQ(reply.batches.size(), c.batches);
+    }
+}
+
+TEST_F(NetworkManagerTest, ClientTakesItsIDAndBatchesAndKnowsOnlyTheServer)
+{
+    Net::Peer server;
+    ASSERT_TRUE(NetTest::StartServer(server, 4));
+    ASSERT_EQ(manager->Connect(NetTest::kLoopback, NetTest::PortOf(server), ""), 0);
+
+    Net::SystemAddress client;
+    bool requested = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!requested && std::chrono::steady_clock::now() < deadline) {
+        manager->NetworkUpdate();
+        while (Net::Packet* packet = server.Receive()) {
+            if (packet->data[0] == 131) {
+                requested = true;
+                client = packet->systemAddress;
+            }
+            server.DeallocatePacket(packet);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(requested);
+    Net::BitStream init;
+    init.WriteByte(129);
+    for (int32_t value : {1, 0, 7})
+        init.WriteI32(value);
+    for (uint32_t value : {50u, 2u, 3u, 4u})
+        init.WriteU32(value);
+    ASSERT_TRUE(server.Send(init, Net::HIGH_PRIORITY, Net::RELIABLE_ORDERED, 0, client, false));
+    ASSERT_TRUE(UpdateUntil([&] { return manager->IsClient(); }));
+
+    EXPECT_EQ(manager->GetPlayerID(), 7);
+    ASSERT_EQ(manager->GetConnectionCount(), 1);
+    const PlayerRecord record = manager->GetPlayers()[0];
+    EXPECT_EQ(record.playerID, 0);
+    EXPECT_EQ(record.initIndex, 0);
+    EXPECT_EQ(record.guidText, "");
+    EXPECT_EQ(record.address, NetTest::AddressOf(server));
+    EXPECT_TRUE(Received("OnConnectedToServer"));
+    const auto& ranges = manager->GetViewIDAllocator().GetAvailableRanges();
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[0].first, 150u);
+
+    manager->Disconnect(100, true);
+    EXPECT_EQ(manager->GetPlayerID(), -1);
+    EXPECT_EQ(manager->GetConnectionCount(), 0);
+    EXPECT_EQ(manager->GetPeerType(), NetworkManager::kDisconnected);
+    EXPECT_TRUE(Received("OnDisconnectedFromServer 19"));
+}
+
+TEST_F(NetworkManagerTest, PlayerSlotsGrowByAZeroedWord)
+{
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(manager->AllocateInitIndex(), i);
+    EXPECT_EQ(manager->AllocateInitIndex(), 64);
+    ASSERT_EQ(manager->GetPlayerSlotWords().size(), 2u);
+    EXPECT_EQ(manager->GetPlayerSlotWords()[1], 1u);
+}
+
+TEST_F(NetworkManagerTest, StateIsSentAtTheSendRateOnlyWithPlayers)
+{
+    ManualHostClock clock;
+    StartServer();
+    auto sendsIn60Frames = [&] {
+        int sends = 0;
+        float last = manager->GetLastStateSendTime();
+        for (int frame = 0; frame < 60; ++frame) {
+            clock.Advance(1.0 / 60.0);
+            manager->NetworkUpdate();
+            if (manager->GetLastStateSendTime() != last)
+                ++sends;
+            last = manager->GetLastStateSendTime();
+        }
+        return sends;
+    };
+    EXPECT_EQ(sendsIn60Frames(), 0);
+    EXPECT_EQ(manager->GetLastStateSendTime(), -1.0f);
+
+    Net::Peer client;
+    ClientInit reply;
+    ASSERT_TRUE(JoinAsClient(client, reply));
+    const int sends = sendsIn60Frames();
+    EXPECT_GE(sends, 12);
+    EXPECT_LE(sends, 16);
+
+    manager->SetSendRate(0.0f);
+    EXPECT_EQ(sendsIn60Frames(), 0);
+}
+
+TEST_F(NetworkManagerTest, UnhandledAndGatedMessagesFollowTheDebugLevel)
+{
+    StartServer();
+    Net::SystemAddress sender;
+    ASSERT_TRUE(Net::SystemAddress::FromText("10.0.0.2", 4000, sender));
+
+    Dispatch({27, 1, 2, 3}, sender);
+    EXPECT_TRUE(Logged("Unhandled message 27 from 10.0.0.2:4000"));
+    // 135 and 136 come only from the proxy when it is used.
+    Dispatch({135, 0, 0, 0, 0, 0, 0, 131}, sender);
+    EXPECT_TRUE(Logged("Unhandled message 135 from 10.0.0.2:4000"));
+    Dispatch({136, 0, 0, 0, 1, 0, 9}, sender);
+    EXPECT_TRUE(Logged("Unhandled message 136 from 10.0.0.2:4000"));
+    EXPECT_EQ(manager->GetRelayPort(), 0);
+
+    LogRecorder::Entries().clear();
+    manager->SetDebugLevel(-1);
+    Dispatch({200}, sender);
+    Dispatch({26}, sender);
+    EXPECT_FALSE(Logged("Unhandled message 200 from 10.0.0.2:4000"));
+    EXPECT_TRUE(Logged("A packet has been tampered with in transit."));
+}
+
+TEST_F(NetworkManagerTest, ProxyRegistrationAndRelayedInitRequest)
+{
+    StartServer();
+    manager->SetDebugLevel(1);
+    Net::SystemAddress proxy, client;
+    ASSERT_TRUE(Net::SystemAddress::FromText("10.0.0.9", 10746, proxy));
+    ASSERT_TRUE(Net::SystemAddress::FromText("192.168.1.2", 5000, client));
+    manager->SetProxy(proxy, true);
+
+    Dispatch({136, 0, 0, 0, 1, 0x1F, 0x90}, proxy);
+    EXPECT_EQ(manager->GetRelayPort(), 8080);
+    EXPECT_TRUE(Received("OnServerInitialized -2"));
+
+    Net::BitStream relayed;
+    relayed.WriteByte(135);
+    Net::WriteRelayAddress(relayed, client);
+    relayed.WriteByte(131);
+    relayed.WriteI32(3);
+    relayed.WriteI32(1);
+    const uint8_t* data = relayed.GetData();
+    EXPECT_EQ(data[1], 0x3F);
+    EXPECT_EQ(data[4], 0xFD);
+    Dispatch(std::vector<uint8_t>(data, data + relayed.GetNumberOfBytesUsed()), proxy);
+    ASSERT_EQ(manager->GetConnectionCount(), 1);
+    EXPECT_EQ(manager->GetPlayers()[0].address, client);
+    EXPECT_TRUE(manager->GetPlayers()[0].proxied);
+    EXPECT_TRUE(Logged("Registering new proxied client 192.168.1.2:5000"));
+
+    // A second request from the same player is ignored.
+    Dispatch(std::vector<uint8_t>(data, data + relayed.GetNumberOfBytesUsed()), proxy);
+    EXPECT_EQ(manager->GetConnectionCount(), 1);
+}
+
+TEST_F(NetworkManagerTest, DisablingPacketProcessingInAHandlerLeavesTheRestQueued)
+{
+    StartServer();
+    Net::Peer client;
+    ClientInit reply;
+    OnMessage() = [&] { manager->SetPacketProcessingEnabled(false); };
+    ASSERT_TRUE(JoinAsClient(client, reply));
+    OnMessage() = nullptr;
+    EXPECT_FALSE(manager->IsPacketProcessingEnabled());
+
+    const uint8_t unknown[] = {200, 1};
+    ASSERT_TRUE(client.Send(unknown, 2, Net::HIGH_PRIORITY, Net::RELIABLE_ORDERED, 0,
+                            manager->GetInternalAddress(), false));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int i = 0; i < 10; ++i)
+        manager->NetworkUpdate();
+    const std::string text = "Unhandled message 200 from " + NetTest::AddressOf(client).ToString();
+    EXPECT_FALSE(Logged(text));
+    manager->SetPacketProcessingEnabled(true);
+    EXPECT_TRUE(UpdateUntil([&] { return Logged(text); }));
+}
+
+TEST_F(NetworkManagerTest, ServerIgnoresTheMasterServerLeavingAndQuitsOnlyWithTheQuitFlag)
+{
+    StartServer();
+    Net::Peer client;
+    ClientInit reply;
+    ASSERT_TRUE(JoinAsClient(client, reply));
+    manager->SetMasterServerAddress(NetTest::AddressOf(client));
+    Dispatch({19}, NetTest::AddressOf(client));
+    EXPECT_EQ(manager->GetConnectionCount(), 1);
+
+    auto* input = CreateSceneObject<InputManager>(ClassIDs::InputManager);
+    GetManagerSlotTable().SetManager(kInputManagerSlot, input);
+    input->SetQuitRequested(false);
+    manager->NetworkOnApplicationQuit();
+    EXPECT_TRUE(manager->IsServer());
+    EXPECT_EQ(manager->GetConnectionCount(), 1);
+
+    input->SetQuitRequested(true);
+    manager->NetworkOnApplicationQuit();
+    EXPECT_EQ(manager->GetPeerType(), NetworkManager::kDisconnected);
+    EXPECT_EQ(manager->GetConnectionCount(), 0);
+    GetManagerSlotTable().SetManager(kInputManagerSlot, nullptr);
+}
+
+TEST_F(NetworkManagerTest, SettingsRoundTripAndARepeatedGuidKeepsItsFirstPrefab)
+{
+    NetworkAssetGUID a, b;
+    a.data[0] = 1;
+    b.data[0] = 2;
+    manager->SetDebugLevel(2);
+    manager->SetSendRate(30.0f);
+    manager->SetAssetToPrefab({{b, PPtr<GameObject>(InstanceID(20))},
+                               {a, PPtr<GameObject>(InstanceID(10))},
+                               {b, PPtr<GameObject>(InstanceID(30))}});
+    EXPECT_EQ(manager->GetPrefab(b).GetInstanceID(), 20);
+
+    LabeledArray<uint8_t> bytes{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+    WriteObjectToBytes(*manager, bytes, 0);
+    auto* copy = CreateSceneObject<NetworkManager>(ClassIDs::NetworkManager);
+    ReadObjectFromBytes(*copy, bytes, 0);
+    copy->OnAwake(0);
+    EXPECT_EQ(copy->GetDebugLevel(), 2);
+    EXPECT_EQ(copy->GetSendRate(), 30.0f);
+    EXPECT_EQ(copy->GetPrefab(a).GetInstanceID(), 10);
+    EXPECT_EQ(copy->GetPrefab(b).GetInstanceID(), 20);
+    NetworkAssetGUID found;
+    ASSERT_TRUE(copy->GetAssetGUID(10, found));
+    EXPECT_EQ(found, a);
+}
+
+}  // namespace
