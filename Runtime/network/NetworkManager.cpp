@@ -7,6 +7,8 @@
 #include "Platform/System/MonotonicClock.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/network/NetworkMessageIDs.h"
+#include "Runtime/network/NetworkView.h"
 #include "Runtime/network/NetworkViewID.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
@@ -20,18 +22,6 @@
 #include "Runtime/scene/MessageRegistry.h"
 
 namespace {
-
-enum EngineMessage : uint8_t {
-    kStateUpdate = 127,
-    kInitialState = 128,
-    kClientInit = 129,
-    kRemoveRPCs = 130,
-    kInitRequest = 131,
-    kProxyInitRequest = 132,
-    kRelayHeader = 134,
-    kRelayedMessage = 135,
-    kProxyRegistration = 136,
-};
 
 // The relay header: the id and a relay address.
 constexpr uint32_t kRelayHeaderBytes = 7;
@@ -288,6 +278,8 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetParameters)
     m_HighestPlayerID = 0;
     m_LastStateSendTime = -1.0f;
     m_PlayerSlots.clear();
+    for (NetworkView* view : m_AllViews)
+        view->ClearInitialStates();
 }
 
 void NetworkManager::NetworkOnApplicationQuit()
@@ -346,8 +338,70 @@ void NetworkManager::DispatchPacket(Net::Packet& packet)
 
 void NetworkManager::SendStatePass()
 {
-    // No view of this manager synchronises state yet: the pass only keeps time.
+    const Net::SystemAddress own = GetInternalAddress();
+    for (NetworkView* view : m_SynchronizedViews) {
+        if ((m_SendGroups >> (static_cast<unsigned>(view->GetGroup()) % 32u) & 1u) == 0)
+            continue;
+        if (IsClient()) {
+            if (view->GetOwnerAddress() == own)
+                view->SendState(m_ServerAddress, false);
+        } else {
+            view->SendStateToAllButOwner();
+        }
+    }
     m_LastStateSendTime = RealtimeSinceStartup();
+}
+
+// ---- Views ----
+
+namespace {
+
+void Unlink(std::vector<NetworkView*>& list, NetworkView* view)
+{
+    auto found = std::find(list.begin(), list.end(), view);
+    if (found != list.end())
+        list.erase(found);
+}
+
+}  // namespace
+
+void NetworkManager::AddToAllViews(NetworkView* view)
+{
+    Unlink(m_AllViews, view);
+    m_AllViews.push_back(view);
+}
+
+void NetworkManager::AddSynchronizedView(NetworkView* view)
+{
+    RemoveFromSynchronizationLists(view);
+    m_SynchronizedViews.push_back(view);
+}
+
+void NetworkManager::AddNonSynchronizedView(NetworkView* view)
+{
+    RemoveFromSynchronizationLists(view);
+    m_NonSynchronizedViews.push_back(view);
+}
+
+void NetworkManager::RemoveFromSynchronizationLists(NetworkView* view)
+{
+    Unlink(m_SynchronizedViews, view);
+    Unlink(m_NonSynchronizedViews, view);
+}
+
+void NetworkManager::RemoveView(NetworkView* view)
+{
+    RemoveFromSynchronizationLists(view);
+    Unlink(m_AllViews, view);
+}
+
+NetworkView* NetworkManager::ViewIDToNetworkView(const NetworkViewID& viewID) const
+{
+    for (NetworkView* view : m_AllViews) {
+        if (view->GetViewID() == viewID)
+            return view;
+    }
+    return nullptr;
 }
 
 // ---- Dispatch ----
@@ -613,19 +667,45 @@ void NetworkManager::HandleProxyRegistration()
     SendMessageToAll(kOnServerInitialized, -2);
 }
 
-void NetworkManager::HandleStateUpdate(const Net::SystemAddress&)
+void NetworkManager::HandleStateUpdate(const Net::SystemAddress& sender)
 {
     uint8_t id = 0;
+    double time = -1.0;
     m_Stream.ReadByte(id);
     if (id == Net::ID_TIMESTAMP) {
         uint64_t milliseconds = 0;
         m_Stream.ReadU64(milliseconds);
+        time = static_cast<double>(milliseconds) / 1000.0;
         m_Stream.ReadByte(id);
     }
     NetworkViewID viewID;
     viewID.Read(m_Stream);
-    // No network view is registered with this manager yet.
-    LogError(0, "Received state update for view id' %s' but the NetworkView doesn't exist", viewID.ToString().c_str());
+    NetworkView* view = ViewIDToNetworkView(viewID);
+    if (view == nullptr) {
+        LogError(0, "Received state update for view id' %s' but the NetworkView doesn't exist",
+                 viewID.ToString().c_str());
+        return;
+    }
+    if (!IsReceiveGroupEnabled(sender, view->GetGroup())) {
+        LogInfo("Received state update for view '%s' and ignored it because the channel %d is disabled.\n",
+                viewID.ToString().c_str(), view->GetGroup());
+        return;
+    }
+    if (IsClient()) {
+        if (view->GetOwnerAddress().binaryAddress != 0) {
+            LogError(view->GetInstanceID(),
+                     "State update for an object this players owns has been received. Packet was ignored.");
+            return;
+        }
+        const Net::SystemAddress& server = m_UseProxy ? m_ProxyAddress : m_ServerAddress;
+        if (sender != server) {
+            LogError(view->GetInstanceID(),
+                     "State update was received from someone else than the server. Packet was ignored. Sender was %s",
+                     sender.ToString().c_str());
+            return;
+        }
+    }
+    view->ReceiveState(m_Stream, time, id);
 }
 
 void NetworkManager::HandleRemoveRPCs()
@@ -729,10 +809,18 @@ int NetworkManager::AllocateInitIndex()
             continue;
         const int bit = __builtin_ctzll(~m_PlayerSlots[word]);
         m_PlayerSlots[word] |= 1ull << bit;
-        return static_cast<int>(word * 64) + bit;
+        const int index = static_cast<int>(word * 64) + bit;
+        for (NetworkView* view : m_AllViews) {
+            view->SetInitialStateSent(index, false);
+            view->SetScope(index, true);
+        }
+        return index;
     }
     m_PlayerSlots.push_back(1ull);
-    return static_cast<int>((m_PlayerSlots.size() - 1) * 64);
+    const int index = static_cast<int>((m_PlayerSlots.size() - 1) * 64);
+    for (NetworkView* view : m_AllViews)
+        view->SetScope(index, true);
+    return index;
 }
 
 void NetworkManager::ClearPlayerSlot(int index)

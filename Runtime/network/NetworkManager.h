@@ -13,6 +13,7 @@
 #include "Runtime/network/peer/Peer.h"
 
 class GameObject;
+class NetworkView;
 struct InternalMessageId;
 
 // An asset's 128-bit identifier as four words, ordered word by word.
@@ -155,6 +156,37 @@ public:
     void SetProxy(const Net::SystemAddress& address, bool useProxy, const std::string& password = "");
     uint16_t GetRelayPort() const { return m_RelayPort; }
 
+    // ---- Views ----
+
+    // Each moves the view to the end of the named list (views are walked in
+    // the order they were registered).
+    void AddToAllViews(NetworkView* view);
+    void AddSynchronizedView(NetworkView* view);
+    void AddNonSynchronizedView(NetworkView* view);
+    void RemoveFromSynchronizationLists(NetworkView* view);
+    // Forgets the view in every list (it is being destroyed).
+    void RemoveView(NetworkView* view);
+    const std::vector<NetworkView*>& GetAllViews() const { return m_AllViews; }
+    const std::vector<NetworkView*>& GetSynchronizedViews() const { return m_SynchronizedViews; }
+    // The view with the id, or null.
+    NetworkView* ViewIDToNetworkView(const NetworkViewID& viewID) const;
+    int GetViewIDOwner(const NetworkViewID& viewID) const { return m_ViewIDAllocator.FindOwner(viewID); }
+    bool WasViewIdAllocatedByMe(const NetworkViewID& viewID) const
+    {
+        return m_PlayerID != -1 && GetViewIDOwner(viewID) == m_PlayerID;
+    }
+    int GetLevelPrefix() const { return m_LevelPrefix; }
+    void SetLevelPrefix(int prefix) { m_LevelPrefix = prefix; }
+    size_t GetPlayerSlotCount() const { return m_PlayerSlots.size() * 64; }
+    const std::vector<PlayerRecord>& GetPlayerRecords() const { return m_Players; }
+    bool UsesProxy() const { return m_UseProxy; }
+    const Net::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
+    // Scratch the views build their state messages in, reused by every send.
+    Net::BitStream& ScratchStateStream() { return m_StateStream; }
+    std::vector<uint8_t>& ScratchStateImage() { return m_StateImage; }
+    std::vector<const PlayerRecord*>& ScratchUpdateList() { return m_UpdateList; }
+    std::vector<const PlayerRecord*>& ScratchInitialList() { return m_InitialList; }
+
     // ---- Prefabs ----
 
     void SetAssetToPrefab(std::vector<std::pair<NetworkAssetGUID, PPtr<GameObject>>> pairs);
@@ -214,6 +246,13 @@ private:
     bool m_UseProxy = false;
     std::string m_ProxyPassword;
     uint16_t m_RelayPort = 0;
+    std::vector<NetworkView*> m_SynchronizedViews;
+    std::vector<NetworkView*> m_NonSynchronizedViews;
+    std::vector<NetworkView*> m_AllViews;
+    Net::BitStream m_StateStream;
+    std::vector<uint8_t> m_StateImage;
+    std::vector<const PlayerRecord*> m_UpdateList;
+    std::vector<const PlayerRecord*> m_InitialList;
     std::vector<std::pair<NetworkAssetGUID, PPtr<GameObject>>> m_AssetToPrefab;  // in GUID order, GUIDs unique
     std::map<InstanceID, NetworkAssetGUID> m_PrefabToAsset;
 };

@@ -10,6 +10,7 @@
 
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/network/NetworkManager.h"
+#include "Runtime/network/NetworkView.h"
 #include "Runtime/network/peer/BitStream.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/TransferFlags.h"
@@ -80,6 +81,45 @@ protected:
         MakeGameObject("listener");
         manager = CreateSceneObject<NetworkManager>(ClassIDs::NetworkManager);
         ASSERT_NE(manager, nullptr);
+        GetManagerSlotTable().SetManager(kNetworkManagerSlot, manager);
+    }
+
+    // An active game object with a view observing its transform (or the
+    // recording component), holding a scene id.
+    NetworkView* MakeView(uint32_t sceneID, int synchronization = 1, bool observeRecorder = false)
+    {
+        auto* go = CreateSceneObject<GameObject>(ClassIDs::GameObject);
+        go->Reset();
+        go->SetName("view");
+        auto* transform = CreateSceneObject<Transform>(ClassIDs::Transform);
+        go->AddComponentInternal(transform);
+        auto* recorder = CreateSceneObject<RecordingComponent>(RecordingComponent::kClassID);
+        go->AddComponentInternal(recorder);
+        auto* view = CreateSceneObject<NetworkView>(ClassIDs::NetworkView);
+        go->AddComponentInternal(view);
+        view->SetStateSynchronization(synchronization);
+        if (observeRecorder)
+            view->SetObserved(recorder);
+        else
+            view->SetObserved(transform);
+        NetworkViewID id;
+        id.SetSceneID(sceneID);
+        view->SetViewID(id);
+        go->OnAwake(4);
+        go->Activate();
+        return view;
+    }
+
+    // The state messages (127, 128) the client received within the time.
+    static std::vector<int> StateMessages(Net::Peer& client, int waitMs)
+    {
+        std::vector<int> ids;
+        NetTest::ReceiveUntil(client, waitMs, [&](const Net::Packet& packet) {
+            if (packet.data[0] == Net::ID_TIMESTAMP && packet.length > Net::kTimestampHeaderSize)
+                ids.push_back(packet.data[Net::kTimestampHeaderSize]);
+            return false;
+        });
+        return ids;
     }
 
     void StartServer() { ASSERT_TRUE(manager->InitializeServer(64, 0, false, NetTest::kLoopback)); }
@@ -433,6 +473,124 @@ TEST_F(NetworkManagerTest, SettingsRoundTripAndARepeatedGuidKeepsItsFirstPrefab)
     NetworkAssetGUID found;
     ASSERT_TRUE(copy->GetAssetGUID(10, found));
     EXPECT_EQ(found, a);
+}
+
+TEST_F(NetworkManagerTest, DeltaViewSendsOneInitialStateThenOnlyChanges)
+{
+    ManualHostClock clock;
+    StartServer();
+    NetworkView* view = MakeView(1);
+    EXPECT_EQ(manager->GetSynchronizedViews().size(), 1u);
+    Net::Peer client;
+    ClientInit reply;
+    ASSERT_TRUE(JoinAsClient(client, reply));
+    auto passes = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            clock.Advance(0.1);
+            manager->NetworkUpdate();
+        }
+    };
+    passes(3);
+    EXPECT_EQ(StateMessages(client, 200), std::vector<int>{128});
+    passes(3);
+    EXPECT_TRUE(StateMessages(client, 200).empty());
+
+    Transform& transform = static_cast<Transform&>(*view->GetObserved());
+    transform.SetLocalPosition(Vector3f(2e-5f, 0.0f, 0.0f));
+    passes(3);
+    EXPECT_EQ(StateMessages(client, 200), std::vector<int>{127});
+}
+
+TEST_F(NetworkManagerTest, UnreliableViewSendsEveryPass)
+{
+    ManualHostClock clock;
+    StartServer();
+    MakeView(1, 2);
+    Net::Peer client;
+    ClientInit reply;
+    ASSERT_TRUE(JoinAsClient(client, reply));
+    for (int i = 0; i < 4; ++i) {
+        clock.Advance(0.1);
+        manager->NetworkUpdate();
+    }
+    // The join's own update sent the first pass.
+    EXPECT_EQ(StateMessages(client, 300), (std::vector<int>{128, 127, 127, 127, 127}));
+}
+
+TEST_F(NetworkManagerTest, TransformStateRoundTripsAndDeltaUpdatesNeedAnInitialState)
+{
+    NetworkView* sender = MakeView(1);
+    NetworkView* receiver = MakeView(2);
+    auto& from = static_cast<Transform&>(*sender->GetObserved());
+    auto& to = static_cast<Transform&>(*receiver->GetObserved());
+    from.SetLocalTRS(Vector3f(1, 2, 3), Quaternionf(0, 0.6f, 0, 0.8f), Vector3f(2, 2, 2));
+
+    // Skips the header PackState writes: time stamp, id and view id.
+    auto receive = [&](Net::BitStream& stream, int id) {
+        stream.ResetReadPointer();
+        stream.IgnoreBits(8 * 10);
+        NetworkViewID viewID;
+        ASSERT_TRUE(viewID.Read(stream));
+        receiver->ReceiveState(stream, -1.0, id);
+    };
+    Net::BitStream stream;
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(sender->PackState(stream, &image, {}, 127));
+    receive(stream, 127);
+    EXPECT_TRUE(Logged("Received state update for view ID " + receiver->GetViewID().ToString() +
+                       " but no initial state has ever been sent. Ignoring message.\n"));
+    EXPECT_EQ(to.GetLocalPosition().x, 0.0f);
+
+    ASSERT_TRUE(sender->PackState(stream, &image, {}, 128));
+    receive(stream, 128);
+    EXPECT_EQ(to.GetLocalPosition().y, 2.0f);
+    EXPECT_FLOAT_EQ(to.GetLocalRotation().y, 0.6f);
+    EXPECT_EQ(to.GetLocalScale().z, 2.0f);
+
+    // A state cut short is dropped whole.
+    from.SetLocalPosition(Vector3f(5, 5, 5));
+    std::vector<uint8_t> next;
+    ASSERT_TRUE(sender->PackState(stream, &next, image, 127));
+    Net::BitStream cut(stream.GetData(), 12);
+    LogRecorder::Entries().clear();
+    receive(cut, 127);
+    EXPECT_EQ(to.GetLocalPosition().x, 1.0f);
+    EXPECT_FALSE(LogRecorder::Entries().empty());
+}
+
+TEST_F(NetworkManagerTest, UnsupportedObservedKindSendsNothing)
+{
+    NetworkView* view = MakeView(1, 1, true);
+    Net::BitStream stream;
+    std::vector<uint8_t> image;
+    EXPECT_FALSE(view->PackState(stream, &image, {}, 128));
+    EXPECT_TRUE(Logged("Network View synchronization of  MeshFilter is not supported. Pack the state manually from "
+                       "a script."));
+}
+
+TEST_F(NetworkManagerTest, StateDispatchChecksTheViewAndTheSender)
+{
+    StartServer();
+    NetworkView* view = MakeView(3);
+    manager->SetDebugLevel(1);
+    Net::SystemAddress stranger;
+    ASSERT_TRUE(Net::SystemAddress::FromText("10.0.0.2", 4000, stranger));
+    Net::BitStream stream;
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(view->PackState(stream, &image, {}, 128));
+    const std::vector<uint8_t> bytes(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+    Dispatch(bytes, stranger);
+    EXPECT_TRUE(Logged("Received state update for view '" + view->GetViewID().ToString() +
+                       "' and ignored it because the channel 0 is disabled.\n"));
+
+    NetworkViewID unknown;
+    unknown.SetSceneID(99);
+    Net::BitStream other;
+    other.WriteByte(127);
+    unknown.Write(other);
+    Dispatch(std::vector<uint8_t>(other.GetData(), other.GetData() + other.GetNumberOfBytesUsed()), stranger);
+    EXPECT_TRUE(Logged("Received state update for view id' " + unknown.ToString() +
+                       "' but the NetworkView doesn't exist"));
 }
 
 }  // namespace

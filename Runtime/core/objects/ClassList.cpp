@@ -13,6 +13,7 @@
 #include "Runtime/core/managers/LevelGameManager.h"
 #include "Runtime/core/objects/NamedObject.h"
 #include "Runtime/network/NetworkManager.h"
+#include "Runtime/network/NetworkView.h"
 #include "Runtime/persistence/ClassFieldRenames.h"
 #include "Runtime/persistence/ResourceManager.h"
 #include "Runtime/scene/Behaviour.h"
@@ -484,7 +485,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::BuildSettings, &DeclareBuildSettingsClass},
     ClassListEntry{ClassIDs::AssetBundle, &DeclareAssetBundleClass},
     ClassListEntry{ClassIDs::ResourceManager, &DeclareResourceManagerClass},
-    Placeholder<ClassIDs::NetworkView>,
+    ClassListEntry{ClassIDs::NetworkView, &DeclareNetworkViewClass},
     ClassListEntry{ClassIDs::NetworkManager, &DeclareNetworkManagerClass},
     ClassListEntry{ClassIDs::PreloadData, &DeclarePreloadDataClass},
     Placeholder<ClassIDs::MasterServerInterface>,
