@@ -268,6 +268,7 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetParameters)
     if (resetParameters)
         m_Peer.SetIncomingPassword("", 0);
     m_Players.clear();
+    m_BufferedRPCs.clear();
     m_PeerType = kDisconnected;
     m_PacketProcessingEnabled = true;
     m_SendGroups = 0;
@@ -710,11 +711,137 @@ void NetworkManager::HandleStateUpdate(const Net::SystemAddress& sender)
 
 void NetworkManager::HandleRemoveRPCs()
 {
-    // Only a registered player may ask; the buffer itself is not kept yet.
-    if (FindPlayer(m_Packet->systemAddress) == nullptr) {
-        LogError(0, "Unhandled message %d from %s", m_Packet->data[0], m_Packet->systemAddress.ToString().c_str());
+    const Net::SystemAddress sender = m_Packet->systemAddress;
+    // Only a connected player may take calls out of the buffer.
+    if (FindPlayer(sender) == nullptr) {
+        LogError(0, "Unhandled message %d from %s", m_Packet->data[0], sender.ToString().c_str());
         return;
     }
+    LoadCurrentPacket(1);
+    int32_t playerID = 0;
+    NetworkViewID viewID;
+    uint32_t groupMask = 0;
+    if (!m_Stream.ReadI32(playerID) || !viewID.Read(m_Stream) || !m_Stream.ReadU32(groupMask)) {
+        LogError(0, "Unhandled message %d from %s", m_Packet->data[0], sender.ToString().c_str());
+        return;
+    }
+    RemoveRPCs(playerID, viewID, groupMask);
+}
+
+// ---- Remote procedure calls ----
+
+bool NetworkManager::SendCall(const char* name, const Net::BitStream& parameters, Net::PacketPriority priority,
+                              const PlayerRecord& player, const uint64_t* timestamp)
+{
+    if (player.proxied)
+        return m_Peer.CallThroughRelay(name, &parameters, priority, Net::RELIABLE_ORDERED, 0, player.address,
+                                       m_ProxyAddress, timestamp);
+    return m_Peer.Call(name, &parameters, priority, Net::RELIABLE_ORDERED, 0, player.address, false, timestamp);
+}
+
+void NetworkManager::SendRPCToPlayers(const char* name, const Net::BitStream& parameters,
+                                      Net::PacketPriority priority, const Net::SystemAddress& excluded,
+                                      const uint64_t* timestamp, uint32_t group)
+{
+    for (size_t i = 0; i < m_Players.size(); ++i) {
+        const PlayerRecord& player = m_Players[i];
+        if (player.address == excluded || player.disconnected ||
+            !IsSendGroupEnabled(player.address, static_cast<int>(group)))
+            continue;
+        if (!SendCall(name, parameters, priority, player, timestamp))
+            LogError(0, player.proxied ? "Couldn't send RPC function '%s' through proxy\n"
+                                       : "Couldn't send RPC function '%s'\n",
+                     name);
+    }
+}
+
+void NetworkManager::PerformRPCRelay(const char* name, int mode, const NetworkViewID& viewID, uint32_t group,
+                                     const uint64_t* timestamp, const Net::SystemAddress& sender,
+                                     const Net::BitStream& parameters)
+{
+    LogFull("Relay RPC - name: %s - mode %d - sender %s", name, mode, sender.ToString().c_str());
+    if (!IsServer())
+        return;
+    const int receivers = mode % 4;
+    if (receivers == 1 || receivers == 2)
+        SendRPCToPlayers(name, parameters, Net::HIGH_PRIORITY, sender, timestamp, group);
+    if ((mode & 4) != 0)
+        AddRPCToBuffer(name, GetPlayerIDForAddress(sender), viewID, group, parameters);
+}
+
+void NetworkManager::PerformRPCRelaySpecificTarget(const char* name, const Net::BitStream& parameters,
+                                                   int targetPlayerID)
+{
+    const PlayerRecord* target = nullptr;
+    for (const PlayerRecord& player : m_Players) {
+        if (player.playerID == targetPlayerID)
+            target = &player;
+    }
+    if (target == nullptr) {
+        LogError(0, "Couldn't relay RPC call '%s' because the player %d is not connected", name, targetPlayerID);
+        return;
+    }
+    const uint64_t timestamp = m_Peer.GetTime();
+    if (target->proxied)
+        LogFull("Server sending proxied relay specific target RPC '%s' to %s", name,
+                target->address.ToString().c_str());
+    if (!SendCall(name, parameters, Net::HIGH_PRIORITY, *target, &timestamp))
+        LogError(0, "Couldn't relay RPC call '%s'", name);
+}
+
+void NetworkManager::AddRPCToBuffer(const char* name, int senderPlayerID, const NetworkViewID& viewID,
+                                    uint32_t group, const Net::BitStream& parameters)
+{
+    BufferedRPC& call = m_BufferedRPCs.emplace_back();
+    call.name = name;
+    call.viewID = viewID;
+    call.sender = senderPlayerID;
+    call.group = group;
+    call.parameters.WriteBits(parameters.GetData(), parameters.GetNumberOfBitsUsed(), false);
+    LogInfo("Added RPC '%s' to buffer.", name);
+}
+
+void NetworkManager::SendBufferedRPCs(const PlayerRecord& player)
+{
+    const uint64_t timestamp = m_Peer.GetTime();
+    for (const BufferedRPC& call : m_BufferedRPCs) {
+        if (!SendCall(call.name.c_str(), call.parameters, Net::HIGH_PRIORITY, player, &timestamp))
+            AlwaysError(player.proxied ? "Couldn't send buffered RPCs to proxied client"
+                                       : "Couldn't send buffered RPCs to client");
+    }
+}
+
+void NetworkManager::RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask)
+{
+    if (IsClient()) {
+        m_Stream.Reset();
+        m_Stream.WriteByte(kRemoveRPCs);
+        m_Stream.WriteI32(playerID);
+        viewID.Write(m_Stream);
+        m_Stream.WriteU32(groupMask);
+        if (!SendReliable(m_Stream, m_ServerAddress))
+            LogError(0, "Failed to send remove RPCs command to network");
+        else
+            LogInfo("Sent remove RPCs player command to server");
+        return;
+    }
+    const NetworkViewID anyView;
+    int removed = 0;
+    auto matches = [&](const BufferedRPC& call) {
+        if ((groupMask >> (call.group % 32u) & 1u) == 0)
+            return false;
+        if (!(viewID == anyView) && !(call.viewID == viewID))
+            return false;
+        if (call.sender != playerID && playerID != -1)
+            return false;
+        LogInfo("RPC %s with %s, player ID %d and group %d, removed from RPC buffer.", call.name.c_str(),
+                call.viewID.ToString().c_str(), call.sender, static_cast<int>(call.group));
+        ++removed;
+        return true;
+    };
+    m_BufferedRPCs.erase(std::remove_if(m_BufferedRPCs.begin(), m_BufferedRPCs.end(), matches),
+                         m_BufferedRPCs.end());
+    LogInfo("%d RPC function were removed with RemoveRPC", removed);
 }
 
 // ---- Handshake ----
@@ -764,6 +891,7 @@ void NetworkManager::HandleInitRequest(const Net::SystemAddress& proxiedClient)
         AlwaysError("Failed to send initialization message to new client");
     else
         LogInfo("Sent initalization to player %d", playerID);
+    SendBufferedRPCs(record);
     SendMessageToAll(kOnPlayerConnected, playerID);
 }
 

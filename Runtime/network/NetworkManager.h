@@ -44,6 +44,15 @@ struct PlayerRecord {
     std::string guidText;              // its connection's GUID in decimal (server side only)
 };
 
+// A call kept by the server for players who join later, in arrival order.
+struct BufferedRPC {
+    std::string name;
+    NetworkViewID viewID;  // all zero: the call belongs to no view
+    int sender = -1;       // the sending player's id, -1 when unknown
+    uint32_t group = 0;
+    Net::BitStream parameters;
+};
+
 // The project-wide manager of one multiplayer game (ClassID 149, manager slot
 // 13): the peer and this peer's role (0 disconnected, 1 server, 2 client),
 // the connected players and their slots, the view-id batches and the relay
@@ -156,6 +165,29 @@ public:
     void SetProxy(const Net::SystemAddress& address, bool useProxy, const std::string& password = "");
     uint16_t GetRelayPort() const { return m_RelayPort; }
 
+    // ---- Remote procedure calls ----
+    // Every call the manager sends is reliable ordered on channel 0. The mode
+    // of a call: its low two bits say who gets it (0 server, 1 all others,
+    // 2 all, 3 one player), bit 4 keeps it in the buffer.
+
+    void RegisterRPC(const char* name, Net::CallHandler handler) { m_Peer.RegisterCall(name, handler); }
+    // To every connected player with the group enabled, but the excluded one.
+    void SendRPCToPlayers(const char* name, const Net::BitStream& parameters, Net::PacketPriority priority,
+                          const Net::SystemAddress& excluded, const uint64_t* timestamp, uint32_t group);
+    // What the server does with an arriving call: relays modes 1 and 2 to the
+    // others, buffers modes with bit 4 (a client only logs).
+    void PerformRPCRelay(const char* name, int mode, const NetworkViewID& viewID, uint32_t group,
+                         const uint64_t* timestamp, const Net::SystemAddress& sender, const Net::BitStream& parameters);
+    void PerformRPCRelaySpecificTarget(const char* name, const Net::BitStream& parameters, int targetPlayerID);
+    void AddRPCToBuffer(const char* name, int senderPlayerID, const NetworkViewID& viewID, uint32_t group,
+                        const Net::BitStream& parameters);
+    // Every buffered call to the new player, stamped with the time of this pass.
+    void SendBufferedRPCs(const PlayerRecord& player);
+    // A client asks the server; else removes the buffered calls in the group
+    // mask, of the view (zero id: any view) and of the player (-1: any player).
+    void RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
+    const std::vector<BufferedRPC>& GetBufferedRPCs() const { return m_BufferedRPCs; }
+
     // ---- Views ----
 
     // Each moves the view to the end of the named list (views are walked in
@@ -205,6 +237,8 @@ private:
     template <class TransferT>
     void TransferFields(TransferT& transfer);
     void SortAssetToPrefab();
+    bool SendCall(const char* name, const Net::BitStream& parameters, Net::PacketPriority priority,
+                  const PlayerRecord& player, const uint64_t* timestamp);
     void SendStatePass();
     void HandleConnectionAccepted(const Net::SystemAddress& sender);
     void HandleDisconnection(const Net::SystemAddress& sender, uint8_t firstByte);
@@ -231,6 +265,7 @@ private:
     Net::BitStream m_Stream;
     Net::SystemAddress m_ServerAddress;
     std::string m_ServerPassword;
+    std::vector<BufferedRPC> m_BufferedRPCs;
     std::vector<PlayerRecord> m_Players;
     int m_DebugLevel = 0;
     NetworkViewIDAllocator m_ViewIDAllocator;

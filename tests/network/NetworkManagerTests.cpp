@@ -65,6 +65,53 @@ bool Received(const std::string& message)
     return false;
 }
 
+// The calls named "Hit" that wire-layer peers ran: who ran it, the first
+// parameter byte and the time stamp.
+struct ArrivedCall {
+    Net::Peer* recipient;
+    uint8_t value;
+    uint64_t timestamp;
+};
+
+std::vector<ArrivedCall>& ArrivedCalls()
+{
+    static std::vector<ArrivedCall> calls;
+    return calls;
+}
+
+void OnHit(const Net::CallParameters& call)
+{
+    ArrivedCalls().push_back({call.recipient, call.numberOfBitsOfData >= 8 ? call.input[0] : uint8_t(0xFF),
+                              call.timestamp});
+}
+
+// Runs the calls that reach the peers within the time.
+void RunArrivingCalls(std::initializer_list<Net::Peer*> peers, int waitMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (Net::Peer* peer : peers) {
+            while (Net::Packet* packet = peer->Receive()) {
+                const bool stamped = packet->data[0] == Net::ID_TIMESTAMP;
+                if (packet->data[stamped ? Net::kTimestampHeaderSize : 0] == Net::ID_RPC)
+                    peer->RunCall(packet->data, packet->length, packet->systemAddress);
+                peer->DeallocatePacket(packet);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+std::vector<uint8_t> ValuesRunBy(Net::Peer& peer)
+{
+    std::vector<uint8_t> values;
+    for (const ArrivedCall& call : ArrivedCalls()) {
+        if (call.recipient == &peer)
+            values.push_back(call.value);
+    }
+    return values;
+}
+
 class NetworkManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -154,7 +201,9 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!answered && std::chrono::steady_clock::now() < deadline) {
             manager->NetworkUpdate();
-            while (Net::Packet* packet = client.Receive()) {
+            // What follows the 129 stays queued for the test.
+            Net::Packet* packet = nullptr;
+            while (!answered && (packet = client.Receive()) != nullptr) {
                 if (packet->data[0] == Net::ID_CONNECTION_REQUEST_ACCEPTED) {
                     accepted = true;
                     Net::BitStream request;
@@ -591,6 +640,81 @@ TEST_F(NetworkManagerTest, StateDispatchChecksTheViewAndTheSender)
     Dispatch(std::vector<uint8_t>(other.GetData(), other.GetData() + other.GetNumberOfBytesUsed()), stranger);
     EXPECT_TRUE(Logged("Received state update for view id' " + unknown.ToString() +
                        "' but the NetworkView doesn't exist"));
+}
+
+TEST_F(NetworkManagerTest, ServerRelaysAndBuffersCallsByMode)
+{
+    StartServer();
+    Net::Peer a, b, c;
+    for (Net::Peer* peer : {&a, &b, &c}) {
+        ClientInit reply;
+        ASSERT_TRUE(JoinAsClient(*peer, reply));
+        peer->RegisterCall("Hit", &OnHit);
+    }
+    const Net::SystemAddress fromA = manager->GetPlayers()[0].address;
+    for (int mode = 0; mode < 8; ++mode) {
+        Net::BitStream parameters;
+        parameters.WriteByte(static_cast<uint8_t>(mode));
+        manager->PerformRPCRelay("Hit", mode, NetworkViewID(), 0, nullptr, fromA, parameters);
+    }
+    RunArrivingCalls({&a, &b, &c}, 300);
+    const std::vector<uint8_t> relayed{1, 2, 5, 6};
+    EXPECT_TRUE(ValuesRunBy(a).empty());
+    EXPECT_EQ(ValuesRunBy(b), relayed);
+    EXPECT_EQ(ValuesRunBy(c), relayed);
+    ASSERT_EQ(manager->GetBufferedRPCs().size(), 4u);
+    EXPECT_EQ(manager->GetBufferedRPCs()[0].sender, 1);
+
+    // A late joiner gets the buffered calls in order, stamped with one time.
+    ArrivedCalls().clear();
+    Net::Peer late;
+    late.RegisterCall("Hit", &OnHit);
+    ClientInit reply;
+    const uint64_t before = manager->GetNetworkTime();
+    ASSERT_TRUE(JoinAsClient(late, reply));
+    RunArrivingCalls({&late}, 300);
+    EXPECT_EQ(ValuesRunBy(late), (std::vector<uint8_t>{4, 5, 6, 7}));
+    ASSERT_EQ(ArrivedCalls().size(), 4u);
+    for (const ArrivedCall& call : ArrivedCalls()) {
+        EXPECT_EQ(call.timestamp, ArrivedCalls()[0].timestamp);
+        EXPECT_GE(call.timestamp + 50, before);
+    }
+}
+
+TEST_F(NetworkManagerTest, RemovingBufferedCallsByPlayerViewAndGroup)
+{
+    StartServer();
+    NetworkViewID view;
+    view.SetAllocatedID(7);
+    const Net::BitStream none;
+    auto fill = [&] {
+        manager->RemoveRPCs(-1, NetworkViewID(), 0xFFFFFFFFu);
+        manager->AddRPCToBuffer("Spawn", 1, NetworkViewID(), 0, none);
+        manager->AddRPCToBuffer("Hit", 1, view, 0, none);
+        manager->AddRPCToBuffer("Hit", 2, view, 1, none);
+        manager->AddRPCToBuffer("Hit", -1, view, 33, none);
+    };
+    struct Case {
+        int player;
+        NetworkViewID view;
+        uint32_t mask;
+        size_t left;
+    };
+    const Case cases[] = {
+        {-1, NetworkViewID(), 0xFFFFFFFFu, 0},
+        {-1, NetworkViewID(), 1u, 2},
+        {-1, view, 0xFFFFFFFFu, 1},  // the instantiation's zero-id call stays
+        {2, NetworkViewID(), 0xFFFFFFFFu, 3},
+        {1, view, 1u, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.player) + " " + c.view.ToString() + " " + std::to_string(c.mask));
+        fill();
+        manager->RemoveRPCs(c.player, c.view, c.mask);
+        EXPECT_EQ(manager->GetBufferedRPCs().size(), c.left);
+    }
+    manager->Disconnect(0, true);
+    EXPECT_TRUE(manager->GetBufferedRPCs().empty());
 }
 
 }  // namespace
