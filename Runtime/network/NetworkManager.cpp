@@ -9,6 +9,7 @@
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/network/NetworkMessageIDs.h"
 #include "Runtime/network/NetworkView.h"
+#include "Runtime/network/ScriptRPC.h"
 #include "Runtime/network/NetworkViewID.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
@@ -20,6 +21,7 @@
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
 #include "Runtime/scene/MessageRegistry.h"
+#include "Runtime/scripthost/ScriptAssetCache.h"
 
 namespace {
 
@@ -1030,6 +1032,10 @@ void DeclareNetworkManagerClass()
     Object::AddClassRecord(ClassIDs::NetworkManager, ClassIDs::GlobalGameManager, "NetworkManager",
                            sizeof(NetworkManager), &ProduceObject<NetworkManager>, false);
 }
+
+void InitializeNetworkManagerClass() { SetRPCRegistrationCallback(&RegisterScriptRPCName); }
+
+void CleanupNetworkManagerClass() { SetRPCRegistrationCallback(nullptr); }
 
 NetworkManager* GetNetworkManagerIfExists()
 {

@@ -294,6 +294,11 @@ private:
 
 // Register callback: ("NetworkManager", 149, base GlobalGameManager, concrete).
 void DeclareNetworkManagerClass();
+// Initialise callback: script methods with the "RPC" attribute register their
+// names with the manager's peer as the script host finds them.
+void InitializeNetworkManagerClass();
+// Clean-up callback: removes that hook.
+void CleanupNetworkManagerClass();
 
 // The manager of slot 13, or null when none exists.
 NetworkManager* GetNetworkManagerIfExists();
