@@ -74,6 +74,7 @@ float RealtimeSinceStartup()
 
 NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
 {
+    RegisterInternalRPCs();
     m_Peer.SetOccasionalPing(true);
     Disconnect(0, true);
 }
@@ -400,10 +401,14 @@ void NetworkManager::RemoveView(NetworkView* view)
 
 NetworkView* NetworkManager::ViewIDToNetworkView(const NetworkViewID& viewID) const
 {
-    for (NetworkView* view : m_AllViews) {
-        if (view->GetViewID() == viewID)
-            return view;
+    for (const std::vector<NetworkView*>* list : {&m_SynchronizedViews, &m_NonSynchronizedViews}) {
+        for (NetworkView* view : *list) {
+            if (view->GetViewID() == viewID)
+                return view;
+        }
     }
+    const std::string text = "View ID " + viewID.ToString() + " not found during lookup. Strange behaviour may occur";
+    AlwaysError(text.c_str());
     return nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "Runtime/network/peer/Peer.h"
 
 class GameObject;
+class Transform;
 class NetworkView;
 struct InternalMessageId;
 
@@ -188,6 +189,29 @@ public:
     void RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
     const std::vector<BufferedRPC>& GetBufferedRPCs() const { return m_BufferedRPCs; }
 
+    // ---- View-id batches, instantiation and destruction ----
+    // Internal calls: "__RPCNetworkInstantiate" [i32 group][4 x i32 GUID]
+    // [u8 component index, 255 the whole prefab][3 floats position][4 floats
+    // rotation][i32 n][n view ids], "__RPCReceiveViewIDBatch" [u32 batch],
+    // "__RPCRequestViewIDBatch", "__RPCNetworkDestroy" [view id].
+
+    // Hands the player a new batch of view ids ("__RPCReceiveViewIDBatch").
+    void SendViewIDBatch(const Net::SystemAddress& player);
+    // Clones the prefab the call names at its place and gives its views the
+    // call's ids depth first; null when nothing was made.
+    GameObject* InstantiateFromRPC(Net::BitStream& parameters, const Net::SystemAddress& sender, uint64_t timestamp);
+    // Counts (assign false) or hands out the ids to the views of the hierarchy,
+    // depth first in component order; count ends at -1 when ids ran out.
+    void AssignViewIDs(Transform& transform, const NetworkViewID*& ids, int& count, bool assign);
+    void SendOnNetworkInstantiate(Transform& transform, const Net::SystemAddress& sender, uint64_t timestamp);
+    // Destroys the view's game object; a server passes the call on.
+    void DestroyFromRPC(Net::BitStream parameters, const Net::SystemAddress& sender);
+    // One above the largest scene id of any view (1 when there is none).
+    NetworkViewID AllocateSceneViewID() const;
+    // The id, or a newly allocated one when it is not a usable scene id or
+    // another enabled view has it.
+    NetworkViewID ValidateSceneViewID(const NetworkView& view, const NetworkViewID& viewID) const;
+
     // ---- Views ----
 
     // Each moves the view to the end of the named list (views are walked in
@@ -200,7 +224,7 @@ public:
     void RemoveView(NetworkView* view);
     const std::vector<NetworkView*>& GetAllViews() const { return m_AllViews; }
     const std::vector<NetworkView*>& GetSynchronizedViews() const { return m_SynchronizedViews; }
-    // The view with the id, or null.
+    // The enabled view with the id; null (logged) when none has it.
     NetworkView* ViewIDToNetworkView(const NetworkViewID& viewID) const;
     int GetViewIDOwner(const NetworkViewID& viewID) const { return m_ViewIDAllocator.FindOwner(viewID); }
     bool WasViewIdAllocatedByMe(const NetworkViewID& viewID) const
@@ -237,6 +261,7 @@ private:
     template <class TransferT>
     void TransferFields(TransferT& transfer);
     void SortAssetToPrefab();
+    void RegisterInternalRPCs();
     bool SendCall(const char* name, const Net::BitStream& parameters, Net::PacketPriority priority,
                   const PlayerRecord& player, const uint64_t* timestamp);
     void SendStatePass();

@@ -117,7 +117,10 @@ void NetworkView::OnAwake(int32_t mode)
     if (manager == nullptr)
         return;
     manager->AddToAllViews(this);
-    if ((mode & 1) != 0 && m_ViewID.IsSceneID())
+    if (!m_ViewID.IsSceneID())
+        return;
+    m_ViewID = manager->ValidateSceneViewID(*this, m_ViewID);
+    if ((mode & 1) != 0)
         m_ViewID.SetLevelPrefix(static_cast<uint32_t>(manager->GetLevelPrefix()));
 }
 

@@ -11,7 +11,9 @@
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/network/NetworkManager.h"
 #include "Runtime/network/NetworkView.h"
+#include "Runtime/network/StatePacker.h"
 #include "Runtime/network/peer/BitStream.h"
+#include "Runtime/network/peer/CallRegistry.h"
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/TransferFlags.h"
 #include "Runtime/player/InputManager.h"
@@ -715,6 +717,171 @@ TEST_F(NetworkManagerTest, RemovingBufferedCallsByPlayerViewAndGroup)
     }
     manager->Disconnect(0, true);
     EXPECT_TRUE(manager->GetBufferedRPCs().empty());
+}
+
+// The parameters of a network instantiation, written as a sender does.
+Net::BitStream InstantiateParameters(const NetworkAssetGUID& guid, uint8_t componentIndex,
+                                     const std::vector<uint32_t>& ids)
+{
+    Net::BitStream stream;
+    StatePacker packer(stream, false);
+    int32_t group = 0;
+    packer.Serialize(group);
+    for (uint32_t word : guid.data) {
+        int32_t value = static_cast<int32_t>(word);
+        packer.Serialize(value);
+    }
+    packer.Serialize(componentIndex);
+    Vector3f position(5, 0, 0);
+    Quaternionf rotation(0, 0, 0, 1);
+    packer.Serialize(position, 0.0f);
+    packer.Serialize(rotation, 0.0f);
+    int32_t count = static_cast<int32_t>(ids.size());
+    packer.Serialize(count);
+    for (uint32_t id : ids) {
+        NetworkViewID viewID;
+        viewID.SetAllocatedID(id);
+        packer.Serialize(viewID);
+    }
+    return stream;
+}
+
+class NetworkInstantiationTest : public NetworkManagerTest {
+protected:
+    void SetUp() override
+    {
+        NetworkManagerTest::SetUp();
+        StartServer();
+        ClientInit reply;
+        ASSERT_TRUE(JoinAsClient(sender, reply));
+        senderAddress = manager->GetPlayers()[0].address;
+        // A prefab (inactive) with two views and a child with a third.
+        prefab = MakeGameObject("Crate", false, false);
+        for (int i = 0; i < 2; ++i)
+            prefab->AddComponentInternal(CreateSceneObject<NetworkView>(ClassIDs::NetworkView));
+        lid = MakeGameObject("Lid", false, false);
+        lid->AddComponentInternal(CreateSceneObject<NetworkView>(ClassIDs::NetworkView));
+        SetParentOf(lid, prefab);
+        crate.data[0] = 0xC0FFEE;
+        manager->SetAssetToPrefab({{crate, PPtr<GameObject>(prefab)}});
+    }
+
+    // A call packet from the joined client, dispatched on the server.
+    void CallFromSender(const char* name, const Net::BitStream& parameters)
+    {
+        Net::BitStream packet;
+        ASSERT_TRUE(Net::CallRegistry::WriteCall(packet, name, &parameters, nullptr));
+        Dispatch(std::vector<uint8_t>(packet.GetData(), packet.GetData() + packet.GetNumberOfBytesUsed()),
+                 senderAddress);
+    }
+
+    // The views of the clone, depth first in component order.
+    std::vector<NetworkView*> ViewsOfClone() const
+    {
+        std::vector<NetworkView*> views;
+        for (NetworkView* view : manager->GetAllViews()) {
+            GameObject* go = view->GetGameObjectPtr();
+            if (go != nullptr && go != prefab && go != lid && go->GetTransform()->GetParent() == nullptr) {
+                CollectViews(*go->GetTransform(), views);
+                break;
+            }
+        }
+        return views;
+    }
+
+    static void CollectViews(Transform& transform, std::vector<NetworkView*>& views)
+    {
+        GameObject& go = transform.GetGameObject();
+        for (int i = 0; i < go.GetComponentCount(); ++i) {
+            if (go.GetComponentClassIDAtIndex(i) == ClassIDs::NetworkView)
+                views.push_back(static_cast<NetworkView*>(go.GetComponentAtIndex(i)));
+        }
+        for (int i = 0; i < transform.GetChildCount(); ++i)
+            CollectViews(*transform.ChildAt(i), views);
+    }
+
+    Net::Peer sender;
+    Net::SystemAddress senderAddress;
+    GameObject* prefab = nullptr;
+    GameObject* lid = nullptr;
+    NetworkAssetGUID crate;
+};
+
+TEST_F(NetworkInstantiationTest, ClonesThePrefabAndHandsOutTheIdsDepthFirst)
+{
+    CallFromSender("__RPCNetworkInstantiate", InstantiateParameters(crate, 255, {101, 102}));
+    EXPECT_TRUE(Logged("Network.Instantiate received non-matching number of view id's as contained in prefab"));
+    const std::vector<NetworkView*> views = ViewsOfClone();
+    ASSERT_EQ(views.size(), 3u);
+    EXPECT_EQ(views[0]->GetViewID().GetIDNumber(), 101u);
+    EXPECT_EQ(views[1]->GetViewID().GetIDNumber(), 102u);
+    EXPECT_TRUE(views[2]->GetViewID().IsUnassigned());
+    EXPECT_EQ(views[0]->GetGameObject().GetTransform()->GetPosition().x, 5.0f);
+
+    // Relayed and buffered as mode 6 under no view; a late joiner recreates it.
+    ASSERT_EQ(manager->GetBufferedRPCs().size(), 1u);
+    EXPECT_TRUE(manager->GetBufferedRPCs()[0].viewID.IsUnassigned());
+    static int instantiations;
+    instantiations = 0;
+    Net::Peer late;
+    late.RegisterCall("__RPCNetworkInstantiate", [](const Net::CallParameters&) { ++instantiations; });
+    ClientInit reply;
+    ASSERT_TRUE(JoinAsClient(late, reply));
+    RunArrivingCalls({&late}, 300);
+    EXPECT_EQ(instantiations, 1);
+}
+
+TEST_F(NetworkInstantiationTest, UnknownAssetsAndBadComponentIndicesCreateNothing)
+{
+    NetworkAssetGUID unknown;
+    unknown.data[3] = 9;
+    CallFromSender("__RPCNetworkInstantiate", InstantiateParameters(unknown, 255, {101}));
+    EXPECT_TRUE(Logged("Network.Instantiate on the receiving client failed because the asset couldn't be found in "
+                       "the project"));
+    EXPECT_EQ(manager->GetBufferedRPCs().size(), 1u);
+
+    CallFromSender("__RPCNetworkInstantiate",
+                   InstantiateParameters(crate, static_cast<uint8_t>(prefab->GetComponentCount()), {101}));
+    EXPECT_TRUE(Logged("Network.Instantiate component index is out of bounds."));
+    EXPECT_TRUE(ViewsOfClone().empty());
+
+    // A view-id count past the bits the call holds is refused before anything is made.
+    Net::BitStream huge = InstantiateParameters(crate, 255, {});
+    std::vector<uint8_t> bytes(huge.GetData(), huge.GetData() + huge.GetNumberOfBytesUsed());
+    bytes[bytes.size() - 4] = 0x7F;
+    Net::BitStream forged(bytes.data(), bytes.size());
+    CallFromSender("__RPCNetworkInstantiate", forged);
+    EXPECT_TRUE(ViewsOfClone().empty());
+}
+
+TEST_F(NetworkInstantiationTest, DestroyOfAnUnknownViewIsPassedOnWithGroupZero)
+{
+    static int destroys;
+    destroys = 0;
+    Net::Peer other;
+    other.RegisterCall("__RPCNetworkDestroy", [](const Net::CallParameters&) { ++destroys; });
+    ClientInit reply;
+    ASSERT_TRUE(JoinAsClient(other, reply));
+    NetworkViewID unknown;
+    unknown.SetAllocatedID(77);
+    Net::BitStream parameters;
+    unknown.Write(parameters);
+    CallFromSender("__RPCNetworkDestroy", parameters);
+    EXPECT_TRUE(Logged("Couldn't perform remote Network.Destroy because the network view '" + unknown.ToString() +
+                       "' could not be located."));
+    RunArrivingCalls({&other, &sender}, 300);
+    EXPECT_EQ(destroys, 1);
+}
+
+TEST_F(NetworkManagerTest, SceneViewIDsAreUniqueAndNotZero)
+{
+    EXPECT_EQ(manager->AllocateSceneViewID().GetIDNumber(), 1u);
+    MakeView(4);
+    NetworkView* duplicate = MakeView(4);
+    EXPECT_EQ(duplicate->GetViewID().GetIDNumber(), 5u);
+    EXPECT_TRUE(Logged("Fixing invalid scene view ID " + NetworkViewID(0, 4, 1).ToString()));
+    NetworkView* zero = MakeView(0);
+    EXPECT_EQ(zero->GetViewID().GetIDNumber(), 6u);
 }
 
 }  // namespace
