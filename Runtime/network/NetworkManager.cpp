@@ -343,6 +343,8 @@ void NetworkManager::DispatchPacket(Net::Packet& packet)
 void NetworkManager::SendStatePass()
 {
     const Net::SystemAddress own = GetInternalAddress();
+    m_StatePassTime = m_Peer.GetTime();
+    m_InStatePass = true;
     for (NetworkView* view : m_SynchronizedViews) {
         if ((m_SendGroups >> (static_cast<unsigned>(view->GetGroup()) % 32u) & 1u) == 0)
             continue;
@@ -353,6 +355,7 @@ void NetworkManager::SendStatePass()
             view->SendStateToAllButOwner();
         }
     }
+    m_InStatePass = false;
     m_LastStateSendTime = RealtimeSinceStartup();
 }
 
@@ -794,6 +797,20 @@ void NetworkManager::PerformRPCRelaySpecificTarget(const char* name, const Net::
                 target->address.ToString().c_str());
     if (!SendCall(name, parameters, Net::HIGH_PRIORITY, *target, &timestamp))
         LogError(0, "Couldn't relay RPC call '%s'", name);
+}
+
+ChunkedScratchAllocator* NetworkManager::AcquireArgumentScratch()
+{
+    if (m_ArgumentScratchHeld)
+        return nullptr;
+    m_ArgumentScratchHeld = true;
+    return &m_ArgumentScratch;
+}
+
+void NetworkManager::ReleaseArgumentScratch()
+{
+    m_ArgumentScratch.Reset(false);
+    m_ArgumentScratchHeld = false;
 }
 
 void NetworkManager::AddRPCToBuffer(const char* name, int senderPlayerID, const NetworkViewID& viewID,

@@ -8,6 +8,7 @@
 
 #include "Runtime/core/managers/GlobalGameManager.h"
 #include "Runtime/core/objects/PPtr.h"
+#include "Runtime/network/ChunkedScratchAllocator.h"
 #include "Runtime/network/NetworkViewIDAllocator.h"
 #include "Runtime/network/peer/BitStream.h"
 #include "Runtime/network/peer/Peer.h"
@@ -148,6 +149,8 @@ public:
     // The peer's clock in ms.
     uint64_t GetNetworkTime() const { return m_Peer.GetTime(); }
     float GetLastStateSendTime() const { return m_LastStateSendTime; }
+    // The time state messages carry: read once per send pass, else now.
+    uint64_t GetStateTime() const { return m_InStatePass ? m_StatePassTime : GetNetworkTime(); }
     const Net::SystemAddress& GetServerAddress() const { return m_ServerAddress; }
     const NetworkViewIDAllocator& GetViewIDAllocator() const { return m_ViewIDAllocator; }
     NetworkViewIDAllocator& GetViewIDAllocator() { return m_ViewIDAllocator; }
@@ -188,6 +191,10 @@ public:
     // mask, of the view (zero id: any view) and of the player (-1: any player).
     void RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
     const std::vector<BufferedRPC>& GetBufferedRPCs() const { return m_BufferedRPCs; }
+    // The allocator an arriving call's arguments are decoded into; null while
+    // another call holds it. Released (and rewound) after the call.
+    ChunkedScratchAllocator* AcquireArgumentScratch();
+    void ReleaseArgumentScratch();
 
     // ---- View-id batches, instantiation and destruction ----
     // Internal calls: "__RPCNetworkInstantiate" [i32 group][4 x i32 GUID]
@@ -309,6 +316,10 @@ private:
     std::vector<NetworkView*> m_SynchronizedViews;
     std::vector<NetworkView*> m_NonSynchronizedViews;
     std::vector<NetworkView*> m_AllViews;
+    ChunkedScratchAllocator m_ArgumentScratch{1024, MemoryLabel::TempAlloc};
+    bool m_ArgumentScratchHeld = false;
+    bool m_InStatePass = false;
+    uint64_t m_StatePassTime = 0;
     Net::BitStream m_StateStream;
     std::vector<uint8_t> m_StateImage;
     std::vector<const PlayerRecord*> m_UpdateList;

@@ -315,7 +315,7 @@ bool NetworkView::PackState(Net::BitStream& stream, std::vector<uint8_t>* newIma
     if (manager != nullptr && manager->IsClient() && manager->UsesProxy())
         stream.WriteByte(kProxiedClientMarker);
     stream.WriteByte(Net::ID_TIMESTAMP);
-    stream.WriteU64(manager != nullptr ? manager->GetNetworkTime() : 0);
+    stream.WriteU64(manager != nullptr ? manager->GetStateTime() : 0);
     stream.WriteByte(static_cast<uint8_t>(messageID));
     m_ViewID.Write(stream);
 

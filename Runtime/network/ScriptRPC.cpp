@@ -1,5 +1,6 @@
 #include "Runtime/network/ScriptRPC.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -333,9 +334,29 @@ bool InvokeRPCMethod(ScriptBehaviour& behaviour, ScriptMethod& method, Net::BitS
 {
     const CommonScriptClasses* common = FindCommonScriptClasses();
     NetworkManager* manager = GetNetworkManagerIfExists();
-    ChunkedScratchAllocator scratch(kArgumentChunkSize, MemoryLabel::TempAlloc);
+    // The manager's argument allocator when it is free (it keeps its first
+    // chunk between calls); a call made while another runs has its own.
+    ChunkedScratchAllocator* shared = manager != nullptr ? manager->AcquireArgumentScratch() : nullptr;
+    std::optional<ChunkedScratchAllocator> own;
+    if (shared == nullptr)
+        own.emplace(kArgumentChunkSize, MemoryLabel::TempAlloc);
+    ChunkedScratchAllocator& scratch = shared != nullptr ? *shared : *own;
+    struct Release {
+        NetworkManager* manager;
+        bool shared;
+        ~Release()
+        {
+            if (shared)
+                manager->ReleaseArgumentScratch();
+        }
+    } release{manager, shared != nullptr};
     const int count = method.ParamCount();
-    std::vector<void*> table(static_cast<size_t>(count), nullptr);
+    constexpr int kInlineArguments = 16;
+    void* inlineTable[kInlineArguments];  // every entry in use is written below
+    std::vector<void*> heapTable;
+    if (count > kInlineArguments)
+        heapTable.resize(static_cast<size_t>(count), nullptr);
+    void** table = count > kInlineArguments ? heapTable.data() : inlineTable;
     bool ok = common != nullptr;
     if (ok) {
         const ScriptMessageInfo info{static_cast<double>(timestamp) / 1000.0,
@@ -347,7 +368,7 @@ bool InvokeRPCMethod(ScriptBehaviour& behaviour, ScriptMethod& method, Net::BitS
             if (type == nullptr)
                 ok = false;
             else
-                table[static_cast<size_t>(i)] = reader.Read(*type, info);
+                table[i] = reader.Read(*type, info);
         }
         ok = ok && reader.IsOk();
     }
@@ -360,7 +381,7 @@ bool InvokeRPCMethod(ScriptBehaviour& behaviour, ScriptMethod& method, Net::BitS
     }
     ScriptObject* exception = nullptr;
     ScriptObject* result =
-        ScriptApi::RuntimeInvoke(&method, behaviour.GetScriptObject(), table.empty() ? nullptr : table.data(), &exception);
+        ScriptApi::RuntimeInvoke(&method, behaviour.GetScriptObject(), count > 0 ? table : nullptr, &exception);
     if (exception != nullptr) {
         LogScriptException(exception, behaviour.GetInstanceID());
         return false;

@@ -352,6 +352,18 @@ TEST_F(NetworkManagerTest, ClientTakesItsIDAndBatchesAndKnowsOnlyTheServer)
     ASSERT_EQ(ranges.size(), 2u);
     EXPECT_EQ(ranges[0].first, 150u);
 
+    // State for a view the server owns is applied when the server sends it.
+    NetworkView* view = MakeView(1);
+    Net::BitStream state;
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(view->PackState(state, &image, {}, 128));
+    const std::vector<uint8_t> bytes(state.GetData(), state.GetData() + state.GetNumberOfBytesUsed());
+    LogRecorder::Entries().clear();
+    manager->SetDebugLevel(2);
+    Dispatch(bytes, NetTest::AddressOf(server));
+    EXPECT_TRUE(Logged("Received state update for view ID " + view->GetViewID().ToString() + "\n"));
+    manager->SetDebugLevel(0);
+
     manager->Disconnect(100, true);
     EXPECT_EQ(manager->GetPlayerID(), -1);
     EXPECT_EQ(manager->GetConnectionCount(), 0);
