@@ -4,6 +4,7 @@
 // relay of a call addressed to one player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,25 @@ public:
     void Plain(int32_t) { CallLog().push_back("Plain"); }
 };
 
+// Each call's sender and sequence number, in arrival order.
+struct Arrival {
+    int32_t sender;
+    int32_t sequence;
+};
+inline std::vector<Arrival>& Arrivals()
+{
+    static std::vector<Arrival> arrivals;
+    return arrivals;
+}
+
+class Counter : public OrvaneEngine::ScriptBehaviour {
+public:
+    void Count(int32_t sequence, OrvaneEngine::NetworkMessageInfo info)
+    {
+        Arrivals().push_back({info.m_Sender.index, sequence});
+    }
+};
+
 class Mirror : public OrvaneEngine::ScriptBehaviour {
 public:
     void Fire(int32_t shots, float, OrvaneEngine::Vector3, OrvaneEngine::NetworkMessageInfo)
@@ -66,6 +86,7 @@ public:
 ORVANE_SCRIPT_CLASS(Wire::Turret, OrvaneEngine::ScriptBehaviour, METHOD(Fire, OrvaneEngine::RPC),
                     METHOD(Tag, OrvaneEngine::RPC), METHOD(Wide, OrvaneEngine::RPC), METHOD(Plain));
 ORVANE_SCRIPT_CLASS(Wire::Mirror, OrvaneEngine::ScriptBehaviour, METHOD(Fire, OrvaneEngine::RPC));
+ORVANE_SCRIPT_CLASS(Wire::Counter, OrvaneEngine::ScriptBehaviour, METHOD(Count, OrvaneEngine::RPC));
 
 namespace {
 
@@ -80,7 +101,11 @@ bool Logged(const std::string& text)
 
 class NetworkRPCTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { StartSession(4, true); }
+
+    // The server with a view on "Tower" and its turret; with the fake player,
+    // the calls' sender joins as player 1.
+    void StartSession(int playerLimit, bool fakePlayer)
     {
         StartScriptBindings(true);
         manager = CreateSceneObject<NetworkManager>(ClassIDs::NetworkManager);
@@ -94,8 +119,11 @@ protected:
         view->SetViewID(id);
         view->OnAwake(4);
         Script<OrvaneEngine::GameObject>(go)->AddComponent(TypeOf<Wire::Turret>());
-        // The calls' sender joins as player 1 (the answer to it goes nowhere).
-        ASSERT_TRUE(manager->InitializeServer(4, 0, false, NetTest::kLoopback));
+        ASSERT_TRUE(manager->InitializeServer(playerLimit, 0, false, NetTest::kLoopback));
+        log = std::make_unique<LogRecorder>();
+        if (!fakePlayer)
+            return;
+        // The answer to the fake player goes nowhere.
         uint8_t request[] = {131, 0, 0, 0, 1};
         Net::Packet packet;
         packet.systemAddress = Sender();
@@ -103,8 +131,6 @@ protected:
         packet.length = sizeof(request);
         manager->DispatchPacket(packet);
         ASSERT_EQ(manager->GetConnectionCount(), 1);
-        // After the script host, which installs its own trace hook.
-        log = std::make_unique<LogRecorder>();
     }
 
     static Net::SystemAddress Sender()
@@ -152,6 +178,7 @@ protected:
                method + "' of '" + klass + "'.";
     }
 
+    // The log after the script host, which installs its own trace hook.
     NetworkManager* manager = nullptr;
     GameObject* go = nullptr;
     NetworkView* view = nullptr;
@@ -240,6 +267,85 @@ TEST_F(NetworkRPCTest, CallForAnotherPlayerIsRelayedAndNotRun)
     EXPECT_TRUE(Wire::CallLog().empty());
     // The copy keeps the view id and mode, clears the target bit and drops the target.
     EXPECT_EQ(relayedBits[0], 16u + 3u + 1u + 32u + 32u + 96u);
+}
+
+class NetworkRPCLoadTest : public NetworkRPCTest {
+protected:
+    void SetUp() override { StartSession(64, false); }
+};
+
+TEST_F(NetworkRPCLoadTest, SixtyFourClientsCallOneServerViewAndEveryCallArrivesOnceInOrder)
+{
+    constexpr int kClients = 64;
+    constexpr int kCalls = 10000;
+    Script<OrvaneEngine::GameObject>(go)->AddComponent(TypeOf<Wire::Counter>());
+    Wire::Arrivals().clear();
+    std::vector<std::unique_ptr<Net::Peer>> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.push_back(std::make_unique<Net::Peer>());
+        ASSERT_TRUE(clients.back()->Startup(1, 0, NetTest::kLoopback));
+        ASSERT_TRUE(clients.back()->Connect(NetTest::kLoopback, manager->GetListenPort(), "", 0));
+    }
+    // Every client asks to join once its connection is made.
+    std::vector<bool> requested(kClients, false);
+    const auto joinDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (manager->GetConnectionCount() < kClients && std::chrono::steady_clock::now() < joinDeadline) {
+        manager->NetworkUpdate();
+        for (int i = 0; i < kClients; ++i) {
+            while (Net::Packet* packet = clients[i]->Receive()) {
+                if (packet->data[0] == Net::ID_CONNECTION_REQUEST_ACCEPTED && !requested[i]) {
+                    requested[i] = true;
+                    Net::BitStream request;
+                    request.WriteByte(131);
+                    request.WriteI32(1);
+                    clients[i]->Send(request, Net::HIGH_PRIORITY, Net::RELIABLE_ORDERED, 0, packet->systemAddress,
+                                     false);
+                }
+                clients[i]->DeallocatePacket(packet);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(manager->GetConnectionCount(), kClients);
+    std::vector<int> ids, slots;
+    for (const PlayerRecord& player : manager->GetPlayers()) {
+        ids.push_back(player.playerID);
+        slots.push_back(player.initIndex);
+    }
+    std::sort(ids.begin(), ids.end());
+    std::sort(slots.begin(), slots.end());
+    EXPECT_EQ(ids.front(), 1);
+    EXPECT_EQ(ids.back(), kClients);
+    EXPECT_EQ(slots.front(), 0);
+    EXPECT_EQ(slots.back(), kClients - 1);
+
+    const Net::SystemAddress server = NetTest::AddressOf(manager->GetPeer());
+    for (int call = 0; call < kCalls; ++call) {
+        Net::BitStream stream;
+        view->GetViewID().Write(stream);
+        stream.WriteBitsOf(0, 3);
+        stream.WriteI32(call / kClients);
+        ASSERT_TRUE(clients[call % kClients]->Call("Count", &stream, Net::HIGH_PRIORITY, Net::RELIABLE_ORDERED, 0,
+                                                   server, false, nullptr));
+        if (call % 500 == 0)
+            manager->NetworkUpdate();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Wire::Arrivals().size() < static_cast<size_t>(kCalls) && std::chrono::steady_clock::now() < deadline) {
+        manager->NetworkUpdate();
+        for (auto& client : clients) {
+            while (Net::Packet* packet = client->Receive())
+                client->DeallocatePacket(packet);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(Wire::Arrivals().size(), static_cast<size_t>(kCalls));
+    std::vector<int> next(kClients + 1, 0);
+    for (const Wire::Arrival& arrival : Wire::Arrivals()) {
+        ASSERT_GE(arrival.sender, 1);
+        ASSERT_LE(arrival.sender, kClients);
+        EXPECT_EQ(arrival.sequence, next[arrival.sender]++);
+    }
 }
 
 }  // namespace
