@@ -464,6 +464,20 @@ TEST_F(NetworkManagerTest, ProxyRegistrationAndRelayedInitRequest)
     // A second request from the same player is ignored.
     Dispatch(std::vector<uint8_t>(data, data + relayed.GetNumberOfBytesUsed()), proxy);
     EXPECT_EQ(manager->GetConnectionCount(), 1);
+
+    // A relayed state is taken as the proxied client's, not the proxy's.
+    NetworkView* view = MakeView(8);
+    Net::BitStream state;
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(view->PackState(state, &image, {}, 128));
+    Net::BitStream wrapped;
+    wrapped.WriteByte(135);
+    Net::WriteRelayAddress(wrapped, client);
+    wrapped.WriteBits(state.GetData(), state.GetNumberOfBitsUsed(), false);
+    manager->SetDebugLevel(2);
+    Dispatch(std::vector<uint8_t>(wrapped.GetData(), wrapped.GetData() + wrapped.GetNumberOfBytesUsed()), proxy);
+    EXPECT_TRUE(Logged("State update from client 192.168.1.2:5000, through proxy"));
+    EXPECT_TRUE(Logged("Received state update for view ID " + view->GetViewID().ToString() + "\n"));
 }
 
 TEST_F(NetworkManagerTest, DisablingPacketProcessingInAHandlerLeavesTheRestQueued)
