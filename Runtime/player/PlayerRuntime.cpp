@@ -412,6 +412,10 @@ bool RequestPlayerQuit(bool force)
     if (input != nullptr)
         input->SetQuitRequested(true);
     Broadcast(kOnApplicationQuit, MessagePayload());
+    for (int slot : {kNetworkManagerSlot, kMasterServerInterfaceSlot}) {
+        if (GameManager* manager = ManagerFromSlot(slot))
+            manager->NetworkOnApplicationQuit();
+    }
     if (!force && input != nullptr && !input->GetQuitRequested())
         return false;
     ScreenManager& screen = ScreenManagerInstance();

@@ -18,6 +18,8 @@ void GameManager::OnPlayerQuit() {}
 
 void GameManager::NetworkUpdate() {}
 
+void GameManager::NetworkOnApplicationQuit() {}
+
 void DeclareGameManagerClass()
 {
     Object::DeclareBaseClass(ClassIDs::Object);

@@ -19,6 +19,9 @@ public:
     // Called by the player loop once per frame after the script updates, on
     // the network managers. Nothing in the base.
     virtual void NetworkUpdate();
+    // Called by the player's quit path after "OnApplicationQuit" was sent, on
+    // the network managers. Nothing in the base.
+    virtual void NetworkOnApplicationQuit();
 };
 
 // Register callback: ("GameManager", 9, base Object, abstract).

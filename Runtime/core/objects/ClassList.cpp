@@ -12,6 +12,8 @@
 #include "Runtime/core/managers/GlobalGameManager.h"
 #include "Runtime/core/managers/LevelGameManager.h"
 #include "Runtime/core/objects/NamedObject.h"
+#include "Runtime/network/NetworkManager.h"
+#include "Runtime/network/NetworkView.h"
 #include "Runtime/persistence/ClassFieldRenames.h"
 #include "Runtime/persistence/ResourceManager.h"
 #include "Runtime/scene/Behaviour.h"
@@ -484,8 +486,9 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::BuildSettings, &DeclareBuildSettingsClass},
     ClassListEntry{ClassIDs::AssetBundle, &DeclareAssetBundleClass},
     ClassListEntry{ClassIDs::ResourceManager, &DeclareResourceManagerClass},
-    Placeholder<ClassIDs::NetworkView>,
-    Placeholder<ClassIDs::NetworkManager>,
+    ClassListEntry{ClassIDs::NetworkView, &DeclareNetworkViewClass},
+    ClassListEntry{ClassIDs::NetworkManager, &DeclareNetworkManagerClass, &InitializeNetworkManagerClass, nullptr,
+                   &CleanupNetworkManagerClass},
     ClassListEntry{ClassIDs::PreloadData, &DeclarePreloadDataClass},
     Placeholder<ClassIDs::MasterServerInterface>,
     ClassListEntry{ClassIDs::LightmapSettings, &DeclareLightmapSettingsClass},

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/core/objects/PPtr.h"
+#include "Runtime/network/NetworkViewID.h"
+#include "Runtime/network/peer/SystemAddress.h"
+#include "Runtime/scene/Behaviour.h"
+
+namespace Net {
+class BitStream;
+}
+class StatePacker;
+
+// Puts its game object on the network (ClassID 148): its id names it on every
+// peer, and the one observed component's state (a rigid body, a transform or
+// an animation) is kept equal on every peer at the network manager's send
+// rate. m_StateSynchronization 0 sends nothing, 1 sends reliable updates
+// delta-compressed against the last image each player has, any other value
+// unreliable sequenced full updates. A player first gets an initial state
+// (128), then updates (127); each player's slot keys its scope and
+// initial-state flags.
+//
+// Serialized after the Behaviour fields: "m_StateSynchronization",
+// "m_Observed", "m_ViewID". Main thread only.
+class NetworkView : public Behaviour {
+public:
+    NetworkView(MemoryLabel label, ObjectCreationMode mode);
+    ~NetworkView() override;
+
+    ClassID GetClassID() const override;
+    // Joins the manager's list of all views; a scene id loaded with a level
+    // takes the manager's level prefix.
+    void OnAwake(int32_t mode) override;
+    // Observes the game object's transform when nothing is observed.
+    void Reset() override;
+    void TransferWrite(BinaryWriteTransfer& transfer) override;
+    void TransferRead(BinaryReadTransfer& transfer) override;
+    void TransferReferences(ReferenceRemapTransfer& transfer) override;
+    void TransferTypeTree(TypeTreeTransfer& transfer) override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // Packs and sends the state: with broadcast to every player but target,
+    // else to target only (a client sends to its players whatever target says).
+    void SendState(const Net::SystemAddress& target, bool broadcast);
+    void SendStateToAllButOwner() { SendState(m_OwnerAddress, true); }
+    // Applies an arriving state (127 update, 128 initial state); the stream
+    // stands after the view id. time is in seconds, -1 when not stamped.
+    void ReceiveState(Net::BitStream& stream, double time, int messageID);
+    // Writes the message header and the state into the stream, compressing
+    // into newImage against the previous image when newImage is given; true
+    // when anything was written.
+    bool PackState(Net::BitStream& stream, std::vector<uint8_t>* newImage, const std::vector<uint8_t>& previous,
+                   int messageID);
+
+    void SetViewID(const NetworkViewID& viewID);
+    const NetworkViewID& GetViewID() const { return m_ViewID; }
+    const Net::SystemAddress& GetOwnerAddress() const { return m_OwnerAddress; }
+    int GetGroup() const { return m_Group; }
+    void SetGroup(int group) { m_Group = group; }
+    int GetStateSynchronization() const { return m_StateSynchronization; }
+    void SetStateSynchronization(int mode);
+    void SetObserved(Component* observed);
+    Component* GetObserved() const;
+
+    void SetScope(int playerIndex, bool inScope);
+    // A slot beyond the table is put in scope first.
+    bool CheckScope(int playerIndex);
+    void SetInitialStateSent(int playerIndex, bool sent);
+    bool WasInitialStateSent(int playerIndex) const;
+    // Forgets every initial state sent and the owner (on disconnect).
+    void ClearInitialStates();
+
+private:
+    template <class TransferT>
+    void TransferFields(TransferT& transfer);
+    // Serializes the observed component through the packer; false when its
+    // kind cannot be synchronised.
+    bool SerializeObserved(StatePacker& packer, Component& observed);
+    void SendTo(const Net::BitStream& stream, const Net::SystemAddress& address, bool proxied, bool initial);
+
+    NetworkViewID m_ViewID;
+    PPtr<Component> m_Observed;
+    int32_t m_StateSynchronization = 1;
+    int m_Group = 0;
+    Net::SystemAddress m_OwnerAddress{0, 0};
+    std::vector<uint8_t> m_LastSentState;
+    std::vector<uint8_t> m_LastReceivedState;
+    std::vector<bool> m_InitialStateSent;
+    std::vector<bool> m_Scope;
+    bool m_InitialStateReceived = false;
+};
+
+// Register callback: ("NetworkView", 148, base Behaviour, concrete).
+void DeclareNetworkViewClass();
