@@ -18,9 +18,10 @@ const char* const kMenuFile = "mainData";
 
 // The game's race: four cars (the player and three opponents in level 0),
 // one lap, a 3 s countdown, the front end with the game's levels.
-RaceData::Options RaceOptions()
+RaceData::Options RaceOptions(const Options& game)
 {
     RaceData::Options options;
+    options.antiAliasing = game.antiAliasing;
     options.cars = 4;
     options.laps = 1;
     options.countdownSeconds = 3;
@@ -118,8 +119,13 @@ std::vector<std::string> WalkEvents(const std::vector<MenuData::Hotspot>& menu, 
 
 bool Build(const std::string& folder, std::string& error)
 {
+    return Build(folder, Options(), error);
+}
+
+bool Build(const std::string& folder, const Options& options, std::string& error)
+{
     DataBuilder builder(folder);
-    const RaceData::Options race = RaceOptions();
+    const RaceData::Options race = RaceOptions(options);
     if (!RaceData::AddGlobals(builder, race, {"Scenes/Menu.scene", "Scenes/Race.scene"}, error))
         return false;
     SceneFileWriter writer(builder, kMenuFile);

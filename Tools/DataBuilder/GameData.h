@@ -25,9 +25,16 @@ constexpr const char* kWalkFile = "walk.json";
 // order, from the menu's hotspots and the race's menu button.
 std::vector<std::string> WalkEvents(const std::vector<MenuData::Hotspot>& menu, const MenuData::Hotspot& raceMenu);
 
+// How the game is written: with `antiAliasing` off the race's quality level,
+// the one the game plays at, draws its frames without multisampling.
+struct Options {
+    bool antiAliasing = true;
+};
+
 // Writes the folder and the walk. False with the reason in error when a file
 // could not be written or a script class is missing. Needs the game's
 // scripts (RaceData::StartDataBuilderScripts).
+bool Build(const std::string& folder, const Options& options, std::string& error);
 bool Build(const std::string& folder, std::string& error);
 
 }  // namespace GameData

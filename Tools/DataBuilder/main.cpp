@@ -13,9 +13,10 @@
 //                                  OpenGL ES 2.0 device), or put the game's
 //                                  race screen, race scene controller and
 //                                  results in place of the GUI-drawn displays
-//   orvane-databuilder -game <folder>                    the game: the menu (scene 0)
+//   orvane-databuilder -game <folder> [-noantialiasing]  the game: the menu (scene 0)
 //                                  and the race (scene 1), with the walk's
-//                                  input script "walk.json" beside them
+//                                  input script "walk.json" beside them; the
+//                                  flag draws its frames without multisampling
 //   orvane-databuilder -help (or --help, -h)             the usage and every option
 //
 // An option it does not take, or -race or -game without its folder, is refused with
@@ -55,7 +56,7 @@ void PrintUsage(std::FILE* stream, const char* program)
     std::fprintf(stream,
                  "usage: %s <data folder>\n       %s -race <data folder> [<cars> <laps> [<countdown seconds>]] "
                  "(1 to 99 each) [-nowaypoints] [-nowheels] [-nodraw] [-noshadows] [-noantialiasing] [-gles2] "
-                 "[-frontend]\n       %s -game <data folder>\n",
+                 "[-frontend]\n       %s -game <data folder> [-noantialiasing]\n",
                  program, program, program);
     std::fprintf(stream,
                  "  -race <data folder>  write the race (8 cars, 3 laps, a 5 s countdown unless given) in place of "
@@ -64,7 +65,7 @@ void PrintUsage(std::FILE* stream, const char* program)
                  "  -nowheels            after -race: cars without wheels\n"
                  "  -nodraw              after -race: a camera that draws nothing\n"
                  "  -noshadows           after -race: the sun casts no shadows\n"
-                 "  -noantialiasing      after -race: frames drawn without multisampling\n"
+                 "  -noantialiasing      after -race or -game: frames drawn without multisampling\n"
                  "  -gles2               after -race: the player draws with its OpenGL ES 2.0 device\n"
                  "  -frontend            after -race: the game's race screen, race scene controller and results in "
                  "place of the GUI-drawn displays; the race ends when the player finishes\n"
@@ -160,7 +161,12 @@ int main(int argc, char** argv)
     const bool race = argc >= 2 && std::strcmp(argv[1], "-race") == 0;
     const bool game = argc >= 2 && std::strcmp(argv[1], "-game") == 0;
     RaceData::Options options;
-    // The race's flags come last.
+    GameData::Options gameOptions;
+    // The race's flags come last; the game takes -noantialiasing alone.
+    if (game && argc == 4 && std::strcmp(argv[3], "-noantialiasing") == 0) {
+        gameOptions.antiAliasing = false;
+        --argc;
+    }
     for (; race && argc > 3; --argc) {
         const RaceFlag* flag = FindRaceFlag(argv[argc - 1]);
         if (flag == nullptr)
@@ -191,7 +197,7 @@ int main(int argc, char** argv)
     bool built = false;
     if (race || game) {
         RaceData::StartDataBuilderScripts();
-        built = race ? RaceData::Build(folder, options, error) : GameData::Build(folder, error);
+        built = race ? RaceData::Build(folder, options, error) : GameData::Build(folder, gameOptions, error);
         RaceData::StopDataBuilderScripts();
     } else {
         built = BuildDemoData(folder, error);

@@ -145,7 +145,8 @@ TEST(DamagedLevelSweepTest, SampledDamagedWordsOfTheRaceDataAreSurvived)
     UseSmallLevelHarnessScreen();
     LevelLoadHarness& harness = StartLevelLoadHarness();
     const std::string race = harness.appFolder + "/race/Data";
-    ASSERT_EQ(RunDataBuilder({"-race", race, "4", "1", "1"}), 0);
+    // Drawn without multisampling: the frames' look plays no part here.
+    ASSERT_EQ(RunDataBuilder({"-race", race, "4", "1", "1", "-noantialiasing"}), 0);
     const SweptFile files[] = {{"mainData", 4096, true}, {"orvane default resources", 65536, false}};
     SetConsoleLogHook(&SwallowConsole);
     FeedLevelInput(harness.soundLevel.data(), harness.soundLevel.size());

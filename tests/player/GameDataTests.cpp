@@ -63,7 +63,11 @@ protected:
     {
         s_Scratch = new TemporaryFolder();
         s_Data = Scratch() / "game" / "Data";
-        s_Status = RunProgram({Builder(), "-game", s_Data.string()}, (Scratch() / "builder.log").string());
+        // The menu's and the race's behaviour is checked here, not the race's
+        // look: its frames are drawn without multisampling, a fraction of
+        // their cost on Mesa.
+        s_Status = RunProgram({Builder(), "-game", s_Data.string(), "-noantialiasing"},
+                              (Scratch() / "builder.log").string());
     }
     static void TearDownTestSuite()
     {
@@ -130,9 +134,15 @@ TEST_F(GameData, BuildingTwiceWritesTheSameFiles)
 {
     ASSERT_EQ(s_Status, 0);
     const fs::path again = Scratch() / "again";
-    ASSERT_EQ(RunProgram({Builder(), "-game", again.string()}, (Scratch() / "again.log").string()), 0);
+    ASSERT_EQ(RunProgram({Builder(), "-game", again.string(), "-noantialiasing"}, (Scratch() / "again.log").string()),
+              0);
     for (const char* file : {"mainData", "level0", "walk.json"})
         EXPECT_TRUE(ReadText((s_Data / file).string()) == ReadText((again / file).string())) << file;
+    // Without -noantialiasing the race's quality level, a global manager in
+    // the menu's file, asks for multisampling.
+    const fs::path multisampled = Scratch() / "multisampled";
+    ASSERT_EQ(RunProgram({Builder(), "-game", multisampled.string()}, (Scratch() / "multisampled.log").string()), 0);
+    EXPECT_TRUE(ReadText((s_Data / "mainData").string()) != ReadText((multisampled / "mainData").string()));
 }
 
 TEST(GameDataCommandLine, GameWithoutItsFolderOrWithMoreIsRefused)
@@ -148,6 +158,9 @@ TEST(GameDataCommandLine, GameWithoutItsFolderOrWithMoreIsRefused)
         {{"-game", "-frontend"}, "Missing value for -game"},
         {{"-game", (fs::path(scratch.Path()) / "a").string(), (fs::path(scratch.Path()) / "b").string()}, "usage:"},
         {{"-game", (fs::path(scratch.Path()) / "a").string(), "-bogus"}, "Unknown option: -bogus"},
+        // Of the race's flags the game takes -noantialiasing alone.
+        {{"-game", (fs::path(scratch.Path()) / "a").string(), "-noshadows"}, "usage:"},
+        {{"-game", (fs::path(scratch.Path()) / "a").string(), "-noantialiasing", "-noantialiasing"}, "usage:"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = {Builder()};

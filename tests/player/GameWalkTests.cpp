@@ -259,7 +259,10 @@ protected:
     void SetUp() override
     {
         m_App = Scratch() / "game";
-        ASSERT_EQ(RunProgram({Program("orvane-databuilder").string(), "-game", (m_App / "Data").string()},
+        // The walk is about the game, not the race's look: its race is drawn
+        // without multisampling, a fraction of the frame's cost on Mesa.
+        ASSERT_EQ(RunProgram({Program("orvane-databuilder").string(), "-game", (m_App / "Data").string(),
+                              "-noantialiasing"},
                              (Scratch() / "builder.log").string()),
                   0)
             << Log("builder.log");

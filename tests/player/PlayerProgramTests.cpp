@@ -329,7 +329,11 @@ protected:
     {
         if (kFramesTooSlowForARace)
             GTEST_SKIP() << "the race's frames are too slow under the thread sanitizer";
-        ASSERT_EQ(RunProgram({DataBuilderProgram(), "-race", application + "/Data", "4", "1", "2"}, Path("builder.log")),
+        // The clock, the runs' sameness and the sound do not depend on the
+        // race's look: its frames are drawn without multisampling, a fraction
+        // of their cost.
+        ASSERT_EQ(RunProgram({DataBuilderProgram(), "-race", application + "/Data", "4", "1", "2", "-noantialiasing"},
+                             Path("builder.log")),
                   0)
             << ReadText(Path("builder.log"));
     }

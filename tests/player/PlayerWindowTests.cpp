@@ -868,7 +868,9 @@ TEST(GameWindow, OpensAtTheMenuAndAClickOnPlayOpensTheLevelSelection)
     setenv("LP_NUM_THREADS", "0", 1);
     TemporaryFolder folder;
     const std::string log = folder.Path() + "/game.log";
-    ASSERT_EQ(RunProgram({(ProgramFolder() / "orvane-databuilder").string(), "-game", folder.Path() + "/game/Data"},
+    // The race's look plays no part: the game is drawn without multisampling.
+    ASSERT_EQ(RunProgram({(ProgramFolder() / "orvane-databuilder").string(), "-game", folder.Path() + "/game/Data",
+                          "-noantialiasing"},
                          folder.Path() + "/data.log"),
               0)
         << ReadText(folder.Path() + "/data.log");
@@ -1020,7 +1022,9 @@ TEST(GameWindow, InTheRaceAHeldRightArrowTurnsThePlayersCarRight)
         GTEST_SKIP() << kNoXvfb;
     setenv("LP_NUM_THREADS", "0", 1);
     TemporaryFolder folder;
-    ASSERT_EQ(RunProgram({(ProgramFolder() / "orvane-databuilder").string(), "-game", folder.Path() + "/game/Data"},
+    // The race's look plays no part: the game is drawn without multisampling.
+    ASSERT_EQ(RunProgram({(ProgramFolder() / "orvane-databuilder").string(), "-game", folder.Path() + "/game/Data",
+                          "-noantialiasing"},
                          folder.Path() + "/data.log"),
               0)
         << ReadText(folder.Path() + "/data.log");
