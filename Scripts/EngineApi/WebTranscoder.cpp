@@ -24,7 +24,6 @@ constexpr uint8_t kInvalidHexPair = 63;
 // The reserved characters that are always escaped: those that would end or
 // split a field of a form body or a query, and the escape and space bytes
 // themselves, so that every escaped text unescapes to itself.
-constexpr char16_t kUrlForbidden[] = u"%+&=#?";
 constexpr char kUrlForbiddenBytes[] = "%+&=#?";
 
 constexpr char kUrlHexDigits[] = "0123456789ABCDEF";
@@ -186,12 +185,10 @@ uint8_t* WebTranscoder::WriteUrlEscaped(std::span<const uint8_t> input, uint8_t*
     // once, and the escaped bytes that follow it are written from the table.
     // A step with nothing escaped moves on by its whole width, so the next
     // load waits for no result of this one.
-    bool lastStepClean = false;
     while (end - in >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
         const uint32_t escaped = StoreLanes(bytes, out);
-        lastStepClean = escaped == 0;
-        if (lastStepClean) {
+        if (escaped == 0) {
             in += 16;
             out += 16;
             continue;
@@ -202,18 +199,6 @@ uint8_t* WebTranscoder::WriteUrlEscaped(std::span<const uint8_t> input, uint8_t*
         do
             out = WriteEscapedByte(*in++, out);
         while (in < end && kUrlTables.escaped[*in]);
-    }
-    // The last few bytes after a step with nothing escaped: the sixteen
-    // that end the input, whose first ones that step wrote unchanged, so
-    // they are written again as they were.
-    if (lastStepClean && in < end) {
-        const auto back = 16 - (end - in);
-        in -= back;
-        out -= back;
-        const uint32_t escaped = StoreLanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), out);
-        const int run = std::countr_zero(escaped | 1u << 16);
-        in += run;
-        out += run;
     }
 #endif
     // The last bytes (all of them without vector lanes), one at a time.
