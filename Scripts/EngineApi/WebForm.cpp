@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 #include "Runtime/scripthost/ScriptApi.h"
@@ -32,20 +31,6 @@ uint8_t DrawBoundaryCharacter()
     if (c > 90)
         c += 6;
     return static_cast<uint8_t>(c);
-}
-
-// Writes the text's UTF-8 bytes (at most 3 a unit) at `out`; returns their count.
-size_t WriteUtf8(ScriptString* text, uint8_t* out)
-{
-    const std::u16string_view units = text->View();
-    size_t ascii = 0;
-    while (ascii < units.size() && units[ascii] < 0x80) {
-        out[ascii] = static_cast<uint8_t>(units[ascii]);
-        ++ascii;
-    }
-    if (ascii == units.size())
-        return ascii;
-    return ascii + ScriptString::EncodeUtf8(units.data() + ascii, units.size() - ascii, out + ascii);
 }
 
 }  // namespace
@@ -89,32 +74,36 @@ System::Collections::Hashtable* WebForm::get_headers()
 
 Array<uint8_t>* WebForm::get_data()
 {
-    static const std::vector<uint8_t> pairSeparator = System::Text::Encoding::AsciiBytes(kPairSeparator);
-    static const std::vector<uint8_t> valueSeparator = System::Text::Encoding::AsciiBytes(kValueSeparator);
+    // The separators are one character each: their ASCII bytes are written
+    // as single bytes.
+    static_assert(std::size(kPairSeparator) == 2 && std::size(kValueSeparator) == 2);
+    static const uint8_t pairSeparator = System::Text::Encoding::AsciiBytes(kPairSeparator).at(0);
+    static const uint8_t valueSeparator = System::Text::Encoding::AsciiBytes(kValueSeparator).at(0);
     const int32_t count = formData->get_Count();
-    // Room for every byte escaped: a name's UTF-8 takes at most 3 bytes a
-    // UTF-16 unit, and each of those at most 3 escaped.
+    // Room for every byte escaped, so the body is written in one pass with
+    // no growth: a name's UTF-8 takes at most 3 bytes a UTF-16 unit, and
+    // each of those at most 3 escaped; 16 more for the escape loops' stores.
     size_t room = 16;
-    size_t longestName = 0;
     for (int32_t i = 0; i < count; ++i) {
-        const auto* fieldName = static_cast<ScriptString*>(ScriptApi::CheckNotNull((*fieldNames)[i]));
-        const auto* value = static_cast<Array<uint8_t>*>(ScriptApi::CheckNotNull((*formData)[i]));
-        const auto nameLength = static_cast<size_t>(fieldName->Length());
-        longestName = std::max(longestName, nameLength);
-        room += pairSeparator.size() + valueSeparator.size() + 9 * nameLength + 3 * value->Length();
+        ScriptString* fieldName = (*fieldNames)[i];
+        Array<uint8_t>* value = (*formData)[i];
+        // The checks raise for a null name or value; the call only then.
+        if (fieldName == nullptr || value == nullptr) [[unlikely]] {
+            ScriptApi::CheckNotNull(fieldName);
+            ScriptApi::CheckNotNull(value);
+        }
+        room += 2 + 9 * static_cast<size_t>(fieldName->Length()) + 3 * value->Length();
     }
     // The memory stream the body is written to, never read before written.
     const std::unique_ptr<uint8_t[]> body =
         std::make_unique_for_overwrite<uint8_t[]>(std::max(room, kInitialBodyCapacity));
     uint8_t* out = body.get();
-    const std::unique_ptr<uint8_t[]> name = std::make_unique_for_overwrite<uint8_t[]>(3 * longestName + 1);
     for (int32_t i = 0; i < count; ++i) {
         if (i > 0)
-            out = std::copy(pairSeparator.begin(), pairSeparator.end(), out);
+            *out++ = pairSeparator;
         // Names go out as UTF-8 whatever their value's encoding.
-        const size_t nameBytes = WriteUtf8((*fieldNames)[i], name.get());
-        out = WebTranscoder::WriteUrlEscaped(std::span<const uint8_t>(name.get(), nameBytes), out);
-        out = std::copy(valueSeparator.begin(), valueSeparator.end(), out);
+        out = WebTranscoder::WriteUrlEscaped((*fieldNames)[i]->View(), out);
+        *out++ = valueSeparator;
         Array<uint8_t>* value = (*formData)[i];
         out = WebTranscoder::WriteUrlEscaped(std::span<const uint8_t>(value->Elements(), value->Length()), out);
     }

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Runtime/scripthost/ScriptApi.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/WWW.h"
@@ -20,44 +24,38 @@ constexpr uint8_t kInvalidHexPair = 63;
 // The reserved characters that are always escaped: those that would end or
 // split a field of a form body or a query, and the escape and space bytes
 // themselves, so that every escaped text unescapes to itself.
-constexpr char16_t kUrlForbidden[] = u"%+&=#?";
 constexpr char kUrlForbiddenBytes[] = "%+&=#?";
 
-// The URL tables, built once from their texts through the ASCII encoding.
+constexpr char kUrlHexDigits[] = "0123456789ABCDEF";
+
+// The URL form's tables, made at compile time from the texts above (ASCII
+// texts, which the ASCII encoding gives back byte for byte).
 struct UrlTables {
-    std::vector<uint8_t> hexDigits;
-    std::vector<uint8_t> forbidden;
     // Per byte value: whether the URL form escapes it.
     std::array<bool, 256> escaped{};
     // Per byte value: what the URL form writes for it (up to three bytes,
     // first byte lowest) and, in the top byte, how many.
     std::array<uint32_t, 256> written{};
 
-    UrlTables()
+    constexpr UrlTables()
     {
-        hexDigits = System::Text::Encoding::AsciiBytes(u"0123456789ABCDEF");
-        forbidden = System::Text::Encoding::AsciiBytes(kUrlForbidden);
         for (int b = 0; b < 256; ++b)
             escaped[static_cast<size_t>(b)] = b != kSpace && (b < 0x20 || b > 0x7E);
-        for (uint8_t b : forbidden)
-            escaped[b] = true;
+        for (char b : std::string_view(kUrlForbiddenBytes))
+            escaped[static_cast<uint8_t>(b)] = true;
         for (uint32_t b = 0; b < 256; ++b) {
             if (b == kSpace)
                 written[b] = kUrlSpace | 1u << 24;
             else if (escaped[b])
-                written[b] = kUrlEscape | uint32_t(hexDigits[b >> 4]) << 8 | uint32_t(hexDigits[b & 15]) << 16 |
-                             3u << 24;
+                written[b] = kUrlEscape | uint32_t(uint8_t(kUrlHexDigits[b >> 4])) << 8 |
+                             uint32_t(uint8_t(kUrlHexDigits[b & 15])) << 16 | 3u << 24;
             else
                 written[b] = b | 1u << 24;
         }
     }
 };
 
-const UrlTables& Tables()
-{
-    static const UrlTables tables;
-    return tables;
-}
+constexpr UrlTables kUrlTables;
 
 std::span<const uint8_t> BytesOf(Array<uint8_t>* array)
 {
@@ -130,94 +128,108 @@ void Unescape(std::span<const uint8_t> input, uint8_t escape, uint8_t space, std
 
 namespace {
 
-using Bytes = uint8_t __attribute__((vector_size(16)));
-using SignedBytes = int8_t __attribute__((vector_size(16)));
+// Writes what the URL form makes of one byte from the table: up to three
+// bytes, stored as four (the output has room past its end for that).
+inline uint8_t* WriteEscapedByte(uint8_t b, uint8_t* out)
+{
+    const uint32_t code = kUrlTables.written[b];
+    std::memcpy(out, &code, sizeof(code));
+    return out + (code >> 24);
+}
 
-// The byte in every lane.
-Bytes Lanes(uint8_t b) { return Bytes{} + b; }
+// The UTF-8 of the unit at text[i] (with the next when they are a
+// surrogate pair), escaped; moves i past what it wrote.
+inline uint8_t* WriteEscapedUnit(std::u16string_view text, size_t& i, uint8_t* out)
+{
+    const char16_t unit = text[i];
+    if (unit < 0x80)
+        return WriteEscapedByte(static_cast<uint8_t>(text[i++]), out);
+    const bool pair =
+        unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+    uint8_t utf8[4];
+    const size_t bytes = ScriptString::EncodeUtf8(&text[i], pair ? 2 : 1, utf8);
+    i += pair ? 2 : 1;
+    for (size_t b = 0; b < bytes; ++b)
+        out = WriteEscapedByte(utf8[b], out);
+    return out;
+}
 
-// The lanes of the bytes the URL form escapes (marked 0xFF): below 0x20 or
-// from 0x80 on (negative as signed bytes), 0x7F and the forbidden set.
-Bytes EscapedLanes(Bytes bytes)
+#if defined(__SSE2__)
+// Stores up to 16 bytes with their spaces made '+' (0x20 + 11); answers the
+// lanes of the bytes the URL form escapes, a bit a lane: below 0x20 or from
+// 0x80 on (negative as signed bytes), 0x7F and the forbidden set.
+inline uint32_t StoreLanes(__m128i bytes, uint8_t* out)
 {
     static_assert(std::string_view(kUrlForbiddenBytes) == "%+&=#?", "the lanes test each forbidden byte");
-    const auto is = [bytes](uint8_t b) { return reinterpret_cast<Bytes>(bytes == Lanes(b)); };
-    const auto signedBytes = reinterpret_cast<SignedBytes>(bytes);
-    return reinterpret_cast<Bytes>(signedBytes < (SignedBytes{} + int8_t{0x20})) | is(0x7F) | is('%') | is('+') |
-           is('&') | is('=') | is('#') | is('?');
+    const auto is = [bytes](char b) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(b)); };
+    const __m128i spaces = is(static_cast<char>(kSpace));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_add_epi8(bytes, _mm_and_si128(spaces, _mm_set1_epi8(kUrlSpace - kSpace))));
+    const __m128i escaped =
+        _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)), is(0x7F)),
+                                  _mm_or_si128(is('%'), is('+'))),
+                     _mm_or_si128(_mm_or_si128(is('&'), is('=')), _mm_or_si128(is('#'), is('?'))));
+    return static_cast<uint32_t>(_mm_movemask_epi8(escaped));
 }
-
-// Up to 8 bytes as the low bytes of a word, read without passing the last.
-uint64_t LoadWord(const uint8_t* bytes, size_t count)
-{
-    uint32_t first = 0;
-    uint32_t last = 0;
-    if (count >= 4) {
-        std::memcpy(&first, bytes, sizeof(first));
-        std::memcpy(&last, bytes + count - 4, sizeof(last));
-        return first | uint64_t(last) << (8 * (count - 4));
-    }
-    if (count == 0)
-        return 0;
-    return bytes[0] | uint64_t(bytes[count / 2]) << (8 * (count / 2)) | uint64_t(bytes[count - 1]) << (8 * (count - 1));
-}
-
-// Fewer than 16 bytes in lanes, the rest 0; built in registers (a copy
-// through a padded buffer on the stack stalls the vector load that follows).
-Bytes LoadShort(const uint8_t* bytes, size_t count)
-{
-    using Words = uint64_t __attribute__((vector_size(16)));
-    if (count < 8)
-        return reinterpret_cast<Bytes>(Words{LoadWord(bytes, count), 0});
-    uint64_t low;
-    std::memcpy(&low, bytes, sizeof(low));
-    return reinterpret_cast<Bytes>(Words{low, LoadWord(bytes + 8, count - 8)});
-}
+#endif
 
 }  // namespace
 
 uint8_t* WebTranscoder::WriteUrlEscaped(std::span<const uint8_t> input, uint8_t* out)
 {
     static_assert(std::endian::native == std::endian::little, "the table's bytes are stored lowest first");
-    const std::array<uint32_t, 256>& written = Tables().written;
     const uint8_t* in = input.data();
     const uint8_t* const end = in + input.size();
-    // Sixteen bytes at a time, the first `count` of them input: they are
-    // stored with their spaces made '+', and the output moves on to the
-    // first byte that is escaped, which is written from the table. Answers
-    // the input bytes done.
-    const auto chunk = [&](Bytes bytes, size_t count) -> size_t {
-        const Bytes spaces = reinterpret_cast<Bytes>(bytes == Lanes(kSpace));
-        const Bytes stored = (bytes & ~spaces) | (Lanes(kUrlSpace) & spaces);
-        std::memcpy(out, &stored, sizeof(stored));
-        const Bytes escaped = EscapedLanes(bytes);
-        uint64_t low;
-        uint64_t high;
-        std::memcpy(&low, &escaped, sizeof(low));
-        std::memcpy(&high, reinterpret_cast<const char*>(&escaped) + sizeof(low), sizeof(high));
-        if (count < 16) {
-            high &= count <= 8 ? 0 : ~0ull >> (8 * (16 - count));
-            low &= count >= 8 ? ~0ull : ~0ull >> (8 * (8 - count));
-        }
-        if ((low | high) == 0) {
-            out += count;
-            return count;
-        }
-        const size_t first = low != 0 ? std::countr_zero(low) / 8 : 8 + std::countr_zero(high) / 8;
-        out += first;
-        const uint32_t code = written[reinterpret_cast<const uint8_t*>(&bytes)[first]];
-        std::memcpy(out, &code, sizeof(code));
-        out += code >> 24;
-        return first + 1;
-    };
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the run that needs no escape is stored at
+    // once, and the escaped bytes that follow it are written from the table.
+    // A step with nothing escaped moves on by its whole width, so the next
+    // load waits for no result of this one.
     while (end - in >= 16) {
-        Bytes bytes;
-        std::memcpy(&bytes, in, sizeof(bytes));
-        in += chunk(bytes, 16);
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const uint32_t escaped = StoreLanes(bytes, out);
+        if (escaped == 0) {
+            in += 16;
+            out += 16;
+            continue;
+        }
+        const int run = std::countr_zero(escaped);
+        in += run;
+        out += run;
+        do
+            out = WriteEscapedByte(*in++, out);
+        while (in < end && kUrlTables.escaped[*in]);
     }
-    // The last bytes, padded with zeros.
+#endif
+    // The last bytes (all of them without vector lanes), one at a time.
     while (in < end)
-        in += chunk(LoadShort(in, static_cast<size_t>(end - in)), static_cast<size_t>(end - in));
+        out = WriteEscapedByte(*in++, out);
+    return out;
+}
+
+uint8_t* WebTranscoder::WriteUrlEscaped(std::u16string_view text, uint8_t* out)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Eight units at a time, packed into bytes (a unit from 0x80 on packs
+    // into a byte from 0x80 on, which counts as escaped): the run of ASCII
+    // units that needs no escape is stored at once, the unit after it is
+    // written as its escaped UTF-8.
+    while (text.size() - i >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        const uint32_t escaped = StoreLanes(_mm_packus_epi16(units, units), out) & 0xFF;
+        if (escaped == 0) {
+            i += 8;
+            out += 8;
+            continue;
+        }
+        const int run = std::countr_zero(escaped);
+        i += static_cast<size_t>(run);
+        out = WriteEscapedUnit(text, i, out + run);
+    }
+#endif
+    while (i < text.size())
+        out = WriteEscapedUnit(text, i, out);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "ScriptRuntime/Encoding.h"
@@ -41,6 +42,10 @@ public:
     // The URL form writing at `out`, which has room for 3 bytes an input
     // byte and 16 more; returns the end of what it wrote.
     static uint8_t* WriteUrlEscaped(std::span<const uint8_t> input, uint8_t* out);
+    // The URL form of the text's UTF-8 bytes (as ScriptString::EncodeUtf8
+    // makes them), encoded and escaped in one pass at `out`, which has room
+    // for 9 bytes a unit and 16 more; returns the end of what it wrote.
+    static uint8_t* WriteUrlEscaped(std::u16string_view text, uint8_t* out);
     static void AppendUrlUnescaped(std::span<const uint8_t> input, std::vector<uint8_t>& out);
 };
 

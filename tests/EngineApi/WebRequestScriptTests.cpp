@@ -61,6 +61,13 @@ std::string BytesText(Array<uint8_t>* bytes)
     return bytes == nullptr ? "(null)" : std::string(bytes->Elements(), bytes->Elements() + bytes->Length());
 }
 
+Array<uint8_t>* Bytes(const std::string& bytes)
+{
+    Array<uint8_t>* array = Array<uint8_t>::New(static_cast<intptr_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), array->Elements());
+    return array;
+}
+
 WWW& EngineRequest(ScriptWWW* request) { return *static_cast<WWW*>(request->m_Ptr); }
 
 // Runs the request side's frames until the condition holds (20 s at most).
@@ -420,6 +427,47 @@ TEST_F(WebRequestScript, FormBodiesAreUrlEncodedPairsInTheirOrder)
     EXPECT_EQ(RaisedBy([form] { form->AddField(Text("x"), Text("y"), nullptr); }), "System.NullReferenceException:(null)");
     EXPECT_EQ(RaisedBy([form] { form->AddField(Text("x"), nullptr); }), "System.ArgumentNullException:s");
     EXPECT_EQ(form->fieldNames->get_Count(), form->formData->get_Count());
+}
+
+// The escaping loops work sixteen bytes (or eight units) at a time with the
+// last few bytes written again or one at a time: every byte value, at the
+// start, the middle and the end of inputs of every tail length, after a
+// clean step or one with escapes, comes out as the plain byte loop writes it.
+TEST_F(WebRequestScript, UrlEscapingMatchesTheByteLoopAtEveryLaneAndLength)
+{
+    Array<uint8_t>* forbidden = Bytes("%+&=#?");
+    Array<uint8_t>* hex = Bytes("0123456789ABCDEF");
+    const std::string clean = "Lap 12 of the mountain circuit, best time 1:23.45 (dry) ";
+    const std::string escapes = "a%b&c\xE2\x82\xAC d=e#f?g+h\x7F\x01i\xFFj and more plain text here";
+    for (const std::string& pattern : {clean, escapes}) {
+        for (size_t length : {1, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 47, 50}) {
+            for (int b = 0; b < 256; ++b) {
+                for (size_t at : {size_t{0}, length / 2, length - 1, length > 17 ? length - 17 : 0}) {
+                    std::string input = pattern.substr(0, length);
+                    input[at] = static_cast<char>(b);
+                    Array<uint8_t>* bytes = Bytes(input);
+                    const std::string expected = BytesText(WebTranscoder::EscapeBytes(bytes, '%', '+', forbidden, hex));
+                    ASSERT_EQ(BytesText(WebTranscoder::UrlEncode(bytes)), expected) << length << " " << b << " " << at;
+                }
+            }
+        }
+    }
+    // Names go out as UTF-8 straight from their units: ASCII runs of every
+    // tail length, a surrogate pair, unpaired surrogates, units from 0x7F on.
+    const std::u16string names[] = {
+        u"n",           u"field_7",        u"field_10",     u"field_name_x",      u"a long field name, ok",
+        u"a&b=c%d+e f", u"x\U0001F600y",    u"\xD800",       u"ab\xDC00" u"cdefghij", u"\xD800\xD800\xDC00",
+        u"\x7F\x80\xFF\x100 \x20AC", u"12345678\xE9",
+    };
+    for (const std::u16string& name : names) {
+        WebForm* form = WebForm::New();
+        form->AddField(ScriptString::NewUtf16(name.data(), static_cast<int32_t>(name.size())), Text("v"));
+        std::vector<uint8_t> utf8(3 * name.size());
+        utf8.resize(ScriptString::EncodeUtf8(name.data(), name.size(), utf8.data()));
+        std::vector<uint8_t> expected;
+        WebTranscoder::AppendUrlEscaped(utf8, expected);
+        EXPECT_EQ(BytesText(form->get_data()), std::string(expected.begin(), expected.end()) + "=v");
+    }
 }
 
 TEST_F(WebRequestScript, UnescapingDecodesHexPairsAndCopiesWhatIsNoEscape)
