@@ -146,11 +146,12 @@ TEST_F(DownloadCacheTest, EntryRecordsRoundTripAndMalformedOnesAreNoFileList)
 
 TEST_F(DownloadCacheTest, TheCacheRecordIsWrittenAfterTheScanAndReadByItsRules)
 {
-    MakeEntry("old", 10, CacheTimeNow() - 5 * kDay);
-    MakeEntry("new", 10, CacheTimeNow() - kDay);
+    // One reading of the clock: the record holds the oldest entry's own time.
+    const int64_t oldest = CacheTimeNow() - 5 * kDay;
+    MakeEntry("old", 10, oldest);
+    MakeEntry("new", 10, oldest + 4 * kDay);
     DownloadCache& cache = OpenCache(1000);
-    const std::string expected = std::to_string(cache.GetExpiryTime()) + "\n1\n" +
-                                 std::to_string(CacheTimeNow() - 5 * kDay) + "\n";
+    const std::string expected = std::to_string(cache.GetExpiryTime()) + "\n1\n" + std::to_string(oldest) + "\n";
     EXPECT_EQ(ReadText(Shared() + "/__info"), expected);
 
     struct Case {
