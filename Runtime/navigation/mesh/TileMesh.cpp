@@ -17,7 +17,6 @@ namespace Navigation {
 namespace {
 
 constexpr int kMaxNeighbourTiles = 32;
-constexpr uint8_t kInsideTile = 0xff;
 constexpr int kMinSaltBits = 10;
 
 uint32_t Log2OfPow2Above(int value)
@@ -101,27 +100,6 @@ bool OverlapSlabs(const float* amin, const float* amax, const float* bmin, const
     // Check for overlap at end points.
     const float thr = dtSqr(py * 2);
     return dmin * dmin <= thr || dmax * dmax <= thr;
-}
-
-uint8_t ClassifyOffMeshPoint(const float* pt, const float* bmin, const float* bmax)
-{
-    constexpr uint8_t kXp = 1, kZp = 2, kXm = 4, kZm = 8;
-    uint8_t outcode = 0;
-    outcode |= (pt[0] >= bmax[0]) ? kXp : 0;
-    outcode |= (pt[2] >= bmax[2]) ? kZp : 0;
-    outcode |= (pt[0] < bmin[0]) ? kXm : 0;
-    outcode |= (pt[2] < bmin[2]) ? kZm : 0;
-    switch (outcode) {
-        case kXp: return 0;
-        case kXp | kZp: return 1;
-        case kZp: return 2;
-        case kXm | kZp: return 3;
-        case kXm: return 4;
-        case kXm | kZm: return 5;
-        case kZm: return 6;
-        case kXp | kZm: return 7;
-        default: return kInsideTile;
-    }
 }
 
 // Whether the point found lies in the box of half extents around p.
@@ -947,7 +925,7 @@ PolyRef TileMesh::AddDynamicConnection(const float* start, const float* end, uin
         MeshTile* endTile = &tile;
         float endPt[3];
         PolyRef endRef = nearestWithin(&tile, end, endPt);
-        const uint8_t side = ClassifyOffMeshPoint(end, tile.header->bmin, tile.header->bmax);
+        const uint8_t side = TileSideOfPoint(end, tile.header->bmin, tile.header->bmax);
         if (endRef == 0 && side != kInsideTile) {
             const MeshTile* neighbours[kMaxNeighbourTiles];
             const int n = GetNeighbourTilesAt(tile.header->x, tile.header->y, side, neighbours, kMaxNeighbourTiles);
