@@ -716,6 +716,16 @@ PolyRef TileMesh::FindNearestPolyInTile(const MeshTile* tile, const float* cente
     return nearest;
 }
 
+PolyRef TileMesh::FindOffMeshLanding(const MeshTile* tile, const float* pos, float radius, float climb,
+                                     float* nearestPt) const
+{
+    const float halfExtents[3] = {radius, climb, radius};
+    const PolyRef ref = FindNearestPolyInTile(tile, pos, halfExtents, nearestPt);
+    if (ref == 0 || dtSqr(nearestPt[0] - pos[0]) + dtSqr(nearestPt[2] - pos[2]) > dtSqr(radius))
+        return 0;
+    return ref;
+}
+
 void TileMesh::ConnectIntLinks(MeshTile& tile)
 {
     const PolyRef base = GetPolyRefBase(&tile);
@@ -740,14 +750,10 @@ void TileMesh::BaseOffMeshLinks(MeshTile& tile)
     for (int i = 0; i < tile.header->offMeshConCount; ++i) {
         OffMeshConnection& con = tile.offMeshCons[i];
         Poly& poly = tile.polys[con.poly];
-        const float halfExtents[3] = {con.radius, tile.header->walkableClimb, con.radius};
         // The start always lies in this tile.
-        const float* p = &con.pos[0];
         float nearestPt[3];
-        const PolyRef ref = FindNearestPolyInTile(&tile, p, halfExtents, nearestPt);
+        const PolyRef ref = FindOffMeshLanding(&tile, &con.pos[0], con.radius, tile.header->walkableClimb, nearestPt);
         if (ref == 0)
-            continue;
-        if (dtSqr(nearestPt[0] - p[0]) + dtSqr(nearestPt[2] - p[2]) > dtSqr(con.radius))
             continue;
         // The endpoint moves onto the mesh.
         dtVcopy(&tile.verts[poly.verts[0] * 3], nearestPt);
@@ -770,13 +776,9 @@ void TileMesh::ConnectExtOffMeshLinks(MeshTile& tile, MeshTile& target, int side
         // A connection whose start found no polygon is not linked at all.
         if (targetPoly.firstLink == kNullLink)
             continue;
-        const float halfExtents[3] = {con.radius, target.header->walkableClimb, con.radius};
-        const float* p = &con.pos[3];
         float nearestPt[3];
-        const PolyRef ref = FindNearestPolyInTile(&tile, p, halfExtents, nearestPt);
+        const PolyRef ref = FindOffMeshLanding(&tile, &con.pos[3], con.radius, target.header->walkableClimb, nearestPt);
         if (ref == 0)
-            continue;
-        if (dtSqr(nearestPt[0] - p[0]) + dtSqr(nearestPt[2] - p[2]) > dtSqr(con.radius))
             continue;
         dtVcopy(&target.verts[targetPoly.verts[1] * 3], nearestPt);
         PushLink(target, targetPoly, ref, 1, oppositeSide, 0, 0);

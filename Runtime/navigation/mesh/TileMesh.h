@@ -158,6 +158,10 @@ private:
     uint32_t AllocLink(MeshTile& tile);
     void FreeLink(MeshTile& tile, uint32_t link);
     void PushLink(MeshTile& tile, Poly& poly, PolyRef ref, uint8_t edge, uint8_t side, uint8_t bmin, uint8_t bmax);
+    // The ground polygon of the tile an off-mesh endpoint lands on: the nearest
+    // within radius across (and climb up and down), or 0.
+    PolyRef FindOffMeshLanding(const MeshTile* tile, const float* pos, float radius, float climb,
+                               float* nearestPt) const;
     void ConnectIntLinks(MeshTile& tile);
     void BaseOffMeshLinks(MeshTile& tile);
     void ConnectExtLinks(MeshTile& tile, MeshTile& target, int side);
