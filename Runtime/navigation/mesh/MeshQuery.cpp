@@ -173,16 +173,8 @@ Status MeshQuery::FindNearestPoly(const float* center, const float* halfExtents,
                     m_Mesh->ClosestPointOnPoly(tile, poly, center, closest, &posOverPoly);
                     if (posOverPoly && m_HeightQuery != nullptr)
                         ApplyHeightQuery(polys[i], center, &closest[1]);
-                    // Over a polygon and within climb: that one, rather than the straight-line nearest.
-                    float diff[3];
-                    dtVsub(diff, center, closest);
-                    float d = 0;
-                    if (posOverPoly) {
-                        d = dtAbs(diff[1]) - tile->header->walkableClimb;
-                        d = d > 0 ? d * d : 0;
-                    } else {
-                        d = dtVlenSqr(diff);
-                    }
+                    const float d =
+                        NearestPolyDistanceSqr(center, closest, posOverPoly, tile->header->walkableClimb);
                     if (d < nearestDistanceSqr) {
                         if (nearestPt != nullptr)
                             dtVcopy(nearestPt, closest);

@@ -682,6 +682,17 @@ int TileMesh::QueryPolygonsInTile(const MeshTile* tile, const float* qmin, const
     return n;
 }
 
+float NearestPolyDistanceSqr(const float* pos, const float* closest, bool posOverPoly, float walkableClimb)
+{
+    // Over a polygon and within climb: that one, rather than the straight-line nearest.
+    float diff[3];
+    dtVsub(diff, pos, closest);
+    if (!posOverPoly)
+        return dtVlenSqr(diff);
+    const float d = dtAbs(diff[1]) - walkableClimb;
+    return d > 0 ? d * d : 0;
+}
+
 PolyRef TileMesh::FindNearestPolyInTile(const MeshTile* tile, const float* center, const float* halfExtents,
                                         float* nearestPt) const
 {
@@ -697,16 +708,7 @@ PolyRef TileMesh::FindNearestPolyInTile(const MeshTile* tile, const float* cente
         float closest[3];
         bool posOverPoly = false;
         ClosestPointOnPoly(polys[i], center, closest, &posOverPoly);
-        // Over a polygon and within climb: that one, rather than the straight-line nearest.
-        float diff[3];
-        dtVsub(diff, center, closest);
-        float d = 0;
-        if (posOverPoly) {
-            d = dtAbs(diff[1]) - tile->header->walkableClimb;
-            d = d > 0 ? d * d : 0;
-        } else {
-            d = dtVlenSqr(diff);
-        }
+        const float d = NearestPolyDistanceSqr(center, closest, posOverPoly, tile->header->walkableClimb);
         if (d < nearestDistanceSqr) {
             dtVcopy(nearestPt, closest);
             nearestDistanceSqr = d;

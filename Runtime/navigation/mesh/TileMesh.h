@@ -191,4 +191,9 @@ private:
     int m_Version = 1;
 };
 
+// How near a polygon's closest point lies to a query point, for choosing the
+// nearest polygon: the squared distance, or, for a point over the polygon,
+// the squared height beyond the walkable climb (0 within it).
+float NearestPolyDistanceSqr(const float* pos, const float* closest, bool posOverPoly, float walkableClimb);
+
 }  // namespace Navigation
