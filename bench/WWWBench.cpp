@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "LoopbackBodyServer.h"
-#include "Platform/Foundation/WWWConnection.h"
-#include "Runtime/bundles/WWW.h"
 
 namespace {
 
@@ -49,15 +47,7 @@ BENCHMARK(BM_PlainCurlGet16MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WWWGet16MB(benchmark::State& state)
 {
-    const std::string url = Server().URL();
-    for (auto _ : state) {
-        WWW* request = MakeWWWRequest(url.c_str(), nullptr, -1, {}, false, 0, 0);
-        while (!request->IsDownloadingDone())
-            WaitForWWWConnections(0.1);
-        if (request->GetError() != nullptr || request->GetSize() != kBodySize)
-            state.SkipWithError("the request failed");
-        request->DropReference();
-    }
+    RunEngineRequestGets(state, Server());
 }
 BENCHMARK(BM_WWWGet16MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 

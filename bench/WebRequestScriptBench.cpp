@@ -161,15 +161,7 @@ BENCHMARK(BM_ScriptWWWGet1MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_EngineWWWGet1MB(benchmark::State& state)
 {
     StartOnce();
-    const std::string url = Server().URL();
-    for (auto _ : state) {
-        WWW* request = MakeWWWRequest(url.c_str(), nullptr, -1, {}, false, 0, 0);
-        while (!request->IsDownloadingDone())
-            WaitForWWWConnections(0.1);
-        if (request->GetError() != nullptr || request->GetSize() != kBodySize)
-            state.SkipWithError("the request failed");
-        request->DropReference();
-    }
+    RunEngineRequestGets(state, Server());
 }
 BENCHMARK(BM_EngineWWWGet1MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
