@@ -2,49 +2,19 @@
 // one plain libcurl transfer of the same bytes from the same server.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <httplib.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "Platform/Foundation/WWWConnection.h"
-#include "Runtime/bundles/WWW.h"
+#include "LoopbackBodyServer.h"
 
 namespace {
 
 constexpr size_t kBodySize = 16u << 20;
 
-// An HTTP server on 127.0.0.1 with the body at "/body", for the whole run.
-class BodyServer {
-public:
-    BodyServer() : m_Body(kBodySize, 'w')
-    {
-        m_Server.Get("/body", [this](const httplib::Request&, httplib::Response& response) {
-            response.set_content(m_Body, "application/octet-stream");
-        });
-        // The connection is kept between transfers; stopping waits at most a second for it.
-        m_Server.set_keep_alive_timeout(1);
-        m_Port = m_Server.bind_to_any_port("127.0.0.1");
-        m_Thread = std::thread([this] { m_Server.listen_after_bind(); });
-    }
-    ~BodyServer()
-    {
-        m_Server.stop();
-        m_Thread.join();
-    }
-    std::string URL() const { return "http://127.0.0.1:" + std::to_string(m_Port) + "/body"; }
-
-private:
-    std::string m_Body;
-    httplib::Server m_Server;
-    int m_Port = 0;
-    std::thread m_Thread;
-};
-
-BodyServer& Server()
+LoopbackBodyServer& Server()
 {
-    static BodyServer server;
+    static LoopbackBodyServer server(kBodySize);
     return server;
 }
 
@@ -77,15 +47,7 @@ BENCHMARK(BM_PlainCurlGet16MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WWWGet16MB(benchmark::State& state)
 {
-    const std::string url = Server().URL();
-    for (auto _ : state) {
-        WWW* request = MakeWWWRequest(url.c_str(), nullptr, -1, {}, false, 0, 0);
-        while (!request->IsDownloadingDone())
-            WaitForWWWConnections(0.1);
-        if (request->GetError() != nullptr || request->GetSize() != kBodySize)
-            state.SkipWithError("the request failed");
-        request->DropReference();
-    }
+    RunEngineRequestGets(state, Server());
 }
 BENCHMARK(BM_WWWGet16MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -5,13 +5,12 @@
 // request (bytes read once done) beside the same transfer through the engine
 // request alone.
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "LoopbackBodyServer.h"
 #include "Platform/Foundation/WWWConnection.h"
 #include "Runtime/bundles/WWW.h"
 #include "Runtime/scripthost/ScriptApi.h"
@@ -132,35 +131,9 @@ void BM_BaselineScanHeaderLineEnds2KB(benchmark::State& state)
 }
 BENCHMARK(BM_BaselineScanHeaderLineEnds2KB)->Unit(benchmark::kMicrosecond);
 
-// An HTTP server on 127.0.0.1 with the body at "/body", for the whole run.
-class BodyServer {
-public:
-    BodyServer() : m_Body(kBodySize, 'w')
-    {
-        m_Server.Get("/body", [this](const httplib::Request&, httplib::Response& response) {
-            response.set_content(m_Body, "application/octet-stream");
-        });
-        m_Server.set_keep_alive_timeout(1);
-        m_Port = m_Server.bind_to_any_port("127.0.0.1");
-        m_Thread = std::thread([this] { m_Server.listen_after_bind(); });
-    }
-    ~BodyServer()
-    {
-        m_Server.stop();
-        m_Thread.join();
-    }
-    std::string URL() const { return "http://127.0.0.1:" + std::to_string(m_Port) + "/body"; }
-
-private:
-    std::string m_Body;
-    httplib::Server m_Server;
-    int m_Port = 0;
-    std::thread m_Thread;
-};
-
-BodyServer& Server()
+LoopbackBodyServer& Server()
 {
-    static BodyServer server;
+    static LoopbackBodyServer server(kBodySize);
     return server;
 }
 
@@ -188,15 +161,7 @@ BENCHMARK(BM_ScriptWWWGet1MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_EngineWWWGet1MB(benchmark::State& state)
 {
     StartOnce();
-    const std::string url = Server().URL();
-    for (auto _ : state) {
-        WWW* request = MakeWWWRequest(url.c_str(), nullptr, -1, {}, false, 0, 0);
-        while (!request->IsDownloadingDone())
-            WaitForWWWConnections(0.1);
-        if (request->GetError() != nullptr || request->GetSize() != kBodySize)
-            state.SkipWithError("the request failed");
-        request->DropReference();
-    }
+    RunEngineRequestGets(state, Server());
 }
 BENCHMARK(BM_EngineWWWGet1MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -54,29 +54,6 @@ void NavMeshGeometry::AddBox(const float* bmin, const float* bmax, uint8_t area)
 
 namespace {
 
-constexpr uint8_t kInsideTile = 0xff;
-
-uint8_t ClassifyPoint(const float* pt, const float* bmin, const float* bmax)
-{
-    constexpr uint8_t kXp = 1, kZp = 2, kXm = 4, kZm = 8;
-    uint8_t outcode = 0;
-    outcode |= (pt[0] >= bmax[0]) ? kXp : 0;
-    outcode |= (pt[2] >= bmax[2]) ? kZp : 0;
-    outcode |= (pt[0] < bmin[0]) ? kXm : 0;
-    outcode |= (pt[2] < bmin[2]) ? kZm : 0;
-    switch (outcode) {
-        case kXp: return 0;
-        case kXp | kZp: return 1;
-        case kZp: return 2;
-        case kXm | kZp: return 3;
-        case kXm: return 4;
-        case kXm | kZm: return 5;
-        case kZm: return 6;
-        case kXp | kZm: return 7;
-        default: return kInsideTile;
-    }
-}
-
 struct BVItem {
     uint16_t bmin[3];
     uint16_t bmax[3];
@@ -267,8 +244,8 @@ std::vector<uint8_t> WriteNavMeshTile(const dtNavMeshCreateParams& params, bool 
         for (int i = 0; i < params.offMeshConCount; ++i) {
             const float* p0 = &params.offMeshConVerts[(i * 2 + 0) * 3];
             const float* p1 = &params.offMeshConVerts[(i * 2 + 1) * 3];
-            classes[i * 2 + 0] = ClassifyPoint(p0, bmin, bmax);
-            classes[i * 2 + 1] = ClassifyPoint(p1, bmin, bmax);
+            classes[i * 2 + 0] = TileSideOfPoint(p0, bmin, bmax);
+            classes[i * 2 + 1] = TileSideOfPoint(p1, bmin, bmax);
             if (classes[i * 2 + 0] == kInsideTile && (p0[1] < bmin[1] || p0[1] > bmax[1]))
                 classes[i * 2 + 0] = 0;
             linkCount += (classes[i * 2 + 0] == kInsideTile) + (classes[i * 2 + 1] == kInsideTile);

@@ -173,16 +173,8 @@ Status MeshQuery::FindNearestPoly(const float* center, const float* halfExtents,
                     m_Mesh->ClosestPointOnPoly(tile, poly, center, closest, &posOverPoly);
                     if (posOverPoly && m_HeightQuery != nullptr)
                         ApplyHeightQuery(polys[i], center, &closest[1]);
-                    // Over a polygon and within climb: that one, rather than the straight-line nearest.
-                    float diff[3];
-                    dtVsub(diff, center, closest);
-                    float d = 0;
-                    if (posOverPoly) {
-                        d = dtAbs(diff[1]) - tile->header->walkableClimb;
-                        d = d > 0 ? d * d : 0;
-                    } else {
-                        d = dtVlenSqr(diff);
-                    }
+                    const float d =
+                        NearestPolyDistanceSqr(center, closest, posOverPoly, tile->header->walkableClimb);
                     if (d < nearestDistanceSqr) {
                         if (nearestPt != nullptr)
                             dtVcopy(nearestPt, closest);
@@ -502,6 +494,27 @@ Status MeshQuery::FindStraightPath(const float* startPos, const float* endPos, c
         // Restarts that added no corner in a row: more than the corridor has
         // portals happen only on damaged (non-finite) geometry, and end the funnel.
         int stalls = 0;
+        // Moves the apex to a funnel corner, adds the corner to the path and
+        // closes the funnel on it.
+        auto restartAtCorner = [&](const float* corner, int cornerIndex, PolyRef cornerRef, uint8_t cornerType) {
+            dtVcopy(portalApex, corner);
+            apexIndex = cornerIndex;
+            uint8_t flags = 0;
+            if (cornerRef == 0)
+                flags = kStraightPathEnd;
+            else if (cornerType == kPolyTypeOffMesh)
+                flags = kStraightPathOffMeshConnection;
+            const int before = *count;
+            const Status appended = AppendVertex(portalApex, flags, cornerRef, straightPath, straightPathFlags,
+                                                 straightPathRefs, count, maxStraightPath);
+            if (*count > before)
+                stalls = 0;
+            dtVcopy(portalLeft, portalApex);
+            dtVcopy(portalRight, portalApex);
+            leftIndex = apexIndex;
+            rightIndex = apexIndex;
+            return appended;
+        };
         for (int i = 0; i < pathSize; ++i) {
             float left[3];
             float right[3];
@@ -536,24 +549,9 @@ Status MeshQuery::FindStraightPath(const float* startPos, const float* endPos, c
                 } else {
                     if (++stalls > pathSize)
                         break;
-                    dtVcopy(portalApex, portalLeft);
-                    apexIndex = leftIndex;
-                    uint8_t flags = 0;
-                    if (leftPolyRef == 0)
-                        flags = kStraightPathEnd;
-                    else if (leftPolyType == kPolyTypeOffMesh)
-                        flags = kStraightPathOffMeshConnection;
-                    const int before = *count;
-                    stat = AppendVertex(portalApex, flags, leftPolyRef, straightPath, straightPathFlags,
-                                        straightPathRefs, count, maxStraightPath);
+                    stat = restartAtCorner(portalLeft, leftIndex, leftPolyRef, leftPolyType);
                     if (stat != kInProgress)
                         return stat;
-                    if (*count > before)
-                        stalls = 0;
-                    dtVcopy(portalLeft, portalApex);
-                    dtVcopy(portalRight, portalApex);
-                    leftIndex = apexIndex;
-                    rightIndex = apexIndex;
                     i = apexIndex;
                     continue;
                 }
@@ -568,24 +566,9 @@ Status MeshQuery::FindStraightPath(const float* startPos, const float* endPos, c
                 } else {
                     if (++stalls > pathSize)
                         break;
-                    dtVcopy(portalApex, portalRight);
-                    apexIndex = rightIndex;
-                    uint8_t flags = 0;
-                    if (rightPolyRef == 0)
-                        flags = kStraightPathEnd;
-                    else if (rightPolyType == kPolyTypeOffMesh)
-                        flags = kStraightPathOffMeshConnection;
-                    const int before = *count;
-                    stat = AppendVertex(portalApex, flags, rightPolyRef, straightPath, straightPathFlags,
-                                        straightPathRefs, count, maxStraightPath);
+                    stat = restartAtCorner(portalRight, rightIndex, rightPolyRef, rightPolyType);
                     if (stat != kInProgress)
                         return stat;
-                    if (*count > before)
-                        stalls = 0;
-                    dtVcopy(portalLeft, portalApex);
-                    dtVcopy(portalRight, portalApex);
-                    leftIndex = apexIndex;
-                    rightIndex = apexIndex;
                     i = apexIndex;
                     continue;
                 }

@@ -27,6 +27,8 @@ constexpr uint8_t kPolyTypeOffMesh = 1;
 constexpr uint8_t kOffMeshBidirectional = 1;
 // Detail triangle edge flag value: the edge lies on the polygon outline.
 constexpr int kDetailEdgeBoundary = 1;
+// Link and off-mesh connection side: the other end lies inside the tile.
+constexpr uint8_t kInsideTile = 0xff;
 
 struct TileHeader {
     int32_t magic;
@@ -112,6 +114,11 @@ struct OffMeshConnection {
     uint32_t userId;
 };
 static_assert(sizeof(OffMeshConnection) == 40);
+
+// The border side of the tile bounds bmin..bmax a point lies beyond, seen
+// from above: 0 past +x, 2 past +z, 4 past -x, 6 past -z, the odd sides the
+// corners between; kInsideTile over the tile.
+uint8_t TileSideOfPoint(const float* pt, const float* bmin, const float* bmax);
 
 // Bytes of a tile whose header holds these counts.
 inline uint64_t TileDataSize(const TileHeader& h)

@@ -17,7 +17,6 @@ namespace Navigation {
 namespace {
 
 constexpr int kMaxNeighbourTiles = 32;
-constexpr uint8_t kInsideTile = 0xff;
 constexpr int kMinSaltBits = 10;
 
 uint32_t Log2OfPow2Above(int value)
@@ -101,27 +100,6 @@ bool OverlapSlabs(const float* amin, const float* amax, const float* bmin, const
     // Check for overlap at end points.
     const float thr = dtSqr(py * 2);
     return dmin * dmin <= thr || dmax * dmax <= thr;
-}
-
-uint8_t ClassifyOffMeshPoint(const float* pt, const float* bmin, const float* bmax)
-{
-    constexpr uint8_t kXp = 1, kZp = 2, kXm = 4, kZm = 8;
-    uint8_t outcode = 0;
-    outcode |= (pt[0] >= bmax[0]) ? kXp : 0;
-    outcode |= (pt[2] >= bmax[2]) ? kZp : 0;
-    outcode |= (pt[0] < bmin[0]) ? kXm : 0;
-    outcode |= (pt[2] < bmin[2]) ? kZm : 0;
-    switch (outcode) {
-        case kXp: return 0;
-        case kXp | kZp: return 1;
-        case kZp: return 2;
-        case kXm | kZp: return 3;
-        case kXm: return 4;
-        case kXm | kZm: return 5;
-        case kZm: return 6;
-        case kXp | kZm: return 7;
-        default: return kInsideTile;
-    }
 }
 
 // Whether the point found lies in the box of half extents around p.
@@ -704,6 +682,17 @@ int TileMesh::QueryPolygonsInTile(const MeshTile* tile, const float* qmin, const
     return n;
 }
 
+float NearestPolyDistanceSqr(const float* pos, const float* closest, bool posOverPoly, float walkableClimb)
+{
+    // Over a polygon and within climb: that one, rather than the straight-line nearest.
+    float diff[3];
+    dtVsub(diff, pos, closest);
+    if (!posOverPoly)
+        return dtVlenSqr(diff);
+    const float d = dtAbs(diff[1]) - walkableClimb;
+    return d > 0 ? d * d : 0;
+}
+
 PolyRef TileMesh::FindNearestPolyInTile(const MeshTile* tile, const float* center, const float* halfExtents,
                                         float* nearestPt) const
 {
@@ -719,16 +708,7 @@ PolyRef TileMesh::FindNearestPolyInTile(const MeshTile* tile, const float* cente
         float closest[3];
         bool posOverPoly = false;
         ClosestPointOnPoly(polys[i], center, closest, &posOverPoly);
-        // Over a polygon and within climb: that one, rather than the straight-line nearest.
-        float diff[3];
-        dtVsub(diff, center, closest);
-        float d = 0;
-        if (posOverPoly) {
-            d = dtAbs(diff[1]) - tile->header->walkableClimb;
-            d = d > 0 ? d * d : 0;
-        } else {
-            d = dtVlenSqr(diff);
-        }
+        const float d = NearestPolyDistanceSqr(center, closest, posOverPoly, tile->header->walkableClimb);
         if (d < nearestDistanceSqr) {
             dtVcopy(nearestPt, closest);
             nearestDistanceSqr = d;
@@ -736,6 +716,16 @@ PolyRef TileMesh::FindNearestPolyInTile(const MeshTile* tile, const float* cente
         }
     }
     return nearest;
+}
+
+PolyRef TileMesh::FindOffMeshLanding(const MeshTile* tile, const float* pos, float radius, float climb,
+                                     float* nearestPt) const
+{
+    const float halfExtents[3] = {radius, climb, radius};
+    const PolyRef ref = FindNearestPolyInTile(tile, pos, halfExtents, nearestPt);
+    if (ref == 0 || dtSqr(nearestPt[0] - pos[0]) + dtSqr(nearestPt[2] - pos[2]) > dtSqr(radius))
+        return 0;
+    return ref;
 }
 
 void TileMesh::ConnectIntLinks(MeshTile& tile)
@@ -762,14 +752,10 @@ void TileMesh::BaseOffMeshLinks(MeshTile& tile)
     for (int i = 0; i < tile.header->offMeshConCount; ++i) {
         OffMeshConnection& con = tile.offMeshCons[i];
         Poly& poly = tile.polys[con.poly];
-        const float halfExtents[3] = {con.radius, tile.header->walkableClimb, con.radius};
         // The start always lies in this tile.
-        const float* p = &con.pos[0];
         float nearestPt[3];
-        const PolyRef ref = FindNearestPolyInTile(&tile, p, halfExtents, nearestPt);
+        const PolyRef ref = FindOffMeshLanding(&tile, &con.pos[0], con.radius, tile.header->walkableClimb, nearestPt);
         if (ref == 0)
-            continue;
-        if (dtSqr(nearestPt[0] - p[0]) + dtSqr(nearestPt[2] - p[2]) > dtSqr(con.radius))
             continue;
         // The endpoint moves onto the mesh.
         dtVcopy(&tile.verts[poly.verts[0] * 3], nearestPt);
@@ -792,13 +778,9 @@ void TileMesh::ConnectExtOffMeshLinks(MeshTile& tile, MeshTile& target, int side
         // A connection whose start found no polygon is not linked at all.
         if (targetPoly.firstLink == kNullLink)
             continue;
-        const float halfExtents[3] = {con.radius, target.header->walkableClimb, con.radius};
-        const float* p = &con.pos[3];
         float nearestPt[3];
-        const PolyRef ref = FindNearestPolyInTile(&tile, p, halfExtents, nearestPt);
+        const PolyRef ref = FindOffMeshLanding(&tile, &con.pos[3], con.radius, target.header->walkableClimb, nearestPt);
         if (ref == 0)
-            continue;
-        if (dtSqr(nearestPt[0] - p[0]) + dtSqr(nearestPt[2] - p[2]) > dtSqr(con.radius))
             continue;
         dtVcopy(&target.verts[targetPoly.verts[1] * 3], nearestPt);
         PushLink(target, targetPoly, ref, 1, oppositeSide, 0, 0);
@@ -947,7 +929,7 @@ PolyRef TileMesh::AddDynamicConnection(const float* start, const float* end, uin
         MeshTile* endTile = &tile;
         float endPt[3];
         PolyRef endRef = nearestWithin(&tile, end, endPt);
-        const uint8_t side = ClassifyOffMeshPoint(end, tile.header->bmin, tile.header->bmax);
+        const uint8_t side = TileSideOfPoint(end, tile.header->bmin, tile.header->bmax);
         if (endRef == 0 && side != kInsideTile) {
             const MeshTile* neighbours[kMaxNeighbourTiles];
             const int n = GetNeighbourTilesAt(tile.header->x, tile.header->y, side, neighbours, kMaxNeighbourTiles);

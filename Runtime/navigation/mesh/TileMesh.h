@@ -158,6 +158,10 @@ private:
     uint32_t AllocLink(MeshTile& tile);
     void FreeLink(MeshTile& tile, uint32_t link);
     void PushLink(MeshTile& tile, Poly& poly, PolyRef ref, uint8_t edge, uint8_t side, uint8_t bmin, uint8_t bmax);
+    // The ground polygon of the tile an off-mesh endpoint lands on: the nearest
+    // within radius across (and climb up and down), or 0.
+    PolyRef FindOffMeshLanding(const MeshTile* tile, const float* pos, float radius, float climb,
+                               float* nearestPt) const;
     void ConnectIntLinks(MeshTile& tile);
     void BaseOffMeshLinks(MeshTile& tile);
     void ConnectExtLinks(MeshTile& tile, MeshTile& target, int side);
@@ -186,5 +190,10 @@ private:
     int m_MinX = 1, m_MinY = 1, m_MaxX = 0, m_MaxY = 0;
     int m_Version = 1;
 };
+
+// How near a polygon's closest point lies to a query point, for choosing the
+// nearest polygon: the squared distance, or, for a point over the polygon,
+// the squared height beyond the walkable climb (0 within it).
+float NearestPolyDistanceSqr(const float* pos, const float* closest, bool posOverPoly, float walkableClimb);
 
 }  // namespace Navigation
