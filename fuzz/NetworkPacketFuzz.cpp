@@ -218,6 +218,10 @@ Net::SystemAddress AddressOf(const char* text, uint16_t port)
 // A player (or, on a client, the server) and an address the manager does not know.
 const Net::SystemAddress kKnown = AddressOf("10.0.0.3", 7000);
 const Net::SystemAddress kStranger = AddressOf("10.0.0.9", 7001);
+const Net::SystemAddress kProxy = AddressOf("10.0.0.5", 10746);
+// More players than this (proxied ones come from the packets) start the
+// server afresh.
+constexpr int kPlayerLimit = 16;
 
 NetworkView* MakeView(const char* name, uint32_t sceneID)
 {
@@ -294,9 +298,10 @@ NetworkManager& SessionManager()
 
 // The manager as server with the known player joined, or as a client of
 // the known address; what an earlier input changed is undone first.
-void EnterRole(NetworkManager& manager, bool server)
+void EnterRole(NetworkManager& manager, bool server, bool useProxy)
 {
-    if (server && !manager.IsServer()) {
+    manager.SetProxy(kProxy, useProxy);
+    if (server && (!manager.IsServer() || manager.GetConnectionCount() > kPlayerLimit)) {
         manager.Disconnect(0, true);
         Check(manager.InitializeServer(8, 0, false, "127.0.0.1"));
     } else if (!server && !manager.IsClient()) {
@@ -312,13 +317,15 @@ void EnterRole(NetworkManager& manager, bool server)
         manager.RemoveRPCs(-1, NetworkViewID(), ~0u);
 }
 
-// The session's first byte: bit 0 the role (server, client), bit 1 the
-// sender (the known peer, a stranger); the rest is the packet.
+// The session's first byte: bit 0 the role (server, client), bits 1 and 2
+// the sender (the known peer, a stranger, the proxy twice), bit 3 proxy use
+// (always on for the proxy); the rest is the packet.
 void RunSession(const uint8_t* data, size_t size, uint8_t selector)
 {
     NetworkManager& manager = SessionManager();
-    EnterRole(manager, (selector & 1) == 0);
-    Deliver(manager, data, size, (selector & 2) == 0 ? kKnown : kStranger);
+    const int sender = selector >> 1 & 3;
+    EnterRole(manager, (selector & 1) == 0, sender >= 2 || (selector & 8) != 0);
+    Deliver(manager, data, size, sender == 0 ? kKnown : sender == 1 ? kStranger : kProxy);
 }
 
 // ---- Seeds ----
@@ -416,9 +423,28 @@ Net::BitStream RemoveCallsPacket()
     return packet;
 }
 
+// A packet as the proxy relays it: [134][client's relay address] then the packet.
+Net::BitStream Relayed(const Net::BitStream& inner)
+{
+    Net::BitStream packet;
+    packet.WriteByte(kRelayedMessage);
+    Net::WriteRelayAddress(packet, AddressOf("10.0.1.7", 7100));
+    packet.WriteBytes(inner.GetData(), inner.GetNumberOfBytesUsed());
+    return packet;
+}
+
+Net::BitStream ProxyRegistration()
+{
+    Net::BitStream packet;
+    packet.WriteByte(kProxyRegistration);
+    packet.WriteI32(1);
+    packet.WriteU16(10800);
+    return packet;
+}
+
 std::vector<std::vector<uint8_t>> SessionSeeds()
 {
-    constexpr uint8_t kServer = 0, kClient = 1, kFromStranger = 2;
+    constexpr uint8_t kServer = 0, kClient = 1, kFromStranger = 2, kFromProxy = 4;
     return {
         SessionSeed(kServer, InitRequest()),
         SessionSeed(kClient, ClientInit()),
@@ -450,6 +476,10 @@ std::vector<std::vector<uint8_t>> SessionSeeds()
         SessionSeed(kServer | kFromStranger, DestroyPacket(kCrateSceneID)),
         SessionSeed(kClient, DestroyPacket(7)),
         SessionSeed(kServer, RemoveCallsPacket()),
+        SessionSeed(kServer | kFromProxy, Relayed(InitRequest())),
+        SessionSeed(kServer | kFromProxy, Relayed(StatePacket(kInitialState, true))),
+        SessionSeed(kServer | kFromProxy, Relayed(InstantiatePacket(255, 1))),
+        SessionSeed(kServer | kFromProxy, ProxyRegistration()),
     };
 }
 
