@@ -300,7 +300,7 @@ NetworkManager& SessionManager()
 // the known address; what an earlier input changed is undone first.
 void EnterRole(NetworkManager& manager, bool server, bool useProxy)
 {
-    manager.SetProxy(kProxy, useProxy);
+    manager.SetProxy(kProxy, false);
     if (server && (!manager.IsServer() || manager.GetConnectionCount() > kPlayerLimit)) {
         manager.Disconnect(0, true);
         Check(manager.InitializeServer(8, 0, false, "127.0.0.1"));
@@ -315,6 +315,7 @@ void EnterRole(NetworkManager& manager, bool server, bool useProxy)
         Deliver(manager, InitRequest(), kKnown);
     if (manager.GetBufferedRPCs().size() > kBufferedCallLimit)
         manager.RemoveRPCs(-1, NetworkViewID(), ~0u);
+    manager.SetProxy(kProxy, useProxy);
 }
 
 // The session's first byte: bit 0 the role (server, client), bits 1 and 2
