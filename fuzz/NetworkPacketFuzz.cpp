@@ -30,9 +30,20 @@
 #include "Scripts/EngineApi/RPC.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
 #include "Scripts/EngineApi/Vector3.h"
+#include "Runtime/core/memory/AllocationManager.h"
+#include "Runtime/core/objects/ClassID.h"
+#include "Runtime/core/objects/ClassList.h"
+#include "Runtime/core/objects/ClassRegistry.h"
+#include "Runtime/core/utility/RuntimeCallbacks.h"
+#include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/MessageRegistry.h"
+#include "Runtime/scene/Transform.h"
+#include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/scripthost/ScriptCallableRegistry.h"
+#include "Runtime/scripthost/ScriptWrappers.h"
+#include "Runtime/scripthost/ScriptingManager.h"
+#include "ScriptRuntime/ScriptCasts.h"
 #include "fuzz/FuzzSupport.h"
-#include "scene/GameObjectTestSupport.h"
-#include "scripthost/bindings/BindingTestSupport.h"
 
 // Arriving multiplayer bytes through every path that reads them: typed
 // bit-stream reads, view ids, the state packer (plain and against a previous
@@ -223,10 +234,28 @@ const Net::SystemAddress kProxy = AddressOf("10.0.0.5", 10746);
 // server afresh.
 constexpr int kPlayerLimit = 16;
 
+template <class T>
+T* Create(ClassID classID)
+{
+    return static_cast<T*>(Object::CreateByClassID(classID, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
+}
+
+GameObject* MakeGameObject(const char* name, bool active)
+{
+    auto* go = Create<GameObject>(ClassIDs::GameObject);
+    go->Reset();
+    go->SetName(name);
+    go->AddComponentInternal(Create<Transform>(ClassIDs::Transform));
+    go->OnAwake(4);
+    if (active)
+        go->Activate();
+    return go;
+}
+
 NetworkView* MakeView(const char* name, uint32_t sceneID)
 {
-    GameObject* go = MakeGameObject(name, false);
-    auto* view = CreateSceneObject<NetworkView>(ClassIDs::NetworkView);
+    GameObject* go = MakeGameObject(name, true);
+    auto* view = Create<NetworkView>(ClassIDs::NetworkView);
     go->AddComponentInternal(view);
     view->SetObserved(go->GetTransform());
     NetworkViewID id;
@@ -234,6 +263,27 @@ NetworkView* MakeView(const char* name, uint32_t sceneID)
     view->SetViewID(id);
     view->OnAwake(4);
     return view;
+}
+
+// The object runtime, the scene's messages and a script manager over the
+// engine's script library and the game scripts.
+void StartRuntime()
+{
+    GetAllocationManager().ThreadInitialize();
+    RunRuntimeInitCallbacks();
+    RegisterClassList();
+    RegisterAllClasses();
+    CreateMessageRegistry();
+    CallClassInitCallbacks();
+    BuildMessageRegistry();
+    ScriptApi::CurrentDomain();
+    auto* scripts = Create<ScriptingManager>(ClassIDs::ScriptingManager);
+    ScriptingManager::AssemblyNames names{LabelAllocator<CoreString>(MemoryLabel::ScriptManager)};
+    names.emplace_back("OrvaneEngine.dll");
+    names.emplace_back("GameScripts.dll");
+    scripts->SetAssemblyNames(names);
+    scripts->OnAwake(1);
+    RegisterScriptCallablesWithModules();
 }
 
 void Deliver(NetworkManager& manager, const uint8_t* data, size_t size, const Net::SystemAddress& sender)
@@ -279,15 +329,17 @@ void Deliver(NetworkManager& manager, const Net::BitStream& stream, const Net::S
 NetworkManager& SessionManager()
 {
     static NetworkManager* manager = [] {
-        StartScriptBindings(true);
         SetConsoleLogHook(&SwallowConsole);
-        auto* made = CreateSceneObject<NetworkManager>(ClassIDs::NetworkManager);
+        StartRuntime();
+        auto* made = Create<NetworkManager>(ClassIDs::NetworkManager);
         GetManagerSlotTable().SetManager(kNetworkManagerSlot, made);
         NetworkView* tower = MakeView("Tower", kTowerSceneID);
-        Script<OrvaneEngine::GameObject>(&tower->GetGameObject())->AddComponent(TypeOf<NetworkPacketFuzz::Turret>());
+        auto* towerScript = static_cast<OrvaneEngine::GameObject*>(ObjectToScriptWrapper(&tower->GetGameObject()));
+        towerScript->AddComponent(
+            static_cast<System::Type*>(ScriptApi::ClassTypeObject(ScriptClassOf<NetworkPacketFuzz::Turret*>())));
         MakeView("Crate", kCrateSceneID);
-        GameObject* prefab = MakeGameObject("Barrel", false, false);
-        prefab->AddComponentInternal(CreateSceneObject<NetworkView>(ClassIDs::NetworkView));
+        GameObject* prefab = MakeGameObject("Barrel", false);
+        prefab->AddComponentInternal(Create<NetworkView>(ClassIDs::NetworkView));
         NetworkAssetGUID guid;
         guid.data[0] = kPrefabGUID;
         made->SetAssetToPrefab({{guid, PPtr<GameObject>(prefab)}});
