@@ -922,6 +922,13 @@ void NetworkManager::HandleInitRequest(const Net::SystemAddress& proxiedClient)
 void NetworkManager::HandleClientInit()
 {
     const Net::SystemAddress sender = m_Packet->systemAddress;
+    // Only the server a client is connecting to answers its init request, and
+    // once: a server, or a client already set up, takes no new identity.
+    const Net::SystemAddress& expected = m_UseProxy ? m_ProxyAddress : m_ServerAddress;
+    if (IsServer() || IsClient() || sender != expected) {
+        LogError(0, "Unhandled message %d from %s", kClientInit, sender.ToString().c_str());
+        return;
+    }
     LoadCurrentPacket(1);
     int32_t version = 0;
     int32_t serverPlayerID = 0;

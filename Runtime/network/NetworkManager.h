@@ -16,7 +16,7 @@
 class GameObject;
 class Transform;
 class NetworkView;
-struct InternalMessageId;
+class InternalMessageId;
 
 // An asset's 128-bit identifier as four words, ordered word by word.
 struct NetworkAssetGUID {

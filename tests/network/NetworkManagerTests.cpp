@@ -351,6 +351,14 @@ TEST_F(NetworkManagerTest, ClientTakesItsIDAndBatchesAndKnowsOnlyTheServer)
     const auto& ranges = manager->GetViewIDAllocator().GetAvailableRanges();
     ASSERT_EQ(ranges.size(), 2u);
     EXPECT_EQ(ranges[0].first, 150u);
+    // Another answer, from the server or anyone else, changes nothing.
+    const std::vector<uint8_t> again(init.GetData(), init.GetData() + init.GetNumberOfBytesUsed());
+    Dispatch(again, NetTest::AddressOf(server));
+    Net::SystemAddress stranger;
+    ASSERT_TRUE(Net::SystemAddress::FromText("10.0.0.8", 4000, stranger));
+    Dispatch(again, stranger);
+    EXPECT_TRUE(Logged("Unhandled message 129 from 10.0.0.8:4000"));
+    EXPECT_EQ(manager->GetConnectionCount(), 1);
 
     // State for a view the server owns is applied when the server sends it.
     NetworkView* view = MakeView(1);
@@ -424,6 +432,11 @@ TEST_F(NetworkManagerTest, UnhandledAndGatedMessagesFollowTheDebugLevel)
     Dispatch({136, 0, 0, 0, 1, 0, 9}, sender);
     EXPECT_TRUE(Logged("Unhandled message 136 from 10.0.0.2:4000"));
     EXPECT_EQ(manager->GetRelayPort(), 0);
+    // A server is no one's client.
+    Dispatch({129, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 50, 0, 0, 0, 0}, sender);
+    EXPECT_TRUE(Logged("Unhandled message 129 from 10.0.0.2:4000"));
+    EXPECT_TRUE(manager->IsServer());
+    EXPECT_EQ(manager->GetPlayerID(), 0);
 
     LogRecorder::Entries().clear();
     manager->SetDebugLevel(-1);
