@@ -34,9 +34,7 @@ struct TransformState {
 // The transform's state as a network view sends it.
 void SerializeTransform(StatePacker& packer, TransformState& state)
 {
-    packer.Serialize(state.position, 1e-5f);
-    packer.Serialize(state.rotation, 1e-4f);
-    packer.Serialize(state.scale, 1e-5f);
+    packer.Serialize(state.position, 1e-5f, state.rotation, 1e-4f, state.scale, 1e-5f);
 }
 
 std::vector<TransformState> MakeStates()

@@ -131,9 +131,7 @@ void BM_PackerAlone1000UnchangedImages(benchmark::State& state)
         Vector3f position = transform.GetLocalPosition();
         Quaternionf rotation = transform.GetLocalRotation();
         Vector3f scale = transform.GetLocalScale();
-        packer.Serialize(position, 1e-5f);
-        packer.Serialize(rotation, 1e-4f);
-        packer.Serialize(scale, 1e-5f);
+        packer.Serialize(position, 1e-5f, rotation, 1e-4f, scale, 1e-5f);
     };
     for (int i = 0; i < kViews; ++i) {
         StatePacker first(stream, &previous[i], nullptr, 0, false);

@@ -27,9 +27,7 @@ void SerializeTransform(StatePacker& packer, Transform& transform)
     Vector3f position = transform.GetLocalPosition();
     Quaternionf rotation = transform.GetLocalRotation();
     Vector3f scale = transform.GetLocalScale();
-    packer.Serialize(position, 1e-5f);
-    packer.Serialize(rotation, 1e-4f);
-    packer.Serialize(scale, 1e-5f);
+    packer.Serialize(position, 1e-5f, rotation, 1e-4f, scale, 1e-5f);
     if (packer.IsReading() && packer.IsOk())
         transform.SetLocalTRS(position, rotation, scale);
 }
@@ -38,9 +36,7 @@ void SerializeRigidbody(StatePacker& packer, Rigidbody& body, IPhysics& physics)
 {
     RigidbodyState state;
     physics.GetRigidbodyState(body, state);
-    packer.Serialize(state.position, 1e-5f);
-    packer.Serialize(state.rotation, 1e-4f);
-    packer.Serialize(state.velocity, 1e-5f);
+    packer.Serialize(state.position, 1e-5f, state.rotation, 1e-4f, state.velocity, 1e-5f);
     packer.Serialize(state.angularVelocity, 1e-5f);
     if (packer.IsReading() && packer.IsOk())
         physics.SetRigidbodyState(body, state);

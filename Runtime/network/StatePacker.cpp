@@ -4,10 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/core/math/Quaternionf.h"
-#include "Runtime/core/math/Vector3f.h"
-#include "Runtime/network/peer/BitStream.h"
-
 namespace {
 
 // The view id as its image holds it: level prefix, id, type.
@@ -22,19 +18,6 @@ ViewIDImage ImageOf(const NetworkViewID& viewID)
 
 }  // namespace
 
-StatePacker::StatePacker(Net::BitStream& stream, bool reading) : m_Stream(stream), m_Reading(reading) {}
-
-StatePacker::StatePacker(Net::BitStream& stream, std::vector<uint8_t>* newState, const uint8_t* previousState,
-                         size_t previousSize, bool reading)
-    : m_Stream(stream), m_Reading(reading), m_PreviousState(previousState),
-      m_PreviousSize(previousState != nullptr ? previousSize : 0), m_NewState(newState)
-{
-    // The new image is usually as long as the previous one: it is written in
-    // place, and cut to its length when the packer is done.
-    if (m_NewState != nullptr)
-        m_NewState->resize(m_PreviousSize);
-}
-
 void StatePacker::ReadPrevious(void* out, size_t size)
 {
     if (m_PreviousPosition + size <= m_PreviousSize)
@@ -42,12 +25,6 @@ void StatePacker::ReadPrevious(void* out, size_t size)
     else
         std::memset(out, 0, size);
     m_PreviousPosition += size;
-}
-
-StatePacker::~StatePacker()
-{
-    if (m_NewState != nullptr)
-        m_NewState->resize(m_NewPosition);
 }
 
 void StatePacker::AppendNew(const void* value, size_t size)
@@ -113,7 +90,7 @@ void StatePacker::Serialize(bool& value)
     AppendNew(&image, 1);
 }
 
-void StatePacker::Serialize(uint8_t& value)
+void StatePacker::SerializeByte(uint8_t& value)
 {
     if (!Compressing()) {
         if (IsWriting()) {
@@ -130,7 +107,7 @@ void StatePacker::Serialize(uint8_t& value)
                       [&](uint8_t& v) { return m_Stream.ReadByte(v); });
 }
 
-void StatePacker::Serialize(int32_t& value)
+void StatePacker::SerializeInt(int32_t& value)
 {
     if (!Compressing()) {
         if (IsWriting()) {
@@ -147,7 +124,7 @@ void StatePacker::Serialize(int32_t& value)
                       [&](int32_t& v) { return m_Stream.ReadI32(v); });
 }
 
-void StatePacker::Serialize(float& value, float maxDelta)
+void StatePacker::SerializeFloat(float& value, float maxDelta)
 {
     if (!Compressing()) {
         if (IsWriting()) {
@@ -166,47 +143,21 @@ void StatePacker::Serialize(float& value, float maxDelta)
                       [&](float& v) { return m_Stream.ReadFloat(v); });
 }
 
-void StatePacker::Serialize(Vector3f& value, float maxDelta)
+// A vector or rotation that is not unchanged as a whole goes a float at a
+// time, as Serialize(float) takes them.
+void StatePacker::SerializeVector(Vector3f& value, float maxDelta)
 {
-    float components[3] = {value.x, value.y, value.z};
-    SerializeFloats(components, maxDelta);
-    value = Vector3f{components[0], components[1], components[2]};
+    Serialize(value.x, maxDelta);
+    Serialize(value.y, maxDelta);
+    Serialize(value.z, maxDelta);
 }
 
-void StatePacker::Serialize(Quaternionf& value, float maxDelta)
+void StatePacker::SerializeQuaternion(Quaternionf& value, float maxDelta)
 {
-    float components[4] = {value.x, value.y, value.z, value.w};
-    SerializeFloats(components, maxDelta);
-    value = Quaternionf{components[0], components[1], components[2], components[3]};
-}
-
-// The floats of a vector one after another, as Serialize(float) would take
-// them. A compressing writer whose values all stay within max delta writes
-// their 0 bits and copies their previous images at once.
-template <int Count>
-void StatePacker::SerializeFloats(float (&values)[Count], float maxDelta)
-{
-    constexpr size_t kBytes = Count * sizeof(float);
-    if (Compressing() && IsWriting() && m_PreviousPosition + kBytes <= m_PreviousSize) {
-        float previous[Count];
-        std::memcpy(previous, m_PreviousState + m_PreviousPosition, kBytes);
-        int changed = 0;
-        for (int i = 0; i < Count; ++i)
-            changed |= !(std::fabs(values[i] - previous[i]) < maxDelta);
-        if (changed == 0) {
-            m_Stream.WriteZeroBits(Count);
-            if (m_NewPosition + kBytes <= m_NewState->size()) {
-                std::memcpy(m_NewState->data() + m_NewPosition, previous, kBytes);
-                m_NewPosition += kBytes;
-            } else {
-                AppendNew(previous, kBytes);
-            }
-            m_PreviousPosition += kBytes;
-            return;
-        }
-    }
-    for (float& value : values)
-        Serialize(value, maxDelta);
+    Serialize(value.x, maxDelta);
+    Serialize(value.y, maxDelta);
+    Serialize(value.z, maxDelta);
+    Serialize(value.w, maxDelta);
 }
 
 void StatePacker::Serialize(NetworkViewID& value)

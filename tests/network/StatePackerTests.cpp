@@ -183,3 +183,79 @@ TEST(StatePackerTests, PlainPackersRoundTripAndFailOnShortInput)
 }
 
 }  // namespace
+
+// The whole-transform call against the three calls it stands for: the same
+// bits, image and written flag, and a reader of either gets the same values,
+// whether nothing, one component or the scale changed, and against an image
+// too short to compare with.
+TEST(StatePackerTests, TheWholeTransformCallPacksAsItsThreeCalls)
+{
+    struct Transform {
+        Vector3f position{1.5f, 2.0f, -0.25f};
+        Quaternionf rotation{0.0f, 0.7071f, 0.0f, 0.7071f};
+        Vector3f scale{1.0f, 1.0f, 1.0f};
+    };
+    struct Case {
+        const char* name;
+        size_t previousSize;
+        void (*change)(Transform&);
+    };
+    const Case cases[] = {
+        {"unchanged", 40, [](Transform&) {}},
+        {"rotation moved", 40, [](Transform& t) { t.rotation.y += 0.5f; }},
+        {"scale moved", 40, [](Transform& t) { t.scale.z = 2.0f; }},
+        {"drift below max delta", 40, [](Transform& t) { t.position.x += 5e-6f; }},
+        {"short previous image", 22, [](Transform& t) { t.position.y = 0.0f; }},
+        {"no previous image", 0, [](Transform&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transform before;
+        std::vector<uint8_t> previous;
+        {
+            Net::BitStream ignored;
+            StatePacker first(ignored, &previous, nullptr, 0, false);
+            first.Serialize(before.position, 1e-5f, before.rotation, 1e-4f, before.scale, 1e-5f);
+        }
+        ASSERT_EQ(previous.size(), 40u);
+        Transform after = before;
+        c.change(after);
+
+        Net::BitStream whole, separate;
+        std::vector<uint8_t> wholeImage, separateImage;
+        bool wholeWrote = false, separateWrote = false;
+        {
+            Transform t = after;
+            StatePacker packer(whole, &wholeImage, previous.data(), c.previousSize, false);
+            packer.Serialize(t.position, 1e-5f, t.rotation, 1e-4f, t.scale, 1e-5f);
+            wholeWrote = packer.HasWritten();
+        }
+        {
+            Transform t = after;
+            StatePacker packer(separate, &separateImage, previous.data(), c.previousSize, false);
+            packer.Serialize(t.position, 1e-5f);
+            packer.Serialize(t.rotation, 1e-4f);
+            packer.Serialize(t.scale, 1e-5f);
+            separateWrote = packer.HasWritten();
+        }
+        ASSERT_EQ(whole.GetNumberOfBitsUsed(), separate.GetNumberOfBitsUsed());
+        EXPECT_EQ(std::memcmp(whole.GetData(), separate.GetData(), whole.GetNumberOfBytesUsed()), 0);
+        EXPECT_EQ(wholeImage, separateImage);
+        EXPECT_EQ(wholeWrote, separateWrote);
+
+        Transform read;
+        std::vector<uint8_t> readImage;
+        {
+            StatePacker packer(separate, &readImage, previous.data(), c.previousSize, true);
+            packer.Serialize(read.position, 1e-5f, read.rotation, 1e-4f, read.scale, 1e-5f);
+            EXPECT_TRUE(packer.IsOk());
+        }
+        EXPECT_EQ(readImage, separateImage);
+        float rotationY = 0;
+        std::memcpy(&rotationY, &readImage[16], 4);
+        EXPECT_EQ(read.rotation.y, rotationY);
+        float scaleZ = 0;
+        std::memcpy(&scaleZ, &readImage[36], 4);
+        EXPECT_EQ(read.scale.z, scaleZ);
+    }
+}

@@ -33,8 +33,15 @@ public:
     void Write0() { WriteBool(false); }
     void Write1() { WriteBool(true); }
     void WriteBool(bool value) { WriteSmall(value ? 0x80 : 0, 1); }
-    // count (at most 8) zero bits.
-    void WriteZeroBits(uint32_t count) { WriteSmall(0, count); }
+    // count (at most 24) zero bits.
+    void WriteZeroBits(uint32_t count)
+    {
+        Reserve(32);
+        uint8_t* out = &m_Data[m_BitsUsed >> 3];
+        out[0] = static_cast<uint8_t>(out[0] & (0xFF00u >> (m_BitsUsed & 7)));
+        out[1] = out[2] = out[3] = 0;
+        m_BitsUsed += count;
+    }
     void WriteByte(uint8_t value) { WriteBits(&value, 8); }
     void WriteU16(uint16_t value);
     void WriteU32(uint32_t value);
