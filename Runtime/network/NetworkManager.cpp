@@ -182,37 +182,45 @@ bool NetworkManager::GetAssetGUID(InstanceID prefab, NetworkAssetGUID& guid) con
 
 // ---- Logging ----
 
+namespace {
+
+// One line of the manager's log at its debug level: errors from level 0 up,
+// information from 1, full detail from 2.
+void LogAtLevel(int debugLevel, int lowestLevel, bool error, InstanceID context, const char* format, va_list args)
+{
+    if (debugLevel < lowestLevel)
+        return;
+    const std::string text = FormatLine(format, args);
+    if (error)
+        ErrorString(text.c_str(), context);
+    else
+        LogString(text.c_str());
+}
+
+}  // namespace
+
 void NetworkManager::LogError(InstanceID context, const char* format, ...) const
 {
-    if (m_DebugLevel < 0)
-        return;
     va_list args;
     va_start(args, format);
-    const std::string text = FormatLine(format, args);
+    LogAtLevel(m_DebugLevel, 0, true, context, format, args);
     va_end(args);
-    ErrorString(text.c_str(), context);
 }
 
 void NetworkManager::LogInfo(const char* format, ...) const
 {
-    if (m_DebugLevel <= 0)
-        return;
     va_list args;
     va_start(args, format);
-    const std::string text = FormatLine(format, args);
+    LogAtLevel(m_DebugLevel, 1, false, InstanceID(), format, args);
     va_end(args);
-    LogString(text.c_str());
 }
 
 void NetworkManager::LogFull(const char* format, ...) const
 {
-    if (m_DebugLevel <= 1)
-        return;
     va_list args;
     va_start(args, format);
-    const std::string text = FormatLine(format, args);
+    LogAtLevel(m_DebugLevel, 2, false, InstanceID(), format, args);
     va_end(args);
-    LogString(text.c_str());
 }
 
 // ---- Starting and ending ----
