@@ -9,23 +9,30 @@
 
 namespace {
 
-int32_t QualitySettings_GetQualityLevel() { return QualitySettingsInstance().GetCurrentIndex(); }
+// While no quality settings are loaded (a script run before the managers, or
+// a player without them) the level reads 0 and the setters change nothing.
+int32_t QualitySettings_GetQualityLevel()
+{
+    const QualitySettings* settings = QualitySettingsIfLoaded();
+    return settings != nullptr ? settings->GetCurrentIndex() : 0;
+}
 
 // Past either end the index is clamped back, so the same level is stored and
 // applied again.
-void QualitySettings_IncreaseLevel(int32_t applyExpensiveChanges)
+void StepQualityLevel(int32_t step, int32_t applyExpensiveChanges)
 {
-    QualitySettings& settings = QualitySettingsInstance();
-    settings.SetCurrentIndex(settings.GetCurrentIndex() + 1, applyExpensiveChanges != 0);
+    if (QualitySettings* settings = QualitySettingsIfLoaded())
+        settings->SetCurrentIndex(settings->GetCurrentIndex() + step, applyExpensiveChanges != 0);
 }
 
-void QualitySettings_DecreaseLevel(int32_t applyExpensiveChanges)
-{
-    QualitySettings& settings = QualitySettingsInstance();
-    settings.SetCurrentIndex(settings.GetCurrentIndex() - 1, applyExpensiveChanges != 0);
-}
+void QualitySettings_IncreaseLevel(int32_t applyExpensiveChanges) { StepQualityLevel(1, applyExpensiveChanges); }
+void QualitySettings_DecreaseLevel(int32_t applyExpensiveChanges) { StepQualityLevel(-1, applyExpensiveChanges); }
 
-void QualitySettings_set_shadowDistance(float distance) { QualitySettingsInstance().SetShadowDistance(distance); }
+void QualitySettings_set_shadowDistance(float distance)
+{
+    if (QualitySettings* settings = QualitySettingsIfLoaded())
+        settings->SetShadowDistance(distance);
+}
 
 // Gamma (0) while no player settings are loaded, as the player settings
 // themselves answer in this player.

@@ -112,6 +112,17 @@ TEST_F(DeviceBindings, ShadowDistanceChangesTheCurrentLevelOnlyAndTheColourSpace
     EXPECT_EQ(ScriptQuality::get_activeColorSpace(), OrvaneEngine::ColorSpace::Gamma);
 }
 
+TEST_F(DeviceBindings, WithoutQualitySettingsTheLevelReadsZeroAndNothingChanges)
+{
+    SetManagerSlot(kQualitySettingsSlot, nullptr);
+    EXPECT_EQ(ScriptQuality::GetQualityLevel(), 0);
+    ScriptQuality::IncreaseLevel(true);
+    ScriptQuality::DecreaseLevel();
+    ScriptQuality::set_shadowDistance(12.0f);
+    EXPECT_EQ(ScriptQuality::GetQualityLevel(), 0);
+    EXPECT_EQ(quality->GetCurrentIndex(), 3);
+}
+
 TEST_F(DeviceBindings, TheScreenReportsItsSurfaceAt60HertzAndControlsTheIdleTimer)
 {
     DeviceProfile profile = GetDeviceProfile();
