@@ -167,7 +167,8 @@ void ScriptBehaviour::CallPerFrameMethod(int32_t index)
     if (!HasScriptObject())
         return;
     EnsureStarted();
-    if (!IsStillBound())
+    // A Start that ran just now may have switched this component off.
+    if (!IsStillBound() || !GetEnabled())
         return;
     ScriptMethod* method = MethodAt(index);
     if (method == nullptr || !IsGameObjectActive())

@@ -64,8 +64,19 @@ struct Recorder : OrvaneEngine::ScriptBehaviour {
         if (AwakeRaises())
             ScriptApi::RaiseArgumentException("Awake failed");
     }
+    // A component that Start switches off (null: none).
+    static ::Behaviour*& DisableInStart()
+    {
+        static ::Behaviour* target = nullptr;
+        return target;
+    }
     void OnEnable() { Calls().push_back("OnEnable"); }
-    void Start() { Calls().push_back("Start"); }
+    void Start()
+    {
+        Calls().push_back("Start");
+        if (::Behaviour* target = DisableInStart())
+            target->SetEnabled(false);
+    }
     void Update() { Calls().push_back("Update"); }
     void OnDisable() { Calls().push_back("OnDisable"); }
     void OnDestroy()
@@ -197,6 +208,17 @@ TEST_F(ScriptBehaviourTest, AwakeAndOnEnableComeFirstAndStartRunsBeforeTheFirstU
     RunFrame();
     EXPECT_EQ(Calls(), (Log{"Awake", "OnEnable", "Start", "Update", "Update"}));
     EXPECT_TRUE(component->IsStartCalled());
+}
+
+TEST_F(ScriptBehaviourTest, AComponentItsStartSwitchesOffGetsNoUpdateThatFrame)
+{
+    ScriptBehaviour* component = AddScript("Recorder");
+    Racing::Recorder::DisableInStart() = component;
+    // Start comes due inside the update pass itself, then the pass's Update.
+    BehaviourManagerInstance().Update();
+    Racing::Recorder::DisableInStart() = nullptr;
+    RunFrame();
+    EXPECT_EQ(Calls(), (Log{"Awake", "OnEnable", "Start", "OnDisable"}));
 }
 
 TEST_F(ScriptBehaviourTest, StartRunsOnceHoweverOftenTheComponentIsSwitchedOffAndOn)
