@@ -47,8 +47,10 @@ namespace FrontEndRaceTests {
 namespace OE = OrvaneEngine;
 
 constexpr double kFrame = 1.0 / 60.0;
-// The race of one lap is over well within a minute of game time.
-constexpr int kMaxRaceFrames = 60 * 60;
+// The race of one lap takes 21-45 s of game time (the rivals' order is drawn
+// afresh each run, and a run where the car is boxed in by them goes long): two
+// minutes is a race that does not end.
+constexpr int kMaxRaceFrames = 2 * 60 * 60;
 // The results reveal their last star 2 s (real time) after they open.
 constexpr int kResultsFrames = 60 * 3;
 
