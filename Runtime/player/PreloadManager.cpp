@@ -126,13 +126,18 @@ void PreloadManager::SetWaitsForLoadingThreadEachFrame(bool waits)
 
 void PreloadManager::StepUntilLoadingThreadSettles()
 {
-    PreloadStep(false);
-    while (!LoadingThreadSettled()) {
+    // The step after the thread is seen settled completes what it finished
+    // last: one that finished between a step and the look still completes on
+    // this frame.
+    for (;;) {
+        const bool settled = LoadingThreadSettled();
+        PreloadStep(false);
+        if (settled)
+            return;
         // What is loading may wait for a download or for objects the step
         // integrates.
         PerformWWWConnections();
         Thread::SleepSeconds(kSettleSleepSeconds);
-        PreloadStep(false);
     }
 }
 
