@@ -59,7 +59,9 @@ void ColorCorrectionCurvesSaturation::RebuildLookups()
     PrepareResources();
     if (redCurve == nullptr || greenCurve == nullptr || blueCurve == nullptr)
         return;
-    LookupTextures::ForEachStep([this](float t, int32_t column) {
+    for (float t = 0.0f; t <= 1.0f; t += LookupTextures::kLookupStep)
+    {
+        const auto column = static_cast<int32_t>(t * 255.0f);
         LookupTextures::WriteGrey(channelLookup, column, 0, redCurve, t);
         LookupTextures::WriteGrey(channelLookup, column, 1, greenCurve, t);
         LookupTextures::WriteGrey(channelLookup, column, 2, blueCurve, t);
@@ -67,7 +69,7 @@ void ColorCorrectionCurvesSaturation::RebuildLookups()
         LookupTextures::WriteGrey(depthChannelLookup, column, 0, depthRedCurve, t);
         LookupTextures::WriteGrey(depthChannelLookup, column, 1, depthGreenCurve, t);
         LookupTextures::WriteGrey(depthChannelLookup, column, 2, depthBlueCurve, t);
-    });
+    }
     channelLookup->Apply();
     depthChannelLookup->Apply();
     depthMixLookup->Apply();

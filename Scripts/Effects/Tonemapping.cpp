@@ -8,6 +8,7 @@
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/Effects/EffectBlits.h"
 #include "Scripts/Effects/EffectProperties.h"
+#include "Scripts/Effects/LookupTextures.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/AnnotationAttributes.h"
 #include "Scripts/EngineApi/Camera.h"
@@ -78,7 +79,7 @@ float Tonemapping::BakeCurveTexture()
     }
     if (remapCurve->get_length() >= 1)
         range = remapCurve->get_Item(remapCurve->get_length() - 1).get_keyTime();
-    for (float b = 0.0f; b <= 1.0f; b += 0.003921569f)
+    for (float b = 0.0f; b <= 1.0f; b += LookupTextures::kLookupStep)
     {
         const float c = remapCurve->Evaluate(b * range);
         curveTexture->SetPixel(static_cast<int32_t>(std::floor(b * 255.0f)), 0, OrvaneEngine::Color(c, c, c, 1.0f));

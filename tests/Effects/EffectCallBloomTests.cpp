@@ -44,6 +44,7 @@ inline constexpr char kSetRT[] = "OrvaneEngine.Graphics::Internal_SetRT";
 inline constexpr char kClear[] = "OrvaneEngine.GL::INTERNAL_CALL_Internal_Clear";
 inline constexpr char kSetPixels3D[] = "OrvaneEngine.Texture3D::SetPixels";
 inline constexpr char kFrameCount[] = "OrvaneEngine.Time::get_frameCount";
+inline constexpr char kRenderWithShader[] = "OrvaneEngine.Camera::RenderWithShader";
 
 // The names of this file's effects' properties, for the log.
 std::string Name(int32_t id)
@@ -119,6 +120,10 @@ protected:
             [](OE::Texture3D*, Array<OE::Color>* pixels, int32_t) {
                 LastPixels3D() = pixels;
                 return std::string("SetPixels3D");
+            });
+        Wrap<kRenderWithShader, void(OE::Camera*, OE::Shader*, ScriptString*)>::Install(
+            [](OE::Camera*, OE::Shader*, ScriptString* tag) {
+                return "RenderWithShader '" + ScriptString::ToUtf8(tag) + "'";
             });
         Formats().clear();
         FrameCount() = 1;
@@ -464,6 +469,40 @@ TEST_F(MotionBlur, TwoImagePassesInOneFrameRememberTheFrameOnce)
     EXPECT_EQ(blur->previousPosition, (OE::Vector3{3.0f, 0.0f, 0.0f}));
     blur->set_enabled(false);
     EXPECT_EQ(blur->motionBlurMaterial, nullptr);
+}
+
+TEST_F(MotionBlur, ExcludedLayersRenderZeroVelocityThroughAHiddenCameraAndTheTiledModeNeedsCompute)
+{
+    auto* blur = Effect();
+    blur->excludeLayers = OE::LayerMask(1 << 8);
+    blur->clearShader = MakeShader(1);
+    Frame(blur, Source(64, 64));
+    ASSERT_TRUE(OE::Object::op_Implicit(blur->exclusionCamera));
+    EXPECT_EQ(ScriptApi::WrapperCachedPointer(blur->exclusionCamera)->GetHideFlags(), 4u);
+    EXPECT_EQ(LinesStarting("RenderWithShader"), (Lines{"RenderWithShader ''"}));
+    auto* hidden = static_cast<OE::Camera*>(blur->exclusionCamera->get_camera());
+    EXPECT_FALSE(hidden->get_enabled());
+    EXPECT_EQ(hidden->get_cullingMask(), 1 << 8);
+    EXPECT_EQ(hidden->get_clearFlags(), 4);
+    Frame(blur, Source(64, 64));
+    EXPECT_EQ(Count("RenderWithShader"), 1u) << "the same hidden camera again";
+
+    // With compute shaders the tiled material draws all three passes.
+    blur->excludeLayers = OE::LayerMask(0);
+    blur->blurMode = 3;
+    blur->tiledShader = MakeShader(3);
+    GetGraphicsCaps().hasComputeShaders = true;
+    GetGraphicsCaps().shaderLevel = 50;
+    Frame(blur, Source(64, 64));
+    ASSERT_TRUE(OE::Object::op_Implicit(blur->tiledMaterial));
+    EXPECT_EQ(LinesStarting("BlitMaterial"),
+              (Lines{"BlitMaterial src tmp 64x64 0", "BlitMaterial tmp 64x64 tmp 8x8 0", "BlitMaterial tmp 8x8 tmp 8x8 1",
+                     "BlitMaterial src null 2"}));
+    OE::GameObject* exclusion = blur->exclusionCamera;
+    OE::Material* tiled = blur->tiledMaterial;
+    blur->set_enabled(false);
+    EXPECT_FALSE(OE::Object::op_Implicit(exclusion));
+    EXPECT_FALSE(OE::Object::op_Implicit(tiled));
 }
 
 namespace {
