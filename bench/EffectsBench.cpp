@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "MallocCounter.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
@@ -13,6 +14,13 @@
 #include "Runtime/shading/ShaderGlobals.h"
 #include "Runtime/textures/TempRenderTexturePool.h"
 #include "Scripts/Effects/Antialiasing.h"
+#include "Scripts/Effects/Bloom.h"
+#include "Scripts/Effects/CameraMotionBlur.h"
+#include "Scripts/Effects/ColorCorrectionCurvesSaturation.h"
+#include "Scripts/Effects/Tonemapping.h"
+#include "Scripts/EngineApi/AnimationCurve.h"
+#include "Scripts/EngineApi/GL.h"
+#include "Scripts/EngineApi/Keyframe.h"
 #include "Scripts/Effects/EffectProperties.h"
 #include "Scripts/Effects/Glow.h"
 #include "Scripts/Effects/ScreenSpaceAmbientOcclusion.h"
@@ -235,6 +243,274 @@ void BM_TriangleMeshesBuild(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TriangleMeshesBuild);
+
+// The second set: one frame of the bloom with streak flares, of camera
+// motion blur in its tiled mode and of adaptive tonemapping, each beside the
+// same temporaries, material values and blits issued directly; and the
+// curves effect's lookups rebuilt beside evaluating the same curves into a
+// plain array.
+struct SecondSet {
+    Effects::Bloom* bloom = nullptr;
+    Effects::CameraMotionBlur* motion = nullptr;
+    Effects::Tonemapping* tonemap = nullptr;
+    Effects::ColorCorrectionCurvesSaturation* curves = nullptr;
+};
+
+SecondSet& SharedSecondSet()
+{
+    static SecondSet* set = [] {
+        Scene& scene = SharedScene();
+        auto* made = new SecondSet;
+        OE::GameObject* go = scene.camera->get_gameObject();
+        made->bloom = static_cast<Effects::Bloom*>(go->AddComponent(TypeOf<Effects::Bloom>()));
+        made->bloom->blendShader = made->bloom->flareShader = made->bloom->brightPassShader = MakeShader(11);
+        made->bloom->blurFlareShader = MakeShader(5);
+        made->bloom->flareIntensity = 1.0f;
+        made->bloom->Start();
+        made->motion = static_cast<Effects::CameraMotionBlur*>(go->AddComponent(TypeOf<Effects::CameraMotionBlur>()));
+        made->motion->motionBlurShader = MakeShader(8);
+        made->motion->Start();
+        made->tonemap = static_cast<Effects::Tonemapping*>(go->AddComponent(TypeOf<Effects::Tonemapping>()));
+        made->tonemap->tonemapShader = MakeShader(11);
+        made->tonemap->tonemapperType = 6;
+        made->tonemap->Start();
+        made->curves = static_cast<Effects::ColorCorrectionCurvesSaturation*>(
+            go->AddComponent(TypeOf<Effects::ColorCorrectionCurvesSaturation>()));
+        made->curves->simpleShader = made->curves->depthShader = made->curves->selectiveShader = MakeShader(1);
+        auto* keys = Array<OE::Keyframe>::New(3);
+        (*keys)[0] = OE::Keyframe(0.0f, 0.0f, 1.0f, 1.0f);
+        (*keys)[1] = OE::Keyframe(0.5f, 0.6f, 1.0f, 1.0f);
+        (*keys)[2] = OE::Keyframe(1.0f, 1.0f, 1.0f, 1.0f);
+        OE::AnimationCurve* curve = OE::AnimationCurve::New(keys);
+        ScriptApi::NewStrongHandle(curve);
+        made->curves->redCurve = made->curves->greenCurve = made->curves->blueCurve = made->curves->depthMixCurve =
+            made->curves->depthRedCurve = made->curves->depthGreenCurve = made->curves->depthBlueCurve = curve;
+        made->curves->Start();
+        if (!made->bloom->get_enabled() || !made->motion->get_enabled() || !made->tonemap->get_enabled() ||
+            !made->curves->get_enabled())
+            std::abort();
+        return made;
+    }();
+    return *set;
+}
+
+void BM_BloomWithFlaresFrame(benchmark::State& state)
+{
+    SecondSet& set = SharedSecondSet();
+    TimeFrames(state, [&set](Scene& s) { set.bloom->OnRenderImage(s.source, s.destination); });
+}
+BENCHMARK(BM_BloomWithFlaresFrame);
+
+void ClearBlack(OE::RenderTexture* target)
+{
+    OE::Graphics::BindRenderTarget(target);
+    OE::GL::Clear(false, true, OE::Color(0, 0, 0, 1));
+}
+
+void BM_BaselineBloomWithFlaresBlits(benchmark::State& state)
+{
+    SecondSet& set = SharedSecondSet();
+    TimeFrames(state, [&set](Scene& s) {
+        const auto format = OE::RenderTextureFormat(7);
+        OE::Material* blend = set.bloom->blendMaterial;
+        OE::Material* blur = set.bloom->blurFlareMaterial;
+        OE::Material* bright = set.bloom->brightPassMaterial;
+        const int32_t offsets = Properties::Id(Properties::kBloomOffsets);
+        const int32_t stretch = Properties::Id(Properties::kStretchWidth);
+        const float aspect = static_cast<float>(kWidth) / kHeight;
+        OE::RenderTexture* quarter = OE::RenderTexture::GetTemporary(kWidth / 4, kHeight / 4, 0, format);
+        OE::RenderTexture* half = OE::RenderTexture::GetTemporary(kWidth / 2, kHeight / 2, 0, format);
+        OE::Graphics::Blit(s.source, half, blend, 2);
+        OE::RenderTexture* down = OE::RenderTexture::GetTemporary(kWidth / 4, kHeight / 4, 0, format);
+        OE::Graphics::Blit(half, down, blend, 2);
+        OE::Graphics::Blit(down, quarter, blend, 6);
+        OE::RenderTexture::ReleaseTemporary(down);
+        OE::RenderTexture::ReleaseTemporary(half);
+        OE::RenderTexture* bloom = OE::RenderTexture::GetTemporary(kWidth / 4, kHeight / 4, 0, format);
+        bright->SetVector4(Properties::Id(Properties::kBloomThreshold), {0.5f, 0.5f, 0.5f, 0.5f});
+        OE::Graphics::Blit(quarter, bloom, bright, 1);
+        for (int r = 0; r < 2; ++r)
+        {
+            const float spread = (1.0f + r * 0.25f) * 2.5f;
+            OE::RenderTexture* t = OE::RenderTexture::GetTemporary(kWidth / 4, kHeight / 4, 0, format);
+            blur->SetVector4(offsets, {0, spread / 512.0f, 0, 0});
+            OE::Graphics::Blit(bloom, t, blur, 4);
+            OE::RenderTexture::ReleaseTemporary(bloom);
+            bloom = OE::RenderTexture::GetTemporary(kWidth / 4, kHeight / 4, 0, format);
+            blur->SetVector4(offsets, {spread / aspect / 512.0f, 0, 0, 0});
+            OE::Graphics::Blit(t, bloom, blur, 4);
+            OE::RenderTexture::ReleaseTemporary(t);
+            if (r == 0)
+            {
+                ClearBlack(quarter);
+                OE::Graphics::Blit(bloom, quarter);
+            }
+            else
+            {
+                quarter->MarkRestoreExpected();
+                OE::Graphics::Blit(bloom, quarter, blend, 10);
+            }
+        }
+        ClearBlack(bloom);
+        OE::Graphics::Blit(quarter, bloom, blend, 6);
+        OE::RenderTexture* flares = OE::RenderTexture::GetTemporary(kWidth / 4, kHeight / 4, 0, format);
+        blur->SetVector4(offsets, {1, 0, 0, 0});
+        blur->SetVector4(Properties::Id(Properties::kBloomThreshold), {0.3f, 1, 0, 0});
+        blur->SetVector4(Properties::Id(Properties::kBloomTint), {0.225f, 0.225f, 0.45f, 0.5625f});
+        blur->SetFloat(Properties::Id(Properties::kBloomSaturation), 0.75f);
+        quarter->DiscardContents();
+        OE::Graphics::Blit(bloom, quarter, blur, 2);
+        flares->DiscardContents();
+        OE::Graphics::Blit(quarter, flares, blur, 3);
+        const float w = 2.5f / aspect / 512.0f;
+        blur->SetVector4(offsets, {w, 0, 0, 0});
+        for (int i = 0; i < 3; ++i)
+        {
+            OE::RenderTexture* from = i % 2 == 0 ? flares : quarter;
+            OE::RenderTexture* to = i % 2 == 0 ? quarter : flares;
+            blur->SetFloat(stretch, 2.5f * static_cast<float>(1 << i));
+            to->DiscardContents();
+            OE::Graphics::Blit(from, to, blur, 1);
+        }
+        for (int i = 0; i < 2; ++i)
+        {
+            blur->SetVector4(offsets, {2 * w, 0, 0, 0});
+            flares->DiscardContents();
+            OE::Graphics::Blit(quarter, flares, blur, 4);
+            blur->SetVector4(offsets, {2 * w, 0, 0, 0});
+            quarter->DiscardContents();
+            OE::Graphics::Blit(flares, quarter, blur, 4);
+        }
+        blend->SetFloat(Properties::Id(Properties::kIntensity), 1.0f);
+        bloom->MarkRestoreExpected();
+        OE::Graphics::Blit(quarter, bloom, blend, 9);
+        OE::RenderTexture::ReleaseTemporary(flares);
+        blend->SetFloat(Properties::Id(Properties::kIntensity), 0.5f);
+        blend->SetTexture(Properties::Id(Properties::kColorBuffer), s.source);
+        OE::RenderTexture* up = OE::RenderTexture::GetTemporary(kWidth / 2, kHeight / 2, 0, format);
+        OE::Graphics::Blit(bloom, up);
+        OE::Graphics::Blit(up, s.destination, blend, 1);
+        OE::RenderTexture::ReleaseTemporary(up);
+        OE::RenderTexture::ReleaseTemporary(quarter);
+        OE::RenderTexture::ReleaseTemporary(bloom);
+    });
+}
+BENCHMARK(BM_BaselineBloomWithFlaresBlits);
+
+void BM_CameraMotionBlurFrame(benchmark::State& state)
+{
+    SecondSet& set = SharedSecondSet();
+    TimeFrames(state, [&set](Scene& s) { set.motion->OnRenderImage(s.source, s.destination); });
+}
+BENCHMARK(BM_CameraMotionBlurFrame);
+
+void BM_BaselineCameraMotionBlurBlits(benchmark::State& state)
+{
+    SecondSet& set = SharedSecondSet();
+    TimeFrames(state, [&set](Scene& s) {
+        const auto format = OE::RenderTextureFormat(13);
+        OE::Material* m = set.motion->motionBlurMaterial;
+        OE::RenderTexture* velocity = OE::RenderTexture::GetTemporary(kWidth, kHeight, 0, format);
+        OE::RenderTexture* tileMax = OE::RenderTexture::GetTemporary(kWidth / 8, kHeight / 8, 0, format);
+        OE::RenderTexture* neighbourMax = OE::RenderTexture::GetTemporary(kWidth / 8, kHeight / 8, 0, format);
+        for (OE::RenderTexture* t : {velocity, tileMax, neighbourMax})
+            t->set_filterMode(OE::FilterMode::Point);
+        for (OE::RenderTexture* t : {s.source, velocity, neighbourMax, tileMax})
+            t->set_wrapMode(OE::TextureWrapMode::Clamp);
+        OE::Matrix4x4 viewProjection = OE::Matrix4x4::op_Multiply(
+            OE::GL::GetGPUProjectionMatrix(s.camera->get_projectionMatrix(), true), s.camera->get_worldToCameraMatrix());
+        const OE::Matrix4x4 inverse = OE::Matrix4x4::Inverse(viewProjection);
+        OE::Material::INTERNAL_CALL_SetMatrix(m, Properties::Id(Properties::kInverseViewProjection),
+                                              const_cast<OE::Matrix4x4*>(&inverse));
+        OE::Material::INTERNAL_CALL_SetMatrix(m, Properties::Id(Properties::kPreviousViewProjection), &viewProjection);
+        OE::Matrix4x4 toPrevious = OE::Matrix4x4::op_Multiply(viewProjection, inverse);
+        OE::Material::INTERNAL_CALL_SetMatrix(m, Properties::Id(Properties::kToPreviousViewProjection), &toPrevious);
+        m->SetFloat(Properties::Id(Properties::kMaxVelocity), 8.0f);
+        m->SetFloat(Properties::Id(Properties::kMaxRadius), 8.0f);
+        m->SetFloat(Properties::Id(Properties::kMinVelocity), 0.1f);
+        m->SetFloat(Properties::Id(Properties::kVelocityScale), 0.375f);
+        m->SetFloat(Properties::Id(Properties::kJitter), 0.05f);
+        m->SetTexture(Properties::Id(Properties::kNoiseTex), nullptr);
+        m->SetTexture(Properties::Id(Properties::kVelocityTex), velocity);
+        m->SetTexture(Properties::Id(Properties::kNeighbourMaxTex), neighbourMax);
+        m->SetTexture(Properties::Id(Properties::kTileTex), tileMax);
+        OE::Graphics::Blit(s.source, velocity, m, 0);
+        s.source->set_filterMode(OE::FilterMode::Bilinear);
+        m->SetFloat(Properties::Id(Properties::kSoftZDistance), 0.005f);
+        OE::Graphics::Blit(velocity, tileMax, m, 2);
+        OE::Graphics::Blit(tileMax, neighbourMax, m, 3);
+        OE::Graphics::Blit(s.source, s.destination, m, 4);
+        OE::RenderTexture::ReleaseTemporary(velocity);
+        OE::RenderTexture::ReleaseTemporary(tileMax);
+        OE::RenderTexture::ReleaseTemporary(neighbourMax);
+    });
+}
+BENCHMARK(BM_BaselineCameraMotionBlurBlits);
+
+void BM_AdaptiveTonemappingFrame(benchmark::State& state)
+{
+    SecondSet& set = SharedSecondSet();
+    TimeFrames(state, [&set](Scene& s) { set.tonemap->OnRenderImage(s.source, s.destination); });
+}
+BENCHMARK(BM_AdaptiveTonemappingFrame);
+
+void BM_BaselineAdaptiveTonemappingBlits(benchmark::State& state)
+{
+    SecondSet& set = SharedSecondSet();
+    set.tonemap->OnRenderImage(SharedScene().source, SharedScene().destination);
+    TimeFrames(state, [&set](Scene& s) {
+        const auto format = OE::RenderTextureFormat(13);
+        OE::Material* m = set.tonemap->tonemapMaterial;
+        OE::RenderTexture* square = OE::RenderTexture::GetTemporary(256, 256, 0, format);
+        OE::Graphics::Blit(s.source, square);
+        OE::RenderTexture* chain[8];
+        for (int i = 0; i < 8; ++i)
+            chain[i] = OE::RenderTexture::GetTemporary(256 / (2 << i), 256 / (2 << i), 0, format);
+        OE::Graphics::Blit(square, chain[0], m, 1);
+        for (int i = 0; i < 7; ++i)
+            OE::Graphics::Blit(chain[i], chain[i + 1], m, 9);
+        m->SetFloat(Properties::Id(Properties::kAdaptationSpeed), 1.5f);
+        set.tonemap->adaptedLuminance->MarkRestoreExpected();
+        OE::Graphics::Blit(chain[7], set.tonemap->adaptedLuminance, m, 2);
+        m->SetVector4(Properties::Id(Properties::kHdrParams), {0.4f, 0.4f, 0.4f, 4.0f});
+        m->SetTexture(Properties::Id(Properties::kSmallTex), set.tonemap->adaptedLuminance);
+        OE::Graphics::Blit(s.source, s.destination, m, 10);
+        for (OE::RenderTexture* link : chain)
+            OE::RenderTexture::ReleaseTemporary(link);
+        OE::RenderTexture::ReleaseTemporary(square);
+    });
+}
+BENCHMARK(BM_BaselineAdaptiveTonemappingBlits);
+
+void BM_CurveLookupsRebuild(benchmark::State& state)
+{
+    SecondSet& set = SharedSecondSet();
+    set.curves->RebuildLookups();
+    for (auto _ : state)
+        set.curves->RebuildLookups();
+}
+BENCHMARK(BM_CurveLookupsRebuild);
+
+void BM_BaselineCurveTexelsIntoArray(benchmark::State& state)
+{
+    SecondSet& set = SharedSecondSet();
+    std::vector<OE::Color> texels(256 * 7);
+    OE::AnimationCurve* curves[] = {set.curves->redCurve,      set.curves->greenCurve,     set.curves->blueCurve,
+                                    set.curves->depthMixCurve, set.curves->depthRedCurve,  set.curves->depthGreenCurve,
+                                    set.curves->depthBlueCurve};
+    for (auto _ : state)
+    {
+        int column = 0;
+        for (float t = 0.0f; t <= 1.0f; t += 0.003921569f, ++column)
+            for (int row = 0; row < 7; ++row)
+            {
+                const float v = std::clamp(curves[row]->Evaluate(t), 0.0f, 1.0f);
+                texels[static_cast<size_t>(row * 256 + column)] = OE::Color(v, v, v, 1.0f);
+            }
+        benchmark::DoNotOptimize(texels.data());
+    }
+}
+BENCHMARK(BM_BaselineCurveTexelsIntoArray);
 
 }  // namespace
 

@@ -62,6 +62,72 @@ inline constexpr const char* kEdgeSharpness = "_EdgeSharpness";
 inline constexpr const char* kOffsetScale = "_OffsetScale";
 inline constexpr const char* kBlurRadius = "_BlurRadius";
 
+// The bloom family, the optimised blurs, camera motion blur, the colour
+// corrections, contrast enhance, crease shading, tonemapping and the
+// vignette. A role two effects share has one name.
+inline constexpr const char* kBloomOffsets = "_Offsets";
+inline constexpr const char* kBloomThreshold = "_Threshold";
+inline constexpr const char* kBloomTint = "_TintColor";
+inline constexpr const char* kBloomSaturation = "_Saturation";
+inline constexpr const char* kStretchWidth = "_StretchWidth";
+inline constexpr const char* kColorBuffer = "_ColorBuffer";
+inline constexpr const char* kFlareMask = "_FlareMask";
+inline constexpr const char* kFlareTintA = "_TintA";
+inline constexpr const char* kFlareTintB = "_TintB";
+inline constexpr const char* kFlareTintC = "_TintC";
+inline constexpr const char* kFlareTintD = "_TintD";
+inline constexpr const char* kAlphaMask = "_AlphaMask";
+inline constexpr const char* kVignetteAmount = "_Amount";
+// The optimised blur's and bloom's (and mobile bloom's) parameter vector and
+// the blurred bloom image.
+inline constexpr const char* kParameter = "_Parameter";
+inline constexpr const char* kBloomTex = "_Bloom";
+inline constexpr const char* kOffsetsA = "_OffsetsA";
+inline constexpr const char* kOffsetsB = "_OffsetsB";
+// Camera motion blur.
+inline constexpr const char* kInverseViewProjection = "_InvViewProj";
+inline constexpr const char* kPreviousViewProjection = "_PrevViewProj";
+inline constexpr const char* kToPreviousViewProjection = "_ToPrevViewProjCombined";
+inline constexpr const char* kMaxVelocity = "_MaxVelocity";
+inline constexpr const char* kMaxRadius = "_MaxRadius";
+inline constexpr const char* kMinVelocity = "_MinVelocity";
+inline constexpr const char* kVelocityScale = "_VelocityScale";
+inline constexpr const char* kJitter = "_Jitter";
+inline constexpr const char* kVelocityTex = "_VelTex";
+inline constexpr const char* kNeighbourMaxTex = "_NeighbourMaxTex";
+inline constexpr const char* kTileTex = "_TileTexDebug";
+inline constexpr const char* kSoftZDistance = "_SoftZDistance";
+inline constexpr const char* kDisplayVelocityScale = "_DisplayVelocityScale";
+inline constexpr const char* kBlurDirection = "_BlurDirectionPacked";
+// Colour correction by curves and by lookup texture.
+inline constexpr const char* kChannelLookup = "_RgbTex";
+inline constexpr const char* kDepthMixLookup = "_ZCurve";
+inline constexpr const char* kDepthChannelLookup = "_RgbDepthTex";
+inline constexpr const char* kFromColor = "_SelColor";
+inline constexpr const char* kToColor = "_TargetColor";
+inline constexpr const char* kLookupScale = "_Scale";
+inline constexpr const char* kLookupOffset = "_Offset";
+inline constexpr const char* kLookupTex = "_ClutTex";
+// Contrast enhance and crease shading.
+inline constexpr const char* kBlurredTex = "_MainTexBlurred";
+inline constexpr const char* kDifferenceThreshold = "_DifferenceThreshold";
+inline constexpr const char* kFullDepthTex = "_HrDepthTex";
+inline constexpr const char* kBlurredDepthTex = "_LrDepthTex";
+// Tonemapping.
+inline constexpr const char* kExposure = "_ExposureAdjustment";
+inline constexpr const char* kRangeScale = "_RangeScale";
+inline constexpr const char* kCurveTex = "_Curve";
+inline constexpr const char* kAdaptationSpeed = "_AdaptionSpeed";
+inline constexpr const char* kHdrParams = "_HdrParams";
+inline constexpr const char* kSmallTex = "_SmallTex";
+// Vignette and chromatic aberration.
+inline constexpr const char* kVignetteBlur = "_Blur";
+inline constexpr const char* kVignetteTex = "_VignetteTex";
+inline constexpr const char* kChromaticAberration = "_ChromaticAberration";
+inline constexpr const char* kAxialAberration = "_AxialAberration";
+inline constexpr const char* kAberrationDistance = "_DistanceVector";
+inline constexpr const char* kLuminance = "_Luminance";
+
 // The engine's property id of one of the names above, looked up once per
 // name (the names are compared by address, so pass the constants).
 int32_t Id(const char* name);
