@@ -485,9 +485,16 @@ BENCHMARK(BM_BaselineAdaptiveTonemappingBlits);
 void BM_CurveLookupsRebuild(benchmark::State& state)
 {
     SecondSet& set = SharedSecondSet();
+    RecordingGfxDevice& device = *SharedScene().device;
     set.curves->RebuildLookups();
     for (auto _ : state)
+    {
         set.curves->RebuildLookups();
+        // The recording device keeps a copy of every upload: dropped each
+        // time, as the frames drop their calls, so that it does not grow.
+        device.calls.clear();
+        device.uploads.clear();
+    }
 }
 BENCHMARK(BM_CurveLookupsRebuild);
 

@@ -835,18 +835,19 @@ void Texture2D::SetPixel(int imageIndex, int x, int y, const ColorRGBA& colour)
 {
     if (!CheckReadable())
         return;
-    if (!CheckPixelImageIndex(imageIndex, m_ImageCount, "SetPixel called on an undefined image (valid values are 0 - ",
-                              GetInstanceID()))
-        return;
-    PixelImageRef image;
-    if (!ExtractImage(image, imageIndex, 0)) {
-        ErrorString(IsCompressedTextureFormat(m_TextureFormat)
-                        ? "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8"
-                        : "Unable to retrieve image reference",
-                    GetInstanceID());
+    // Written per texel by scripts: the checks' reports stay off the way.
+    if (imageIndex < 0 || imageIndex >= m_ImageCount) [[unlikely]] {
+        CheckPixelImageIndex(imageIndex, m_ImageCount, "SetPixel called on an undefined image (valid values are 0 - ",
+                             GetInstanceID());
         return;
     }
-    SetImagePixel(image, x, y, GetWrapMode() != 0, colour);
+    if (IsCompressedTextureFormat(m_TextureFormat)) [[unlikely]] {
+        ErrorString("Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8", GetInstanceID());
+        return;
+    }
+    // The top level of the image starts the image: no mip chain to measure.
+    SetImagePixel(m_ImageData + int64_t(imageIndex) * m_CompleteImageSize, m_Width, m_Height, m_TextureFormat, x, y,
+                  GetWrapMode() != 0, colour);
 }
 
 ColorRGBA Texture2D::GetPixelBilinear(int imageIndex, float u, float v) const

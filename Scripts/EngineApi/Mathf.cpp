@@ -112,16 +112,6 @@ int32_t Mathf::RoundAsInt(float f) { return SaturatingInt(RoundToNearest(f)); }
 
 float Mathf::SignNonZero(float f) { return f < 0.0f ? -1.0f : 1.0f; }
 
-float Mathf::ClampBetween(float value, float min, float max)
-{
-    return value < min ? min : (value > max ? max : value);
-}
-
-int32_t Mathf::ClampBetween(int32_t value, int32_t min, int32_t max)
-{
-    return value < min ? min : (value > max ? max : value);
-}
-
 float Mathf::ClampUnit(float f) { return f < 0.0f ? 0.0f : (f < 1.0f ? f : 1.0f); }
 
 float Mathf::Interpolate(float a, float b, float t) { return a + (b - a) * ClampUnit(t); }

@@ -48,8 +48,14 @@ public:
     // -1 below 0, else 1 (0 and NaN give 1).
     static float SignNonZero(float f);
 
-    static float ClampBetween(float value, float min, float max);
-    static int32_t ClampBetween(int32_t value, int32_t min, int32_t max);
+    static float ClampBetween(float value, float min, float max)
+    {
+        return value < min ? min : (value > max ? max : value);
+    }
+    static int32_t ClampBetween(int32_t value, int32_t min, int32_t max)
+    {
+        return value < min ? min : (value > max ? max : value);
+    }
     static float ClampUnit(float f);
     // a + (b - a)·t with t clamped to [0, 1].
     static float Interpolate(float a, float b, float t);

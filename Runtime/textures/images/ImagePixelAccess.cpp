@@ -27,6 +27,9 @@ int32_t ResolveCoordinate(int64_t c, int32_t size, bool clamp)
 {
     if (size < 1)
         return 0;
+    // Inside the image (the common case) neither rule changes the coordinate.
+    if (c >= 0 && c < size)
+        return int32_t(c);
     if (clamp)
         return int32_t(std::clamp<int64_t>(c, 0, size - 1));
     if (c < 0)
@@ -285,11 +288,8 @@ bool HasPixels(const uint8_t* data, int32_t width, int32_t height)
 
 uint8_t ColourChannelToByte(float value)
 {
-    if (!(value > 0.0f))
-        return 0;
-    if (value > 1.0f)
-        return 255;
-    return uint8_t(value * 255.0f + 0.5f);
+    // Saturate sends NaN to 0 too; no branch, as every written channel comes here.
+    return uint8_t(Saturate(value) * 255.0f + 0.5f);
 }
 
 PackedColorRGBA GetImagePixel32(const uint8_t* data, int32_t width, int32_t height, int32_t format, bool clamp,
@@ -415,6 +415,34 @@ bool SetImagePixelBlock(uint8_t* data, int32_t width, int32_t height, int32_t fo
             WritePixel(p, format, c[column]);
     }
     return true;
+}
+
+void SetImagePixel(uint8_t* data, int32_t width, int32_t height, int32_t format, int32_t x, int32_t y, bool clamp,
+                   const ColorRGBA& colour)
+{
+    if (!HasPixels(data, width, height))
+        return;
+    const int64_t index = int64_t(ResolveCoordinate(y, height, clamp)) * width + ResolveCoordinate(x, width, clamp);
+    // One switch picks the pixel's size and its conversion.
+    switch (format)
+    {
+    case TextureFormat::Alpha8:
+        WritePixel(data + index, format, colour);
+        return;
+    case TextureFormat::RGB565:
+        WritePixel(data + index * 2, format, colour);
+        return;
+    case TextureFormat::RGB24:
+        WritePixel(data + index * 3, format, colour);
+        return;
+    case TextureFormat::RGBA32:
+    case TextureFormat::ARGB32:
+        WritePixel(data + index * 4, format, colour);
+        return;
+    default:
+        ErrorString(kUnsupportedWrite);
+        return;
+    }
 }
 
 void SetImagePixel(const PixelImageRef& image, int32_t x, int32_t y, bool clamp, const ColorRGBA& colour)

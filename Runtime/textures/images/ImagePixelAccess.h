@@ -44,6 +44,9 @@ bool SetImagePixelBlock(uint8_t* data, int32_t width, int32_t height, int32_t fo
                         int32_t blockWidth, int32_t blockHeight, int32_t colourCount, const ColorRGBA* colours);
 // Writes one pixel of an image (Alpha8, RGB24, RGBA32, ARGB32, RGB565).
 void SetImagePixel(const PixelImageRef& image, int32_t x, int32_t y, bool clamp, const ColorRGBA& colour);
+// The same for a tightly packed image: rows of width pixels from data.
+void SetImagePixel(uint8_t* data, int32_t width, int32_t height, int32_t format, int32_t x, int32_t y, bool clamp,
+                   const ColorRGBA& colour);
 
 // Float channel to byte: below 0 (and NaN) 0, above 1 255, else v x 255 rounded.
 uint8_t ColourChannelToByte(float value);
