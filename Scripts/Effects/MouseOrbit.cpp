@@ -19,6 +19,8 @@ constexpr float kOrbitStep = 0.02f;
 
 }  // namespace
 
+MouseOrbit::MouseOrbit() : yawAxis(ScriptString::NewUtf8("Mouse X")), pitchAxis(ScriptString::NewUtf8("Mouse Y")) {}
+
 void MouseOrbit::Start()
 {
     const Vector3 angles = get_transform()->get_eulerAngles();
@@ -33,8 +35,6 @@ void MouseOrbit::LateUpdate()
 {
     if (!Object::op_Implicit(target))
         return;
-    static ScriptString* const yawAxis = ScriptString::NewUtf8("Mouse X");
-    static ScriptString* const pitchAxis = ScriptString::NewUtf8("Mouse Y");
     yaw += OrvaneEngine::Input::GetAxis(yawAxis) * yawSpeed * kOrbitStep;
     pitch -= OrvaneEngine::Input::GetAxis(pitchAxis) * pitchSpeed * kOrbitStep;
     pitch = WrapAndClampAngle(pitch, static_cast<float>(pitchMin), static_cast<float>(pitchMax));
@@ -59,5 +59,6 @@ float MouseOrbit::WrapAndClampAngle(float angle, float min, float max)
 ORVANE_SCRIPT_CLASS(Effects::MouseOrbit, OrvaneEngine::ScriptBehaviour,
                     CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "Camera-Control/Mouse Orbit"), FIELD(target),
                     FIELD(distance), FIELD(yawSpeed), FIELD(pitchSpeed), FIELD(pitchMin), FIELD(pitchMax),
-                    PRIVATE_FIELD(yaw), PRIVATE_FIELD(pitch), METHOD(Start), METHOD(LateUpdate),
+                    PRIVATE_FIELD(yaw), PRIVATE_FIELD(pitch), PRIVATE_FIELD(yawAxis),
+                    PRIVATE_FIELD(pitchAxis), METHOD(Start), METHOD(LateUpdate),
                     METHOD(WrapAndClampAngle), METHOD(Main));

@@ -13,6 +13,8 @@ namespace Effects {
 // the frame time. Nothing happens while the target is missing.
 class MouseOrbit : public OrvaneEngine::ScriptBehaviour {
 public:
+    MouseOrbit();
+
     OrvaneEngine::Transform* target = nullptr;
     float distance = 10.0f;
     float yawSpeed = 250.0f;
@@ -28,6 +30,10 @@ public:
     // One turn added or taken beyond +-360, then clamped to min..max.
     static float WrapAndClampAngle(float angle, float min, float max);
     void Main() {}
+
+    // The names of the two axes, made once (not serialized).
+    ScriptString* yawAxis = nullptr;
+    ScriptString* pitchAxis = nullptr;
 };
 
 }  // namespace Effects

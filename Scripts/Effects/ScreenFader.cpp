@@ -28,15 +28,11 @@ constexpr int32_t kCube = 3;
 constexpr float kWhiteFadeRate = 0.25f;
 constexpr float kBlackFadeRate = 0.5f;
 
-ScriptString* ColorName()
-{
-    static ScriptString* const name = ScriptString::NewUtf8(EffectProperties::kColor);
-    return name;
-}
-
 Renderer* RendererOf(GameObject* box) { return static_cast<Renderer*>(box->get_renderer()); }
 
 }  // namespace
+
+ScreenFader::ScreenFader() : colorName(ScriptString::NewUtf8(EffectProperties::kColor)) {}
 
 void ScreenFader::Start()
 {
@@ -45,12 +41,12 @@ void ScreenFader::Start()
     {
         if (coverMaterial == nullptr)
             RaiseScriptException(nullptr);
-        if (!coverMaterial->HasProperty(ColorName()))
+        if (!coverMaterial->HasProperty(colorName))
             OrvaneEngine::Debug::LogWarningMessage(
                 ScriptString::NewUtf8("The screen fader's cover material has no \"_Color\" property to fade."),
                 get_transform());
         CreateCover();
-        coverMaterial->SetColor(ColorName(), Color{0.0f, 0.0f, 0.0f, 1.0f});
+        coverMaterial->SetColor(colorName, Color{0.0f, 0.0f, 0.0f, 1.0f});
     }
     StartCoroutine(ScriptString::NewUtf8("WarmUpIfEnabled"));
 }
@@ -76,13 +72,13 @@ OrvaneEngine::IEnumerator ScreenFader::FadeWhite(float from, float step)
 {
     CreateCover();
     fadeMaterial = RendererOf(cover)->get_sharedMaterial();
-    fadeMaterial->SetColor(ColorName(), Color{1.0f, 1.0f, 1.0f, 0.0f});
+    fadeMaterial->SetColor(colorName, Color{1.0f, 1.0f, 1.0f, 0.0f});
     co_yield nullptr;
     Color colour{1.0f, 1.0f, 1.0f, from};
     while (step > 0.0f ? colour.a < 1.0f : colour.a > 0.0f)
     {
         colour.a += OrvaneEngine::Time::get_deltaTime() * step;
-        fadeMaterial->SetColor(ColorName(), colour);
+        fadeMaterial->SetColor(colorName, colour);
         co_yield nullptr;
     }
     RemoveCover();
@@ -139,7 +135,7 @@ OrvaneEngine::IEnumerator ScreenFader::WarmUpShaders()
     do
     {
         colour.a -= OrvaneEngine::Time::get_deltaTime() * kBlackFadeRate;
-        coverMaterial->SetColor(ColorName(), colour);
+        coverMaterial->SetColor(colorName, colour);
         co_yield nullptr;
     } while (colour.a > 0.0f);
     RemoveCover();
@@ -150,7 +146,7 @@ OrvaneEngine::IEnumerator ScreenFader::WarmUpShaders()
 ORVANE_SCRIPT_CLASS(Effects::ScreenFader, OrvaneEngine::ScriptBehaviour,
                     CLASS_ATTRIBUTE(OrvaneEngine::RequireComponent, ScriptClassOf<OrvaneEngine::Camera*>()),
                     FIELD(warmUpShaders), FIELD(warmUpOnStart), FIELD(coverMaterial), FIELD(cover),
-                    PRIVATE_FIELD(warmUpMaterial), PRIVATE_FIELD(warmUpBox), PRIVATE_FIELD(fadeMaterial),
+                    PRIVATE_FIELD(warmUpMaterial), PRIVATE_FIELD(warmUpBox), PRIVATE_FIELD(fadeMaterial), PRIVATE_FIELD(colorName),
                     VIRTUAL_METHOD(Start), VIRTUAL_METHOD(CreateCover), VIRTUAL_METHOD(FadeToWhite),
                     VIRTUAL_METHOD(FadeFromWhite), VIRTUAL_METHOD(RemoveCover), VIRTUAL_METHOD(WarmUpIfEnabled),
                     VIRTUAL_METHOD(WarmUpShaders), VIRTUAL_METHOD(Main));

@@ -15,6 +15,8 @@ namespace Effects {
 // by other scripts, fade a white cover in or out over four seconds.
 class ScreenFader : public OrvaneEngine::ScriptBehaviour {
 public:
+    ScreenFader();
+
     Array<OrvaneEngine::Shader*>* warmUpShaders = nullptr;
     bool warmUpOnStart = true;
     OrvaneEngine::Material* coverMaterial = nullptr;
@@ -34,6 +36,8 @@ public:
     OrvaneEngine::Material* warmUpMaterial = nullptr;
     OrvaneEngine::GameObject* warmUpBox = nullptr;
     OrvaneEngine::Material* fadeMaterial = nullptr;
+    // The colour property's name, made once.
+    ScriptString* colorName = nullptr;
 
 private:
     OrvaneEngine::IEnumerator FadeWhite(float from, float step);
