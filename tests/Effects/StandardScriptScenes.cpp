@@ -162,6 +162,21 @@ TEST_F(StandardScripts, MouseOrbitWrapsAndClampsItsPitchAndDoesNothingWithoutATa
     const OE::Quaternion rotation = OE::Quaternion::FromEulerDegrees(30.0f, 0.0f, 0.0f);
     ExpectNear(eye->get_transform()->get_position(), rotation * Vector3{0.0f, 0.0f, -10.0f} + Vector3{0, 0, 10});
 
+    // The pointer's movement steers: right turns the yaw up, up lowers the pitch.
+    const float yaw = orbit->yaw;
+    const float pitch = orbit->pitch;
+    input->SetMouseDelta(Vector2f(4.0f, 0.0f));
+    input->ProcessInput();
+    orbit->LateUpdate();
+    EXPECT_GT(orbit->yaw, yaw);
+    EXPECT_FLOAT_EQ(orbit->pitch, pitch);
+    input->InputEndFrame();
+    input->SetMouseDelta(Vector2f(0.0f, 4.0f));
+    input->ProcessInput();
+    orbit->LateUpdate();
+    EXPECT_LT(orbit->pitch, pitch);
+    input->InputEndFrame();
+
     // A target destroyed while running leaves the transform where it is, quietly.
     const Vector3 before = eye->get_transform()->get_position();
     OE::Object::DestroyImmediate(target);
