@@ -177,6 +177,61 @@ std::string DepthOfFieldBokehShaderText()
     return ShaderText("Orvane/Effects/Depth Of Field Bokeh", {sprites});
 }
 
+std::string LensBlurMainShaderText()
+{
+    using namespace DepthShaderParts;
+    const std::string curve = Properties::kFocusCurve;
+    const std::string offsets = Properties::kOffsets;
+    const std::string inputs = std::string(kDepth) + Uniform("highp vec4", Properties::kFocusCurve) +
+                               Uniform("highp vec4", Properties::kOffsets) +
+                               Uniform("lowp sampler2D", Properties::kNearOverlap) +
+                               Uniform("lowp sampler2D", Properties::kLowResolution) +
+                               "float Circle(vec2 p) {\n"
+                               "    float away = abs(Linear01(p) - " + curve + ".w) - " + curve + ".y * 0.1;\n"
+                               "    return clamp(away * " + curve + ".z * 20.0, 0.0, 1.0);\n"
+                               "}\n"
+                               "vec4 Along(vec2 p) {\n"
+                               "    vec2 step = " + offsets + ".xy * _MainTex_TexelSize.xy;\n"
+                               "    vec4 sum = vec4(0.0);\n"
+                               "    for (int i = -2; i <= 2; ++i) sum += SAMPLE(_MainTex, p + step * float(i));\n"
+                               "    return sum / 5.0;\n"
+                               "}\n"
+                               "vec4 Half(vec2 p) {\n"
+                               "    vec2 h = _MainTex_TexelSize.xy * 0.5;\n"
+                               "    return (SAMPLE(_MainTex, p - h) + SAMPLE(_MainTex, p + h) + SAMPLE(_MainTex, p + vec2(h.x, -h.y))"
+                               " + SAMPLE(_MainTex, p + vec2(-h.x, h.y))) * 0.25;\n"
+                               "}\n"
+                               "vec4 Disc(vec2 p, int taps) {\n"
+                               "    vec4 centre = SAMPLE(_MainTex, p);\n"
+                               "    float radius = " + offsets + ".y * centre.a;\n"
+                               "    vec4 sum = centre;\n"
+                               "    for (int i = 0; i < 16; ++i) {\n"
+                               "        if (i >= taps) break;\n"
+                               "        float angle = 6.2831853 * float(i) / float(taps);\n"
+                               "        sum += SAMPLE(_MainTex, p + vec2(cos(angle), sin(angle)) * radius * _MainTex_TexelSize.xy);\n"
+                               "    }\n"
+                               "    return vec4(sum.rgb / float(taps + 1), centre.a);\n"
+                               "}\n"
+                               "vec4 Composite(vec2 p) {\n"
+                               "    vec4 c = SAMPLE(_MainTex, p);\n"
+                               "    return vec4(mix(c.rgb, SAMPLE(" + Properties::kLowResolution + ", p).rgb, c.a), 1.0);\n"
+                               "}\n";
+    const auto pass = [&](const std::string& colour) { return Pass(inputs, colour); };
+    Pass nearOver = pass("SAMPLE(_MainTex, uv)");
+    nearOver.state += "            Blend SrcAlpha OneMinusSrcAlpha\n";
+    const Pass copy = pass("SAMPLE(_MainTex, uv)");
+    return ShaderText("Orvane/Effects/Lens Blur",
+                      {pass("vec4(SAMPLE(_MainTex, uv).rgb, Circle(uv))"), copy, pass("Along(uv)"), nearOver,
+                       pass("vec4(SAMPLE(_MainTex, uv).rgb, Linear01(uv) < " + std::string(Properties::kFocusCurve) +
+                            ".w ? Circle(uv) : 0.0)"),
+                       pass("Along(uv)"), pass("Half(uv)"), copy, copy, pass("Composite(uv)"), copy,
+                       pass("Disc(uv, 8)"), pass("Composite(uv)"),
+                       pass(("vec4(SAMPLE(_MainTex, uv).rgb, max(SAMPLE(_MainTex, uv).a, SAMPLE(" +
+                             std::string(Properties::kNearOverlap) + ", uv).a))")),
+                       copy, pass("Half(uv)"), pass("vec4(vec3(SAMPLE(_MainTex, uv).a), 1.0)"), pass("Disc(uv, 16)"),
+                       pass("Composite(uv)"), pass("Along(uv)"), copy, pass("Along(uv)")});
+}
+
 std::string EdgeDetectionShaderText()
 {
     using namespace DepthShaderParts;

@@ -27,6 +27,18 @@ std::string DepthOfFieldBlurShaderText();
 // sprite scale times the point's strength (read in the vertex stage), the
 // sprite drawn in the point's colour times the intensity, added.
 std::string DepthOfFieldBokehShaderText();
+// Lens-blur depth of field, main material (the disc method's and the near
+// field's passes; the scatter method's point buffer needs compute shaders,
+// which no device here has): 0 the circle of confusion into alpha (the
+// distance from the focus beyond the focus size, times the aperture), 2, 5,
+// 19 and 21 five taps along the offsets, 3 the near field laid over by its
+// alpha, 4 the near field's circle of confusion at half size, 6 and 15 a
+// four-tap half down-sample, 9, 12 and 18 the source mixed toward the
+// low-resolution image by its circle of confusion, 11 and 17 a disc of 8 or
+// 16 taps scaled by the circle of confusion, 13 the near overlap's alpha
+// merged into the circle of confusion, 16 the circle of confusion as grey
+// (1, 7, 8, 10, 14 and 20 copy).
+std::string LensBlurMainShaderText();
 // Edge detection, by mode: 0 and 1 depth and normal differences from the
 // depth-and-normals texture, 2 and 3 a cross of depth differences, 4 the
 // luminance gradient beyond the threshold. An edge darkens the image mixed

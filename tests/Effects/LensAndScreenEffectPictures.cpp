@@ -12,6 +12,7 @@
 #include "Effects/EffectScene.h"
 #include "Runtime/rendering/Camera.h"
 #include "Scripts/Effects/DepthOfFieldDeprecated.h"
+#include "Scripts/Effects/DepthOfFieldLensBlurScatterDX11.h"
 #include "Scripts/Effects/EdgeDetection.h"
 #include "Scripts/Effects/Fisheye.h"
 #include "Scripts/Effects/GlobalFog.h"
@@ -193,7 +194,7 @@ TEST_F(LensPictures, EdgesAreNoneInAFlatImageAndMarkADepthStepAndFogGrowsWithDep
     EXPECT_GT(fogged.At(63, 10).r, fogged.At(0, 10).r);
 }
 
-TEST_F(LensPictures, DepthOfFieldKeepsTheNearCheckerAndBlursTheFarOne)
+TEST_F(LensPictures, BothDepthOfFieldsKeepTheNearCheckerAndBlurTheFarOne)
 {
     PublishDepth(64, 64, [](int x, int) { return x < 32 ? 0 : 255; });
     auto* dof = AddEffect<Effects::DepthOfFieldDeprecated>();
@@ -202,6 +203,10 @@ TEST_F(LensPictures, DepthOfFieldKeepsTheNearCheckerAndBlursTheFarOne)
     dof->bokehShader = EffectShader(DepthOfFieldBokehShaderText());
     dof->focusDistance = 2.0f;
     dof->focusRange = 2.0f;
+    auto* lens = AddEffect<Effects::DepthOfFieldLensBlurScatterDX11>();
+    lens->mainShader = EffectShader(LensBlurMainShaderText());
+    lens->focusDistance = 2.0f;
+    lens->maxBlur = 4.0f;
     Picture checker = TestCard(64, 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
@@ -209,12 +214,17 @@ TEST_F(LensPictures, DepthOfFieldKeepsTheNearCheckerAndBlursTheFarOne)
             const int v = ((x / 4 + y / 4) % 2) * 255;
             checker.Set(x, y, {v, v, v, 255});
         }
-    auto [source, output] = Run(checker, [&](auto* s, auto* d) { dof->OnRenderImage(s, d); });
-    Keep("depth-of-field", output, checker);
-    int nearDifference = 0;
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 30; ++x)
-            nearDifference = std::max(nearDifference, std::abs(output.At(x, y).r - checker.At(x, y).r));
-    EXPECT_LE(nearDifference, 2) << "the near checker is in focus";
-    EXPECT_LT(Contrast(output, 36, 60), Contrast(checker, 36, 60) / 2) << "the far one is blurred";
+    for (auto [name, frame] : {std::pair<const char*, Frame>{"depth-of-field", [&](auto* s, auto* d) { dof->OnRenderImage(s, d); }},
+                               {"lens-blur", [&](auto* s, auto* d) { lens->OnRenderImage(s, d); }}})
+    {
+        SCOPED_TRACE(name);
+        auto [source, output] = Run(checker, frame);
+        Keep(name, output, checker);
+        int nearDifference = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 30; ++x)
+                nearDifference = std::max(nearDifference, std::abs(output.At(x, y).r - checker.At(x, y).r));
+        EXPECT_LE(nearDifference, 2) << "the near checker is in focus";
+        EXPECT_LT(Contrast(output, 36, 60), Contrast(checker, 36, 60) / 2) << "the far one is blurred";
+    }
 }
