@@ -1,6 +1,7 @@
 #include "Scripts/Effects/RigidbodyDragger.h"
 
 #include "ScriptRuntime/ScriptCasts.h"
+#include "ScriptRuntime/ScriptException.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/Input.h"
@@ -67,6 +68,8 @@ void RigidbodyDragger::Update()
 OrvaneEngine::IEnumerator RigidbodyDragger::HoldBody(float distance)
 {
     Rigidbody* body = grabJoint->get_connectedBody();
+    if (body == nullptr)
+        RaiseScriptException(nullptr);
     const float drag = body->get_drag();
     const float angularDrag = body->get_angularDrag();
     body->set_drag(dragWhileHeld);

@@ -72,6 +72,8 @@ OrvaneEngine::IEnumerator ScreenFader::FadeWhite(float from, float step)
 {
     CreateCover();
     fadeMaterial = RendererOf(cover)->get_sharedMaterial();
+    if (fadeMaterial == nullptr)
+        RaiseScriptException(nullptr);
     fadeMaterial->SetColor(colorName, Color{1.0f, 1.0f, 1.0f, 0.0f});
     co_yield nullptr;
     Color colour{1.0f, 1.0f, 1.0f, from};
@@ -131,6 +133,8 @@ OrvaneEngine::IEnumerator ScreenFader::WarmUpShaders()
     warmUpMaterial = nullptr;
     warmUpBox = nullptr;
     co_yield nullptr;
+    if (coverMaterial == nullptr)
+        RaiseScriptException(nullptr);
     Color colour{0.0f, 0.0f, 0.0f, 1.0f};
     do
     {

@@ -44,7 +44,6 @@ void ScreenOverlay::OnRenderImage(RenderTexture* source, RenderTexture* destinat
 
 ORVANE_SCRIPT_CLASS(Effects::ScreenOverlay, Effects::PostEffectsBase,
                     CLASS_ATTRIBUTE(OrvaneEngine::RequireComponent, ScriptClassOf<OrvaneEngine::Camera*>()),
-                    CLASS_ATTRIBUTE(OrvaneEngine::ExecuteInEditMode),
                     CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "Image Effects/Other/Screen Overlay"),
                     FIELD(blendMode), FIELD(intensity), FIELD(texture), FIELD(overlayShader),
                     PRIVATE_FIELD(overlayMaterial), VIRTUAL_METHOD(PrepareResources), VIRTUAL_METHOD(OnRenderImage),

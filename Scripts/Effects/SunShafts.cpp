@@ -120,7 +120,6 @@ void SunShafts::OnRenderImage(RenderTexture* source, RenderTexture* destination)
 
 ORVANE_SCRIPT_CLASS(Effects::SunShafts, Effects::PostEffectsBase,
                     CLASS_ATTRIBUTE(OrvaneEngine::RequireComponent, ScriptClassOf<OrvaneEngine::Camera*>()),
-                    CLASS_ATTRIBUTE(OrvaneEngine::ExecuteInEditMode),
                     CLASS_ATTRIBUTE(OrvaneEngine::AddComponentMenu, "Image Effects/Rendering/Sun Shafts"),
                     FIELD(bufferResolution), FIELD(composeMode), FIELD(sunSource), FIELD(blurIterations),
                     FIELD(shaftColor), FIELD(blurRadius), FIELD(shaftIntensity), FIELD(skyboxWeight),

@@ -43,6 +43,7 @@
 #include "Scripts/EngineApi/Shader.h"
 #include "Scripts/EngineApi/ScriptableObject.h"
 #include "Scripts/EngineApi/Transform.h"
+#include "Scripts/EngineApi/ValueTypeSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
 
 namespace {
@@ -314,6 +315,14 @@ TEST_F(Dragging, ABodyInRangeHangsOnTheSpringFollowsThePointerAndGetsItsDragBack
     EXPECT_FLOAT_EQ(near->get_drag(), 0.3f) << "its own drag, not the default";
     EXPECT_FLOAT_EQ(near->get_angularDrag(), 0.07f);
     EXPECT_EQ(dragger->grabJoint->get_connectedBody(), nullptr);
+
+    // Holding with no body on the joint raises the null-reference error.
+    ConsoleCapture console;
+    const float distance = 5.0f;
+    dragger->StartCoroutine(ScriptString::NewUtf8("HoldBody"),
+                            OE::ValueTypeSupport::BoxValue(typeid(float), &distance));
+    Frame();
+    EXPECT_EQ(ConsoleCapture::Count("NullReferenceException"), 1u) << ConsoleCapture::Text();
 }
 
 TEST_F(Dragging, TheAnchorFollowsTheCentreOfMassAndADestroyedBodyOrGrabObjectEndsTheDrag)
