@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "ConsoleCapture.h"
-#include "Effects/EffectCallSupport.h"
+#include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/shading/ShaderGlobals.h"
+#include "devices/RecordingGfxDevice.h"
 #include "Racing/UI/GUIPassTestSupport.h"
 #include "Runtime/IMGUI/GUIInputEvent.h"
 #include "Runtime/IMGUI/GUIState.h"
@@ -65,6 +67,8 @@ std::vector<std::string>& AxesRead()
 int32_t sleepTimeoutSet = -1;
 void RecordedSetSleepTimeout(int32_t timeout) { sleepTimeoutSet = timeout; }
 
+float StandInDeltaTime() { return kFrameTime; }
+
 ScriptCallableFunction realGetAxis = nullptr;
 float RecordedGetAxis(ScriptString* name)
 {
@@ -72,13 +76,21 @@ float RecordedGetAxis(ScriptString* name)
     return reinterpret_cast<float (*)(ScriptString*)>(realGetAxis)(name);
 }
 
-// The effects' recording device and bindings (the clock at 30 frames per
-// second), with physics, input and the screen.
-class StandardScripts : public EffectCalls::EffectCallTest {
+// The game's scripts on the recording device with the engine's mesh filter
+// (the primitives' boxes draw through it), the clock at 30 frames per second,
+// physics, input and the screen.
+class StandardScripts : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EffectCallTest::SetUp();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps = GraphicsCaps();
+        caps.hasRenderToTexture = true;
+        caps.shaderLevel = 30;
+        StartScriptBindings(true, true);
+        Tintscript::InitShaderGlobals();
+        RegisterScriptCallable("OrvaneEngine.Time::get_deltaTime",
+                               reinterpret_cast<ScriptCallableFunction>(&StandInDeltaTime));
         physics = CreateSceneObject<PhysicsManager>(ClassIDs::PhysicsManager);
         SetManagerSlot(kPhysicsManagerSlot, physics);
         physics->OnAwake(0);
@@ -128,6 +140,7 @@ protected:
         EXPECT_NEAR(actual.z, expected.z, tolerance);
     }
 
+    RecordingGfxDevice device;
     PhysicsManager* physics = nullptr;
     InputManager* input = nullptr;
     HeadlessInputSource source;
@@ -543,7 +556,6 @@ protected:
         OE::GUI::s_Skin = nullptr;
         OE::GUISkin::s_CurrentSkin = nullptr;
         DestroyGUIState();
-        StandardScripts::TearDown();
     }
     // A press and release at the point: layout, down, layout, up, repaint.
     template <class T>
