@@ -193,6 +193,14 @@ TEST_F(LensEffects, DeprecatedDepthOfFieldCountsBlursByQualityAndKeepsToTheBackg
     EXPECT_EQ(Count("GetTemporary 640x480"), 1u) << "the foreground runs beyond the near plane";
     EXPECT_EQ(Passes().back(), 4);
 
+    // A bokeh down-sample of 0 counts as 1 (it would divide the size by zero).
+    dof->qualityLevel = 1;
+    dof->bokehEnabled = true;
+    dof->bokehDownsample = 0;
+    Render(dof, 640, 480);
+    EXPECT_EQ(Count("GetTemporary 160x120"), 4u) << "the low image, its blur step and both bokeh textures";
+    dof->bokehDownsample = 1;
+
     // Foreground bokeh only, at quality 1: no bokeh at all.
     dof->qualityLevel = 1;
     dof->bokehEnabled = true;
