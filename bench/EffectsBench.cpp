@@ -9,6 +9,7 @@
 #include "MallocCounter.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/devices/GraphicsCaps.h"
+#include "Runtime/player/InputManager.h"
 #include "Runtime/shading/ScriptMapper.h"
 #include "Runtime/shading/Shader.h"
 #include "Runtime/shading/ShaderGlobals.h"
@@ -21,13 +22,23 @@
 #include "Scripts/EngineApi/AnimationCurve.h"
 #include "Scripts/EngineApi/GL.h"
 #include "Scripts/EngineApi/Keyframe.h"
+#include "Scripts/Effects/DepthOfFieldDeprecated.h"
 #include "Scripts/Effects/EffectProperties.h"
 #include "Scripts/Effects/Glow.h"
+#include "Scripts/Effects/MouseOrbit.h"
+#include "Scripts/Effects/PostEffectsDrawing.h"
+#include "Scripts/Effects/QuadMeshes.h"
 #include "Scripts/Effects/ScreenSpaceAmbientOcclusion.h"
+#include "Scripts/Effects/SmoothFollow.h"
+#include "Scripts/Effects/SunShafts.h"
 #include "Scripts/Effects/TriangleMeshes.h"
 #include "Scripts/EngineApi/Camera.h"
 #include "Scripts/EngineApi/GameObject.h"
+#include "Scripts/EngineApi/GL.h"
 #include "Scripts/EngineApi/Graphics.h"
+#include "Scripts/EngineApi/Input.h"
+#include "Scripts/EngineApi/Matrix4x4.h"
+#include "Scripts/EngineApi/Quaternion.h"
 #include "Scripts/EngineApi/RenderTexture.h"
 #include "Scripts/EngineApi/Texture2D.h"
 #include "Tools/DataBuilder/DefaultResources.h"
@@ -315,7 +326,7 @@ void BM_BaselineBloomWithFlaresBlits(benchmark::State& state)
         OE::Material* blend = set.bloom->blendMaterial;
         OE::Material* blur = set.bloom->blurFlareMaterial;
         OE::Material* bright = set.bloom->brightPassMaterial;
-        const int32_t offsets = Properties::Id(Properties::kBloomOffsets);
+        const int32_t offsets = Properties::Id(Properties::kOffsets);
         const int32_t stretch = Properties::Id(Properties::kStretchWidth);
         const float aspect = static_cast<float>(kWidth) / kHeight;
         OE::RenderTexture* quarter = OE::RenderTexture::GetTemporary(kWidth / 4, kHeight / 4, 0, format);
@@ -327,7 +338,7 @@ void BM_BaselineBloomWithFlaresBlits(benchmark::State& state)
         OE::RenderTexture::ReleaseTemporary(down);
         OE::RenderTexture::ReleaseTemporary(half);
         OE::RenderTexture* bloom = OE::RenderTexture::GetTemporary(kWidth / 4, kHeight / 4, 0, format);
-        bright->SetVector4(Properties::Id(Properties::kBloomThreshold), {0.5f, 0.5f, 0.5f, 0.5f});
+        bright->SetVector4(Properties::Id(Properties::kThreshold), {0.5f, 0.5f, 0.5f, 0.5f});
         OE::Graphics::Blit(quarter, bloom, bright, 1);
         for (int r = 0; r < 2; ++r)
         {
@@ -355,7 +366,7 @@ void BM_BaselineBloomWithFlaresBlits(benchmark::State& state)
         OE::Graphics::Blit(quarter, bloom, blend, 6);
         OE::RenderTexture* flares = OE::RenderTexture::GetTemporary(kWidth / 4, kHeight / 4, 0, format);
         blur->SetVector4(offsets, {1, 0, 0, 0});
-        blur->SetVector4(Properties::Id(Properties::kBloomThreshold), {0.3f, 1, 0, 0});
+        blur->SetVector4(Properties::Id(Properties::kThreshold), {0.3f, 1, 0, 0});
         blur->SetVector4(Properties::Id(Properties::kBloomTint), {0.225f, 0.225f, 0.45f, 0.5625f});
         blur->SetFloat(Properties::Id(Properties::kBloomSaturation), 0.75f);
         quarter->DiscardContents();
@@ -518,6 +529,244 @@ void BM_BaselineCurveTexelsIntoArray(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BaselineCurveTexelsIntoArray);
+
+// The depth of field with bokeh and the sun shafts at 1280 x 720 beside the
+// same temporaries, material values, blits and mesh draws issued directly;
+// the quad batch meshes on a cache hit beside building them; one frame of
+// the smooth follow and the mouse orbit beside the transform writes they
+// make, made directly.
+struct LensScene {
+    Effects::DepthOfFieldDeprecated* dof = nullptr;
+    Effects::SunShafts* shafts = nullptr;
+    Effects::SmoothFollow* follow = nullptr;
+    Effects::MouseOrbit* orbit = nullptr;
+    OE::Transform* target = nullptr;
+    OE::Transform* follower = nullptr;
+    OE::Transform* orbiter = nullptr;
+};
+
+LensScene& SharedLensScene()
+{
+    static LensScene* scene = [] {
+        Scene& shared = SharedScene();
+        auto* input = CreateSceneObject<InputManager>(ClassIDs::InputManager);
+        input->Reset();
+        SetManagerSlot(kInputManagerSlot, input);
+        auto* made = new LensScene;
+        OE::GameObject* eye = shared.camera->get_gameObject();
+        made->dof = static_cast<Effects::DepthOfFieldDeprecated*>(
+            eye->AddComponent(TypeOf<Effects::DepthOfFieldDeprecated>()));
+        made->dof->mainShader = MakeShader(12);
+        made->dof->blurShader = MakeShader(5);
+        made->dof->bokehShader = MakeShader(1);
+        made->dof->bokehSprite = OE::Texture2D::New(8, 8);
+        made->dof->bokehEnabled = true;
+        made->dof->Start();
+        made->shafts = static_cast<Effects::SunShafts*>(eye->AddComponent(TypeOf<Effects::SunShafts>()));
+        made->shafts->shaftsShader = MakeShader(5);
+        made->shafts->clearShader = MakeShader(1);
+        made->shafts->Start();
+        OE::GameObject* car = OE::GameObject::New(ScriptString::NewUtf8("Car"));
+        made->target = car->get_transform();
+        OE::GameObject* chaser = OE::GameObject::New(ScriptString::NewUtf8("Chaser"));
+        made->follower = chaser->get_transform();
+        made->follow = static_cast<Effects::SmoothFollow*>(chaser->AddComponent(TypeOf<Effects::SmoothFollow>()));
+        made->follow->target = made->target;
+        OE::GameObject* orbiting = OE::GameObject::New(ScriptString::NewUtf8("Orbiter"));
+        made->orbiter = orbiting->get_transform();
+        made->orbit = static_cast<Effects::MouseOrbit*>(orbiting->AddComponent(TypeOf<Effects::MouseOrbit>()));
+        made->orbit->target = made->target;
+        if (!made->dof->get_enabled() || !made->shafts->get_enabled() || made->dof->bokehMaterial == nullptr)
+            std::abort();
+        return made;
+    }();
+    return *scene;
+}
+
+void BM_DepthOfFieldBokehFrame(benchmark::State& state)
+{
+    LensScene& lens = SharedLensScene();
+    TimeFrames(state, [&](Scene& s) { lens.dof->OnRenderImage(s.source, s.destination); });
+}
+BENCHMARK(BM_DepthOfFieldBokehFrame);
+
+void BlurDirectly(OE::Material* blur, OE::RenderTexture* image, int32_t pass, const OE::Vector4* offsets, int count)
+{
+    OE::RenderTexture* temp = OE::RenderTexture::GetTemporary(image->get_width(), image->get_height());
+    for (int i = 0; i < count; ++i)
+    {
+        blur->SetVector4(Properties::Id(Properties::kBlurOffsets), offsets[i]);
+        OE::Graphics::Blit(i % 2 == 0 ? image : temp, i % 2 == 0 ? temp : image, blur, pass);
+    }
+    OE::RenderTexture::ReleaseTemporary(temp);
+}
+
+// The frame above as the script API's calls: quality 1, resolution level 4,
+// background bokeh, blur quality 2.
+void BM_BaselineDepthOfFieldBokehBlits(benchmark::State& state)
+{
+    LensScene& lens = SharedLensScene();
+    TimeFrames(state, [&](Scene& s) {
+        OE::Material* main = lens.dof->mainMaterial;
+        OE::Material* blur = lens.dof->blurMaterial;
+        OE::Material* bokeh = lens.dof->bokehMaterial;
+        const float step = 1.0f / 512.0f;
+        const float aspect = 1280.0f / 720.0f;
+        main->SetFloat(Properties::Id(Properties::kForegroundSpread), 1.15f);
+        main->SetVector4(Properties::Id(Properties::kFocusCurve), {20.0f, 20.0f, 0.0f, 0.1f});
+        main->SetVector4(Properties::Id(Properties::kInverseSize), {1.0f / kWidth, 1.0f / kHeight, 0, 0});
+        OE::RenderTexture* medium = OE::RenderTexture::GetTemporary(640, 360, 0);
+        OE::RenderTexture* defocus = OE::RenderTexture::GetTemporary(640, 360, 0);
+        OE::RenderTexture* low = OE::RenderTexture::GetTemporary(320, 180, 0);
+        const auto half = OE::RenderTextureFormat(2);
+        OE::RenderTexture* target = OE::RenderTexture::GetTemporary(320, 180, 0, half);
+        OE::RenderTexture* points = OE::RenderTexture::GetTemporary(320, 180, 0, half);
+        for (OE::RenderTexture* t : {target, points, s.source, defocus, medium, low})
+            t->set_filterMode(OE::FilterMode::Bilinear);
+        OE::RenderTexture::set_active(points);
+        OE::GL::Clear(false, true, OE::Color{0, 0, 0, 0});
+        OE::Graphics::Blit(s.source, s.source, main, 3);
+        main->SetVector4(Properties::Id(Properties::kInverseSize), {1.0f / 640, 1.0f / 360, 0, 0});
+        OE::Graphics::Blit(s.source, medium, main, 6);
+        const OE::Vector4 separable[2] = {{0, 1.75f * step, 0, 0}, {1.75f / aspect * step, 0, 0, 0}};
+        BlurDirectly(blur, medium, 4, separable, 2);
+        main->SetVector4(Properties::Id(Properties::kThreshold), {0.1f, 0.55f, 0.95f, 0});
+        OE::Graphics::Blit(medium, points, main, 11);
+        OE::Graphics::Blit(medium, low);
+        const float v = 3.5f * step;
+        const float hz = 3.5f / aspect * step;
+        const OE::Vector4 hex[4] = {{0, v, 0, 0}, {hz, 0, 0, 0}, {hz, v, 0, 0}, {hz, -v, 0, 0}};
+        BlurDirectly(blur, low, 0, hex, 4);
+        blur->SetTexture(Properties::Id(Properties::kLowImage), low);
+        blur->SetTexture(Properties::Id(Properties::kMediumImage), medium);
+        OE::Graphics::Blit(nullptr, defocus, blur, 3);
+        Effects::QuadMeshes::MeshArray* meshes = Effects::QuadMeshes::GetMeshes(320, 180);
+        OE::RenderTexture::set_active(target);
+        OE::GL::Clear(false, true, OE::Color{0, 0, 0, 0});
+        OE::GL::PushMatrix();
+        OE::GL::LoadIdentity();
+        points->set_filterMode(OE::FilterMode::Point);
+        bokeh->SetTexture(Properties::Id(Properties::kSource), points);
+        bokeh->SetTexture(Properties::Id(Properties::kMainTex), lens.dof->bokehSprite);
+        bokeh->SetVector4(Properties::Id(Properties::kSpriteScale), {0.03f, 0.05f, 0.5f, 0.9f});
+        bokeh->SetFloat(Properties::Id(Properties::kIntensity), 0.15f);
+        bokeh->SetPass(0);
+        const OE::Matrix4x4 identity = OE::Matrix4x4::get_identityMatrix();
+        for (int32_t i = 0; i < meshes->Count(); ++i)
+            OE::Graphics::DrawMeshNow((*meshes)[static_cast<uintptr_t>(i)], identity);
+        OE::GL::PopMatrix();
+        OE::Graphics::Blit(target, defocus, main, 8);
+        points->set_filterMode(OE::FilterMode::Bilinear);
+        main->SetTexture(Properties::Id(Properties::kBackgroundDefocus), defocus);
+        main->SetTexture(Properties::Id(Properties::kMediumImage), medium);
+        OE::Graphics::Blit(s.source, s.destination, main, 0);
+        for (OE::RenderTexture* t : {defocus, medium, low, target, points})
+            OE::RenderTexture::ReleaseTemporary(t);
+    });
+}
+BENCHMARK(BM_BaselineDepthOfFieldBokehBlits);
+
+void BM_SunShaftsFrame(benchmark::State& state)
+{
+    LensScene& lens = SharedLensScene();
+    TimeFrames(state, [&](Scene& s) { lens.shafts->OnRenderImage(s.source, s.destination); });
+}
+BENCHMARK(BM_SunShaftsFrame);
+
+// The frame above as the script API's calls: normal resolution, the depth
+// mask, two iterations, the sun at the centre.
+void BM_BaselineSunShaftsBlits(benchmark::State& state)
+{
+    LensScene& lens = SharedLensScene();
+    TimeFrames(state, [&](Scene& s) {
+        OE::Material* m = lens.shafts->shaftsMaterial;
+        s.camera->set_depthTextureMode(s.camera->get_depthTextureMode() | 1);
+        OE::RenderTexture* b = OE::RenderTexture::GetTemporary(640, 360, 0);
+        m->SetVector4(Properties::Id(Properties::kShaftBlurRadius), {2.5f, 2.5f, 0, 0});
+        m->SetVector4(Properties::Id(Properties::kSunPosition), {0.5f, 0.5f, 0, 0.75f});
+        m->SetFloat(Properties::Id(Properties::kSkyboxWeight), 0.25f);
+        OE::Graphics::Blit(s.source, b, m, 2);
+        Effects::PostEffectsDrawing::DrawBorder(b, lens.shafts->clearMaterial);
+        m->SetVector4(Properties::Id(Properties::kShaftBlurRadius), {2.5f / 768, 2.5f / 768, 0, 0});
+        m->SetVector4(Properties::Id(Properties::kSunPosition), {0.5f, 0.5f, 0, 0.75f});
+        for (int i = 0; i < 2; ++i)
+        {
+            OE::RenderTexture* a = OE::RenderTexture::GetTemporary(640, 360, 0);
+            OE::Graphics::Blit(b, a, m, 1);
+            OE::RenderTexture::ReleaseTemporary(b);
+            const float r1 = 2.5f * static_cast<float>((2 * i + 1) * 6) / 768.0f;
+            m->SetVector4(Properties::Id(Properties::kShaftBlurRadius), {r1, r1, 0, 0});
+            b = OE::RenderTexture::GetTemporary(640, 360, 0);
+            OE::Graphics::Blit(a, b, m, 1);
+            OE::RenderTexture::ReleaseTemporary(a);
+            const float r2 = 2.5f * static_cast<float>((2 * i + 2) * 6) / 768.0f;
+            m->SetVector4(Properties::Id(Properties::kShaftBlurRadius), {r2, r2, 0, 0});
+        }
+        m->SetVector4(Properties::Id(Properties::kShaftColor), {1.15f, 1.15f, 1.15f, 1.15f});
+        m->SetTexture(Properties::Id(Properties::kShaftBuffer), b);
+        OE::Graphics::Blit(s.source, s.destination, m, 0);
+        OE::RenderTexture::ReleaseTemporary(b);
+    });
+}
+BENCHMARK(BM_BaselineSunShaftsBlits);
+
+void BM_QuadMeshesCacheHit(benchmark::State& state)
+{
+    SharedScene();
+    Effects::QuadMeshes::GetMeshes(160, 90);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Effects::QuadMeshes::GetMeshes(160, 90));
+}
+BENCHMARK(BM_QuadMeshesCacheHit);
+
+void BM_QuadMeshesBuild(benchmark::State& state)
+{
+    SharedScene();
+    for (auto _ : state)
+    {
+        Effects::QuadMeshes::Cleanup();
+        benchmark::DoNotOptimize(Effects::QuadMeshes::GetMeshes(160, 90));
+    }
+}
+BENCHMARK(BM_QuadMeshesBuild);
+
+void BM_SmoothFollowAndMouseOrbitFrame(benchmark::State& state)
+{
+    LensScene& lens = SharedLensScene();
+    const uint64_t before = t_MallocCalls;
+    int64_t frames = 0;
+    for (auto _ : state)
+    {
+        lens.follow->LateUpdate();
+        lens.orbit->LateUpdate();
+        ++frames;
+    }
+    state.counters["mallocs"] = static_cast<double>(t_MallocCalls - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_SmoothFollowAndMouseOrbitFrame);
+
+// The transform reads and writes of the frame above, with the angles and
+// the axes' values already known.
+void BM_BaselineFollowAndOrbitWrites(benchmark::State& state)
+{
+    LensScene& lens = SharedLensScene();
+    for (auto _ : state)
+    {
+        const OE::Vector3 at = lens.target->get_position();
+        const float yaw = lens.target->get_eulerAngles().y + lens.follower->get_eulerAngles().y * 0.0f;
+        const float height = lens.follower->get_position().y;
+        const OE::Quaternion heading = OE::Quaternion::FromEulerDegrees(0.0f, yaw, 0.0f);
+        lens.follower->set_position(at);
+        lens.follower->set_position(lens.follower->get_position() - heading * OE::Vector3{0, 0, 1} * 10.0f);
+        const OE::Vector3 behind = lens.follower->get_position();
+        lens.follower->set_position(OE::Vector3{behind.x, height, behind.z});
+        lens.follower->LookAt(lens.target);
+        const OE::Quaternion rotation = OE::Quaternion::FromEulerDegrees(0.0f, 0.0f, 0.0f);
+        lens.orbiter->set_rotation(rotation);
+        lens.orbiter->set_position(rotation * OE::Vector3{0, 0, -10.0f} + lens.target->get_position());
+    }
+}
+BENCHMARK(BM_BaselineFollowAndOrbitWrites);
 
 }  // namespace
 

@@ -57,13 +57,13 @@ bool Bloom::PrepareResources()
 
 void Bloom::BrightPassTinted(Color threshold, RenderTexture* from, RenderTexture* to)
 {
-    brightPassMaterial->SetVector4(Properties::Id(Properties::kBloomThreshold), EffectBlits::AsVector(threshold));
+    brightPassMaterial->SetVector4(Properties::Id(Properties::kThreshold), EffectBlits::AsVector(threshold));
     Graphics::Blit(from, to, brightPassMaterial, 1);
 }
 
 void Bloom::BrightPass(float threshold, RenderTexture* from, RenderTexture* to)
 {
-    brightPassMaterial->SetVector4(Properties::Id(Properties::kBloomThreshold),
+    brightPassMaterial->SetVector4(Properties::Id(Properties::kThreshold),
                                    Vector4{threshold, threshold, threshold, threshold});
     Graphics::Blit(from, to, brightPassMaterial, 0);
 }
@@ -168,7 +168,7 @@ void Bloom::BlurRepetitions(RenderTexture*& bloom, RenderTexture* quarterColor, 
     const int32_t width = bloom->get_width();
     const int32_t height = bloom->get_height();
     blurRepeats = std::clamp(blurRepeats, 1, 10);
-    const int32_t offsetsId = Properties::Id(Properties::kBloomOffsets);
+    const int32_t offsetsId = Properties::Id(Properties::kOffsets);
     for (int32_t r = 0; r < blurRepeats; ++r)
     {
         const float spread = (1.0f + static_cast<float>(r) * 0.25f) * separableSpread;
@@ -208,7 +208,7 @@ void Bloom::Flares(RenderTexture* bloom, RenderTexture* quarterColor, RenderText
         BrightPass(flareThreshold, bloom, flares);
         if (quality > 0)
         {
-            const int32_t offsetsId = Properties::Id(Properties::kBloomOffsets);
+            const int32_t offsetsId = Properties::Id(Properties::kOffsets);
             blurFlareMaterial->SetVector4(
                 offsetsId, Vector4{0.0f, 1.5f / static_cast<float>(quarterColor->get_height()), 0.0f, 0.0f});
             EffectBlits::ClearToBlack(quarterColor);
@@ -230,10 +230,10 @@ void Bloom::Streaks(RenderTexture* bloom, RenderTexture* quarterColor, RenderTex
 {
     const float c = std::cos(streakRotation);
     const float s = std::sin(streakRotation);
-    const int32_t offsetsId = Properties::Id(Properties::kBloomOffsets);
+    const int32_t offsetsId = Properties::Id(Properties::kOffsets);
     const int32_t stretchId = Properties::Id(Properties::kStretchWidth);
     blurFlareMaterial->SetVector4(offsetsId, Vector4{c, s, 0.0f, 0.0f});
-    blurFlareMaterial->SetVector4(Properties::Id(Properties::kBloomThreshold), Vector4{flareThreshold, 1.0f, 0.0f, 0.0f});
+    blurFlareMaterial->SetVector4(Properties::Id(Properties::kThreshold), Vector4{flareThreshold, 1.0f, 0.0f, 0.0f});
     blurFlareMaterial->SetVector4(Properties::Id(Properties::kBloomTint),
                                   EffectBlits::AsVector(flareTintA) * flareTintA.a * flareIntensity);
     blurFlareMaterial->SetFloat(Properties::Id(Properties::kBloomSaturation), flareSaturation);

@@ -50,7 +50,7 @@ bool BloomAndFlares::PrepareResources()
 
 void BloomAndFlares::BrightPass(float threshold, float alphaMask, RenderTexture* from, RenderTexture* to)
 {
-    brightPassMaterial->SetVector4(Properties::Id(Properties::kBloomThreshold),
+    brightPassMaterial->SetVector4(Properties::Id(Properties::kThreshold),
                                    Vector4{threshold, usingHdr ? 1.0f : 1.0f / (1.0f - threshold), 0.0f, 0.0f});
     brightPassMaterial->SetFloat(Properties::Id(Properties::kAlphaMask), alphaMask);
     Graphics::Blit(from, to, brightPassMaterial);
@@ -116,7 +116,7 @@ void BloomAndFlares::OnRenderImage(RenderTexture* source, RenderTexture* destina
     quarter->DiscardContents();
 
     blurRepeats = std::max(blurRepeats, 1);
-    const int32_t offsetsId = Properties::Id(Properties::kBloomOffsets);
+    const int32_t offsetsId = Properties::Id(Properties::kOffsets);
     for (int32_t r = 0; r < blurRepeats; ++r)
     {
         const float spread = (1.0f + static_cast<float>(r) * 0.5f) * separableSpread;
@@ -154,7 +154,7 @@ void BloomAndFlares::OnRenderImage(RenderTexture* source, RenderTexture* destina
 
 void BloomAndFlares::Streaks(RenderTexture* quarter, RenderTexture* second, RenderTexture* third, float aspect)
 {
-    streakMaterial->SetVector4(Properties::Id(Properties::kBloomThreshold),
+    streakMaterial->SetVector4(Properties::Id(Properties::kThreshold),
                                Vector4{flareThreshold, 1.0f / (1.0f - flareThreshold), 0.0f, 0.0f});
     streakMaterial->SetVector4(Properties::Id(Properties::kBloomTint),
                                EffectBlits::AsVector(flareTintA) * flareTintA.a * flareIntensity);
@@ -164,7 +164,7 @@ void BloomAndFlares::Streaks(RenderTexture* quarter, RenderTexture* second, Rend
     Graphics::Blit(second, third, streakMaterial, kFlaresStreakTintPass);
     second->DiscardContents();
 
-    const int32_t offsetsId = Properties::Id(Properties::kBloomOffsets);
+    const int32_t offsetsId = Properties::Id(Properties::kOffsets);
     const int32_t stretchId = Properties::Id(Properties::kStretchWidth);
     streakMaterial->SetVector4(offsetsId, Vector4{separableSpread / aspect * kTexel512, 0.0f, 0.0f, 0.0f});
     streakMaterial->SetFloat(stretchId, streakWidth);

@@ -65,8 +65,6 @@ inline constexpr const char* kBlurRadius = "_BlurRadius";
 // The bloom family, the optimised blurs, camera motion blur, the colour
 // corrections, contrast enhance, crease shading, tonemapping and the
 // vignette. A role two effects share has one name.
-inline constexpr const char* kBloomOffsets = "_Offsets";
-inline constexpr const char* kBloomThreshold = "_Threshold";
 inline constexpr const char* kBloomTint = "_TintColor";
 inline constexpr const char* kBloomSaturation = "_Saturation";
 inline constexpr const char* kStretchWidth = "_StretchWidth";
@@ -127,6 +125,61 @@ inline constexpr const char* kChromaticAberration = "_ChromaticAberration";
 inline constexpr const char* kAxialAberration = "_AxialAberration";
 inline constexpr const char* kAberrationDistance = "_DistanceVector";
 inline constexpr const char* kLuminance = "_Luminance";
+// Depth of field (both kinds): the focus curve; the deprecated kind's
+// foreground spread, inverse target size, bokeh point threshold (shared with
+// the bloom effects), defocus and reduced images, bokeh scale; the lens-blur
+// kind's offsets, near overlap, low-resolution image and scatter inputs.
+inline constexpr const char* kFocusCurve = "_FocusCurve";
+inline constexpr const char* kForegroundSpread = "_ForegroundSpread";
+inline constexpr const char* kInverseSize = "_InverseSize";
+inline constexpr const char* kThreshold = "_Threshold";
+inline constexpr const char* kBackgroundDefocus = "_BackgroundDefocus";
+inline constexpr const char* kForegroundDefocus = "_ForegroundDefocus";
+inline constexpr const char* kMediumImage = "_MediumImage";
+inline constexpr const char* kLowImage = "_LowImage";
+inline constexpr const char* kForegroundSource = "_ForegroundSource";
+inline constexpr const char* kSource = "_Source";
+inline constexpr const char* kSpriteScale = "_SpriteScale";
+inline constexpr const char* kOffsets = "_Offsets";
+inline constexpr const char* kNearOverlap = "_NearOverlap";
+inline constexpr const char* kLowResolution = "_LowResolution";
+inline constexpr const char* kBlurredColor = "_BlurredColor";
+inline constexpr const char* kSpawnHeuristic = "_SpawnHeuristic";
+inline constexpr const char* kBokehParams = "_BokehParams";
+inline constexpr const char* kNearMask = "_NearMask";
+inline constexpr const char* kPoints = "_Points";
+inline constexpr const char* kScreen = "_Screen";
+// Edge detection.
+inline constexpr const char* kSensitivity = "_Sensitivity";
+inline constexpr const char* kBackgroundFade = "_BackgroundFade";
+inline constexpr const char* kSampleDistance = "_SampleDistance";
+inline constexpr const char* kBackgroundColor = "_BackgroundColor";
+inline constexpr const char* kExponent = "_Exponent";
+inline constexpr const char* kLuminanceThreshold = "_LuminanceThreshold";
+// Global fog: the far-plane corner rays, the camera position, start, height,
+// density and colour.
+inline constexpr const char* kCornerRays = "_CornerRays";
+inline constexpr const char* kCameraPosition = "_CameraPosition";
+inline constexpr const char* kStartParams = "_StartParams";
+inline constexpr const char* kHeightParams = "_HeightParams";
+inline constexpr const char* kGlobalDensity = "_GlobalDensity";
+inline constexpr const char* kFogColor = "_FogColor";
+// Screen overlay.
+inline constexpr const char* kOverlayTransform = "_OverlayTransform";
+inline constexpr const char* kOverlay = "_Overlay";
+// Sun shafts.
+inline constexpr const char* kShaftBlurRadius = "_ShaftBlurRadius";
+inline constexpr const char* kSunPosition = "_SunPosition";
+inline constexpr const char* kSkyboxWeight = "_SkyboxWeight";
+inline constexpr const char* kSkybox = "_Skybox";
+inline constexpr const char* kShaftColor = "_ShaftColor";
+inline constexpr const char* kShaftBuffer = "_ShaftBuffer";
+// Tilt shift.
+inline constexpr const char* kBlurSize = "_BlurSize";
+inline constexpr const char* kBlurArea = "_BlurArea";
+inline constexpr const char* kBlurredImage = "_BlurredImage";
+// The cover colour of the screen fader.
+inline constexpr const char* kColor = "_Color";
 
 // The engine's property id of one of the names above, looked up once per
 // name (the names are compared by address, so pass the constants).

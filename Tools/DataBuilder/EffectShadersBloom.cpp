@@ -118,28 +118,28 @@ std::string BloomBlendShaderText()
 
 std::string BloomBlurAndFlaresShaderText()
 {
-    const std::string offsets = U("vec4", Properties::kBloomOffsets);
+    const std::string offsets = U("vec4", Properties::kOffsets);
     const std::string stretch = offsets + U("float", Properties::kStretchWidth) +
                                 Taps("Stretched",
-                                     std::string(Properties::kBloomOffsets) + ".xy * " + Properties::kStretchWidth +
+                                     std::string(Properties::kOffsets) + ".xy * " + Properties::kStretchWidth +
                                          " * 0.25",
                                      {{-3.0f, 1.0f / 7}, {-2.0f, 1.0f / 7}, {-1.0f, 1.0f / 7}, {0.0f, 1.0f / 7},
                                       {1.0f, 1.0f / 7}, {2.0f, 1.0f / 7}, {3.0f, 1.0f / 7}});
-    const PassText cut{U("vec4", Properties::kBloomThreshold) + U("float", Properties::kBloomSaturation) +
-                       Frag("    highp vec3 c = max(SAMPLE(_MainTex, uv).rgb - " + std::string(Properties::kBloomThreshold) +
-                            ".x, 0.0) * " + Properties::kBloomThreshold + ".y;\n    return vec4(mix(vec3(Luma(c)), c, " +
+    const PassText cut{U("vec4", Properties::kThreshold) + U("float", Properties::kBloomSaturation) +
+                       Frag("    highp vec3 c = max(SAMPLE(_MainTex, uv).rgb - " + std::string(Properties::kThreshold) +
+                            ".x, 0.0) * " + Properties::kThreshold + ".y;\n    return vec4(mix(vec3(Luma(c)), c, " +
                             Properties::kBloomSaturation + "), 1.0);\n")};
     const PassText tint{U("vec4", Properties::kBloomTint) +
                         Frag("    return SAMPLE(_MainTex, uv) * " + std::string(Properties::kBloomTint) + ";\n")};
-    const PassText blur{offsets + Gaussian("Blurred", std::string(Properties::kBloomOffsets) + ".xy"), "Blurred(uv)"};
+    const PassText blur{offsets + Gaussian("Blurred", std::string(Properties::kOffsets) + ".xy"), "Blurred(uv)"};
     return ShaderText("Orvane/Effects/Bloom Blur And Flares", {kCopy, {stretch, "Stretched(uv)"}, cut, tint, blur});
 }
 
 std::string BloomBrightPassShaderText()
 {
-    const PassText pass{U("vec4", Properties::kBloomThreshold) +
+    const PassText pass{U("vec4", Properties::kThreshold) +
                         Frag("    highp vec4 c = SAMPLE(_MainTex, uv);\n    return vec4(max(c.rgb - " +
-                             std::string(Properties::kBloomThreshold) + ".rgb, 0.0), c.a);\n")};
+                             std::string(Properties::kThreshold) + ".rgb, 0.0), c.a);\n")};
     return ShaderText("Orvane/Effects/Bloom Bright Pass", {pass, pass});
 }
 
@@ -167,9 +167,9 @@ std::string SeparableBlurShaderText()
 {
     // The blur-offsets vector of contrast enhance, crease shading and the
     // vignette, and the older bloom's offsets.
-    const std::string offsets = U("vec4", Properties::kBloomOffsets) + U("vec4", Properties::kBlurOffsets);
+    const std::string offsets = U("vec4", Properties::kOffsets) + U("vec4", Properties::kBlurOffsets);
     return ShaderText("Orvane/Effects/Separable Blur",
-                      {{offsets + Gaussian("Blurred", std::string(Properties::kBloomOffsets) + ".xy + " +
+                      {{offsets + Gaussian("Blurred", std::string(Properties::kOffsets) + ".xy + " +
                                                           Properties::kBlurOffsets + ".xy"),
                         "Blurred(uv)"}});
 }
@@ -199,23 +199,23 @@ std::string BloomAndFlaresBlendShaderText()
 std::string BloomAndFlaresBrightPassShaderText()
 {
     return ShaderText("Orvane/Effects/Bloom And Flares Bright Pass",
-                      {{U("vec4", Properties::kBloomThreshold) + U("float", Properties::kAlphaMask) +
+                      {{U("vec4", Properties::kThreshold) + U("float", Properties::kAlphaMask) +
                         Frag("    highp vec4 c = SAMPLE(_MainTex, uv);\n"
-                             "    highp vec3 b = max(c.rgb - " + std::string(Properties::kBloomThreshold) + ".x, 0.0) * " +
-                             Properties::kBloomThreshold + ".y;\n"
+                             "    highp vec3 b = max(c.rgb - " + std::string(Properties::kThreshold) + ".x, 0.0) * " +
+                             Properties::kThreshold + ".y;\n"
                              "    return vec4(b * mix(1.0, c.a, " + Properties::kAlphaMask + "), 1.0);\n")}});
 }
 
 std::string BloomAndFlaresStreakShaderText()
 {
-    const std::string offsets = U("vec4", Properties::kBloomOffsets) + U("float", Properties::kStretchWidth);
+    const std::string offsets = U("vec4", Properties::kOffsets) + U("float", Properties::kStretchWidth);
     const PassText stretch{offsets + Taps("Stretched",
-                                          std::string(Properties::kBloomOffsets) + ".xy * " + Properties::kStretchWidth,
+                                          std::string(Properties::kOffsets) + ".xy * " + Properties::kStretchWidth,
                                           {{-1.0f, 0.25f}, {-0.5f, 0.25f}, {0.5f, 0.25f}, {1.0f, 0.25f}}),
                            "Stretched(uv)"};
-    const PassText cut{U("vec4", Properties::kBloomThreshold) +
-                       Frag("    return vec4(max(SAMPLE(_MainTex, uv).rgb - " + std::string(Properties::kBloomThreshold) +
-                            ".x, 0.0) * " + Properties::kBloomThreshold + ".y, 1.0);\n")};
+    const PassText cut{U("vec4", Properties::kThreshold) +
+                       Frag("    return vec4(max(SAMPLE(_MainTex, uv).rgb - " + std::string(Properties::kThreshold) +
+                            ".x, 0.0) * " + Properties::kThreshold + ".y, 1.0);\n")};
     const PassText tint{U("vec4", Properties::kBloomTint) +
                         Frag("    return SAMPLE(_MainTex, uv) * " + std::string(Properties::kBloomTint) + ";\n")};
     return ShaderText("Orvane/Effects/Bloom And Flares Streak", {kCopy, stretch, cut, tint});

@@ -50,7 +50,7 @@ inline constexpr char kRenderWithShader[] = "OrvaneEngine.Camera::RenderWithShad
 std::string Name(int32_t id)
 {
     for (const char* name :
-         {P::kBloomOffsets, P::kBloomThreshold, P::kBloomTint, P::kBloomSaturation, P::kStretchWidth, P::kColorBuffer,
+         {P::kOffsets, P::kThreshold, P::kBloomTint, P::kBloomSaturation, P::kStretchWidth, P::kColorBuffer,
           P::kFlareMask, P::kFlareTintA, P::kAlphaMask, P::kVignetteAmount, P::kParameter, P::kBloomTex, P::kOffsetsA,
           P::kOffsetsB, P::kMaxVelocity, P::kMaxRadius, P::kBlurDirection, P::kSoftZDistance, P::kChannelLookup,
           P::kDepthMixLookup, P::kDepthChannelLookup, P::kLookupScale, P::kLookupOffset, P::kLookupTex,
