@@ -108,14 +108,20 @@ bool Crowd::Init(int initialCapacity, int maxIterations)
             !query->init(CrowdAgent::kMaxNeighbours + kMaxAvoidanceObstacles, LocalBoundary::kMaxSegments))
             return false;
     }
-    if (m_Grid == nullptr)
-        m_Grid = dtAllocProximityGrid();
-    return m_Grid != nullptr;
+    return true;
+}
+
+bool Crowd::InitGrid()
+{
+    // The grid's init does not free what an earlier one took: a new grid instead.
+    dtFreeProximityGrid(m_Grid);
+    m_Grid = dtAllocProximityGrid();
+    return m_Grid != nullptr && m_Grid->init(static_cast<int>(m_Agents.size()) * 4, m_MaxAgentRadius);
 }
 
 bool Crowd::SetNavMesh(const TileMesh* mesh, float radius)
 {
-    if (mesh == nullptr || !(radius > 0.0f) || m_Grid == nullptr)
+    if (mesh == nullptr || !(radius > 0.0f) || m_Agents.empty())
         return false;
     Purge();
     m_Mesh = mesh;
@@ -131,7 +137,7 @@ bool Crowd::SetNavMesh(const TileMesh* mesh, float radius)
     m_PathQueue = std::make_unique<PathQueue>();
     if (!Succeeded(m_PathQueue->Init(mesh, CrowdAgent::kMaxPath, kPathQueueNodes)))
         return false;
-    return m_Grid->init(static_cast<int>(m_Agents.size()) * 4, radius);
+    return InitGrid();
 }
 
 void Crowd::SetHeightQuery(const HeightQuery* heightQuery)
@@ -172,7 +178,7 @@ int Crowd::GetActiveAgentCount() const
 void Crowd::GrowAgents()
 {
     m_Agents.resize(std::max<size_t>(1, m_Agents.size() * 2));
-    m_Grid->init(static_cast<int>(m_Agents.size()) * 4, m_MaxAgentRadius);
+    InitGrid();
 }
 
 PolyRef Crowd::FindNearestPoly(const float* pos, const QueryFilter& filter, float* nearest) const
@@ -475,7 +481,7 @@ void Crowd::RunAgentPhase(Phase phase, CrowdAgent& agent, int index, int batch)
 
 void Crowd::Update(float dt, CrowdContext* context)
 {
-    if (m_Mesh == nullptr || m_Queries.empty())
+    if (m_Mesh == nullptr || m_Queries.empty() || m_Grid == nullptr)
         return;
     m_Dt = dt;
     if (context != nullptr)

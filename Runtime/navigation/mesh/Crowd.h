@@ -248,6 +248,7 @@ private:
     void AdvanceOffMeshTraversals(float dt);
     bool IsConnectionInUse(PolyRef ref, int except) const;
     void GrowAgents();
+    bool InitGrid();
     CrowdAgent* EditableAgent(int index);
 
     const TileMesh* m_Mesh = nullptr;
