@@ -42,7 +42,9 @@ void HandleNavMeshAgentTransformChanged(Object* receiver, int32_t, MessagePayloa
 }  // namespace
 
 NavMeshAgent::NavMeshAgent(MemoryLabel label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_Destination(kInfinity, kInfinity, kInfinity), m_MoveTarget(kInfinity, kInfinity, kInfinity),
+    : Behaviour(label, mode),
+      m_Destination(kInfinity, kInfinity, kInfinity),
+      m_MoveTarget(kInfinity, kInfinity, kInfinity),
       m_Heading(kInfinity)
 {
 }
@@ -422,10 +424,12 @@ void NavMeshAgent::WritePose(float deltaTime)
     // Every other component hears of the move; this one's handler would
     // teleport the crowd agent onto where it already is.
     MessageRegistry* registry = MessageRegistryInstance();
-    if (registry != nullptr)
+    const bool handles =
+        registry != nullptr && registry->ClassHandles(ClassIDs::NavMeshAgent, kOnTransformChanged.index);
+    if (handles)
         registry->SetClassHandles(ClassIDs::NavMeshAgent, kOnTransformChanged.index, false);
     transform->PropagateChangeMask(mask);
-    if (registry != nullptr)
+    if (handles)
         registry->SetClassHandles(ClassIDs::NavMeshAgent, kOnTransformChanged.index, true);
 }
 

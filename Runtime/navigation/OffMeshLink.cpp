@@ -128,7 +128,8 @@ void OffMeshLink::OnAwake(int32_t mode)
     RemoveConnection();
     Unregister();
     NavMeshSettings* settings = NavMeshSettingsInstance();
-    if (settings != nullptr && settings->SetOffMeshConnectionUserId(m_DtPolyRef, static_cast<uint32_t>(GetInstanceID()))) {
+    const uint32_t userId = static_cast<uint32_t>(GetInstanceID());
+    if (settings != nullptr && settings->SetOffMeshConnectionUserId(m_DtPolyRef, userId)) {
         settings->SetOffMeshConnectionCost(m_DtPolyRef, m_CostOverride);
         settings->SetOffMeshConnectionActive(m_DtPolyRef, m_Activated);
     }

@@ -261,7 +261,8 @@ TEST_F(NavMeshAgentTest, AutoRepathPlansAgainWhenATileOfThePathIsRemoved)
     for (bool repath : {true, false}) {
         SCOPED_TRACE(repath);
         Load(TwoTileLevel());
-        NavMeshAgent* agent = AddAgent(Place("A", Vector3f(2, 0, 8)), [&](NavMeshAgent& a) { a.m_AutoRepath = repath; });
+        NavMeshAgent* agent =
+            AddAgent(Place("A", Vector3f(2, 0, 8)), [&](NavMeshAgent& a) { a.m_AutoRepath = repath; });
         ASSERT_TRUE(agent->SetDestination(kAcross));
         for (int i = 0; i < 10; ++i)
             Frame();

@@ -172,7 +172,8 @@ const CrowdAgent* Crowd::GetAgent(int index) const { return const_cast<Crowd*>(t
 
 int Crowd::GetActiveAgentCount() const
 {
-    return static_cast<int>(std::count_if(m_Agents.begin(), m_Agents.end(), [](const CrowdAgent& a) { return a.active; }));
+    return static_cast<int>(
+        std::count_if(m_Agents.begin(), m_Agents.end(), [](const CrowdAgent& a) { return a.active; }));
 }
 
 void Crowd::GrowAgents()
