@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Runtime/core/logging/LogAssert.h"
+#include "Runtime/navigation/NavMeshManager.h"
 #include "Runtime/navigation/mesh/MeshSetBlob.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
 #include "Runtime/persistence/BinaryWriteTransfer.h"
@@ -30,6 +31,10 @@ ClassID NavMesh::GetClassID() const
 
 void NavMesh::Release()
 {
+    // The crowd must not walk a mesh that is about to go.
+    if (m_Mesh != nullptr)
+        if (NavMeshManager* manager = NavMeshManager::Instance())
+            manager->OnNavMeshReleased(m_Mesh.get());
     m_HeightQuery.reset();
     m_Query.reset();
     m_Mesh.reset();

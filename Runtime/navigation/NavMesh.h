@@ -19,6 +19,7 @@
 // it without being owned. Main thread only.
 class NavMesh : public NamedObject {
 public:
+    static constexpr const char* kTypeName = "NavMesh";
     static constexpr int kQueryNodes = 2048;
     // The height query probes from this many walkable climbs of tile 0 above the point.
     static constexpr float kProbeClimbs = 1.05f;

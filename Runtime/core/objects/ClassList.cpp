@@ -152,6 +152,11 @@
 #include "Runtime/textures/procedural/ProceduralTexture.h"
 #include "Runtime/textures/procedural/SubstanceArchive.h"
 #include "Runtime/navigation/NavMesh.h"
+#include "Runtime/navigation/NavMeshAgent.h"
+#include "Runtime/navigation/NavMeshLayers.h"
+#include "Runtime/navigation/NavMeshManager.h"
+#include "Runtime/navigation/NavMeshSettings.h"
+#include "Runtime/navigation/OffMeshLink.h"
 #include "Runtime/terrain/TerrainCollider.h"
 #include "Runtime/terrain/TerrainData.h"
 #include "Runtime/terrain/Tree.h"
@@ -597,11 +602,13 @@ constexpr ClassListEntry kAnimationClasses[] = {
 
 // The navigation module.
 constexpr ClassListEntry kNavigationClasses[] = {
-    Placeholder<ClassIDs::NavMeshLayers>,
-    Placeholder<ClassIDs::OffMeshLink>,
+    ClassListEntry{ClassIDs::NavMeshLayers, &DeclareNavMeshLayersClass},
+    ClassListEntry{ClassIDs::OffMeshLink, &DeclareOffMeshLinkClass},
     ClassListEntry{ClassIDs::NavMesh, &DeclareNavMeshClass},
-    Placeholder<ClassIDs::NavMeshAgent>,
-    Placeholder<ClassIDs::NavMeshSettings>,
+    ClassListEntry{ClassIDs::NavMeshAgent, &DeclareNavMeshAgentClass, &InitializeNavMeshAgentClass, nullptr,
+                   &CleanupNavMeshAgentClass},
+    ClassListEntry{ClassIDs::NavMeshSettings, &DeclareNavMeshSettingsClass, &CreateNavMeshManager, nullptr,
+                   &DestroyNavMeshManager},
     Placeholder<ClassIDs::NavMeshObstacle>,
 };
 

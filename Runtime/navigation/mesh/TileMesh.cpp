@@ -1032,6 +1032,7 @@ bool TileMesh::SetConnectionCost(PolyRef ref, float cost)
     if (con == nullptr)
         return false;
     con->costOverride = cost >= 0.0f ? cost : -1.0f;
+    BumpVersion();
     return true;
 }
 
@@ -1042,6 +1043,7 @@ bool TileMesh::SetPolyFlags(PolyRef ref, uint32_t flags)
     if (poly == nullptr)
         return false;
     poly->flags = flags;
+    BumpVersion();
     return true;
 }
 

@@ -144,7 +144,8 @@ public:
     // Removes every dynamic connection.
     void ClearDynamicConnections();
 
-    // Baked or dynamic off-mesh connection edits.
+    // Baked or dynamic off-mesh connection edits; the cost and the flags move
+    // the version on (paths planned before are stale).
     bool SetConnectionUserId(PolyRef ref, uint32_t userId);
     bool SetConnectionCost(PolyRef ref, float cost);
     bool SetPolyFlags(PolyRef ref, uint32_t flags);
