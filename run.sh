@@ -9,9 +9,8 @@
 # PNG file into build/frames/ (with every 30th frame). The game keeps its
 # progress in the preferences of build/documents/, emptied first so that
 # every run is the same; a second short run starts from what the walk
-# stored, and the progress read back is printed last. Without options of its
-# own the script refreshes docs/menu.png and docs/race.png from the walk's
-# pictures (a file that comes out the same is left alone).
+# stored, and the progress read back is printed last. Nothing it writes is
+# outside build/.
 #
 # The player's whole log (both streams) goes to build/player.log; the
 # terminal shows the build's progress, each screen reached, the race's own
@@ -107,14 +106,6 @@ show build/player.log | screens
 echo
 echo "Progress stored (read back after a second run):"
 ./build/orvane-progress -all build/documents/orvane 2>&1 | sed 's/^/  /' || true
-# The README's pictures: the menu and the race of this walk.
-if [ "$own_options" -eq 0 ] && [ ${#player_options[@]} -eq 0 ]; then
-  for picture in menu race; do
-    if [ -f "build/frames/$picture.png" ] && ! cmp -s "build/frames/$picture.png" "docs/$picture.png"; then
-      cp "build/frames/$picture.png" "docs/$picture.png"
-    fi
-  done
-fi
 echo
 echo "Frames:  build/frames/ ($(find build/frames -name '*.png' | wc -l) PNG files)"
 if [ ${#script_options[@]} -gt 0 ] && [ "${script_options[0]}" = "-audiowav" ] && [ -f "${script_options[1]}" ]; then
