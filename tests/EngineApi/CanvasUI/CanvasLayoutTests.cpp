@@ -340,7 +340,6 @@ struct KeptScene {
     LayoutElement* elementA = nullptr;
     LayoutElement* spareB = nullptr;
     Text* text = nullptr;
-    OrvaneEngine::Font* font = nullptr;
 };
 
 class CanvasLayoutKept : public CanvasLayout {
@@ -351,7 +350,13 @@ protected:
         ::Font* native = CreateSceneObject<::Font>(ClassIDs::Font);
         native->Reset();
         BitmapTextFont::Fill(*native);
-        scene.font = Script<OrvaneEngine::Font>(native);
+        font = Script<OrvaneEngine::Font>(native);
+        MakeScene();
+    }
+    // A new scene of its own, laid out once.
+    void MakeScene()
+    {
+        scene = KeptScene{};
         scene.list = Rect("list", nullptr, 100, 10);
         AddComponentByName(*Native(scene.list)->GetGameObjectPtr(), "Canvas");
         Add<VerticalLayoutGroup>(scene.list);
@@ -378,7 +383,7 @@ protected:
     {
         auto* text = Add<Text>(rect);
         texts.push_back(text);
-        text->set_font(scene.font);
+        text->set_font(font);
         text->set_fontSize(BitmapTextFont::kSize);
         text->set_text(ScriptString::NewUtf8("rows"));
         return text;
@@ -390,6 +395,7 @@ protected:
         RunUpdate();
     }
 
+    OrvaneEngine::Font* font = nullptr;
     KeptScene scene;
     std::vector<Text*> texts;
 };
@@ -424,9 +430,7 @@ TEST_F(CanvasLayoutKept, AComponentAddedRemovedEnabledOrDisabledBetweenRebuildsC
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.change);
-        TearDown();
-        texts.clear();
-        SetUp();
+        MakeScene();
         c.apply();
         Relayout();
         EXPECT_FLOAT_EQ(Height(scene.list), c.height + c.textRows * textHeight);
