@@ -56,4 +56,6 @@ public:
 
     // A new zeroed array (definition in ScriptReflection.h).
     static Array* New(intptr_t length);
+    // A new array holding a copy of the elements (definition in ScriptReflection.h).
+    static Array* NewCopy(const T* elements, intptr_t length);
 };

@@ -560,3 +560,9 @@ Array<T>* Array<T>::New(intptr_t length)
 {
     return static_cast<Array<T>*>(ScriptRuntime::Get().NewArray(ScriptClassOf<T>(), length));
 }
+
+template <class T>
+Array<T>* Array<T>::NewCopy(const T* elements, intptr_t length)
+{
+    return static_cast<Array<T>*>(ScriptRuntime::Get().NewArrayCopy(ScriptClassOf<T>(), elements, length));
+}

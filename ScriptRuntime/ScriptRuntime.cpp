@@ -484,7 +484,13 @@ ScriptArray* ScriptRuntime::NewArray3D(ScriptClass* element, intptr_t length0, i
     return NewArrayOfRank(element, 3, lengths);
 }
 
-ScriptArray* ScriptRuntime::NewArrayOfRank(ScriptClass* element, int32_t rank, const intptr_t* lengths)
+ScriptArray* ScriptRuntime::NewArrayCopy(ScriptClass* element, const void* elements, intptr_t length)
+{
+    return NewArrayOfRank(element, 1, &length, elements);
+}
+
+ScriptArray* ScriptRuntime::NewArrayOfRank(ScriptClass* element, int32_t rank, const intptr_t* lengths,
+                                           const void* copied)
 {
     uint64_t count = 1;
     bool overflow = false;
@@ -501,10 +507,29 @@ ScriptArray* ScriptRuntime::NewArrayOfRank(ScriptClass* element, int32_t rank, c
         return nullptr;
     const size_t boundsOffset = (ScriptArray::kDataOffset + static_cast<size_t>(dataSize) + 7) & ~size_t(7);
     const size_t boundsSize = rank > 1 ? static_cast<size_t>(rank) * sizeof(ScriptArrayBounds) : 0;
-    std::lock_guard<RecursiveMutex> world(m_Heap.WorldLock());  // until the array is rooted
-    auto* array = static_cast<ScriptArray*>(m_Heap.Allocate(arrayClass, boundsOffset + boundsSize));
-    if (array == nullptr)
-        return nullptr;
+    std::lock_guard<RecursiveMutex> world(m_Heap.WorldLock());  // until the array is filled and rooted
+    ScriptArray* array = nullptr;
+    if (copied == nullptr)
+    {
+        array = static_cast<ScriptArray*>(m_Heap.Allocate(arrayClass, boundsOffset + boundsSize));
+        if (array == nullptr)
+            return nullptr;
+    }
+    else
+    {
+        // A single dimension written whole here: the elements copied, the
+        // bounds null and the padding after the elements zero.
+        const size_t size = boundsOffset;
+        ScriptObject* made = nullptr;
+        if (m_Heap.AllocateSeveralUnfilled(arrayClass, &size, 1, &made) == 0)
+            return nullptr;
+        array = static_cast<ScriptArray*>(made);
+        array->m_Bounds = nullptr;
+        if (dataSize > 0)
+            std::memcpy(array->Data(), copied, static_cast<size_t>(dataSize));
+        const size_t dataEnd = ScriptArray::kDataOffset + static_cast<size_t>(dataSize);
+        std::memset(reinterpret_cast<char*>(array) + dataEnd, 0, boundsOffset - dataEnd);
+    }
     array->m_Length = static_cast<uintptr_t>(count);
     if (rank > 1)
     {

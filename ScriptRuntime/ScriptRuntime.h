@@ -89,6 +89,10 @@ public:
     // Negative lengths raise "System"."OverflowException".
     ScriptArray* NewArray(ScriptClass* element, intptr_t length);
     ScriptArray* NewArray3D(ScriptClass* element, intptr_t length0, intptr_t length1, intptr_t length2);
+    // A single-dimension array holding a copy of the `length` elements at
+    // `elements` (each as wide as the element class's), its memory written
+    // once rather than zeroed first. Lengths as NewArray.
+    ScriptArray* NewArrayCopy(ScriptClass* element, const void* elements, intptr_t length);
     // Runs the class's parameterless constructor on the object (a boxed value
     // type: on its data); nothing when the class has none. May raise.
     void RunDefaultConstructor(ScriptObject* object);
@@ -186,7 +190,9 @@ private:
     void FinishMethods(ScriptClass* klass);
     void EnsureGcInfo(ScriptClass* klass);
     void AppendReferenceOffsets(ScriptClass* klass, int32_t bias, std::vector<int32_t>& out);
-    ScriptArray* NewArrayOfRank(ScriptClass* element, int32_t rank, const intptr_t* lengths);
+    // With `copied` (rank 1 only): the elements are copied from there, not zeroed first.
+    ScriptArray* NewArrayOfRank(ScriptClass* element, int32_t rank, const intptr_t* lengths,
+                                const void* copied = nullptr);
     void DetachThread(ScriptThread* thread);
     void RecordStackTrace(ScriptObject* raised, const ScriptThread& thread);
     void RaiseUnhandledException(ScriptObject* raised);

@@ -54,6 +54,7 @@ void Behaviour::Deactivate(int32_t /*mode*/)
     if (!m_IsAddedToManager)
         return;
     m_IsAddedToManager = 0;
+    GameObject::NoteActivityChange();
     RemoveFromManager();
 }
 
@@ -76,6 +77,7 @@ void Behaviour::UpdateManagerState(bool active)
         if (m_IsAddedToManager == m_Enabled)
             return;
         m_IsAddedToManager = m_Enabled;
+        GameObject::NoteActivityChange();
         if (m_Enabled)
             AddToManager();
         else
@@ -84,6 +86,7 @@ void Behaviour::UpdateManagerState(bool active)
     else if (m_IsAddedToManager)
     {
         m_IsAddedToManager = 0;
+        GameObject::NoteActivityChange();
         RemoveFromManager();
     }
 }

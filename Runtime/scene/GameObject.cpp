@@ -287,6 +287,8 @@ void GameObject::CopyFieldsWithoutHierarchyLinks(const GameObject& source)
 
 // ---- Activity ----
 
+constinit std::atomic<uint64_t> GameObject::s_ActivityChanges{0};
+
 bool GameObject::ResolveActiveInHierarchy() { return WorkOutActiveInHierarchy(); }
 
 [[gnu::always_inline]] inline bool GameObject::WorkOutActiveInHierarchy()
@@ -432,7 +434,10 @@ namespace {
     const uint8_t old = m_ActiveCache;
     m_ActiveCache = kActiveUnknown;
     const bool active = WorkOutActiveInHierarchy();
-    return ActivationStep{true, active, old == kActiveUnknown || (old != 0) != active};
+    const bool changed = old == kActiveUnknown || (old != 0) != active;
+    if (changed)
+        NoteActivityChange();
+    return ActivationStep{true, active, changed};
 }
 
 [[gnu::always_inline]] inline void GameObject::FinishActivation(ActivationStep step, int32_t deactivationMode,

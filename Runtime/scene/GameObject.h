@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -198,6 +199,16 @@ public:
     // subtree's follows from it, and each child is asked in turn.
     void RefreshActivation();
     bool IsActivating() const { return m_ActivationInProgress; }
+    // A count that grows with every change of a game object's active-in-hierarchy
+    // state and of a behaviour's active-and-enabled state (Behaviour::
+    // IsAddedToManager): what was worked out from those states still holds
+    // while the count stands where it did. Main thread only.
+    static uint64_t ActivityChangeCount() { return s_ActivityChanges.load(std::memory_order_relaxed); }
+    static void NoteActivityChange()
+    {
+        // One writer (the main thread): no locked read-modify-write.
+        s_ActivityChanges.store(s_ActivityChanges.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
     bool IsBeingDestroyed() const { return m_BeingDestroyed; }
     // Re-links into the tagged or untagged active list (unlinked when inactive).
     void UpdateActiveListMembership();
@@ -401,6 +412,7 @@ private:
     SharedNameString m_Name;
     ActiveGameObjectNode m_ActiveNode;
 
+    static std::atomic<uint64_t> s_ActivityChanges;
     static constexpr uint8_t kActiveUnknown = 255;
     static constexpr int32_t kTypeVersion = 4;
 };

@@ -97,20 +97,13 @@ Array<uint8_t>* WebForm::get_data()
     // The memory stream the body is written to, never read before written.
     const std::unique_ptr<uint8_t[]> body =
         std::make_unique_for_overwrite<uint8_t[]>(std::max(room, kInitialBodyCapacity));
-    uint8_t* out = body.get();
-    for (int32_t i = 0; i < count; ++i) {
-        if (i > 0)
-            *out++ = pairSeparator;
-        // Names go out as UTF-8 whatever their value's encoding.
-        out = WebTranscoder::WriteUrlEscaped((*fieldNames)[i]->View(), out);
-        *out++ = valueSeparator;
-        Array<uint8_t>* value = (*formData)[i];
-        out = WebTranscoder::WriteUrlEscaped(std::span<const uint8_t>(value->Elements(), value->Length()), out);
-    }
-    const auto size = static_cast<size_t>(out - body.get());
-    Array<uint8_t>* data = Array<uint8_t>::New(static_cast<intptr_t>(size));
-    if (size > 0)
-        std::memcpy(data->Elements(), body.get(), size);
+    uint8_t* const end =
+        count == 0 ? body.get()
+                   : WebTranscoder::WriteUrlFormFields(fieldNames->_items->Elements(), formData->_items->Elements(),
+                                                       static_cast<size_t>(count), pairSeparator, valueSeparator,
+                                                       body.get());
+    // The script array holds a copy of the body, not zeroed first.
+    Array<uint8_t>* data = Array<uint8_t>::NewCopy(body.get(), end - body.get());
     return data;
 }
 

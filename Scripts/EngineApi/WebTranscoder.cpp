@@ -156,30 +156,32 @@ inline uint8_t* WriteEscapedUnit(std::u16string_view text, size_t& i, uint8_t* o
 
 #if defined(__SSE2__)
 // Stores up to 16 bytes with their spaces made '+' (0x20 + 11); answers the
-// lanes of the bytes the URL form escapes, a bit a lane: below 0x20 or from
-// 0x80 on (negative as signed bytes), 0x7F and the forbidden set.
-inline uint32_t StoreLanes(__m128i bytes, uint8_t* out)
+// lanes of the bytes the URL form escapes, a bit a lane. One more than each
+// byte is below 0x21 as a signed byte for the bytes below 0x20, 0x7F and
+// those from 0x80 on; of the forbidden set, '=' and '?' differ in one bit,
+// '#' and '+' in another, so one compare finds each pair.
+[[gnu::always_inline]] inline uint32_t StoreLanes(__m128i bytes, uint8_t* out)
 {
     static_assert(std::string_view(kUrlForbiddenBytes) == "%+&=#?", "the lanes test each forbidden byte");
-    const auto is = [bytes](char b) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(b)); };
-    const __m128i spaces = is(static_cast<char>(kSpace));
+    static_assert(('=' | 0x02) == '?' && ('#' | 0x08) == '+', "the pairs differ in one bit");
+    const auto is = [](__m128i lanes, char b) { return _mm_cmpeq_epi8(lanes, _mm_set1_epi8(b)); };
+    const __m128i spaces = is(bytes, static_cast<char>(kSpace));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
                      _mm_add_epi8(bytes, _mm_and_si128(spaces, _mm_set1_epi8(kUrlSpace - kSpace))));
+    const __m128i outside = _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(1)), _mm_set1_epi8(0x21));
+    const __m128i equalsOrQuestion = is(_mm_or_si128(bytes, _mm_set1_epi8(0x02)), '?');
+    const __m128i hashOrPlus = is(_mm_or_si128(bytes, _mm_set1_epi8(0x08)), '+');
+    const __m128i percentOrAmpersand = _mm_or_si128(is(bytes, '%'), is(bytes, '&'));
     const __m128i escaped =
-        _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)), is(0x7F)),
-                                  _mm_or_si128(is('%'), is('+'))),
-                     _mm_or_si128(_mm_or_si128(is('&'), is('=')), _mm_or_si128(is('#'), is('?'))));
+        _mm_or_si128(_mm_or_si128(outside, equalsOrQuestion), _mm_or_si128(hashOrPlus, percentOrAmpersand));
     return static_cast<uint32_t>(_mm_movemask_epi8(escaped));
 }
 #endif
 
-}  // namespace
-
-uint8_t* WebTranscoder::WriteUrlEscaped(std::span<const uint8_t> input, uint8_t* out)
+// The byte loop, inline in each writer.
+[[gnu::always_inline]] inline uint8_t* EscapeBytesAt(const uint8_t* in, const uint8_t* const end, uint8_t* out)
 {
     static_assert(std::endian::native == std::endian::little, "the table's bytes are stored lowest first");
-    const uint8_t* in = input.data();
-    const uint8_t* const end = in + input.size();
 #if defined(__SSE2__)
     // Sixteen bytes at a time: the run that needs no escape is stored at
     // once, and the escaped bytes that follow it are written from the table.
@@ -207,7 +209,8 @@ uint8_t* WebTranscoder::WriteUrlEscaped(std::span<const uint8_t> input, uint8_t*
     return out;
 }
 
-uint8_t* WebTranscoder::WriteUrlEscaped(std::u16string_view text, uint8_t* out)
+// The unit loop, inline in each writer.
+[[gnu::always_inline]] inline uint8_t* EscapeUnitsAt(std::u16string_view text, uint8_t* out)
 {
     size_t i = 0;
 #if defined(__SSE2__)
@@ -230,6 +233,34 @@ uint8_t* WebTranscoder::WriteUrlEscaped(std::u16string_view text, uint8_t* out)
 #endif
     while (i < text.size())
         out = WriteEscapedUnit(text, i, out);
+    return out;
+}
+
+}  // namespace
+
+uint8_t* WebTranscoder::WriteUrlEscaped(std::span<const uint8_t> input, uint8_t* out)
+{
+    return EscapeBytesAt(input.data(), input.data() + input.size(), out);
+}
+
+uint8_t* WebTranscoder::WriteUrlEscaped(std::u16string_view text, uint8_t* out)
+{
+    return EscapeUnitsAt(text, out);
+}
+
+uint8_t* WebTranscoder::WriteUrlFormFields(ScriptString* const* names, Array<uint8_t>* const* values, size_t count,
+                                           uint8_t pairSeparator, uint8_t valueSeparator, uint8_t* out)
+{
+    // One loop over the fields, the escape loops inline in it: their
+    // constants are set up once a body, not twice a field.
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            *out++ = pairSeparator;
+        out = EscapeUnitsAt(names[i]->View(), out);
+        *out++ = valueSeparator;
+        const uint8_t* value = values[i]->Elements();
+        out = EscapeBytesAt(value, value + values[i]->Length(), out);
+    }
     return out;
 }
 

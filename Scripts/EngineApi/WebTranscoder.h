@@ -46,6 +46,13 @@ public:
     // makes them), encoded and escaped in one pass at `out`, which has room
     // for 9 bytes a unit and 16 more; returns the end of what it wrote.
     static uint8_t* WriteUrlEscaped(std::u16string_view text, uint8_t* out);
+    // The URL-encoded form body of the fields (names[i] = values[i], none
+    // null): each name as WriteUrlEscaped writes its text, the value
+    // separator, the value's bytes escaped, the fields joined by the pair
+    // separator; at `out`, which has room for 9 bytes a name unit, 3 a value
+    // byte, 2 a field and 16 more. Returns the end of what it wrote.
+    static uint8_t* WriteUrlFormFields(ScriptString* const* names, Array<uint8_t>* const* values, size_t count,
+                                       uint8_t pairSeparator, uint8_t valueSeparator, uint8_t* out);
     static void AppendUrlUnescaped(std::span<const uint8_t> input, std::vector<uint8_t>& out);
 };
 

@@ -362,6 +362,35 @@ TEST_F(BehaviourTest, ManagerStateFollowsEnabledFlagAndActivity)
     EXPECT_TRUE(EventLog().empty());
 }
 
+TEST_F(BehaviourTest, TheActivityCountMovesWhenTheAddedStateOrAGameObjectsActivityChanges)
+{
+    TestBehaviour* behaviour = MakeBehaviour("car", 0, false);
+    GameObject& go = behaviour->GetGameObject();
+    GameObject* bare = MakeGameObject("bare", false, false);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool moves;
+    };
+    const Step steps[] = {
+        {"disabling on an inactive game object", [&] { behaviour->SetEnabled(false); }, false},
+        {"enabling on an inactive game object", [&] { behaviour->SetEnabled(true); }, false},
+        {"activating its game object", [&] { go.Activate(); }, true},
+        {"enabling an enabled behaviour", [&] { behaviour->SetEnabled(true); }, false},
+        {"disabling an added behaviour", [&] { behaviour->SetEnabled(false); }, true},
+        {"enabling it again", [&] { behaviour->SetEnabled(true); }, true},
+        {"deactivating its game object", [&] { go.Deactivate(kNormalDeactivate); }, true},
+        {"activating a game object without behaviours", [&] { bare->Activate(); }, true},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        const uint64_t before = GameObject::ActivityChangeCount();
+        step.change();
+        EXPECT_EQ(GameObject::ActivityChangeCount() != before, step.moves);
+    }
+}
+
 TEST_F(BehaviourTest, SettingTheCurrentFlagDoesNothingEvenWhenTheAddedStateDisagrees)
 {
     TestBehaviour* behaviour = MakeBehaviour("car", 0);

@@ -351,6 +351,36 @@ TEST(ScriptHeap, EmptiedLargeBlocksAreHandedToLargeArraysThatFitThem)
     runtime.Collect();
 }
 
+// An array made as a copy is written once, not zeroed first: made over the
+// memory of collected arrays full of other bytes (a small size class and a
+// large block), it holds exactly the copied elements, at every length.
+TEST(ScriptHeap, ArraysMadeAsCopiesHoldTheCopiedElementsOverReusedMemory)
+{
+    ScriptRuntime& runtime = ScriptRuntime::Get();
+    runtime.Collect();
+    const size_t baseline = Live();
+    for (intptr_t length : {intptr_t{0}, intptr_t{1}, intptr_t{13}, intptr_t{64}, intptr_t{200000}})
+    {
+        SCOPED_TRACE(length);
+        for (int i = 0; i < 8; ++i)
+        {
+            auto* garbage = Array<uint8_t>::New(length);
+            std::fill(garbage->Elements(), garbage->Elements() + length, uint8_t{0xAB});
+        }
+        runtime.Collect();
+        std::vector<uint8_t> source(static_cast<size_t>(length));
+        for (size_t i = 0; i < source.size(); ++i)
+            source[i] = static_cast<uint8_t>(i * 7 + 1);
+        auto* copy = Array<uint8_t>::NewCopy(source.data(), length);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(static_cast<intptr_t>(copy->Length()), length);
+        EXPECT_EQ(copy->Bounds(), nullptr);
+        EXPECT_TRUE(std::equal(source.begin(), source.end(), copy->Elements()));
+    }
+    runtime.Collect();
+    EXPECT_EQ(Live(), baseline);
+}
+
 TEST(ScriptHeap, StringsMadeTogetherHoldTheirBytesAndAreCollectedLikeOthers)
 {
     ScriptRuntime& runtime = ScriptRuntime::Get();

@@ -13,6 +13,25 @@
 
 namespace OrvaneEngine::CanvasUI {
 
+namespace {
+
+// The first component of the rect's cached ones that can opt out decides.
+bool IsOptedOutIn(LayoutComponentCache::Range components)
+{
+    for (uint32_t i = 0; i < components.count; ++i)
+    {
+        const LayoutComponentCache::Entry& entry = LayoutComponentCache::At(components, i);
+        if (!entry.info.isOptOut)
+            continue;
+        const LayoutOptOutOperations* ops = entry.info.optOut;
+        Component* component = entry.component;
+        return ops != nullptr ? ops->optOut(component) : reinterpret_cast<ILayoutOptOut*>(component)->get_optOut();
+    }
+    return false;
+}
+
+}  // namespace
+
 ChildLayoutBase::ChildLayoutBase()
 {
     if (m_Inset == nullptr)
@@ -42,19 +61,7 @@ bool ChildLayoutBase::IsOptedOut(RectTransform* child)
 {
     // The first component that can opt out decides.
     if (LayoutComponentCache::IsActive())
-    {
-        const LayoutComponentCache::Range range = LayoutComponentCache::RangeOf(child);
-        for (uint32_t i = 0; i < range.count; ++i)
-        {
-            const LayoutComponentCache::Entry& entry = LayoutComponentCache::At(range, i);
-            if (!entry.info.isOptOut)
-                continue;
-            const LayoutOptOutOperations* ops = entry.info.optOut;
-            Component* component = entry.component;
-            return ops != nullptr ? ops->optOut(component) : reinterpret_cast<ILayoutOptOut*>(component)->get_optOut();
-        }
-        return false;
-    }
+        return IsOptedOutIn(LayoutComponentCache::RangeOf(child));
     auto* components = PooledLists<Component*>::Take();
     LayoutRebuildRequest::CollectComponents(child, &LayoutOperations::ClassInfo::isOptOut, components);
     const bool optedOut =
@@ -76,12 +83,14 @@ void ChildLayoutBase::MeasureWidth()
     RectTransform* own = get_ownRect();
     if (LayoutComponentCache::IsActive())
     {
-        // During a rebuild: the children the passes walk, listed once.
+        // During a rebuild: the children the passes walk, listed once, with
+        // whether each is active (a destroyed one is not).
         const LayoutComponentCache::Range children = LayoutComponentCache::NodeOf(own).children;
         for (uint32_t i = 0; i < children.count; ++i)
         {
             RectTransform* child = LayoutComponentCache::ChildAt(children, i);
-            if (!Object::op_Equality(child, nullptr) && TakesPart(child))
+            const LayoutComponentCache::Node node = LayoutComponentCache::NodeOf(child);
+            if (node.activeInHierarchy && !IsOptedOutIn(node.components))
                 m_Arranged->Add(child);
         }
         return;

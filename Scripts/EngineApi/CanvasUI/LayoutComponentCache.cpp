@@ -1,9 +1,14 @@
 #include "Scripts/EngineApi/CanvasUI/LayoutComponentCache.h"
 
+#include "Runtime/core/objects/Object.h"
+#include "Runtime/scene/GameObject.h"
+#include "Runtime/scene/Transform.h"
 #include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/ScriptCasts.h"
 #include "Scripts/EngineApi/CanvasUI/PooledLists.h"
+#include "Scripts/EngineApi/Behaviour.h"
 #include "Scripts/EngineApi/Component.h"
+#include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/RectTransform.h"
 #include "Scripts/EngineApi/ScriptBehaviour.h"
 
@@ -25,33 +30,79 @@ size_t HomeOf(const RectTransform* rect, uint32_t shift)
 // Constant-initialised: no guard on the hot path.
 constinit LayoutComponentCache LayoutComponentCache::s_Cache;
 
-LayoutComponentCache::RebuildScope::RebuildScope() { ++Instance().m_Depth; }
+LayoutComponentCache::RebuildScope::RebuildScope()
+{
+    LayoutComponentCache& cache = Instance();
+    // Something changed since the last rebuild: start afresh, so that the
+    // asks of this one do not drop what they collect.
+    if (cache.m_Depth++ == 0 && !StillHolds())
+        cache.Drop();
+}
 
 LayoutComponentCache::RebuildScope::~RebuildScope()
 {
     LayoutComponentCache& cache = Instance();
     if (--cache.m_Depth > 0)
         return;
-    cache.Forget();
-    cache.m_Entries.clear();
-    cache.m_Children.clear();
+    // The entries forgotten during the rebuild are still there: drop them
+    // all, the rest is collected again next time.
+    if (cache.m_ForgotDuringRebuild)
+        cache.Drop();
 }
 
+bool LayoutComponentCache::StillHolds()
+{
+    const LayoutComponentCache& cache = Instance();
+    return ::Transform::HierarchyChangeCount() == cache.m_HierarchyChanges &&
+           ::Object::RegistryRemovalCount() == cache.m_RegistryRemovals &&
+           ::GameObject::ActivityChangeCount() == cache.m_ActivityChanges;
+}
 
+void LayoutComponentCache::TakeCounts()
+{
+    m_HierarchyChanges = ::Transform::HierarchyChangeCount();
+    m_RegistryRemovals = ::Object::RegistryRemovalCount();
+    m_ActivityChanges = ::GameObject::ActivityChangeCount();
+}
 
 void LayoutComponentCache::Forget()
 {
     LayoutComponentCache& cache = Instance();
-    if (cache.m_Used == 0)
-        return;
-    // Entries stay: ranges handed out before remain readable until the end.
-    ++cache.m_Stamp;
-    cache.m_Used = 0;
+    if (cache.m_Depth > 0)
+        cache.Drop();
+}
+
+void LayoutComponentCache::Drop()
+{
+    TakeCounts();
+    if (m_Used > 0)
+    {
+        ++m_Stamp;
+        m_Used = 0;
+    }
+    if (m_Depth == 0)
+    {
+        m_Entries.clear();
+        m_Children.clear();
+        m_ForgotDuringRebuild = false;
+    }
+    else
+    {
+        // Entries stay: ranges handed out before remain readable until the end.
+        m_ForgotDuringRebuild = true;
+    }
+}
+
+bool LayoutComponentCache::IsInUse(const Entry& entry)
+{
+    return !entry.info.isBehaviour || static_cast<Behaviour*>(entry.component)->get_isActiveAndEnabled();
 }
 
 LayoutComponentCache::Node LayoutComponentCache::NodeOf(RectTransform* rect, bool& collected)
 {
     LayoutComponentCache& cache = Instance();
+    if (!StillHolds())
+        cache.Drop();
     Slot& slot = cache.SlotFor(rect);
     collected = slot.stamp != cache.m_Stamp;
     if (!collected)
@@ -65,10 +116,13 @@ LayoutComponentCache::Node LayoutComponentCache::NodeOf(RectTransform* rect, boo
     node.components = cache.CollectComponents(rect);
     for (uint32_t i = 0; i < node.components.count; ++i)
     {
-        const LayoutOperations::ClassInfo& info = At(node.components, i).info;
-        node.hasSizeSources = node.hasSizeSources || info.isSizeSource;
-        node.hasArrangers = node.hasArrangers || info.isArranger;
+        const Entry& entry = At(node.components, i);
+        node.hasSizeSources = node.hasSizeSources || entry.info.isSizeSource;
+        node.hasArrangers = node.hasArrangers || entry.info.isArranger;
+        if (i < kMarkedEntries && IsInUse(entry))
+            node.inUse |= uint64_t{1} << i;
     }
+    node.activeInHierarchy = rect->get_gameObject()->get_activeInHierarchy();
     // The passes descend only into rects with layout components.
     if (node.components.count > 0)
         node.children = cache.ListChildren(rect);

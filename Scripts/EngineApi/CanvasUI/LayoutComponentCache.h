@@ -12,25 +12,27 @@ class RectTransform;
 
 namespace OrvaneEngine::CanvasUI {
 
-// The layout components and the child rects of each rect, looked up once
-// per layout rebuild. The two passes and the size queries of one rebuild ask
-// for the same rects' components and children several times (measure and
-// arrange, per axis, the groups' child sizes and opt-out checks); while a
-// rebuild runs, the first ask collects the rect's components that implement
-// a layout interface, with their class answers, and (when it has any) its
-// child rects in child order; later asks read that.
+// The layout components and the child rects of each rect, kept from one
+// layout rebuild to the next. The two passes and the size queries of a
+// rebuild ask for the same rects' components and children several times
+// (measure and arrange, per axis, the groups' child sizes and opt-out
+// checks), and every rebuild asks again; the first ask collects the rect's
+// components that implement a layout interface, with their class answers
+// and whether each is in use (not a behaviour, or one active and enabled),
+// whether the rect's game object is active in the hierarchy and (when it has
+// layout components) its child rects in child order; later asks read that.
 //
-// What may change during a rebuild is read live: whether a behaviour is
-// enabled and active is asked on every use, and whether a listed child still
-// exists is asked before it is used. Adding or removing a layout component
-// makes the component ask for a layout (enable and disable do); so do a
-// layout group whose children change and a graphic or layout element moved
-// to another parent. Any layout request during a rebuild forgets what was
-// collected, so later asks collect again. (A rect without layout components
-// is a leaf to the passes; one moved unheard is at worst laid out once more
-// where it was.) Everything is forgotten when the outermost rebuild ends.
-// Ranges already handed out stay readable until then. After warm-up nothing
-// allocates. Main thread only.
+// What was collected holds while the engine's change counts stand where they
+// stood when it was: the hierarchy's (a component added to or removed from
+// any game object, any child list changed), the registry's removals (any
+// object destroyed) and the activity count (any game object's active state
+// or any behaviour's active-and-enabled state changed, a script component
+// toggled included). Every ask checks them: when one moved, everything is
+// collected again. Any layout request during a rebuild forgets too.
+// Ranges already handed out stay readable until the outermost rebuild ends;
+// when something was forgotten during it, everything is dropped then. What
+// a component reports (its sizes, whether it opts out) is always asked
+// live. After warm-up nothing allocates. Main thread only.
 class LayoutComponentCache {
 public:
     struct Entry {
@@ -57,18 +59,25 @@ public:
     struct Node {
         Range components;
         Range children;
-        // Some of the components are size sources, arrangers (enabled or
+        // Bit i: entry i (below 64) is in use.
+        uint64_t inUse = 0;
+        // Some of the components are size sources, arrangers (in use or
         // not): what a pass asks before it reads the entries.
         bool hasSizeSources = false;
         bool hasArrangers = false;
+        // The rect's game object is active in the hierarchy (false for a
+        // destroyed rect).
+        bool activeInHierarchy = false;
     };
+    // Entries past the 64th are asked live.
+    static constexpr uint32_t kMarkedEntries = 64;
 
     // A rebuild runs, so NodeOf and RangeOf may be asked.
     static bool IsActive() { return s_Cache.m_Depth > 0; }
     // The rect's node (rect not null); only while a rebuild runs. A rect
     // not looked up yet is asked whether it exists: a destroyed one has an
-    // empty node (kept for none). `collected` tells that the rect was looked
-    // up now, so it exists.
+    // empty node (kept for none). A kept node's rect exists: its destruction
+    // moves a count. `collected` tells that the rect was looked up now.
     static Node NodeOf(RectTransform* rect, bool& collected);
     static Node NodeOf(RectTransform* rect)
     {
@@ -78,13 +87,22 @@ public:
     // The rect's layout components.
     static Range RangeOf(RectTransform* rect) { return NodeOf(rect).components; }
     static const Entry& At(Range components, uint32_t index) { return s_Cache.m_Entries[components.first + index]; }
-    // A listed child: it may have been destroyed since.
+    // The node's entry is not a behaviour, or one active and enabled.
+    static bool InUse(const Node& node, uint32_t index)
+    {
+        return index < kMarkedEntries ? (node.inUse >> index & 1) != 0 : IsInUse(At(node.components, index));
+    }
+    static bool IsInUse(const Entry& entry);
+    // A listed child: it may have been destroyed since (its node, asked
+    // anew, then is empty and inactive).
     static RectTransform* ChildAt(Range children, uint32_t index)
     {
         return s_Cache.m_Children[children.first + index];
     }
     // Later asks collect again (no effect outside a rebuild).
     static void Forget();
+    // Whether nothing changed since what is kept was collected.
+    static bool StillHolds();
 
 private:
     struct Slot {
@@ -99,8 +117,17 @@ private:
     Range ListChildren(RectTransform* rect);
     Slot& SlotFor(RectTransform* rect);
     void Grow();
+    // Later asks collect again; outside a rebuild the entries go too.
+    void Drop();
+    void TakeCounts();
 
     int32_t m_Depth = 0;
+    // A rebuild running forgot what it collected.
+    bool m_ForgotDuringRebuild = false;
+    // The engine's change counts when what is kept began to be collected.
+    uint64_t m_HierarchyChanges = 0;
+    uint64_t m_RegistryRemovals = 0;
+    uint64_t m_ActivityChanges = 0;
     // Slots of an older stamp are empty.
     uint32_t m_Stamp = 1;
     uint32_t m_Used = 0;

@@ -35,43 +35,38 @@ ComponentList* ActiveComponentsOf(RectTransform* rect, LayoutRebuildRequest::Cla
 using CachedEntry = LayoutComponentCache::Entry;
 using CachedRange = LayoutComponentCache::Range;
 
-// A cached entry of the flag whose behaviour (if it is one) is active.
-bool IsActiveWith(const CachedEntry& entry, LayoutRebuildRequest::ClassFlag flag)
-{
-    if (!(entry.info.*flag))
-        return false;
-    return !entry.info.isBehaviour || static_cast<Behaviour*>(entry.component)->get_isActiveAndEnabled();
-}
-
-// Which entries of the range are active with the flag, found once before a
+// Which entries of the node are in use with the flag, found once before a
 // pass acts on them (as a list stripped of inactive behaviours would be).
-// A rect has far fewer than 64 layout components; past 64 each entry is
-// asked when acted on.
+// Past the cache's marked entries each entry is asked when acted on.
 struct ActiveEntries {
-    static constexpr uint32_t kMarked = 64;
+    static constexpr uint32_t kMarked = LayoutComponentCache::kMarkedEntries;
+    LayoutComponentCache::Node node;
     CachedRange range;
     LayoutRebuildRequest::ClassFlag flag;
     uint64_t marks = 0;
 
-    ActiveEntries(CachedRange of, LayoutRebuildRequest::ClassFlag with) : range(of), flag(with)
+    ActiveEntries(const LayoutComponentCache::Node& of, LayoutRebuildRequest::ClassFlag with)
+        : node(of), range(of.components), flag(with)
     {
         for (uint32_t i = 0; i < range.count && i < kMarked; ++i)
-            if (IsActiveWith(LayoutComponentCache::At(range, i), flag))
+            if (LayoutComponentCache::At(range, i).info.*flag)
                 marks |= uint64_t{1} << i;
+        marks &= node.inUse;
+    }
+    bool IsActiveAt(uint32_t i) const
+    {
+        return (LayoutComponentCache::At(range, i).info.*flag) && LayoutComponentCache::InUse(node, i);
     }
     bool Any() const
     {
         if (marks != 0)
             return true;
         for (uint32_t i = kMarked; i < range.count; ++i)
-            if (IsActiveWith(LayoutComponentCache::At(range, i), flag))
+            if (IsActiveAt(i))
                 return true;
         return false;
     }
-    bool IsActive(uint32_t i) const
-    {
-        return i < kMarked ? (marks >> i & 1) != 0 : IsActiveWith(LayoutComponentCache::At(range, i), flag);
-    }
+    bool IsActive(uint32_t i) const { return i < kMarked ? (marks >> i & 1) != 0 : IsActiveAt(i); }
 };
 
 // Calls the action on the active entries (only the self sizers, or only the
@@ -309,17 +304,14 @@ void LayoutRebuildRequest::RunStage(CanvasRebuildStage executing)
 namespace {
 
 // The rect's node for a pass acting on its components of a kind; none when
-// the rect is null or destroyed. A rect looked up earlier in the rebuild is
-// asked whether it still exists only when it has such components: without
-// any, the pass does nothing with it either way.
+// the rect is null or destroyed (a destroyed rect's node is empty).
 using NodeKind = bool LayoutComponentCache::Node::*;
 bool NodeForPass(RectTransform* rect, NodeKind kind, LayoutComponentCache::Node& node)
 {
     if (rect == nullptr)
         return false;
-    bool collected = false;
-    node = LayoutComponentCache::NodeOf(rect, collected);
-    return node.*kind && (collected || !IsNullOrDestroyed(rect));
+    node = LayoutComponentCache::NodeOf(rect);
+    return node.*kind;
 }
 
 }  // namespace
@@ -329,7 +321,7 @@ void LayoutRebuildRequest::MeasurePass(RectTransform* rect, ComponentAction acti
     LayoutComponentCache::Node node;
     if (!NodeForPass(rect, &LayoutComponentCache::Node::hasSizeSources, node))
         return;
-    const ActiveEntries sources(node.components, &LayoutOperations::ClassInfo::isSizeSource);
+    const ActiveEntries sources(node, &LayoutOperations::ClassInfo::isSizeSource);
     if (!sources.Any())
         return;
     for (uint32_t i = 0; i < node.children.count; ++i)
@@ -342,7 +334,7 @@ void LayoutRebuildRequest::ArrangePass(RectTransform* rect, ComponentAction acti
     LayoutComponentCache::Node node;
     if (!NodeForPass(rect, &LayoutComponentCache::Node::hasArrangers, node))
         return;
-    const ActiveEntries arrangers(node.components, &LayoutOperations::ClassInfo::isArranger);
+    const ActiveEntries arrangers(node, &LayoutOperations::ClassInfo::isArranger);
     if (!arrangers.Any())
         return;
     ApplyToActive(arrangers, SelfSizers::Only, action);

@@ -135,6 +135,11 @@ struct AxisResolution {
             return;
         if (info.isBehaviour && !static_cast<Behaviour*>(component)->get_isActiveAndEnabled())
             return;
+        OfferInUse(component, info);
+    }
+    // A size source known to be in use.
+    void OfferInUse(Component* component, const LayoutOperations::ClassInfo& info)
+    {
         const LayoutSizeSourceOperations* ops = info.sizeSource;
         auto* sizeSource = reinterpret_cast<ILayoutSizeSource*>(component);
         const int32_t priority = ops != nullptr ? ops->sizePriority(component) : sizeSource->get_sizePriority();
@@ -160,23 +165,30 @@ struct AxisResolution {
 
 LayoutSizeQuery::AxisSizes LayoutSizeQuery::AxisSizesOf(RectTransform* rect, int32_t axis)
 {
-    if (Object::op_Equality(rect, nullptr))
-        return {0, 0, 0};
     AxisResolution resolution{axis};
     if (LayoutComponentCache::IsActive())
     {
-        // During a rebuild: the components looked up once for all passes.
-        const LayoutComponentCache::Range range = LayoutComponentCache::RangeOf(rect);
-        for (uint32_t i = 0; i < range.count; ++i)
+        // During a rebuild: the components looked up once for all passes (a
+        // destroyed rect has none).
+        if (rect == nullptr)
+            return {0, 0, 0};
+        const LayoutComponentCache::Node node = LayoutComponentCache::NodeOf(rect);
+        if (!node.hasSizeSources)
+            return {0, 0, 0};
+        for (uint32_t i = 0; i < node.components.count; ++i)
         {
-            const LayoutComponentCache::Entry& entry = LayoutComponentCache::At(range, i);
+            const LayoutComponentCache::Entry& entry = LayoutComponentCache::At(node.components, i);
+            if (!entry.info.isSizeSource || !LayoutComponentCache::InUse(node, i))
+                continue;
             // Script code may move the entries: copy what the offer reads.
-            const LayoutOperations::ClassInfo info = entry.info;
-            resolution.Offer(entry.component, info);
+            const LayoutComponentCache::Entry taken = entry;
+            resolution.OfferInUse(taken.component, taken.info);
         }
     }
     else
     {
+        if (Object::op_Equality(rect, nullptr))
+            return {0, 0, 0};
         ComponentList* components = SizeSourcesOf(rect);
         for (int32_t i = 0; i < components->get_Count(); ++i)
         {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "Runtime/canvas/RectTransform.h"
 #include "Runtime/scene/GameObjectUtility.h"
 #include "Runtime/scripthost/ScriptCallableRegistry.h"
+#include "Runtime/text/Font.h"
 #include "ScriptRuntime/CoreLibrary.h"
 #include "ScriptRuntime/ScriptCasts.h"
 #include "ScriptRuntime/ScriptReflection.h"
@@ -28,12 +30,16 @@
 #include "Scripts/EngineApi/CanvasUI/LayoutSizeQuery.h"
 #include "Scripts/EngineApi/CanvasUI/VerticalLayoutGroup.h"
 #include "Scripts/EngineApi/CanvasUI/graphics/CanvasRebuildRegistry.h"
+#include "Scripts/EngineApi/CanvasUI/graphics/FontRebuildTracker.h"
+#include "Scripts/EngineApi/CanvasUI/graphics/Text.h"
+#include "Scripts/EngineApi/GUI/Font.h"
 #include "Scripts/EngineApi/GUI/RectOffset.h"
 #include "Scripts/EngineApi/GameObject.h"
 #include "Scripts/EngineApi/RectTransform.h"
 #include "canvas/RectTransformTestSupport.h"
 #include "scene/GameObjectTestSupport.h"
 #include "scripthost/bindings/BindingTestSupport.h"
+#include "tests/text/BitmapTextFont.h"
 
 namespace CanvasLayoutTests {
 
@@ -315,6 +321,136 @@ TEST_F(CanvasLayout, ChildrenChangedDuringARebuildAreSeenByTheRebuildsLaterPasse
     EXPECT_EQ(Log(), (std::vector<std::string>{"measure width killer", "measure width root", "sizer width root",
                                                "measure height killer", "measure height root",
                                                "sizer height root"}));
+}
+
+// ---- What a rebuild keeps ----
+
+// A list fitted to its rows, laid out once: rows a, b and c of preferred
+// height 20 from a layout element (b also has a disabled one of 50), row d a
+// text, row e bare. The layout keeps each rect's components and children from
+// one rebuild to the next: a change made between two rebuilds must reach the
+// second (the list asked for a layout explicitly, whatever the change asked).
+struct KeptScene {
+    ScriptRect* list = nullptr;
+    ScriptRect* a = nullptr;
+    ScriptRect* b = nullptr;
+    ScriptRect* c = nullptr;
+    ScriptRect* d = nullptr;
+    ScriptRect* e = nullptr;
+    LayoutElement* elementA = nullptr;
+    LayoutElement* spareB = nullptr;
+    Text* text = nullptr;
+};
+
+class CanvasLayoutKept : public CanvasLayout {
+protected:
+    void SetUp() override
+    {
+        CanvasLayout::SetUp();
+        ::Font* native = CreateSceneObject<::Font>(ClassIDs::Font);
+        native->Reset();
+        BitmapTextFont::Fill(*native);
+        font = Script<OrvaneEngine::Font>(native);
+        MakeScene();
+    }
+    // A new scene of its own, laid out once.
+    void MakeScene()
+    {
+        scene = KeptScene{};
+        scene.list = Rect("list", nullptr, 100, 10);
+        AddComponentByName(*Native(scene.list)->GetGameObjectPtr(), "Canvas");
+        Add<VerticalLayoutGroup>(scene.list);
+        Add<ContentSizeFitter>(scene.list)->set_heightRule(ContentSizeFitter::kPreferredSize);
+        scene.a = Rect("a", scene.list, 10, 10);
+        scene.b = Rect("b", scene.list, 10, 10);
+        scene.c = Rect("c", scene.list, 10, 10);
+        scene.d = Rect("d", scene.list, 10, 10);
+        scene.e = Rect("e", scene.list, 10, 10);
+        scene.elementA = Element(scene.a, -1, -1, -1, 20);
+        Element(scene.b, -1, -1, -1, 20);
+        scene.spareB = Element(scene.b, -1, -1, -1, 50);
+        scene.spareB->set_enabled(false);
+        Element(scene.c, -1, -1, -1, 20);
+        scene.text = TextOn(scene.d);
+        Relayout();
+    }
+    void TearDown() override
+    {
+        for (Text* text : texts)
+            FontRebuildTracker::RemoveText(text);
+    }
+    Text* TextOn(ScriptRect* rect)
+    {
+        auto* text = Add<Text>(rect);
+        texts.push_back(text);
+        text->set_font(font);
+        text->set_fontSize(BitmapTextFont::kSize);
+        text->set_text(ScriptString::NewUtf8("rows"));
+        return text;
+    }
+    void Relayout()
+    {
+        RunUpdate();
+        LayoutRebuildRequest::RequestLayout(scene.list);
+        RunUpdate();
+    }
+
+    OrvaneEngine::Font* font = nullptr;
+    KeptScene scene;
+    std::vector<Text*> texts;
+};
+
+TEST_F(CanvasLayoutKept, AComponentAddedRemovedEnabledOrDisabledBetweenRebuildsChangesTheNextOne)
+{
+    const float textHeight = Height(scene.d);
+    ASSERT_GT(textHeight, 0);
+    ASSERT_FLOAT_EQ(Height(scene.list), 60 + textHeight);
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        // The list's height after the change, beside the text's.
+        float height;
+        float textRows;
+    };
+    using OrvaneEngine::Object;
+    const Case cases[] = {
+        {"an element added", [this] { Element(scene.c, -1, -1, -1, 45); }, 85, 1},
+        {"an element removed", [this] { Object::DestroyImmediate(scene.elementA); }, 40, 1},
+        {"an element disabled", [this] { scene.elementA->set_enabled(false); }, 40, 1},
+        {"an element enabled", [this] { scene.spareB->set_enabled(true); }, 90, 1},
+        {"a text added", [this] { TextOn(scene.e); }, 60, 2},
+        {"a text removed", [this] { Object::DestroyImmediate(scene.text); }, 60, 0},
+        {"a text disabled", [this] { scene.text->set_enabled(false); }, 60, 0},
+        {"a row deactivated", [this] { scene.a->get_gameObject()->SetActive(false); }, 40, 1},
+        {"a row added", [this] { Element(Rect("f", scene.list, 10, 10), -1, -1, -1, 30); },
+         90, 1},
+        {"a row moved away", [this] { scene.c->SetParent(Rect("other", nullptr, 10, 10)); }, 40,
+         1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        MakeScene();
+        c.apply();
+        Relayout();
+        EXPECT_FLOAT_EQ(Height(scene.list), c.height + c.textRows * textHeight);
+    }
+}
+
+TEST_F(CanvasLayoutKept, ARowReactivatedOrReorderedBetweenRebuildsIsPlacedAgain)
+{
+    scene.a->get_gameObject()->SetActive(false);
+    Relayout();
+    ASSERT_FLOAT_EQ(Top(scene.b), 0);
+    scene.a->get_gameObject()->SetActive(true);
+    Relayout();
+    EXPECT_FLOAT_EQ(Top(scene.b), 20);
+
+    scene.c->SetAsFirstSibling();
+    Relayout();
+    EXPECT_FLOAT_EQ(Top(scene.c), 0);
+    EXPECT_FLOAT_EQ(Top(scene.a), 20);
+    EXPECT_FLOAT_EQ(Top(scene.b), 40);
 }
 
 // ---- Size resolution ----
