@@ -9,6 +9,7 @@
 #include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/network/NetworkManager.h"
 #include "Runtime/network/NetworkMessageIDs.h"
+#include "Runtime/network/ScriptState.h"
 #include "Runtime/network/StatePacker.h"
 #include "Runtime/network/peer/BitStream.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
@@ -19,6 +20,7 @@
 #include "Runtime/physics/Rigidbody.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/Transform.h"
+#include "Runtime/scripthost/ScriptBehaviour.h"
 
 namespace {
 
@@ -323,7 +325,10 @@ bool NetworkView::PackState(Net::BitStream& stream, std::vector<uint8_t>* newIma
         packer.emplace(stream, newImage, previous.data(), previous.size(), false);
     else
         packer.emplace(stream, false);
-    if (!SerializeObserved(*packer, *observed)) {
+    NetworkMessageInfo info;
+    info.viewID = m_ViewID;
+    bool skipped = false;
+    if (!SerializeObserved(*packer, *observed, info, skipped)) {
         const std::string text = std::string("Network View synchronization of  ") + Object::ClassName(observed) +
                                  " is not supported. Pack the state manually from a script.";
         if (manager != nullptr)
@@ -333,8 +338,10 @@ bool NetworkView::PackState(Net::BitStream& stream, std::vector<uint8_t>* newIma
     return packer->HasWritten();
 }
 
-bool NetworkView::SerializeObserved(StatePacker& packer, Component& observed)
+bool NetworkView::SerializeObserved(StatePacker& packer, Component& observed, const NetworkMessageInfo& info,
+                                    bool& skipped)
 {
+    skipped = false;
     const ClassID classID = observed.GetClassID();
     if (Object::IsDerivedFrom(classID, ClassIDs::Rigidbody)) {
         IPhysics* physics = PhysicsInterface();
@@ -351,12 +358,16 @@ bool NetworkView::SerializeObserved(StatePacker& packer, Component& observed)
         SerializeAnimation(packer, observed);
         return true;
     }
+    if (Object::IsDerivedFrom(classID, ClassIDs::ScriptBehaviour)) {
+        skipped = !SerializeScriptState(static_cast<ScriptBehaviour&>(observed), packer, info);
+        return true;
+    }
     return false;
 }
 
 // ---- Receiving ----
 
-void NetworkView::ReceiveState(Net::BitStream& stream, double, int messageID)
+void NetworkView::ReceiveState(Net::BitStream& stream, const NetworkMessageInfo& info, int messageID)
 {
     NetworkManager* manager = GetNetworkManagerIfExists();
     if (manager == nullptr)
@@ -381,15 +392,19 @@ void NetworkView::ReceiveState(Net::BitStream& stream, double, int messageID)
     std::vector<uint8_t>& image = manager->ScratchStateImage();
     bool supported = false;
     bool complete = false;
+    bool skipped = false;
     {
         std::optional<StatePacker> packer;
         if (delta)
             packer.emplace(stream, &image, m_LastReceivedState.data(), m_LastReceivedState.size(), true);
         else
             packer.emplace(stream, true);
-        supported = SerializeObserved(*packer, *observed);
+        supported = SerializeObserved(*packer, *observed, info, skipped);
         complete = packer->IsOk();
     }
+    // A script that is not running read nothing: its last image stays the base.
+    if (skipped)
+        return;
     if (!supported) {
         manager->LogError(GetInstanceID(), "Network View synchronization error. Received packet but the observed "
                                            "class is not supported as a synchronization type");
@@ -397,7 +412,8 @@ void NetworkView::ReceiveState(Net::BitStream& stream, double, int messageID)
     }
     if (!complete) {
         // Values past the end of the packet would be whatever the last image held.
-        manager->LogError(GetInstanceID(), "Received state update for view ID %s that ended before its state. Ignoring message.",
+        manager->LogError(GetInstanceID(),
+                          "Received state update for view ID %s that ended before its state. Ignoring message.",
                           m_ViewID.ToString().c_str());
         return;
     }

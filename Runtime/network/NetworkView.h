@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/core/objects/PPtr.h"
+#include "Runtime/network/NetworkMessageInfo.h"
 #include "Runtime/network/NetworkViewID.h"
 #include "Runtime/network/peer/SystemAddress.h"
 #include "Runtime/scene/Behaviour.h"
@@ -14,9 +15,10 @@ class BitStream;
 class StatePacker;
 
 // Puts its game object on the network (ClassID 148): its id names it on every
-// peer, and the one observed component's state (a rigid body, a transform or
-// an animation) is kept equal on every peer at the network manager's send
-// rate. m_StateSynchronization 0 sends nothing, 1 sends reliable updates
+// peer, and the one observed component's state (a rigid body, a transform,
+// an animation or a script) is kept equal on every peer at the network
+// manager's send rate; a script component keeps its own state in its
+// "OnSerializeNetworkView". m_StateSynchronization 0 sends nothing, 1 sends reliable updates
 // delta-compressed against the last image each player has, any other value
 // unreliable sequenced full updates. A player first gets an initial state
 // (128), then updates (127); each player's slot keys its scope and
@@ -47,8 +49,9 @@ public:
     void SendState(const Net::SystemAddress& target, bool broadcast);
     void SendStateToAllButOwner() { SendState(m_OwnerAddress, true); }
     // Applies an arriving state (127 update, 128 initial state); the stream
-    // stands after the view id. time is in seconds, -1 when not stamped.
-    void ReceiveState(Net::BitStream& stream, double time, int messageID);
+    // stands after the view id. A state cut short is dropped whole (the last
+    // image stays). A script observed gets the message's info.
+    void ReceiveState(Net::BitStream& stream, const NetworkMessageInfo& info, int messageID);
     // Writes the message header and the state into the stream, compressing
     // into newImage against the previous image when newImage is given; true
     // when anything was written.
@@ -77,8 +80,9 @@ private:
     template <class TransferT>
     void TransferFields(TransferT& transfer);
     // Serializes the observed component through the packer; false when its
-    // kind cannot be synchronised.
-    bool SerializeObserved(StatePacker& packer, Component& observed);
+    // kind cannot be synchronised. skipped: a script observed was not run
+    // (inactive, or without its instance or method).
+    bool SerializeObserved(StatePacker& packer, Component& observed, const NetworkMessageInfo& info, bool& skipped);
     void SendTo(const Net::BitStream& stream, const Net::SystemAddress& address, bool proxied, bool initial);
 
     NetworkViewID m_ViewID;

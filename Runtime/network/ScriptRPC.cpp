@@ -9,6 +9,7 @@
 #include "Runtime/core/math/Vector3f.h"
 #include "Runtime/network/ChunkedScratchAllocator.h"
 #include "Runtime/network/NetworkManager.h"
+#include "Runtime/network/NetworkMessageInfo.h"
 #include "Runtime/network/NetworkView.h"
 #include "Runtime/network/NetworkViewID.h"
 #include "Runtime/network/StatePacker.h"
@@ -34,12 +35,6 @@ struct ScriptViewID {
     uint32_t levelPrefix;
     uint32_t id;
     uint32_t type;
-};
-
-struct ScriptMessageInfo {
-    double timestamp;
-    int32_t sender;
-    ScriptViewID viewID;
 };
 
 ScriptViewID ToScript(const NetworkViewID& viewID)
@@ -80,7 +75,7 @@ public:
     bool IsOk() const { return m_Ok && m_Packer.IsOk(); }
 
     // The table entry for a parameter of the type; null (and not ok) when it cannot be read.
-    void* Read(const ScriptType& type, const ScriptMessageInfo& info)
+    void* Read(const ScriptType& type, const NetworkMessageInfo& info)
     {
         switch (type.Kind()) {
         case kTypeBoolean:
@@ -115,7 +110,7 @@ private:
         return value;
     }
 
-    void* ReadValue(const ScriptClass* klass, const ScriptMessageInfo& info)
+    void* ReadValue(const ScriptClass* klass, const NetworkMessageInfo& info)
     {
         if (klass == nullptr) {
             m_Ok = false;
@@ -134,7 +129,7 @@ private:
         if (klass == m_Common.quaternion)
             return Value<Quaternionf>([&](Quaternionf& value) { m_Packer.Serialize(value, 0.0f); });
         if (klass == m_Common.networkMessageInfo)
-            return Value<ScriptMessageInfo>([&](ScriptMessageInfo& value) { value = info; });
+            return Value<NetworkMessageInfo>([&](NetworkMessageInfo& value) { value = info; });
         m_Ok = false;
         return nullptr;
     }
@@ -359,9 +354,10 @@ bool InvokeRPCMethod(ScriptBehaviour& behaviour, ScriptMethod& method, Net::BitS
     void** table = count > kInlineArguments ? heapTable.data() : inlineTable;
     bool ok = common != nullptr;
     if (ok) {
-        const ScriptMessageInfo info{static_cast<double>(timestamp) / 1000.0,
-                                     manager != nullptr ? manager->GetPlayerIDForAddress(sender) : -1,
-                                     ToScript(viewID)};
+        NetworkMessageInfo info;
+        info.timestamp = static_cast<double>(timestamp) / 1000.0;
+        info.sender = manager != nullptr ? manager->GetPlayerIDForAddress(sender) : -1;
+        info.viewID = viewID;
         ArgumentReader reader(stream, *common, scratch);
         for (int i = 0; i < count; ++i) {
             const ScriptType* type = method.ParamType(i);
