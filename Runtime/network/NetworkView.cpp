@@ -1,5 +1,7 @@
 #include "Runtime/network/NetworkView.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -198,7 +200,7 @@ void NetworkView::SetScope(int playerIndex, bool inScope)
                          playerIndex, inScope ? "in" : "out of", m_ViewID.ToString().c_str());
 }
 
-bool NetworkView::CheckScope(int playerIndex)
+bool NetworkView::CheckScopeGrowing(int playerIndex)
 {
     if (playerIndex < 0)
         return false;
@@ -221,12 +223,6 @@ void NetworkView::SetInitialStateSent(int playerIndex, bool sent)
         manager->LogInfo("Initial state being sent to index %d", playerIndex);
     }
     m_InitialStateSent[index] = sent;
-}
-
-bool NetworkView::WasInitialStateSent(int playerIndex) const
-{
-    return playerIndex >= 0 && static_cast<size_t>(playerIndex) < m_InitialStateSent.size() &&
-           m_InitialStateSent[static_cast<size_t>(playerIndex)];
 }
 
 void NetworkView::ClearInitialStates()
@@ -263,9 +259,9 @@ void NetworkView::SendState(const Net::SystemAddress& target, bool broadcast)
     Net::BitStream& stream = manager->ScratchStateStream();
     std::vector<uint8_t>& image = manager->ScratchStateImage();
     const bool delta = m_StateSynchronization == 1;
-    if (!updates.empty() && PackState(stream, delta ? &image : nullptr, m_LastSentState, kStateUpdate)) {
+    if (!updates.empty() && PackState(manager, stream, delta ? &image : nullptr, m_LastSentState, kStateUpdate)) {
         for (const PlayerRecord* player : updates)
-            SendTo(stream, player->address, player->proxied, false);
+            SendTo(*manager, stream, player->address, player->proxied, false);
         manager->LogFull("Sending generic state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off",
                          m_ViewID.ToString().c_str());
         if (delta)
@@ -273,9 +269,9 @@ void NetworkView::SendState(const Net::SystemAddress& target, bool broadcast)
     }
     if (!initials.empty()) {
         static const std::vector<uint8_t> kEmpty;
-        PackState(stream, delta ? &image : nullptr, kEmpty, kInitialState);
+        PackState(manager, stream, delta ? &image : nullptr, kEmpty, kInitialState);
         for (const PlayerRecord* player : initials)
-            SendTo(stream, player->address, player->proxied, true);
+            SendTo(*manager, stream, player->address, player->proxied, true);
         manager->LogFull("Sending generic initial state update, broadcast %s, view ID '%s'\n",
                          broadcast ? "on" : "off", m_ViewID.ToString().c_str());
         if (delta)
@@ -283,9 +279,9 @@ void NetworkView::SendState(const Net::SystemAddress& target, bool broadcast)
     }
 }
 
-void NetworkView::SendTo(const Net::BitStream& stream, const Net::SystemAddress& address, bool proxied, bool initial)
+void NetworkView::SendTo(NetworkManager& manager, const Net::BitStream& stream, const Net::SystemAddress& address,
+                         bool proxied, bool initial)
 {
-    NetworkManager& manager = *GetNetworkManagerIfExists();
     const Net::PacketReliability reliability =
         initial || m_StateSynchronization == 1 ? Net::RELIABLE_ORDERED : Net::UNRELIABLE_SEQUENCED;
     if (!proxied) {
@@ -305,17 +301,41 @@ void NetworkView::SendTo(const Net::BitStream& stream, const Net::SystemAddress&
                          initial ? "Failed to send relayed initial update" : "Failed to send relayed state update");
 }
 
+void NetworkView::MakeCompactViewID()
+{
+    Net::BitStream scratch;
+    m_ViewID.Write(scratch);
+    m_CompactViewID.size = static_cast<uint8_t>(std::min<size_t>(scratch.GetNumberOfBytesUsed(), 4));
+    if (m_CompactViewID.size > 0)
+        std::memcpy(m_CompactViewID.bytes, scratch.GetData(), m_CompactViewID.size);
+    m_CompactViewID.id = m_ViewID;
+    m_CompactViewID.made = true;
+}
+
 bool NetworkView::PackState(Net::BitStream& stream, std::vector<uint8_t>* newImage,
                             const std::vector<uint8_t>& previous, int messageID)
 {
-    NetworkManager* manager = GetNetworkManagerIfExists();
-    stream.Reset();
+    return PackState(GetNetworkManagerIfExists(), stream, newImage, previous, messageID);
+}
+
+bool NetworkView::PackState(NetworkManager* manager, Net::BitStream& stream, std::vector<uint8_t>* newImage,
+                            const std::vector<uint8_t>& previous, int messageID)
+{
+    // The header is whole bytes: written at once.
+    uint8_t header[16];
+    size_t size = 0;
     if (manager != nullptr && manager->IsClient() && manager->UsesProxy())
-        stream.WriteByte(kProxiedClientMarker);
-    stream.WriteByte(Net::ID_TIMESTAMP);
-    stream.WriteU64(manager != nullptr ? manager->GetStateTime() : 0);
-    stream.WriteByte(static_cast<uint8_t>(messageID));
-    m_ViewID.Write(stream);
+        header[size++] = kProxiedClientMarker;
+    header[size++] = Net::ID_TIMESTAMP;
+    const uint64_t time = manager != nullptr ? manager->GetStateTime() : 0;
+    for (int shift = 56; shift >= 0; shift -= 8)
+        header[size++] = static_cast<uint8_t>(time >> shift);
+    header[size++] = static_cast<uint8_t>(messageID);
+    const CompactViewID& compact = GetCompactViewID();
+    for (uint8_t i = 0; i < compact.size; ++i)
+        header[size++] = compact.bytes[i];
+    stream.Reset();
+    stream.WriteBytes(header, size);
 
     Component* observed = GetObserved();
     if (observed == nullptr)

@@ -12,6 +12,7 @@
 namespace Net {
 class BitStream;
 }
+class NetworkManager;
 class StatePacker;
 
 // Puts its game object on the network (ClassID 148): its id names it on every
@@ -70,20 +71,48 @@ public:
 
     void SetScope(int playerIndex, bool inScope);
     // A slot beyond the table is put in scope first.
-    bool CheckScope(int playerIndex);
+    bool CheckScope(int playerIndex)
+    {
+        const size_t index = static_cast<size_t>(playerIndex);
+        if (playerIndex >= 0 && index < m_Scope.size())
+            return m_Scope[index];
+        return CheckScopeGrowing(playerIndex);
+    }
     void SetInitialStateSent(int playerIndex, bool sent);
-    bool WasInitialStateSent(int playerIndex) const;
+    bool WasInitialStateSent(int playerIndex) const
+    {
+        return playerIndex >= 0 && static_cast<size_t>(playerIndex) < m_InitialStateSent.size() &&
+               m_InitialStateSent[static_cast<size_t>(playerIndex)];
+    }
     // Forgets every initial state sent and the owner (on disconnect).
     void ClearInitialStates();
 
 private:
+    bool CheckScopeGrowing(int playerIndex);
     template <class TransferT>
     void TransferFields(TransferT& transfer);
     // Serializes the observed component through the packer; false when its
     // kind cannot be synchronised. skipped: a script observed was not run
     // (inactive, or without its instance or method).
     bool SerializeObserved(StatePacker& packer, Component& observed, const NetworkMessageInfo& info, bool& skipped);
-    void SendTo(const Net::BitStream& stream, const Net::SystemAddress& address, bool proxied, bool initial);
+    bool PackState(NetworkManager* manager, Net::BitStream& stream, std::vector<uint8_t>* newImage,
+                   const std::vector<uint8_t>& previous, int messageID);
+    void SendTo(NetworkManager& manager, const Net::BitStream& stream, const Net::SystemAddress& address, bool proxied,
+                bool initial);
+    // The view id's compact form, remade only when the id changed.
+    struct CompactViewID {
+        NetworkViewID id;
+        uint8_t bytes[4] = {};
+        uint8_t size = 0;
+        bool made = false;
+    };
+    const CompactViewID& GetCompactViewID()
+    {
+        if (!m_CompactViewID.made || !(m_CompactViewID.id == m_ViewID))
+            MakeCompactViewID();
+        return m_CompactViewID;
+    }
+    void MakeCompactViewID();
 
     NetworkViewID m_ViewID;
     PPtr<Component> m_Observed;
@@ -95,6 +124,7 @@ private:
     std::vector<bool> m_InitialStateSent;
     std::vector<bool> m_Scope;
     bool m_InitialStateReceived = false;
+    CompactViewID m_CompactViewID;
 };
 
 // Register callback: ("NetworkView", 148, base Behaviour, concrete).
