@@ -38,6 +38,11 @@ void* ChunkedScratchAllocator::Allocate(size_t size, size_t alignment)
 
 void ChunkedScratchAllocator::Reset(bool freeAll)
 {
+    // Usually only the first chunk was used: it is rewound.
+    if (!freeAll && m_Chunks.size() == 1) {
+        m_Chunks[0].position = 0;
+        return;
+    }
     const size_t keep = freeAll || m_Chunks.empty() ? 0 : 1;
     for (size_t i = keep; i < m_Chunks.size(); ++i)
         FreeWithLabel(m_Chunks[i].start, m_Chunks[i].label);
