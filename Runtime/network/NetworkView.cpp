@@ -179,8 +179,8 @@ void NetworkView::SetViewID(const NetworkViewID& viewID)
     else
         m_OwnerAddress = Net::SystemAddress{0, 0};
     const size_t slots = manager->GetPlayerSlotCount();
-    if (m_Scope.size() < slots)
-        m_Scope.resize(slots, true);
+    if (m_Scope.Size() < slots)
+        m_Scope.Resize(slots, true);
     m_ViewID = viewID;
 }
 
@@ -191,10 +191,10 @@ void NetworkView::SetScope(int playerIndex, bool inScope)
     if (playerIndex < 0)
         return;
     const size_t index = static_cast<size_t>(playerIndex);
-    const bool grew = index >= m_Scope.size();
+    const bool grew = index >= m_Scope.Size();
     if (grew)
-        m_Scope.resize(index + 1, true);
-    m_Scope[index] = inScope;
+        m_Scope.Resize(index + 1, true);
+    m_Scope.Set(index, inScope);
     if (NetworkManager* manager = GetNetworkManagerIfExists())
         manager->LogInfo(grew ? "New scope index %d is now %s scope for %s" : "Scope index %d is now %s scope for %s",
                          playerIndex, inScope ? "in" : "out of", m_ViewID.ToString().c_str());
@@ -205,9 +205,9 @@ bool NetworkView::CheckScopeGrowing(int playerIndex)
     if (playerIndex < 0)
         return false;
     const size_t index = static_cast<size_t>(playerIndex);
-    if (index >= m_Scope.size())
-        m_Scope.resize(index + 1, true);
-    return m_Scope[index];
+    if (index >= m_Scope.Size())
+        m_Scope.Resize(index + 1, true);
+    return m_Scope.Test(index);
 }
 
 void NetworkView::SetInitialStateSent(int playerIndex, bool sent)
@@ -215,19 +215,19 @@ void NetworkView::SetInitialStateSent(int playerIndex, bool sent)
     if (playerIndex < 0)
         return;
     const size_t index = static_cast<size_t>(playerIndex);
-    if (index >= m_InitialStateSent.size()) {
+    if (index >= m_InitialStateSent.Size()) {
         if (!sent)
             return;
-        m_InitialStateSent.resize(index + 1, false);
+        m_InitialStateSent.Resize(index + 1, false);
     } else if (NetworkManager* manager = GetNetworkManagerIfExists()) {
         manager->LogInfo("Initial state being sent to index %d", playerIndex);
     }
-    m_InitialStateSent[index] = sent;
+    m_InitialStateSent.Set(index, sent);
 }
 
 void NetworkView::ClearInitialStates()
 {
-    m_InitialStateSent.clear();
+    m_InitialStateSent.Clear();
     m_OwnerAddress = Net::SystemAddress{0, 0};
 }
 

@@ -6,6 +6,7 @@
 #include "Runtime/core/objects/PPtr.h"
 #include "Runtime/network/NetworkMessageInfo.h"
 #include "Runtime/network/NetworkViewID.h"
+#include "Runtime/network/PlayerSlotBits.h"
 #include "Runtime/network/peer/SystemAddress.h"
 #include "Runtime/scene/Behaviour.h"
 
@@ -74,15 +75,15 @@ public:
     bool CheckScope(int playerIndex)
     {
         const size_t index = static_cast<size_t>(playerIndex);
-        if (playerIndex >= 0 && index < m_Scope.size())
-            return m_Scope[index];
+        if (playerIndex >= 0 && index < m_Scope.Size())
+            return m_Scope.Test(index);
         return CheckScopeGrowing(playerIndex);
     }
     void SetInitialStateSent(int playerIndex, bool sent);
     bool WasInitialStateSent(int playerIndex) const
     {
-        return playerIndex >= 0 && static_cast<size_t>(playerIndex) < m_InitialStateSent.size() &&
-               m_InitialStateSent[static_cast<size_t>(playerIndex)];
+        return playerIndex >= 0 && static_cast<size_t>(playerIndex) < m_InitialStateSent.Size() &&
+               m_InitialStateSent.Test(static_cast<size_t>(playerIndex));
     }
     // Forgets every initial state sent and the owner (on disconnect).
     void ClearInitialStates();
@@ -114,17 +115,18 @@ private:
     }
     void MakeCompactViewID();
 
-    NetworkViewID m_ViewID;
+    // What a send pass reads of every view first, together.
     PPtr<Component> m_Observed;
     int32_t m_StateSynchronization = 1;
     int m_Group = 0;
+    NetworkViewID m_ViewID;
     Net::SystemAddress m_OwnerAddress{0, 0};
+    PlayerSlotBits m_Scope;
+    PlayerSlotBits m_InitialStateSent;
+    CompactViewID m_CompactViewID;
     std::vector<uint8_t> m_LastSentState;
     std::vector<uint8_t> m_LastReceivedState;
-    std::vector<bool> m_InitialStateSent;
-    std::vector<bool> m_Scope;
     bool m_InitialStateReceived = false;
-    CompactViewID m_CompactViewID;
 };
 
 // Register callback: ("NetworkView", 148, base Behaviour, concrete).
