@@ -19,30 +19,17 @@ ChunkedScratchAllocator::Chunk* ChunkedScratchAllocator::AddChunk(size_t request
     return &m_Chunks.back();
 }
 
-void* ChunkedScratchAllocator::Allocate(size_t size, size_t alignment)
+void* ChunkedScratchAllocator::AllocateInNewChunk(size_t size)
 {
-    if (m_Chunks.empty() && AddChunk(size) == nullptr)
+    Chunk* chunk = AddChunk(size);
+    if (chunk == nullptr)
         return nullptr;
-    Chunk* chunk = &m_Chunks.back();
-    const size_t mask = alignment > 1 ? alignment - 1 : 0;
-    size_t position = (chunk->position + mask) & ~mask;
-    if (position > chunk->size || size > chunk->size - position) {
-        chunk = AddChunk(size);
-        if (chunk == nullptr)
-            return nullptr;
-        position = 0;
-    }
-    chunk->position = position + size;
-    return chunk->start + position;
+    chunk->position = size;
+    return chunk->start;
 }
 
-void ChunkedScratchAllocator::Reset(bool freeAll)
+void ChunkedScratchAllocator::FreeChunks(bool freeAll)
 {
-    // Usually only the first chunk was used: it is rewound.
-    if (!freeAll && m_Chunks.size() == 1) {
-        m_Chunks[0].position = 0;
-        return;
-    }
     const size_t keep = freeAll || m_Chunks.empty() ? 0 : 1;
     for (size_t i = keep; i < m_Chunks.size(); ++i)
         FreeWithLabel(m_Chunks[i].start, m_Chunks[i].label);
