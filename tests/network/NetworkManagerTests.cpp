@@ -981,6 +981,47 @@ TEST_F(NetworkInstantiationTest, UnknownAssetsAndBadComponentIndicesCreateNothin
     EXPECT_TRUE(ViewsOfClone().empty());
 }
 
+TEST_F(NetworkInstantiationTest, StrangersAndImpossibleIDCountsAreRefused)
+{
+    // Instantiation calls whose id count is negative or more than the call holds.
+    for (int32_t count : {-1, 1000000}) {
+        SCOPED_TRACE(count);
+        Net::BitStream parameters;
+        parameters.WriteI32(0);
+        for (uint32_t word : crate.data)
+            parameters.WriteU32(word);
+        parameters.WriteByte(255);
+        for (int i = 0; i < 7; ++i)
+            parameters.WriteFloat(i == 6 ? 1.0f : 0.0f);
+        parameters.WriteI32(count);
+        NetworkViewID id;
+        id.SetAllocatedID(1);
+        id.Write(parameters);
+        LogRecorder::Entries().clear();
+        CallFromSender("__RPCNetworkInstantiate", parameters);
+        EXPECT_TRUE(Logged("Network.Instantiate received a malformed call from " + senderAddress.ToString()));
+        EXPECT_TRUE(ViewsOfClone().empty());
+    }
+
+    // A destroy and a removal of buffered calls from an address that is no player.
+    Net::SystemAddress stranger;
+    ASSERT_TRUE(Net::SystemAddress::FromText("10.0.0.2", 4000, stranger));
+    NetworkViewID target;
+    target.SetSceneID(3);
+    Net::BitStream destroy;
+    target.Write(destroy);
+    Net::BitStream packet;
+    ASSERT_TRUE(Net::CallRegistry::WriteCall(packet, "__RPCNetworkDestroy", &destroy, nullptr));
+    Dispatch(std::vector<uint8_t>(packet.GetData(), packet.GetData() + packet.GetNumberOfBytesUsed()), stranger);
+    EXPECT_TRUE(Logged("Network.Destroy from 10.0.0.2:4000 was ignored: the sender is not connected"));
+
+    manager->AddRPCToBuffer("Spawn", 1, NetworkViewID(), 0, Net::BitStream());
+    const size_t buffered = manager->GetBufferedRPCs().size();
+    Dispatch({130, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}, stranger);
+    EXPECT_TRUE(Logged("Unhandled message 130 from 10.0.0.2:4000"));
+    EXPECT_EQ(manager->GetBufferedRPCs().size(), buffered);
+}
+
 TEST_F(NetworkInstantiationTest, DestroyOfAnUnknownViewIsPassedOnWithGroupZero)
 {
     static int destroys;
