@@ -18,13 +18,13 @@ class StatePacker;
 
 // Puts its game object on the network (ClassID 148): its id names it on every
 // peer, and the one observed component's state (a rigid body, a transform,
-// an animation or a script) is kept equal on every peer at the network
-// manager's send rate; a script component keeps its own state in its
-// "OnSerializeNetworkView". m_StateSynchronization 0 sends nothing, 1 sends reliable updates
-// delta-compressed against the last image each player has, any other value
-// unreliable sequenced full updates. A player first gets an initial state
-// (128), then updates (127); each player's slot keys its scope and
-// initial-state flags.
+// an animation, or a script, which reads and writes its own state in
+// "OnSerializeNetworkView") is kept equal on every peer at the network
+// manager's send rate. m_StateSynchronization 0 sends nothing, 1 sends
+// reliable updates delta-compressed against the last image each player has,
+// any other value unreliable sequenced full updates. A player first gets an
+// initial state (128), then updates (127); each player's slot keys its scope
+// and initial-state flags.
 //
 // Serialized after the Behaviour fields: "m_StateSynchronization",
 // "m_Observed", "m_ViewID". Main thread only.
@@ -96,6 +96,7 @@ private:
     // kind cannot be synchronised. skipped: a script observed was not run
     // (inactive, or without its instance or method).
     bool SerializeObserved(StatePacker& packer, Component& observed, const NetworkMessageInfo& info, bool& skipped);
+    // PackState with the manager already looked up (null when there is none).
     bool PackState(NetworkManager* manager, Net::BitStream& stream, std::vector<uint8_t>* newImage,
                    const std::vector<uint8_t>& previous, int messageID);
     void SendTo(NetworkManager& manager, const Net::BitStream& stream, const Net::SystemAddress& address, bool proxied,

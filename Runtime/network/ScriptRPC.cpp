@@ -65,32 +65,27 @@ int ElementSize(const ScriptClass* element, const CommonScriptClasses& common)
 constexpr size_t kLargestValue = 24;
 static_assert(sizeof(NetworkMessageInfo) == kLargestValue);
 
-// Reads 32 bits in network byte order at any bit position: the plain
-// reading packer's int and float, straight from the stream's bytes.
-inline bool ReadWord(Net::BitStream& stream, uint32_t& value)
+// Reads count 32-bit words in network byte order at any bit position (the
+// plain reading packer's ints and floats), straight from the stream's bytes;
+// false, nothing read, when fewer bits remain.
+inline bool ReadWords(Net::BitStream& stream, void* out, int count)
 {
-    if (stream.GetNumberOfUnreadBits() < 32)
+    const uint32_t bits = 32u * static_cast<uint32_t>(count);
+    if (stream.GetNumberOfUnreadBits() < bits)
         return false;
     const uint32_t offset = stream.GetReadOffset();
     const uint8_t* bytes = stream.GetData() + offset / 8;
     const uint32_t shift = offset % 8;
-    uint32_t word = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-                    static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
-    // The unread bits reach into a fifth byte when the position is not on a byte.
-    if (shift != 0)
-        word = word << shift | bytes[4] >> (8 - shift);
-    stream.SetReadOffset(offset + 32);
-    value = word;
-    return true;
-}
-
-inline bool ReadWords(Net::BitStream& stream, void* out, int count)
-{
-    if (stream.GetNumberOfUnreadBits() < 32u * static_cast<uint32_t>(count))
-        return false;
     auto* words = static_cast<uint32_t*>(out);
-    for (int i = 0; i < count; ++i)
-        ReadWord(stream, words[i]);
+    for (int i = 0; i < count; ++i, bytes += 4) {
+        uint32_t word = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+                        static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+        // Off a byte boundary the word reaches into a fifth byte, which the unread bits hold.
+        if (shift != 0)
+            word = word << shift | bytes[4] >> (8 - shift);
+        words[i] = word;
+    }
+    stream.SetReadOffset(offset + bits);
     return true;
 }
 
@@ -409,6 +404,8 @@ bool InvokeRPCMethod(ScriptBehaviour& behaviour, ScriptMethod& method, Net::BitS
         LogScriptException(exception, behaviour.GetInstanceID());
         return false;
     }
-    behaviour.StartCoroutineIfEnumerator(&method, result);
+    // Only a method that returns something can have started a coroutine.
+    if (result != nullptr)
+        behaviour.StartCoroutineIfEnumerator(&method, result);
     return true;
 }
