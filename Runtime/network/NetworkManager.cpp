@@ -358,9 +358,9 @@ void NetworkManager::SendStatePass()
             continue;
         if (IsClient()) {
             if (view->GetOwnerAddress() == own)
-                view->SendState(m_ServerAddress, false);
+                view->SendState(*this, m_ServerAddress, false);
         } else {
-            view->SendStateToAllButOwner();
+            view->SendStateToAllButOwner(*this);
         }
     }
     m_InStatePass = false;

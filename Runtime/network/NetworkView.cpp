@@ -235,9 +235,13 @@ void NetworkView::ClearInitialStates()
 
 void NetworkView::SendState(const Net::SystemAddress& target, bool broadcast)
 {
-    NetworkManager* manager = GetNetworkManagerIfExists();
-    if (manager == nullptr)
-        return;
+    if (NetworkManager* manager = GetNetworkManagerIfExists())
+        SendState(*manager, target, broadcast);
+}
+
+void NetworkView::SendState(NetworkManager& owner, const Net::SystemAddress& target, bool broadcast)
+{
+    NetworkManager* manager = &owner;
     std::vector<const PlayerRecord*>& updates = manager->ScratchUpdateList();
     std::vector<const PlayerRecord*>& initials = manager->ScratchInitialList();
     updates.clear();

@@ -50,6 +50,9 @@ public:
     // else to target only (a client sends to its players whatever target says).
     void SendState(const Net::SystemAddress& target, bool broadcast);
     void SendStateToAllButOwner() { SendState(m_OwnerAddress, true); }
+    // The same for the manager's send pass, which has looked itself up.
+    void SendState(NetworkManager& manager, const Net::SystemAddress& target, bool broadcast);
+    void SendStateToAllButOwner(NetworkManager& manager) { SendState(manager, m_OwnerAddress, true); }
     // Applies an arriving state (127 update, 128 initial state); the stream
     // stands after the view id. A state cut short is dropped whole (the last
     // image stays). A script observed gets the message's info.
