@@ -19,24 +19,16 @@ ChunkedScratchAllocator::Chunk* ChunkedScratchAllocator::AddChunk(size_t request
     return &m_Chunks.back();
 }
 
-void* ChunkedScratchAllocator::Allocate(size_t size, size_t alignment)
+void* ChunkedScratchAllocator::AllocateInNewChunk(size_t size)
 {
-    if (m_Chunks.empty() && AddChunk(size) == nullptr)
+    Chunk* chunk = AddChunk(size);
+    if (chunk == nullptr)
         return nullptr;
-    Chunk* chunk = &m_Chunks.back();
-    const size_t mask = alignment > 1 ? alignment - 1 : 0;
-    size_t position = (chunk->position + mask) & ~mask;
-    if (position > chunk->size || size > chunk->size - position) {
-        chunk = AddChunk(size);
-        if (chunk == nullptr)
-            return nullptr;
-        position = 0;
-    }
-    chunk->position = position + size;
-    return chunk->start + position;
+    chunk->position = size;
+    return chunk->start;
 }
 
-void ChunkedScratchAllocator::Reset(bool freeAll)
+void ChunkedScratchAllocator::FreeChunks(bool freeAll)
 {
     const size_t keep = freeAll || m_Chunks.empty() ? 0 : 1;
     for (size_t i = keep; i < m_Chunks.size(); ++i)

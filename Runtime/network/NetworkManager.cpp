@@ -358,9 +358,9 @@ void NetworkManager::SendStatePass()
             continue;
         if (IsClient()) {
             if (view->GetOwnerAddress() == own)
-                view->SendState(m_ServerAddress, false);
+                view->SendState(*this, m_ServerAddress, false);
         } else {
-            view->SendStateToAllButOwner();
+            view->SendStateToAllButOwner(*this);
         }
     }
     m_InStatePass = false;
@@ -710,6 +710,18 @@ void NetworkManager::HandleStateUpdate(const Net::SystemAddress& sender)
                 viewID.ToString().c_str(), view->GetGroup());
         return;
     }
+    if (IsServer()) {
+        // Only the player owning the view sends its state (the server owns
+        // the scene views), and the proxy relays only the players it serves.
+        const PlayerRecord* player = FindPlayer(sender);
+        const bool relayed = m_Packet != nullptr && m_Packet->systemAddress != sender;
+        if (player == nullptr || player->proxied != relayed || player->playerID != GetViewIDOwner(viewID)) {
+            LogError(view->GetInstanceID(),
+                     "State update for view ID %s was received from %s, which does not own it. Packet was ignored.",
+                     viewID.ToString().c_str(), sender.ToString().c_str());
+            return;
+        }
+    }
     if (IsClient()) {
         if (view->GetOwnerAddress().binaryAddress != 0) {
             LogError(view->GetInstanceID(),
@@ -724,7 +736,11 @@ void NetworkManager::HandleStateUpdate(const Net::SystemAddress& sender)
             return;
         }
     }
-    view->ReceiveState(m_Stream, time, id);
+    NetworkMessageInfo info;
+    info.timestamp = time;
+    info.sender = GetPlayerIDForAddress(sender);
+    info.viewID = viewID;
+    view->ReceiveState(m_Stream, info, id);
 }
 
 void NetworkManager::HandleRemoveRPCs()

@@ -1,5 +1,7 @@
 #include "Runtime/network/NetworkView.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +11,7 @@
 #include "Runtime/core/objects/EngineModules.h"
 #include "Runtime/network/NetworkManager.h"
 #include "Runtime/network/NetworkMessageIDs.h"
+#include "Runtime/network/ScriptState.h"
 #include "Runtime/network/StatePacker.h"
 #include "Runtime/network/peer/BitStream.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
@@ -19,6 +22,7 @@
 #include "Runtime/physics/Rigidbody.h"
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scene/Transform.h"
+#include "Runtime/scripthost/ScriptBehaviour.h"
 
 namespace {
 
@@ -175,8 +179,8 @@ void NetworkView::SetViewID(const NetworkViewID& viewID)
     else
         m_OwnerAddress = Net::SystemAddress{0, 0};
     const size_t slots = manager->GetPlayerSlotCount();
-    if (m_Scope.size() < slots)
-        m_Scope.resize(slots, true);
+    if (m_Scope.Size() < slots)
+        m_Scope.Resize(slots, true);
     m_ViewID = viewID;
 }
 
@@ -187,23 +191,23 @@ void NetworkView::SetScope(int playerIndex, bool inScope)
     if (playerIndex < 0)
         return;
     const size_t index = static_cast<size_t>(playerIndex);
-    const bool grew = index >= m_Scope.size();
+    const bool grew = index >= m_Scope.Size();
     if (grew)
-        m_Scope.resize(index + 1, true);
-    m_Scope[index] = inScope;
+        m_Scope.Resize(index + 1, true);
+    m_Scope.Set(index, inScope);
     if (NetworkManager* manager = GetNetworkManagerIfExists())
         manager->LogInfo(grew ? "New scope index %d is now %s scope for %s" : "Scope index %d is now %s scope for %s",
                          playerIndex, inScope ? "in" : "out of", m_ViewID.ToString().c_str());
 }
 
-bool NetworkView::CheckScope(int playerIndex)
+bool NetworkView::CheckScopeGrowing(int playerIndex)
 {
     if (playerIndex < 0)
         return false;
     const size_t index = static_cast<size_t>(playerIndex);
-    if (index >= m_Scope.size())
-        m_Scope.resize(index + 1, true);
-    return m_Scope[index];
+    if (index >= m_Scope.Size())
+        m_Scope.Resize(index + 1, true);
+    return m_Scope.Test(index);
 }
 
 void NetworkView::SetInitialStateSent(int playerIndex, bool sent)
@@ -211,25 +215,19 @@ void NetworkView::SetInitialStateSent(int playerIndex, bool sent)
     if (playerIndex < 0)
         return;
     const size_t index = static_cast<size_t>(playerIndex);
-    if (index >= m_InitialStateSent.size()) {
+    if (index >= m_InitialStateSent.Size()) {
         if (!sent)
             return;
-        m_InitialStateSent.resize(index + 1, false);
+        m_InitialStateSent.Resize(index + 1, false);
     } else if (NetworkManager* manager = GetNetworkManagerIfExists()) {
         manager->LogInfo("Initial state being sent to index %d", playerIndex);
     }
-    m_InitialStateSent[index] = sent;
-}
-
-bool NetworkView::WasInitialStateSent(int playerIndex) const
-{
-    return playerIndex >= 0 && static_cast<size_t>(playerIndex) < m_InitialStateSent.size() &&
-           m_InitialStateSent[static_cast<size_t>(playerIndex)];
+    m_InitialStateSent.Set(index, sent);
 }
 
 void NetworkView::ClearInitialStates()
 {
-    m_InitialStateSent.clear();
+    m_InitialStateSent.Clear();
     m_OwnerAddress = Net::SystemAddress{0, 0};
 }
 
@@ -237,9 +235,13 @@ void NetworkView::ClearInitialStates()
 
 void NetworkView::SendState(const Net::SystemAddress& target, bool broadcast)
 {
-    NetworkManager* manager = GetNetworkManagerIfExists();
-    if (manager == nullptr)
-        return;
+    if (NetworkManager* manager = GetNetworkManagerIfExists())
+        SendState(*manager, target, broadcast);
+}
+
+void NetworkView::SendState(NetworkManager& owner, const Net::SystemAddress& target, bool broadcast)
+{
+    NetworkManager* manager = &owner;
     std::vector<const PlayerRecord*>& updates = manager->ScratchUpdateList();
     std::vector<const PlayerRecord*>& initials = manager->ScratchInitialList();
     updates.clear();
@@ -261,9 +263,9 @@ void NetworkView::SendState(const Net::SystemAddress& target, bool broadcast)
     Net::BitStream& stream = manager->ScratchStateStream();
     std::vector<uint8_t>& image = manager->ScratchStateImage();
     const bool delta = m_StateSynchronization == 1;
-    if (!updates.empty() && PackState(stream, delta ? &image : nullptr, m_LastSentState, kStateUpdate)) {
+    if (!updates.empty() && PackState(manager, stream, delta ? &image : nullptr, m_LastSentState, kStateUpdate)) {
         for (const PlayerRecord* player : updates)
-            SendTo(stream, player->address, player->proxied, false);
+            SendTo(*manager, stream, player->address, player->proxied, false);
         manager->LogFull("Sending generic state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off",
                          m_ViewID.ToString().c_str());
         if (delta)
@@ -271,9 +273,9 @@ void NetworkView::SendState(const Net::SystemAddress& target, bool broadcast)
     }
     if (!initials.empty()) {
         static const std::vector<uint8_t> kEmpty;
-        PackState(stream, delta ? &image : nullptr, kEmpty, kInitialState);
+        PackState(manager, stream, delta ? &image : nullptr, kEmpty, kInitialState);
         for (const PlayerRecord* player : initials)
-            SendTo(stream, player->address, player->proxied, true);
+            SendTo(*manager, stream, player->address, player->proxied, true);
         manager->LogFull("Sending generic initial state update, broadcast %s, view ID '%s'\n",
                          broadcast ? "on" : "off", m_ViewID.ToString().c_str());
         if (delta)
@@ -281,9 +283,9 @@ void NetworkView::SendState(const Net::SystemAddress& target, bool broadcast)
     }
 }
 
-void NetworkView::SendTo(const Net::BitStream& stream, const Net::SystemAddress& address, bool proxied, bool initial)
+void NetworkView::SendTo(NetworkManager& manager, const Net::BitStream& stream, const Net::SystemAddress& address,
+                         bool proxied, bool initial)
 {
-    NetworkManager& manager = *GetNetworkManagerIfExists();
     const Net::PacketReliability reliability =
         initial || m_StateSynchronization == 1 ? Net::RELIABLE_ORDERED : Net::UNRELIABLE_SEQUENCED;
     if (!proxied) {
@@ -303,17 +305,41 @@ void NetworkView::SendTo(const Net::BitStream& stream, const Net::SystemAddress&
                          initial ? "Failed to send relayed initial update" : "Failed to send relayed state update");
 }
 
+void NetworkView::MakeCompactViewID()
+{
+    Net::BitStream scratch;
+    m_ViewID.Write(scratch);
+    m_CompactViewID.size = static_cast<uint8_t>(std::min<size_t>(scratch.GetNumberOfBytesUsed(), 4));
+    if (m_CompactViewID.size > 0)
+        std::memcpy(m_CompactViewID.bytes, scratch.GetData(), m_CompactViewID.size);
+    m_CompactViewID.id = m_ViewID;
+    m_CompactViewID.made = true;
+}
+
 bool NetworkView::PackState(Net::BitStream& stream, std::vector<uint8_t>* newImage,
                             const std::vector<uint8_t>& previous, int messageID)
 {
-    NetworkManager* manager = GetNetworkManagerIfExists();
-    stream.Reset();
+    return PackState(GetNetworkManagerIfExists(), stream, newImage, previous, messageID);
+}
+
+bool NetworkView::PackState(NetworkManager* manager, Net::BitStream& stream, std::vector<uint8_t>* newImage,
+                            const std::vector<uint8_t>& previous, int messageID)
+{
+    // The header is whole bytes: written at once.
+    uint8_t header[16];
+    size_t size = 0;
     if (manager != nullptr && manager->IsClient() && manager->UsesProxy())
-        stream.WriteByte(kProxiedClientMarker);
-    stream.WriteByte(Net::ID_TIMESTAMP);
-    stream.WriteU64(manager != nullptr ? manager->GetStateTime() : 0);
-    stream.WriteByte(static_cast<uint8_t>(messageID));
-    m_ViewID.Write(stream);
+        header[size++] = kProxiedClientMarker;
+    header[size++] = Net::ID_TIMESTAMP;
+    const uint64_t time = manager != nullptr ? manager->GetStateTime() : 0;
+    for (int shift = 56; shift >= 0; shift -= 8)
+        header[size++] = static_cast<uint8_t>(time >> shift);
+    header[size++] = static_cast<uint8_t>(messageID);
+    const CompactViewID& compact = GetCompactViewID();
+    for (uint8_t i = 0; i < compact.size; ++i)
+        header[size++] = compact.bytes[i];
+    stream.Reset();
+    stream.WriteBytes(header, size);
 
     Component* observed = GetObserved();
     if (observed == nullptr)
@@ -323,7 +349,10 @@ bool NetworkView::PackState(Net::BitStream& stream, std::vector<uint8_t>* newIma
         packer.emplace(stream, newImage, previous.data(), previous.size(), false);
     else
         packer.emplace(stream, false);
-    if (!SerializeObserved(*packer, *observed)) {
+    NetworkMessageInfo info;
+    info.viewID = m_ViewID;
+    bool skipped = false;
+    if (!SerializeObserved(*packer, *observed, info, skipped)) {
         const std::string text = std::string("Network View synchronization of  ") + Object::ClassName(observed) +
                                  " is not supported. Pack the state manually from a script.";
         if (manager != nullptr)
@@ -333,8 +362,10 @@ bool NetworkView::PackState(Net::BitStream& stream, std::vector<uint8_t>* newIma
     return packer->HasWritten();
 }
 
-bool NetworkView::SerializeObserved(StatePacker& packer, Component& observed)
+bool NetworkView::SerializeObserved(StatePacker& packer, Component& observed, const NetworkMessageInfo& info,
+                                    bool& skipped)
 {
+    skipped = false;
     const ClassID classID = observed.GetClassID();
     if (Object::IsDerivedFrom(classID, ClassIDs::Rigidbody)) {
         IPhysics* physics = PhysicsInterface();
@@ -351,12 +382,16 @@ bool NetworkView::SerializeObserved(StatePacker& packer, Component& observed)
         SerializeAnimation(packer, observed);
         return true;
     }
+    if (Object::IsDerivedFrom(classID, ClassIDs::ScriptBehaviour)) {
+        skipped = !SerializeScriptState(static_cast<ScriptBehaviour&>(observed), packer, info);
+        return true;
+    }
     return false;
 }
 
 // ---- Receiving ----
 
-void NetworkView::ReceiveState(Net::BitStream& stream, double, int messageID)
+void NetworkView::ReceiveState(Net::BitStream& stream, const NetworkMessageInfo& info, int messageID)
 {
     NetworkManager* manager = GetNetworkManagerIfExists();
     if (manager == nullptr)
@@ -381,15 +416,19 @@ void NetworkView::ReceiveState(Net::BitStream& stream, double, int messageID)
     std::vector<uint8_t>& image = manager->ScratchStateImage();
     bool supported = false;
     bool complete = false;
+    bool skipped = false;
     {
         std::optional<StatePacker> packer;
         if (delta)
             packer.emplace(stream, &image, m_LastReceivedState.data(), m_LastReceivedState.size(), true);
         else
             packer.emplace(stream, true);
-        supported = SerializeObserved(*packer, *observed);
+        supported = SerializeObserved(*packer, *observed, info, skipped);
         complete = packer->IsOk();
     }
+    // A script that is not running read nothing: its last image stays the base.
+    if (skipped)
+        return;
     if (!supported) {
         manager->LogError(GetInstanceID(), "Network View synchronization error. Received packet but the observed "
                                            "class is not supported as a synchronization type");
@@ -397,7 +436,8 @@ void NetworkView::ReceiveState(Net::BitStream& stream, double, int messageID)
     }
     if (!complete) {
         // Values past the end of the packet would be whatever the last image held.
-        manager->LogError(GetInstanceID(), "Received state update for view ID %s that ended before its state. Ignoring message.",
+        manager->LogError(GetInstanceID(),
+                          "Received state update for view ID %s that ended before its state. Ignoring message.",
                           m_ViewID.ToString().c_str());
         return;
     }

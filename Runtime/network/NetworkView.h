@@ -4,23 +4,27 @@
 #include <vector>
 
 #include "Runtime/core/objects/PPtr.h"
+#include "Runtime/network/NetworkMessageInfo.h"
 #include "Runtime/network/NetworkViewID.h"
+#include "Runtime/network/PlayerSlotBits.h"
 #include "Runtime/network/peer/SystemAddress.h"
 #include "Runtime/scene/Behaviour.h"
 
 namespace Net {
 class BitStream;
 }
+class NetworkManager;
 class StatePacker;
 
 // Puts its game object on the network (ClassID 148): its id names it on every
-// peer, and the one observed component's state (a rigid body, a transform or
-// an animation) is kept equal on every peer at the network manager's send
-// rate. m_StateSynchronization 0 sends nothing, 1 sends reliable updates
-// delta-compressed against the last image each player has, any other value
-// unreliable sequenced full updates. A player first gets an initial state
-// (128), then updates (127); each player's slot keys its scope and
-// initial-state flags.
+// peer, and the one observed component's state (a rigid body, a transform,
+// an animation, or a script, which reads and writes its own state in
+// "OnSerializeNetworkView") is kept equal on every peer at the network
+// manager's send rate. m_StateSynchronization 0 sends nothing, 1 sends
+// reliable updates delta-compressed against the last image each player has,
+// any other value unreliable sequenced full updates. A player first gets an
+// initial state (128), then updates (127); each player's slot keys its scope
+// and initial-state flags.
 //
 // Serialized after the Behaviour fields: "m_StateSynchronization",
 // "m_Observed", "m_ViewID". Main thread only.
@@ -46,9 +50,13 @@ public:
     // else to target only (a client sends to its players whatever target says).
     void SendState(const Net::SystemAddress& target, bool broadcast);
     void SendStateToAllButOwner() { SendState(m_OwnerAddress, true); }
+    // The same for the manager's send pass, which has looked itself up.
+    void SendState(NetworkManager& manager, const Net::SystemAddress& target, bool broadcast);
+    void SendStateToAllButOwner(NetworkManager& manager) { SendState(manager, m_OwnerAddress, true); }
     // Applies an arriving state (127 update, 128 initial state); the stream
-    // stands after the view id. time is in seconds, -1 when not stamped.
-    void ReceiveState(Net::BitStream& stream, double time, int messageID);
+    // stands after the view id. A state cut short is dropped whole (the last
+    // image stays). A script observed gets the message's info.
+    void ReceiveState(Net::BitStream& stream, const NetworkMessageInfo& info, int messageID);
     // Writes the message header and the state into the stream, compressing
     // into newImage against the previous image when newImage is given; true
     // when anything was written.
@@ -67,29 +75,61 @@ public:
 
     void SetScope(int playerIndex, bool inScope);
     // A slot beyond the table is put in scope first.
-    bool CheckScope(int playerIndex);
+    bool CheckScope(int playerIndex)
+    {
+        const size_t index = static_cast<size_t>(playerIndex);
+        if (playerIndex >= 0 && index < m_Scope.Size())
+            return m_Scope.Test(index);
+        return CheckScopeGrowing(playerIndex);
+    }
     void SetInitialStateSent(int playerIndex, bool sent);
-    bool WasInitialStateSent(int playerIndex) const;
+    bool WasInitialStateSent(int playerIndex) const
+    {
+        return playerIndex >= 0 && static_cast<size_t>(playerIndex) < m_InitialStateSent.Size() &&
+               m_InitialStateSent.Test(static_cast<size_t>(playerIndex));
+    }
     // Forgets every initial state sent and the owner (on disconnect).
     void ClearInitialStates();
 
 private:
+    bool CheckScopeGrowing(int playerIndex);
     template <class TransferT>
     void TransferFields(TransferT& transfer);
     // Serializes the observed component through the packer; false when its
-    // kind cannot be synchronised.
-    bool SerializeObserved(StatePacker& packer, Component& observed);
-    void SendTo(const Net::BitStream& stream, const Net::SystemAddress& address, bool proxied, bool initial);
+    // kind cannot be synchronised. skipped: a script observed was not run
+    // (inactive, or without its instance or method).
+    bool SerializeObserved(StatePacker& packer, Component& observed, const NetworkMessageInfo& info, bool& skipped);
+    // PackState with the manager already looked up (null when there is none).
+    bool PackState(NetworkManager* manager, Net::BitStream& stream, std::vector<uint8_t>* newImage,
+                   const std::vector<uint8_t>& previous, int messageID);
+    void SendTo(NetworkManager& manager, const Net::BitStream& stream, const Net::SystemAddress& address, bool proxied,
+                bool initial);
+    // The view id's compact form, remade only when the id changed.
+    struct CompactViewID {
+        NetworkViewID id;
+        uint8_t bytes[4] = {};
+        uint8_t size = 0;
+        bool made = false;
+    };
+    const CompactViewID& GetCompactViewID()
+    {
+        if (!m_CompactViewID.made || !(m_CompactViewID.id == m_ViewID))
+            MakeCompactViewID();
+        return m_CompactViewID;
+    }
+    void MakeCompactViewID();
 
-    NetworkViewID m_ViewID;
+    // What a send pass reads of every view first, together.
     PPtr<Component> m_Observed;
     int32_t m_StateSynchronization = 1;
     int m_Group = 0;
+    NetworkViewID m_ViewID;
     Net::SystemAddress m_OwnerAddress{0, 0};
+    PlayerSlotBits m_Scope;
+    PlayerSlotBits m_InitialStateSent;
+    CompactViewID m_CompactViewID;
     std::vector<uint8_t> m_LastSentState;
     std::vector<uint8_t> m_LastReceivedState;
-    std::vector<bool> m_InitialStateSent;
-    std::vector<bool> m_Scope;
     bool m_InitialStateReceived = false;
 };
 

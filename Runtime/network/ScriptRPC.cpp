@@ -5,13 +5,11 @@
 #include <vector>
 
 #include "Runtime/core/logging/LogAssert.h"
-#include "Runtime/core/math/Quaternionf.h"
-#include "Runtime/core/math/Vector3f.h"
 #include "Runtime/network/ChunkedScratchAllocator.h"
 #include "Runtime/network/NetworkManager.h"
+#include "Runtime/network/NetworkMessageInfo.h"
 #include "Runtime/network/NetworkView.h"
 #include "Runtime/network/NetworkViewID.h"
-#include "Runtime/network/StatePacker.h"
 #include "Runtime/network/peer/BitStream.h"
 #include "Runtime/network/peer/CallRegistry.h"
 #include "Runtime/scene/GameObject.h"
@@ -34,12 +32,6 @@ struct ScriptViewID {
     uint32_t levelPrefix;
     uint32_t id;
     uint32_t type;
-};
-
-struct ScriptMessageInfo {
-    double timestamp;
-    int32_t sender;
-    ScriptViewID viewID;
 };
 
 ScriptViewID ToScript(const NetworkViewID& viewID)
@@ -69,137 +61,171 @@ int ElementSize(const ScriptClass* element, const CommonScriptClasses& common)
     return 0;
 }
 
-// Decodes one call's arguments into storage from the scratch allocator.
+// The storage a decoded value may take: the message info's 24 bytes.
+constexpr size_t kLargestValue = 24;
+static_assert(sizeof(NetworkMessageInfo) == kLargestValue);
+
+// Reads count 32-bit words in network byte order at any bit position (the
+// plain reading packer's ints and floats), straight from the stream's bytes;
+// false, nothing read, when fewer bits remain.
+inline bool ReadWords(Net::BitStream& stream, void* out, int count)
+{
+    const uint32_t bits = 32u * static_cast<uint32_t>(count);
+    if (stream.GetNumberOfUnreadBits() < bits)
+        return false;
+    const uint32_t offset = stream.GetReadOffset();
+    const uint8_t* bytes = stream.GetData() + offset / 8;
+    const uint32_t shift = offset % 8;
+    auto* words = static_cast<uint32_t*>(out);
+    for (int i = 0; i < count; ++i, bytes += 4) {
+        uint32_t word = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+                        static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+        // Off a byte boundary the word reaches into a fifth byte, which the unread bits hold.
+        if (shift != 0)
+            word = word << shift | bytes[4] >> (8 - shift);
+        words[i] = word;
+    }
+    stream.SetReadOffset(offset + bits);
+    return true;
+}
+
+// Decodes one call's arguments: values into the storage given, strings and
+// arrays onto the script heap.
 class ArgumentReader {
 public:
-    ArgumentReader(Net::BitStream& stream, const CommonScriptClasses& common, ChunkedScratchAllocator& scratch)
-        : m_Stream(stream), m_Packer(stream, true), m_Common(common), m_Scratch(scratch)
-    {
-    }
+    ArgumentReader(Net::BitStream& stream, const CommonScriptClasses& common) : m_Stream(stream), m_Common(common) {}
 
-    bool IsOk() const { return m_Ok && m_Packer.IsOk(); }
-
-    // The table entry for a parameter of the type; null (and not ok) when it cannot be read.
-    void* Read(const ScriptType& type, const ScriptMessageInfo& info)
+    // Reads the parameter of the type into its table entry (a value goes to
+    // storage; the message info is made by makeInfo); false when it cannot
+    // be read or its type cannot travel.
+    template <class MakeInfo>
+    bool Read(const ScriptType& type, void* storage, void*& entry, MakeInfo& makeInfo)
     {
+        entry = storage;
         switch (type.Kind()) {
-        case kTypeBoolean:
-            return Value<bool>([&](bool& value) { m_Packer.Serialize(value); });
+        case kTypeBoolean: {
+            bool value = false;
+            if (!m_Stream.ReadBool(value))
+                return false;
+            *static_cast<bool*>(storage) = value;
+            return true;
+        }
         case kTypeInt32:
-            return Value<int32_t>([&](int32_t& value) { m_Packer.Serialize(value); });
         case kTypeSingle:
-            return Value<float>([&](float& value) { m_Packer.Serialize(value, 0.0f); });
+            return ReadWords(m_Stream, storage, 1);
         case kTypeString:
-            return ReadString();
+            return ReadString(entry);
         case kTypeSZArray:
-            return ReadArray(type.Class() != nullptr ? type.Class()->ElementClass() : nullptr);
+            return type.Class() != nullptr && type.Class()->ElementClass() != nullptr &&
+                   ReadArray(type.Class()->ElementClass(), entry);
         case kTypeValueType:
-            return ReadValue(type.Class(), info);
+            return ReadValue(type.Class(), storage, makeInfo);
         default:
-            m_Ok = false;
-            return nullptr;
+            return false;
         }
     }
 
 private:
-    template <class T, class ReadValue>
-    void* Value(ReadValue read)
+    template <class MakeInfo>
+    bool ReadValue(const ScriptClass* klass, void* storage, MakeInfo& makeInfo)
     {
-        auto* value = static_cast<T*>(m_Scratch.Allocate(sizeof(T), alignof(T) > 4 ? alignof(T) : 4));
-        if (value == nullptr) {
-            m_Ok = false;
-            return nullptr;
-        }
-        *value = T();
-        read(*value);
-        return value;
-    }
-
-    void* ReadValue(const ScriptClass* klass, const ScriptMessageInfo& info)
-    {
-        if (klass == nullptr) {
-            m_Ok = false;
-            return nullptr;
-        }
+        if (klass == nullptr)
+            return false;
         if (klass == m_Common.networkPlayer)
-            return Value<int32_t>([&](int32_t& value) { m_Packer.Serialize(value); });
-        if (klass == m_Common.networkViewID)
-            return Value<ScriptViewID>([&](ScriptViewID& value) {
-                NetworkViewID viewID;
-                m_Packer.Serialize(viewID);
-                value = ToScript(viewID);
-            });
+            return ReadWords(m_Stream, storage, 1);
         if (klass == m_Common.vector3)
-            return Value<Vector3f>([&](Vector3f& value) { m_Packer.Serialize(value, 0.0f); });
+            return ReadWords(m_Stream, storage, 3);
         if (klass == m_Common.quaternion)
-            return Value<Quaternionf>([&](Quaternionf& value) { m_Packer.Serialize(value, 0.0f); });
-        if (klass == m_Common.networkMessageInfo)
-            return Value<ScriptMessageInfo>([&](ScriptMessageInfo& value) { value = info; });
-        m_Ok = false;
-        return nullptr;
+            return ReadWords(m_Stream, storage, 4);
+        if (klass == m_Common.networkViewID) {
+            NetworkViewID viewID;
+            if (!viewID.Read(m_Stream))
+                return false;
+            *static_cast<ScriptViewID*>(storage) = ToScript(viewID);
+            return true;
+        }
+        if (klass == m_Common.networkMessageInfo) {
+            *static_cast<NetworkMessageInfo*>(storage) = makeInfo();
+            return true;
+        }
+        return false;
     }
 
-    void* ReadString()
+    // A string that cannot be decoded refuses the call.
+    bool ReadString(void*& entry)
     {
         std::string text;
-        if (!m_Stream.ReadString(text)) {
-            m_Ok = false;
-            return nullptr;
-        }
-        return ScriptApi::NewStringUtf8Len(text.data(), static_cast<int>(text.size()));
+        if (!m_Stream.ReadString(text))
+            return false;
+        entry = ScriptApi::NewStringUtf8Len(text.data(), static_cast<int>(text.size()));
+        return true;
     }
 
     // The count is checked against the bits that remain before anything is made.
-    void* ReadArray(ScriptClass* element)
+    bool ReadArray(ScriptClass* element, void*& entry)
     {
         uint32_t count = 0;
-        if (element == nullptr || !m_Stream.ReadU32(count) || static_cast<int32_t>(count) < 0) {
-            m_Ok = false;
-            return nullptr;
-        }
+        if (!m_Stream.ReadU32(count) || static_cast<int32_t>(count) < 0)
+            return false;
         if (element->Type()->Kind() == kTypeString)
-            return ReadStringArray(element, count);
+            return ReadStringArray(element, count, entry);
         const int size = ElementSize(element, m_Common);
         if (size == 0 || static_cast<uint64_t>(count) * static_cast<uint64_t>(size) * 8u >
-                             m_Stream.GetNumberOfUnreadBits()) {
-            m_Ok = false;
-            return nullptr;
-        }
+                             m_Stream.GetNumberOfUnreadBits())
+            return false;
         ScriptArray* array = ScriptApi::NewArray(element, size, static_cast<intptr_t>(count));
-        if (array == nullptr || !m_Stream.ReadBytes(array->Data(), static_cast<size_t>(count) * size)) {
-            m_Ok = false;
-            return nullptr;
-        }
-        return array;
+        if (array == nullptr || !m_Stream.ReadBytes(array->Data(), static_cast<size_t>(count) * size))
+            return false;
+        entry = array;
+        return true;
     }
 
-    void* ReadStringArray(ScriptClass* element, uint32_t count)
+    bool ReadStringArray(ScriptClass* element, uint32_t count, void*& entry)
     {
         // Every string takes at least its 16-bit length.
-        if (static_cast<uint64_t>(count) * 16u > m_Stream.GetNumberOfUnreadBits()) {
-            m_Ok = false;
-            return nullptr;
-        }
+        if (static_cast<uint64_t>(count) * 16u > m_Stream.GetNumberOfUnreadBits())
+            return false;
         ScriptArray* array = ScriptApi::NewArray(element, sizeof(ScriptObject*), static_cast<intptr_t>(count));
-        if (array == nullptr) {
-            m_Ok = false;
-            return nullptr;
-        }
+        if (array == nullptr)
+            return false;
         auto** strings = reinterpret_cast<ScriptObject**>(array->Data());
         for (uint32_t i = 0; i < count; ++i) {
-            strings[i] = static_cast<ScriptObject*>(ReadString());
-            if (!m_Ok)
-                return nullptr;
+            void* text = nullptr;
+            if (!ReadString(text))
+                return false;
+            strings[i] = static_cast<ScriptObject*>(text);
         }
-        return array;
+        entry = array;
+        return true;
     }
 
     Net::BitStream& m_Stream;
-    StatePacker m_Packer;
     const CommonScriptClasses& m_Common;
-    ChunkedScratchAllocator& m_Scratch;
-    bool m_Ok = true;
 };
+
+// Decodes the method's arguments into the table, the values into one block
+// of the scratch allocator (room for the largest value per parameter). The
+// message info is made only for a method that takes it. False when the
+// arguments do not match the parameters.
+template <class MakeInfo>
+bool DecodeArguments(ScriptMethod& method, Net::BitStream& stream, const CommonScriptClasses& common,
+                     ChunkedScratchAllocator& scratch, void** table, MakeInfo&& makeInfo)
+{
+    const int count = method.ParamCount();
+    if (count == 0)
+        return true;
+    auto* block = static_cast<uint8_t*>(scratch.Allocate(static_cast<size_t>(count) * kLargestValue, 8));
+    if (block == nullptr)
+        return false;
+    ArgumentReader reader(stream, common);
+    for (int i = 0; i < count; ++i) {
+        const ScriptType* type = method.ParamType(i);
+        if (type == nullptr || !reader.Read(*type, block, table[i], makeInfo))
+            return false;
+        block += kLargestValue;
+    }
+    return true;
+}
 
 // The call's data as a stream of exactly its bits.
 Net::BitStream CallStream(const Net::CallParameters& call)
@@ -357,21 +383,13 @@ bool InvokeRPCMethod(ScriptBehaviour& behaviour, ScriptMethod& method, Net::BitS
     if (count > kInlineArguments)
         heapTable.resize(static_cast<size_t>(count), nullptr);
     void** table = count > kInlineArguments ? heapTable.data() : inlineTable;
-    bool ok = common != nullptr;
-    if (ok) {
-        const ScriptMessageInfo info{static_cast<double>(timestamp) / 1000.0,
-                                     manager != nullptr ? manager->GetPlayerIDForAddress(sender) : -1,
-                                     ToScript(viewID)};
-        ArgumentReader reader(stream, *common, scratch);
-        for (int i = 0; i < count; ++i) {
-            const ScriptType* type = method.ParamType(i);
-            if (type == nullptr)
-                ok = false;
-            else
-                table[i] = reader.Read(*type, info);
-        }
-        ok = ok && reader.IsOk();
-    }
+    const bool ok = common != nullptr && DecodeArguments(method, stream, *common, scratch, table, [&] {
+        NetworkMessageInfo info;
+        info.timestamp = static_cast<double>(timestamp) / 1000.0;
+        info.sender = manager != nullptr ? manager->GetPlayerIDForAddress(sender) : -1;
+        info.viewID = viewID;
+        return info;
+    });
     if (!ok) {
         const std::string text = std::string("Failed to invoke arriving RPC method because the parameters didn't "
                                              "match the function declaration. '") +
@@ -386,6 +404,8 @@ bool InvokeRPCMethod(ScriptBehaviour& behaviour, ScriptMethod& method, Net::BitS
         LogScriptException(exception, behaviour.GetInstanceID());
         return false;
     }
-    behaviour.StartCoroutineIfEnumerator(&method, result);
+    // Only a method that returns something can have started a coroutine.
+    if (result != nullptr)
+        behaviour.StartCoroutineIfEnumerator(&method, result);
     return true;
 }

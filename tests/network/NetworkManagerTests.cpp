@@ -478,19 +478,107 @@ TEST_F(NetworkManagerTest, ProxyRegistrationAndRelayedInitRequest)
     Dispatch(std::vector<uint8_t>(data, data + relayed.GetNumberOfBytesUsed()), proxy);
     EXPECT_EQ(manager->GetConnectionCount(), 1);
 
-    // A relayed state is taken as the proxied client's, not the proxy's.
+    // A relayed state is taken as the proxied client's, not the proxy's: it
+    // is accepted for a view of the client's first batch.
     NetworkView* view = MakeView(8);
-    Net::BitStream state;
-    std::vector<uint8_t> image;
-    ASSERT_TRUE(view->PackState(state, &image, {}, 128));
-    Net::BitStream wrapped;
-    wrapped.WriteByte(135);
-    Net::WriteRelayAddress(wrapped, client);
-    wrapped.WriteBits(state.GetData(), state.GetNumberOfBitsUsed(), false);
+    NetworkViewID clientsID;
+    clientsID.SetAllocatedID(1);
+    view->SetViewID(clientsID);
+    EXPECT_EQ(view->GetOwnerAddress(), client);
+    NetworkView* serverView = MakeView(9);
+    auto relay = [&](NetworkView& of, const Net::SystemAddress& from) {
+        Net::BitStream state;
+        std::vector<uint8_t> image;
+        EXPECT_TRUE(of.PackState(state, &image, {}, 128));
+        Net::BitStream wrapped;
+        wrapped.WriteByte(135);
+        Net::WriteRelayAddress(wrapped, from);
+        wrapped.WriteBits(state.GetData(), state.GetNumberOfBitsUsed(), false);
+        Dispatch(std::vector<uint8_t>(wrapped.GetData(), wrapped.GetData() + wrapped.GetNumberOfBytesUsed()), proxy);
+    };
     manager->SetDebugLevel(2);
-    Dispatch(std::vector<uint8_t>(wrapped.GetData(), wrapped.GetData() + wrapped.GetNumberOfBytesUsed()), proxy);
+    relay(*view, client);
     EXPECT_TRUE(Logged("State update from client 192.168.1.2:5000, through proxy"));
     EXPECT_TRUE(Logged("Received state update for view ID " + view->GetViewID().ToString() + "\n"));
+
+    // The server's own scene view takes no state from a client.
+    relay(*serverView, client);
+    const std::string refusal = "State update for view ID " + serverView->GetViewID().ToString() +
+                                " was received from 192.168.1.2:5000, which does not own it. Packet was ignored.";
+    EXPECT_TRUE(Logged(refusal));
+    EXPECT_FALSE(Logged("Received state update for view ID " + serverView->GetViewID().ToString() + "\n"));
+}
+
+TEST_F(NetworkManagerTest, ServerTakesStateOnlyFromTheViewsOwnerAndProxiedOnlyThroughTheProxy)
+{
+    StartServer();
+    Net::SystemAddress proxy, proxied, direct;
+    ASSERT_TRUE(Net::SystemAddress::FromText("10.0.0.9", 10746, proxy));
+    ASSERT_TRUE(Net::SystemAddress::FromText("192.168.1.2", 5000, proxied));
+    ASSERT_TRUE(Net::SystemAddress::FromText("10.0.0.3", 7000, direct));
+    manager->SetProxy(proxy, true);
+    auto wrap = [](const Net::SystemAddress& from, const Net::BitStream& inner) {
+        Net::BitStream wrapped;
+        wrapped.WriteByte(135);
+        Net::WriteRelayAddress(wrapped, from);
+        wrapped.WriteBits(inner.GetData(), inner.GetNumberOfBitsUsed(), false);
+        return std::vector<uint8_t>(wrapped.GetData(), wrapped.GetData() + wrapped.GetNumberOfBytesUsed());
+    };
+    // Player 1 is proxied, player 2 connects directly (its answer goes nowhere).
+    Net::BitStream request;
+    request.WriteByte(131);
+    request.WriteI32(3);
+    request.WriteI32(1);
+    Dispatch(wrap(proxied, request), proxy);
+    Dispatch({131, 0, 0, 0, 1}, direct);
+    ASSERT_EQ(manager->GetConnectionCount(), 2);
+
+    // Allocated id 1 lies in player 1's first batch, 101 in player 2's.
+    NetworkView* proxiedView = MakeView(1);
+    NetworkView* directView = MakeView(2);
+    NetworkViewID id;
+    id.SetAllocatedID(1);
+    proxiedView->SetViewID(id);
+    id.SetAllocatedID(101);
+    directView->SetViewID(id);
+    auto initialState = [](NetworkView& view) {
+        Net::BitStream state;
+        std::vector<uint8_t> image;
+        EXPECT_TRUE(view.PackState(state, &image, {}, 128));
+        return state;
+    };
+    auto bytes = [](const Net::BitStream& stream) {
+        return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+    };
+    auto refusal = [](NetworkView& view, const char* from) {
+        return "State update for view ID " + view.GetViewID().ToString() + " was received from " + from +
+               ", which does not own it. Packet was ignored.";
+    };
+    auto accepted = [](NetworkView& view) {
+        return Logged("Received state update for view ID " + view.GetViewID().ToString() + "\n");
+    };
+    manager->SetDebugLevel(2);
+
+    // Each player's own view: accepted, the proxied one through the proxy only.
+    Dispatch(bytes(initialState(*directView)), direct);
+    EXPECT_TRUE(accepted(*directView));
+    Dispatch(wrap(proxied, initialState(*proxiedView)), proxy);
+    EXPECT_TRUE(accepted(*proxiedView));
+
+    LogRecorder::Entries().clear();
+    // Another player's view.
+    Dispatch(bytes(initialState(*proxiedView)), direct);
+    EXPECT_TRUE(Logged(refusal(*proxiedView, "10.0.0.3:7000")));
+    Dispatch(wrap(proxied, initialState(*directView)), proxy);
+    EXPECT_TRUE(Logged(refusal(*directView, "192.168.1.2:5000")));
+    // The proxy speaking for a player that is connected directly.
+    Dispatch(wrap(direct, initialState(*directView)), proxy);
+    EXPECT_TRUE(Logged(refusal(*directView, "10.0.0.3:7000")));
+    // A proxied player's address seen directly.
+    Dispatch(bytes(initialState(*proxiedView)), proxied);
+    EXPECT_TRUE(Logged(refusal(*proxiedView, "192.168.1.2:5000")));
+    EXPECT_FALSE(accepted(*proxiedView));
+    EXPECT_FALSE(accepted(*directView));
 }
 
 TEST_F(NetworkManagerTest, DisablingPacketProcessingInAHandlerLeavesTheRestQueued)
@@ -621,7 +709,7 @@ TEST_F(NetworkManagerTest, TransformStateRoundTripsAndDeltaUpdatesNeedAnInitialS
         stream.IgnoreBits(8 * 10);
         NetworkViewID viewID;
         ASSERT_TRUE(viewID.Read(stream));
-        receiver->ReceiveState(stream, -1.0, id);
+        receiver->ReceiveState(stream, NetworkMessageInfo(), id);
     };
     Net::BitStream stream;
     std::vector<uint8_t> image;
@@ -891,6 +979,47 @@ TEST_F(NetworkInstantiationTest, UnknownAssetsAndBadComponentIndicesCreateNothin
     Net::BitStream forged(bytes.data(), bytes.size());
     CallFromSender("__RPCNetworkInstantiate", forged);
     EXPECT_TRUE(ViewsOfClone().empty());
+}
+
+TEST_F(NetworkInstantiationTest, StrangersAndImpossibleIDCountsAreRefused)
+{
+    // Instantiation calls whose id count is negative or more than the call holds.
+    for (int32_t count : {-1, 1000000}) {
+        SCOPED_TRACE(count);
+        Net::BitStream parameters;
+        parameters.WriteI32(0);
+        for (uint32_t word : crate.data)
+            parameters.WriteU32(word);
+        parameters.WriteByte(255);
+        for (int i = 0; i < 7; ++i)
+            parameters.WriteFloat(i == 6 ? 1.0f : 0.0f);
+        parameters.WriteI32(count);
+        NetworkViewID id;
+        id.SetAllocatedID(1);
+        id.Write(parameters);
+        LogRecorder::Entries().clear();
+        CallFromSender("__RPCNetworkInstantiate", parameters);
+        EXPECT_TRUE(Logged("Network.Instantiate received a malformed call from " + senderAddress.ToString()));
+        EXPECT_TRUE(ViewsOfClone().empty());
+    }
+
+    // A destroy and a removal of buffered calls from an address that is no player.
+    Net::SystemAddress stranger;
+    ASSERT_TRUE(Net::SystemAddress::FromText("10.0.0.2", 4000, stranger));
+    NetworkViewID target;
+    target.SetSceneID(3);
+    Net::BitStream destroy;
+    target.Write(destroy);
+    Net::BitStream packet;
+    ASSERT_TRUE(Net::CallRegistry::WriteCall(packet, "__RPCNetworkDestroy", &destroy, nullptr));
+    Dispatch(std::vector<uint8_t>(packet.GetData(), packet.GetData() + packet.GetNumberOfBytesUsed()), stranger);
+    EXPECT_TRUE(Logged("Network.Destroy from 10.0.0.2:4000 was ignored: the sender is not connected"));
+
+    manager->AddRPCToBuffer("Spawn", 1, NetworkViewID(), 0, Net::BitStream());
+    const size_t buffered = manager->GetBufferedRPCs().size();
+    Dispatch({130, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}, stranger);
+    EXPECT_TRUE(Logged("Unhandled message 130 from 10.0.0.2:4000"));
+    EXPECT_EQ(manager->GetBufferedRPCs().size(), buffered);
 }
 
 TEST_F(NetworkInstantiationTest, DestroyOfAnUnknownViewIsPassedOnWithGroupZero)

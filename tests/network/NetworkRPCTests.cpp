@@ -17,6 +17,7 @@
 #include "Runtime/network/peer/CallRegistry.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
+#include "ScriptRuntime/ScriptArray.h"
 #include "ScriptRuntime/ScriptReflection.h"
 #include "ScriptRuntime/ScriptRuntime.h"
 #include "Scripts/EngineApi/GameObject.h"
@@ -51,6 +52,20 @@ public:
         CallLog().push_back("Tag " + (name == nullptr ? std::string("null") : ScriptString::ToUtf8(name)) + (on ? " on" : " off"));
     }
     void Wide(double) { CallLog().push_back("Wide"); }
+    void Laps(Array<int32_t>* laps)
+    {
+        std::string text = "Laps";
+        for (uintptr_t i = 0; i < laps->Length(); ++i)
+            text += " " + std::to_string((*laps)[i]);
+        CallLog().push_back(text);
+    }
+    void Drivers(Array<ScriptString*>* names)
+    {
+        std::string text = "Drivers";
+        for (uintptr_t i = 0; i < names->Length(); ++i)
+            text += " " + ScriptString::ToUtf8((*names)[i]);
+        CallLog().push_back(text);
+    }
     void Plain(int32_t) { CallLog().push_back("Plain"); }
 };
 
@@ -84,7 +99,8 @@ public:
 }  // namespace Wire
 
 ORVANE_SCRIPT_CLASS(Wire::Turret, OrvaneEngine::ScriptBehaviour, METHOD(Fire, OrvaneEngine::RPC),
-                    METHOD(Tag, OrvaneEngine::RPC), METHOD(Wide, OrvaneEngine::RPC), METHOD(Plain));
+                    METHOD(Tag, OrvaneEngine::RPC), METHOD(Wide, OrvaneEngine::RPC), METHOD(Laps, OrvaneEngine::RPC),
+                    METHOD(Drivers, OrvaneEngine::RPC), METHOD(Plain));
 ORVANE_SCRIPT_CLASS(Wire::Mirror, OrvaneEngine::ScriptBehaviour, METHOD(Fire, OrvaneEngine::RPC));
 ORVANE_SCRIPT_CLASS(Wire::Counter, OrvaneEngine::ScriptBehaviour, METHOD(Count, OrvaneEngine::RPC));
 
@@ -222,6 +238,46 @@ TEST_F(NetworkRPCTest, MismatchedParametersAndMissingAttributesAreRefused)
     EXPECT_TRUE(Logged("RPC call failed because the function 'Missing' does not exist in any script attached "
                        "to'Tower'"));
     EXPECT_TRUE(Wire::CallLog().empty());
+}
+
+TEST_F(NetworkRPCTest, ArrayCountsAreCheckedAgainstTheBitsThatRemain)
+{
+    struct Case {
+        const char* method;
+        uint32_t count;
+        std::vector<std::string> strings;  // the strings a string array carries
+        std::vector<int32_t> values;       // the ints an int array carries, as they lie in memory
+        const char* logged;                // the call's log line, or null when refused
+    };
+    const std::vector<Case> cases = {
+        {"Laps", 3, {}, {4, 5, 6}, "Laps 4 5 6"},
+        {"Laps", 0, {}, {}, "Laps"},
+        {"Laps", 0x80000000u, {}, {1}, nullptr},  // negative
+        {"Laps", 1000, {}, {1, 2}, nullptr},      // more than the call holds
+        {"Drivers", 2, {"ann", "bo"}, {}, "Drivers ann bo"},
+        {"Drivers", 0xFFFFFFFFu, {"ann"}, {}, nullptr},
+        {"Drivers", 100000, {"ann"}, {}, nullptr},
+        {"Drivers", 2, {"ann"}, {}, nullptr},  // a string short
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + std::to_string(c.count));
+        Wire::CallLog().clear();
+        LogRecorder::Entries().clear();
+        Deliver(c.method, Call(0, [&](Net::BitStream& stream) {
+                    stream.WriteU32(c.count);
+                    for (const std::string& text : c.strings)
+                        stream.WriteString(text);
+                    for (int32_t value : c.values)
+                        stream.WriteBytes(&value, sizeof value);
+                }));
+        if (c.logged != nullptr) {
+            ASSERT_EQ(Wire::CallLog().size(), 1u);
+            EXPECT_EQ(Wire::CallLog()[0], c.logged);
+        } else {
+            EXPECT_TRUE(Wire::CallLog().empty());
+            EXPECT_TRUE(Logged(FailureText(c.method, "Turret")));
+        }
+    }
 }
 
 TEST_F(NetworkRPCTest, CallForAnotherPlayerIsRelayedAndNotRun)
