@@ -25,6 +25,7 @@
 #include "Scripts/Effects/SepiaTone.h"
 #include "Scripts/Effects/Twirl.h"
 #include "Scripts/Effects/Vortex.h"
+#include "Tools/DataBuilder/EffectShaderAssets.h"
 #include "Tools/DataBuilder/EffectShaders.h"
 #include "Tools/DataBuilder/EffectShadersBloom.h"
 #include "Tools/DataBuilder/EffectShadersOcclusion.h"
@@ -384,6 +385,46 @@ TEST_F(DepthEffectPictures, CreaseShadingKeepsAFacingWallAndDarkensACrease)
     crease->blurIterations = 4;
     crease->blurSpread = 32.0f;
     ExpectFlatKeptAndCreaseDarkened("crease-shading", [&](auto* s, auto* d) { crease->OnRenderImage(s, d); }, 5.0);
+}
+
+TEST_F(DepthEffectPictures, AnEffectTakesItsShaderByNameFromTheDataAndPassesTheImageOnWhenTheDataLacksIt)
+{
+    if (!SceneHasDepthTextures())
+        GTEST_SKIP() << "no depth render textures here";
+    const auto find = [](const std::string& name) { return OE::Shader::Find(ScriptString::NewUtf8(name.c_str())); };
+    const std::string name = "Orvane/Effects/Ambient Obscurance";
+    // The test's name map is data without the effects' shaders: the scene's
+    // effect gets none, names itself once at its start and switches off, so
+    // the camera hands the picture on untouched and calls it no more.
+    ASSERT_EQ(find(name), nullptr);
+    auto* obscurance = AddEffect<Effects::ScreenSpaceAmbientObscurance>();
+    obscurance->obscuranceShader = find(name);
+    obscurance->intensity = 1.0f;
+    const Frame frame = [obscurance](auto* s, auto* d) { obscurance->OnRenderImage(s, d); };
+    {
+        ConsoleCapture messages;
+        obscurance->Start();
+        EXPECT_FALSE(obscurance->get_enabled());
+        EXPECT_EQ(ConsoleCapture::Count("Missing shader in Eye (ScreenSpaceAmbientObscurance)"), 1u)
+            << ConsoleCapture::Text();
+    }
+    AddCrease();
+
+    // The data's shaders listed in the name map as the data builder lists
+    // them: the same name finds the shader and the effect darkens the fold.
+    auto* mapper = static_cast<ScriptMapper*>(ManagerFromSlot(kScriptMapperSlot));
+    for (const EffectShaderAsset& asset : EffectShaderAssets())
+    {
+        auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
+        ASSERT_TRUE(shader->SetScriptText(asset.text.c_str())) << asset.name;
+        mapper->AddShader(shader, asset.name.c_str());
+    }
+    obscurance->obscuranceShader = find(name);
+    ASSERT_NE(obscurance->obscuranceShader, nullptr);
+    obscurance->set_enabled(true);
+    auto [scene, output] = RunOnScene(frame);
+    EXPECT_GT(MeanRed(scene, 30, 8, 34, 56) - MeanRed(output, 30, 8, 34, 56), 10.0);
+    ClearPlanes();
 }
 
 TEST_F(EffectPictures, NoiseAndScratchesAtIntensityZeroLeaveThePictureAsItIs)

@@ -39,6 +39,7 @@
 #include "Runtime/textures/images/ImageLayout.h"
 #include "TemporaryFolder.h"
 #include "Tools/DataBuilder/DefaultResources.h"
+#include "Tools/DataBuilder/EffectShaderAssets.h"
 #include "Tools/DataBuilder/PelkShaders.h"
 #include "Tools/DataBuilder/ProceduralBuilder.h"
 #include "Tools/DataBuilder/TextureBuilder.h"
@@ -241,6 +242,20 @@ TEST(DataBuilderTest, TheDefaultResourcesHoldTheInternalShadersTheNameMapLists)
         ASSERT_NE(shader, nullptr) << entry.name;
         EXPECT_TRUE(shader->IsSupported()) << entry.name;
     }
+
+    // The camera effects' shaders, found by the names their texts declare,
+    // each name once.
+    std::set<std::string> effectNames;
+    for (const EffectShaderAsset& entry : EffectShaderAssets()) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(entry.name.rfind("Orvane/Effects/", 0), 0u);
+        EXPECT_TRUE(effectNames.insert(entry.name).second) << "listed twice";
+        Shader* shader = mapper->FindShader(entry.name.c_str());
+        ASSERT_NE(shader, nullptr);
+        EXPECT_STREQ(shader->GetName(), entry.name.c_str());
+        EXPECT_TRUE(shader->IsSupported());
+    }
+    EXPECT_EQ(effectNames.size(), 45u);
 
     // The built-in dynamic font, its material over the font shader and its glyph texture.
     auto* font = static_cast<Font*>(BuiltinResourcesInstance().Get(ClassIDs::Font, "Arial.ttf"));
