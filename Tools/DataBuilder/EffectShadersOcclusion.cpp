@@ -3,7 +3,6 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
-#include <utility>
 
 #include "Scripts/Effects/EffectProperties.h"
 #include "Tools/DataBuilder/DefaultResources.h"
