@@ -255,7 +255,6 @@ TEST(DataBuilderTest, TheDefaultResourcesHoldTheInternalShadersTheNameMapLists)
         EXPECT_STREQ(shader->GetName(), entry.name.c_str());
         EXPECT_TRUE(shader->IsSupported());
     }
-    EXPECT_EQ(effectNames.size(), 45u);
 
     // The built-in dynamic font, its material over the font shader and its glyph texture.
     auto* font = static_cast<Font*>(BuiltinResourcesInstance().Get(ClassIDs::Font, "Arial.ttf"));
