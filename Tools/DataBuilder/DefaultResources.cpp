@@ -21,6 +21,7 @@
 #include "Tools/DataBuilder/TerrainShaders.h"
 #include "Tools/DataBuilder/TreeShaders.h"
 #include "Tools/DataBuilder/PelkShaders.h"
+#include "Tools/DataBuilder/EffectShaderAssets.h"
 
 namespace {
 
@@ -72,6 +73,8 @@ constexpr int32_t kUIDefaultFontShaderLocalID = 10782;
 constexpr int32_t kFirstTreeShaderLocalID = 10800;
 // The interface toolkit's shaders, found by name only.
 constexpr int32_t kFirstPelkShaderLocalID = 10900;
+// The camera effects' shaders, found by name only.
+constexpr int32_t kFirstEffectShaderLocalID = 13000;
 constexpr const char* kUIDefaultShaderName = "UI/Default";
 constexpr const char* kUIDefaultFontShaderName = "UI/Default Font";
 constexpr const char* kFontResourceName = "Arial.ttf";
@@ -1148,6 +1151,16 @@ void AddPelkShaders(DataBuilder& builder, ScriptMapper& mapper)
     }
 }
 
+// The camera effects' shaders from kFirstEffectShaderLocalID on.
+void AddEffectShaders(DataBuilder& builder, ScriptMapper& mapper)
+{
+    int32_t id = kFirstEffectShaderLocalID;
+    for (const EffectShaderAsset& shader : EffectShaderAssets()) {
+        const std::string resource = "Effects/" + std::to_string(id - kFirstEffectShaderLocalID) + ".shader";
+        AddShader(builder, mapper, id++, resource.c_str(), shader.name.c_str(), shader.text);
+    }
+}
+
 }  // namespace
 
 void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, ScriptMapper& mapper)
@@ -1205,4 +1218,5 @@ void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, Sc
     AddSkinTextures(builder);
     AddTreeShaders(builder, mapper);
     AddPelkShaders(builder, mapper);
+    AddEffectShaders(builder, mapper);
 }

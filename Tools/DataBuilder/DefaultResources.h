@@ -83,6 +83,8 @@ class ScriptMapper;
 //       billboard shader "Hidden/TerrainEngine/Soft Occlusion Rendertex"
 //   10900 on the interface toolkit's shaders (PelkShaders.h), found by name
 //       only
+//   13000 on the camera effects' shaders (EffectShaderAssets.h), found by
+//       name only: loaded when an effect's scene or script asks for one
 // `mapperFile` is the file of the name map, which refers to the shaders.
 void AddDefaultResources(DataBuilder& builder, const std::string& mapperFile, ScriptMapper& mapper);
 

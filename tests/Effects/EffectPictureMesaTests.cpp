@@ -10,24 +10,42 @@
 #include "Effects/EffectScene.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/player/TimeManager.h"
+#include "Runtime/scripthost/ScriptCallableRegistry.h"
 #include "Scripts/Effects/Antialiasing.h"
 #include "Scripts/Effects/Blur.h"
 #include "Scripts/Effects/ColorCorrectionRamp.h"
 #include "Scripts/Effects/ContrastStretch.h"
+#include "Scripts/Effects/CreaseShading.h"
 #include "Scripts/Effects/Glow.h"
 #include "Scripts/Effects/Grayscale.h"
 #include "Scripts/Effects/NoiseAndGrain.h"
+#include "Scripts/Effects/NoiseAndScratches.h"
+#include "Scripts/Effects/ScreenSpaceAmbientObscurance.h"
+#include "Scripts/Effects/ScreenSpaceAmbientOcclusion.h"
 #include "Scripts/Effects/SepiaTone.h"
 #include "Scripts/Effects/Twirl.h"
 #include "Scripts/Effects/Vortex.h"
+#include "Tools/DataBuilder/EffectShaderAssets.h"
 #include "Tools/DataBuilder/EffectShaders.h"
+#include "Tools/DataBuilder/EffectShadersBloom.h"
+#include "Tools/DataBuilder/EffectShadersOcclusion.h"
 
 using namespace EffectScene;
 
 namespace {
 
+int32_t ScreenSide() { return 64; }
+
 class EffectPictures : public Screen {
 protected:
+    void SetUp() override
+    {
+        Screen::SetUp();
+        // The test has no screen manager: the screen is the 64 x 64 one.
+        RegisterScriptCallable("OrvaneEngine.Screen::get_width", reinterpret_cast<ScriptCallableFunction>(&ScreenSide));
+        RegisterScriptCallable("OrvaneEngine.Screen::get_height", reinterpret_cast<ScriptCallableFunction>(&ScreenSide));
+    }
+
     // A 256 x 1 ramp of the mapping.
     static OE::Texture2D* Ramp(const std::function<int(int)>& mapping)
     {
@@ -264,4 +282,187 @@ TEST_F(EffectPictures, ContrastStretchMeasuresTheCardsLuminanceRangeAndStretches
     EXPECT_LE(LargestDifference(stretched, reference), 8);
     EXPECT_LE(stretched.At(0, 10).r, 3);
     EXPECT_GE(stretched.At(kSize - 1, 10).r, 252);
+}
+
+namespace {
+
+using Frame = std::function<void(OE::RenderTexture*, OE::RenderTexture*)>;
+
+// The mean red value over the rectangle.
+double MeanRed(const Picture& picture, int x0, int y0, int x1, int y1)
+{
+    double sum = 0.0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            sum += picture.At(x, y).r;
+    return sum / ((x1 - x0) * (y1 - y0));
+}
+
+class DepthEffectPictures : public EffectPictures {
+protected:
+    // A mid-grey wall at depth 5 facing the camera, filling the view.
+    void AddWall() { AddPlane(Vector3f(0, 0, 5), 0.0f, Vector3f(8, 8, 1), 0.6f); }
+    // Two mid-grey planes meeting in an upright crease at depth 5 straight
+    // ahead, each turned 45 degrees toward the camera: a V seen from its
+    // open side, filling the view.
+    void AddCrease()
+    {
+        AddPlane(Vector3f(-1.4142136f, 0, 5 - 1.4142136f), -45.0f, Vector3f(2, 8, 1), 0.6f);
+        AddPlane(Vector3f(1.4142136f, 0, 5 - 1.4142136f), 45.0f, Vector3f(2, 8, 1), 0.6f);
+    }
+    // Each effect on the wall stays within 3 of the scene; on the crease
+    // its fold (the middle columns) comes out darker than the scene by more
+    // than `darker` on average while the planes' outer parts stay close.
+    void ExpectFlatKeptAndCreaseDarkened(const char* name, const Frame& frame, double darker)
+    {
+        SCOPED_TRACE(name);
+        {
+            AddWall();
+            auto [scene, output] = RunOnScene(frame);
+            Keep(std::string(name) + "-wall", output, scene);
+            ASSERT_NEAR(scene.At(32, 32).r, 153, 2) << "the wall was drawn";
+            EXPECT_LE(LargestDifference(output, scene), 3);
+        }
+        ClearPlanes();
+        AddCrease();
+        auto [scene, output] = RunOnScene(frame);
+        Keep(std::string(name) + "-crease", output, scene);
+        ASSERT_NEAR(scene.At(32, 32).r, 153, 2) << "the crease was drawn";
+        const double fold = MeanRed(scene, 30, 8, 34, 56) - MeanRed(output, 30, 8, 34, 56);
+        EXPECT_GT(fold, darker) << "the fold is darkened";
+        EXPECT_LT(MeanRed(scene, 2, 8, 10, 56) - MeanRed(output, 2, 8, 10, 56), fold / 2)
+            << "less so away from it";
+        ClearPlanes();
+    }
+};
+
+}  // namespace
+
+TEST_F(DepthEffectPictures, AmbientOcclusionAndObscuranceKeepAFacingWallAndDarkenACrease)
+{
+    if (!SceneHasDepthTextures())
+        GTEST_SKIP() << "no depth render textures here";
+    auto* occlusion = AddEffect<Effects::ScreenSpaceAmbientOcclusion>();
+    occlusion->occlusionShader = EffectShader(AmbientOcclusionShaderText());
+    occlusion->Start();
+    ASSERT_TRUE(occlusion->get_enabled());
+    auto* obscurance = AddEffect<Effects::ScreenSpaceAmbientObscurance>();
+    obscurance->obscuranceShader = EffectShader(AmbientObscuranceShaderText());
+    obscurance->intensity = 1.0f;
+    obscurance->radius = 0.5f;
+    for (int32_t quality : {0, 2})
+    {
+        occlusion->sampleQuality = quality;
+        for (int32_t blur : {0, 2})
+        {
+            occlusion->blurWidth = blur;
+            const std::string name = "occlusion-quality" + std::to_string(quality) + "-blur" + std::to_string(blur);
+            ExpectFlatKeptAndCreaseDarkened(name.c_str(),
+                                            [&](auto* s, auto* d) { occlusion->OnRenderImage(s, d); }, 10.0);
+        }
+    }
+    for (int32_t shift : {0, 1})
+    {
+        obscurance->downsampleShift = shift;
+        const std::string name = "obscurance-shift" + std::to_string(shift);
+        ExpectFlatKeptAndCreaseDarkened(name.c_str(), [&](auto* s, auto* d) { obscurance->OnRenderImage(s, d); },
+                                        10.0);
+    }
+}
+
+TEST_F(DepthEffectPictures, CreaseShadingKeepsAFacingWallAndDarkensACrease)
+{
+    if (!SceneHasDepthTextures())
+        GTEST_SKIP() << "no depth render textures here";
+    auto* crease = AddEffect<Effects::CreaseShading>();
+    crease->blurShader = EffectShader(SeparableBlurShaderText());
+    crease->depthShader = EffectShader(CreaseDepthShaderText());
+    crease->applyShader = EffectShader(CreaseApplyShaderText());
+    // The depth's 8-bit copy steps about a level per four pixels across the
+    // planes, and the blur's step is made for full screens: a blur two texels
+    // of the half-size copy per step lets the fold stand out.
+    crease->intensity = 1.0f;
+    crease->blurIterations = 4;
+    crease->blurSpread = 32.0f;
+    ExpectFlatKeptAndCreaseDarkened("crease-shading", [&](auto* s, auto* d) { crease->OnRenderImage(s, d); }, 5.0);
+}
+
+TEST_F(DepthEffectPictures, AnEffectTakesItsShaderByNameFromTheDataAndPassesTheImageOnWhenTheDataLacksIt)
+{
+    if (!SceneHasDepthTextures())
+        GTEST_SKIP() << "no depth render textures here";
+    const auto find = [](const std::string& name) { return OE::Shader::Find(ScriptString::NewUtf8(name.c_str())); };
+    const std::string name = "Orvane/Effects/Ambient Obscurance";
+    // The test's name map is data without the effects' shaders: the scene's
+    // effect gets none, names itself once at its start and switches off, so
+    // the camera hands the picture on untouched and calls it no more.
+    ASSERT_EQ(find(name), nullptr);
+    auto* obscurance = AddEffect<Effects::ScreenSpaceAmbientObscurance>();
+    obscurance->obscuranceShader = find(name);
+    obscurance->intensity = 1.0f;
+    const Frame frame = [obscurance](auto* s, auto* d) { obscurance->OnRenderImage(s, d); };
+    {
+        ConsoleCapture messages;
+        obscurance->Start();
+        EXPECT_FALSE(obscurance->get_enabled());
+        EXPECT_EQ(ConsoleCapture::Count("Missing shader in Eye (ScreenSpaceAmbientObscurance)"), 1u)
+            << ConsoleCapture::Text();
+    }
+    AddCrease();
+
+    // The data's shaders listed in the name map as the data builder lists
+    // them: the same name finds the shader and the effect darkens the fold.
+    auto* mapper = static_cast<ScriptMapper*>(ManagerFromSlot(kScriptMapperSlot));
+    for (const EffectShaderAsset& asset : EffectShaderAssets())
+    {
+        auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
+        ASSERT_TRUE(shader->SetScriptText(asset.text.c_str())) << asset.name;
+        mapper->AddShader(shader, asset.name.c_str());
+    }
+    obscurance->obscuranceShader = find(name);
+    ASSERT_NE(obscurance->obscuranceShader, nullptr);
+    obscurance->set_enabled(true);
+    auto [scene, output] = RunOnScene(frame);
+    EXPECT_GT(MeanRed(scene, 30, 8, 34, 56) - MeanRed(output, 30, 8, 34, 56), 10.0);
+    ClearPlanes();
+}
+
+TEST_F(EffectPictures, NoiseAndScratchesAtIntensityZeroLeaveThePictureAsItIs)
+{
+    auto* noise = AddEffect<Effects::NoiseAndScratches>();
+    noise->primaryShader = EffectShader(NoiseAndScratchesShaderText());
+    noise->colorGrainShader = EffectShader(NoiseAndScratchesColorShaderText());
+    Picture pattern{32, 32, std::vector<uint8_t>(32 * 32 * 4)};
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+        {
+            const int v = (x * 73 + y * 151) % 256;
+            pattern.Set(x, y, {v, 255 - v, (v * 7) % 256, 255});
+        }
+    OE::Texture2D* grain = TextureOf(pattern);
+    grain->set_wrapMode(OE::TextureWrapMode(0));
+    noise->grainTexture = grain;
+    noise->scratchTexture = grain;
+    noise->Start();
+    ASSERT_TRUE(noise->get_enabled());
+    for (bool monochrome : {true, false})
+    {
+        SCOPED_TRACE(monochrome ? "monochrome" : "colour");
+        noise->monochrome = monochrome;
+        noise->grainIntensityMin = noise->grainIntensityMax = 0.0f;
+        noise->scratchIntensityMin = noise->scratchIntensityMax = 0.0f;
+        auto [source, output] = Run(kSize, kSize, [&](auto* s, auto* d) { noise->OnRenderImage(s, d); });
+        Keep(std::string("noise-and-scratches-intensity0-") + (monochrome ? "mono" : "colour"), output, source);
+        EXPECT_LE(LargestDifference(output, source), 1);
+
+        noise->grainIntensityMin = noise->grainIntensityMax = 0.5f;
+        auto [grainySource, grainy] = Run(kSize, kSize, [&](auto* s, auto* d) { noise->OnRenderImage(s, d); });
+        Keep(std::string("noise-and-scratches-") + (monochrome ? "mono" : "colour"), grainy, grainySource);
+        EXPECT_GT(LargestDifference(grainy, grainySource), 40) << "grain shows";
+        // The monochrome grain moves all three channels of a grey alike.
+        const Rgba before = grainySource.At(40, 50);
+        const Rgba after = grainy.At(40, 50);
+        if (monochrome)
+            EXPECT_NEAR(after.r - before.r, after.b - before.b, 2);
+    }
 }

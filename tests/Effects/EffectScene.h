@@ -7,6 +7,8 @@
 // read back and compared with a reference computed from the read-back
 // source, within a tolerance per channel. Each output and its reference are
 // written as PNG files into the folder "effects" beside the test program.
+// For the effects that read depth, a scene of grey planes drawn by a camera
+// like the effects' own, with its depth and depth-normals textures published.
 // Tests skip without a context. One program includes it once.
 
 #include <gtest/gtest.h>
@@ -20,6 +22,15 @@
 
 #include "ConsoleCapture.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/core/math/Quaternionf.h"
+#include "Runtime/geometry/mesh/Mesh.h"
+#include "Runtime/rendering/Camera.h"
+#include "Runtime/rendering/MeshRenderer.h"
+#include "Runtime/rendering/RendererScene.h"
+#include "Runtime/scene/GameObjectUtility.h"
+#include "Runtime/scene/Transform.h"
+#include "Runtime/shading/Material.h"
+#include "Runtime/shading/ShaderPropertyID.h"
 #include "Runtime/devices/GraphicsCaps.h"
 #include "Runtime/devices/ImageReference.h"
 #include "Runtime/devices/gles/GfxDeviceGLES30.h"
@@ -236,6 +247,74 @@ protected:
                            (folder / (name + "-reference.png")).c_str());
     }
 
+    // ---- The scene ----
+    // The scene's camera and the effects' camera both see 0.3 to 100 units
+    // ahead at the default field of view, from the origin along +z.
+    static constexpr float kNear = 0.3f;
+    static constexpr float kFar = 100.0f;
+
+    // A grey plane of the scene: the side-2 square of the xy plane facing -z,
+    // scaled, turned about y (degrees) and placed; drawn unlit, both sides.
+    void AddPlane(const Vector3f& position, float yawDegrees, const Vector3f& scale, float grey)
+    {
+        if (sceneEye == nullptr)
+            StartScene();
+        GameObject* go = MakeGameObject("Plane", false);
+        go->GetTransform()->Reset();
+        go->GetTransform()->SetPosition(position);
+        go->GetTransform()->SetRotation(
+            QuaternionFromEulerRadians(Vector3f(0.0f, yawDegrees * 3.14159265f / 180.0f, 0.0f)));
+        go->GetTransform()->SetLocalScale(scale);
+        auto* renderer = CreateSceneObject<MeshRenderer>(ClassIDs::MeshRenderer);
+        go->AddComponentInternal(renderer);
+        Material* material = Material::NewFromShader(planeShader, 0);
+        material->SetColorProperty(ShaderPropertyID::FromName("_Color"), ColorRGBA(grey, grey, grey, 1.0f));
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterialAt(0, PPtr<Material>(material));
+        renderer->SetMeshReference(PPtr<Mesh>(planeMesh));
+        planes.push_back(go);
+    }
+    // Takes every plane out of the scene.
+    void ClearPlanes()
+    {
+        for (GameObject* go : planes)
+            DestroyGameObject(go);
+        planes.clear();
+    }
+    // Whether the device renders the depth textures the scene publishes.
+    static bool SceneHasDepthTextures()
+    {
+        return GetGraphicsCaps().supportsRenderTextureFormat[GraphicsCaps::kRenderTextureFormatDepth];
+    }
+
+    // The scene drawn into a new render texture of that size with a depth
+    // buffer; the camera's depth texture and depth-normals texture are
+    // published for the effects until the next render.
+    OE::RenderTexture* RenderScene(int width, int height)
+    {
+        if (sceneEye == nullptr)
+            StartScene();
+        OE::RenderTexture* target = OE::RenderTexture::New(width, height, 24);
+        auto* engineTarget = static_cast<::RenderTexture*>(ScriptApi::WrapperCachedPointer(target));
+        engineTarget->Create();
+        sceneEye->SetTargetTexture(engineTarget);
+        UpdateAllRenderers();
+        sceneEye->Cull(::Camera::kCullFlagNeedsLighting);
+        sceneEye->Render(::Camera::kRenderFlagSetRenderTarget);
+        sceneEye->SetTargetTexture(nullptr);
+        return target;
+    }
+
+    // Runs the frame of the effect on the scene; the scene and the output
+    // read back.
+    std::pair<Picture, Picture> RunOnScene(const std::function<void(OE::RenderTexture*, OE::RenderTexture*)>& frame)
+    {
+        OE::RenderTexture* source = RenderScene(kSize, kSize);
+        OE::RenderTexture* destination = OE::RenderTexture::New(kSize, kSize, 0);
+        frame(source, destination);
+        return {ReadBack(source), ReadBack(destination)};
+    }
+
     template <class T>
     T* AddEffect()
     {
@@ -244,11 +323,76 @@ protected:
 
     MesaScreen screen;
     ConsoleCapture console;
+    ::Camera* sceneEye = nullptr;
+    ::Shader* planeShader = nullptr;
+    Mesh* planeMesh = nullptr;
+    std::vector<GameObject*> planes;
     GfxDeviceGLES30* device = nullptr;
     RenderSurfaceHandle color = nullptr;
     RenderSurfaceHandle depth = nullptr;
     OE::GameObject* cameraObject = nullptr;
     OE::Camera* camera = nullptr;
+
+private:
+    // The camera's hidden depth shaders, the plane's shader and mesh, and a
+    // camera that clears to black with both depth textures.
+    void StartScene()
+    {
+        auto* mapper = static_cast<ScriptMapper*>(ManagerFromSlot(kScriptMapperSlot));
+        for (const auto& [name, text] :
+             {std::pair<const char*, std::string>{"Hidden/Camera-DepthTexture", DepthTextureShaderText()},
+              {"Hidden/Camera-DepthNormalTexture", DepthNormalTextureShaderText()}})
+        {
+            auto* shader = CreateSceneObject<Shader>(ClassIDs::Shader);
+            EXPECT_TRUE(shader->SetScriptText(text.c_str())) << name << console.Text();
+            mapper->AddShader(shader, name);
+        }
+        planeShader = CreateSceneObject<Shader>(ClassIDs::Shader);
+        EXPECT_TRUE(planeShader->SetScriptText(PlaneShaderText().c_str())) << console.Text();
+        planeMesh = PlaneMesh();
+
+        GameObject* go = MakeGameObject("Scene eye", false);
+        go->GetTransform()->Reset();
+        sceneEye = static_cast<::Camera*>(AddComponentByName(*go, "Camera"));
+        sceneEye->SetClearFlags(::Camera::kClearSolidColor);
+        sceneEye->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
+        sceneEye->SetNear(kNear);
+        sceneEye->SetFar(kFar);
+        sceneEye->SetDepthTextureMode(3);
+        camera->set_nearClipPlane(kNear);
+        camera->set_farClipPlane(kFar);
+    }
+
+    static std::string PlaneShaderText()
+    {
+        return "Shader \"Test/Effect Scene Plane\" {\n"
+               "    Properties { _Color (\"Color\", Color) = (1,1,1,1) }\n"
+               "    SubShader {\n"
+               "        Tags { \"RenderType\" = \"Opaque\" }\n"
+               "        Pass {\n"
+               "            Cull Off\n"
+               "            BindChannels { Bind \"vertex\", vertex }\n" +
+               ProgramBlocks("attribute highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n",
+                             "    gl_Position = glstate_matrix_mvp * _glesVertex;\n", "uniform lowp vec4 _Color;\n",
+                             "_Color") +
+               "        }\n"
+               "    }\n"
+               "    Fallback Off\n"
+               "}\n";
+    }
+
+    static Mesh* PlaneMesh()
+    {
+        const Vector3f vertices[] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+        const Vector3f normals[] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+        const uint16_t indices[] = {0, 2, 1, 0, 3, 2};
+        auto* mesh = CreateSceneObject<Mesh>(ClassIDs::Mesh);
+        mesh->SetVertices(vertices, 4);
+        mesh->SetNormals(normals, 4);
+        EXPECT_TRUE(mesh->SetTriangles(indices, 6, 0, kPrimitiveTriangles, Mesh::kIndices16Bit));
+        mesh->RecomputeBounds();
+        return mesh;
+    }
 };
 
 }  // namespace EffectScene

@@ -39,6 +39,7 @@
 #include "Runtime/textures/images/ImageLayout.h"
 #include "TemporaryFolder.h"
 #include "Tools/DataBuilder/DefaultResources.h"
+#include "Tools/DataBuilder/EffectShaderAssets.h"
 #include "Tools/DataBuilder/PelkShaders.h"
 #include "Tools/DataBuilder/ProceduralBuilder.h"
 #include "Tools/DataBuilder/TextureBuilder.h"
@@ -240,6 +241,19 @@ TEST(DataBuilderTest, TheDefaultResourcesHoldTheInternalShadersTheNameMapLists)
         Shader* shader = mapper->FindShader(entry.name.c_str());
         ASSERT_NE(shader, nullptr) << entry.name;
         EXPECT_TRUE(shader->IsSupported()) << entry.name;
+    }
+
+    // The camera effects' shaders, found by the names their texts declare,
+    // each name once.
+    std::set<std::string> effectNames;
+    for (const EffectShaderAsset& entry : EffectShaderAssets()) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(entry.name.rfind("Orvane/Effects/", 0), 0u);
+        EXPECT_TRUE(effectNames.insert(entry.name).second) << "listed twice";
+        Shader* shader = mapper->FindShader(entry.name.c_str());
+        ASSERT_NE(shader, nullptr);
+        EXPECT_STREQ(shader->GetName(), entry.name.c_str());
+        EXPECT_TRUE(shader->IsSupported());
     }
 
     // The built-in dynamic font, its material over the font shader and its glyph texture.
