@@ -4,6 +4,7 @@
 
 #include "Tools/DataBuilder/EffectShaders.h"
 #include "Tools/DataBuilder/EffectShadersBloom.h"
+#include "Tools/DataBuilder/EffectShadersDepth.h"
 #include "Tools/DataBuilder/EffectShadersOcclusion.h"
 
 namespace {
@@ -67,6 +68,17 @@ std::vector<EffectShaderAsset> EffectShaderAssets()
         AmbientObscuranceShaderText(),
         NoiseAndScratchesShaderText(),
         NoiseAndScratchesColorShaderText(),
+        DepthOfFieldMainShaderText(),
+        DepthOfFieldBlurShaderText(),
+        DepthOfFieldBokehShaderText(),
+        LensBlurMainShaderText(),
+        EdgeDetectionShaderText(),
+        FisheyeShaderText(),
+        GlobalFogShaderText(),
+        ScreenOverlayShaderText(),
+        SunShaftsShaderText(),
+        SunShaftsClearShaderText(),
+        TiltShiftShaderText(),
          })
     {
         std::string name = DeclaredName(text);
