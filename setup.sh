@@ -36,7 +36,8 @@ stage=$(stage_name "$build_dir")
 # unoptimised test code compiles in about half GCC's time, and the address
 # build links every fuzz target as a libFuzzer program too. (The thread
 # sanitizer's engine stays with GCC, whose runtime leaves operator new to the
-# engine; its test programs compile with clang, as in the plain build.)
+# engine; its test programs compile with clang, as in the plain build, and so
+# does the code it builds on the engine: see CMakeLists.txt.)
 options=()
 case "$sanitize" in
   address) options=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
