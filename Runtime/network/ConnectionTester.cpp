@@ -52,13 +52,13 @@ int ConnectionTester::Update()
         Net::Packet* packet = m_Peer.Receive();
         if (packet == nullptr)
             break;
-        HandlePacket(*packet);
+        ProcessPacket(*packet);
         m_Peer.DeallocatePacket(packet);
     }
     return m_Status;
 }
 
-void ConnectionTester::HandlePacket(const Net::Packet& packet)
+void ConnectionTester::ProcessPacket(const Net::Packet& packet)
 {
     if (packet.length == 0)
         return;

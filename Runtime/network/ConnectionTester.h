@@ -32,6 +32,8 @@ public:
     void RequestTest();
     // The manager saw the tester connect to it from outside.
     void ReportReachedFromOutside();
+    // One packet of the tester's peer, as Update takes them.
+    void ProcessPacket(const Net::Packet& packet);
 
     int GetStatus() const { return m_Status; }
     int GetTestMode() const { return m_TestMode; }
@@ -39,7 +41,6 @@ public:
     Net::Peer& GetPeer() { return m_Peer; }
 
 private:
-    void HandlePacket(const Net::Packet& packet);
     void EndTest(int status);
 
     NetworkManager& m_Manager;

@@ -77,6 +77,8 @@ void NatPunchthroughClient::Finish(size_t index, bool succeeded)
 {
     const Attempt attempt = m_Attempts[index];
     m_Attempts.erase(m_Attempts.begin() + static_cast<std::ptrdiff_t>(index));
+    if (m_Peer == nullptr)
+        return;
     BitStream result;
     if (succeeded) {
         result.WriteByte(ID_NAT_PUNCHTHROUGH_SUCCEEDED);
