@@ -75,20 +75,19 @@ int ReplyNumber(const Net::DataTable::Row& row, size_t index)
     return cell != nullptr ? static_cast<int>(cell->number) : 0;
 }
 
-std::vector<std::string> ReplyAddresses(const std::string& bytes)
+void ReplyAddresses(const std::string& bytes, std::vector<std::string>& addresses)
 {
-    std::vector<std::string> addresses;
     if (bytes.size() % kInterfaceAddressSize != 0) {
         MasterError("Malformed data inside IP information packet. Size was %f", static_cast<double>(bytes.size()));
-        return addresses;
+        return;
     }
+    addresses.reserve(bytes.size() / kInterfaceAddressSize);
     for (size_t offset = 0; offset < bytes.size(); offset += kInterfaceAddressSize) {
         const char* entry = bytes.data() + offset;
         if (entry[0] == '\0')
             break;
         addresses.emplace_back(entry, strnlen(entry, kInterfaceAddressSize));
     }
-    return addresses;
 }
 
 }  // namespace
@@ -441,11 +440,17 @@ void MasterServerInterface::HandleConnectionLost()
 bool MasterServerInterface::ReadHostList(Net::BitStream& stream, const std::string& gameType,
                                          std::vector<HostData>& hosts)
 {
-    Net::DataTable table;
-    if (!table.Deserialize(stream))
+    // Row by row into one reused row: the table itself is not kept.
+    std::vector<Net::DataTable::Column> columns;
+    uint32_t rowCount = 0;
+    if (!Net::DataTable::ReadHeader(stream, columns, rowCount))
         return false;
-    hosts.clear();
-    for (const Net::DataTable::Row& row : table.GetRows()) {
+    std::vector<HostData> read;
+    read.reserve(rowCount);
+    Net::DataTable::Row row;
+    for (uint32_t r = 0; r < rowCount; ++r) {
+        if (!Net::DataTable::ReadRow(stream, columns, row))
+            return false;
         const size_t base = kReplyHostCellOffset;
         const Net::DataTable::Cell* name = ReplyCell(row, base + kNameCell);
         const Net::DataTable::Cell* address = ReplyCell(row, base + kAddressCell);
@@ -456,19 +461,20 @@ bool MasterServerInterface::ReadHostList(Net::BitStream& stream, const std::stri
             MasterError("Received malformed data in the host list from the master server\n");
             continue;
         }
-        HostData& host = hosts.emplace_back();
+        HostData& host = read.emplace_back();
         host.useNat = ReplyNumber(row, base + kNatCell);
         host.gameType = gameType;
         host.gameName = name->bytes;
         host.connectedPlayers = ReplyNumber(row, base + kPlayersCell);
         host.playerLimit = ReplyNumber(row, base + kLimitCell);
-        host.ip = ReplyAddresses(address->bytes);
+        ReplyAddresses(address->bytes, host.ip);
         host.port = static_cast<int>(port->number);
         host.passwordProtected = ReplyNumber(row, base + kPasswordCell) != 0;
         if (const Net::DataTable::Cell* comment = ReplyCell(row, base + kCommentCell))
             host.comment = comment->bytes;
         host.serverText = serverText->bytes;
     }
+    hosts.swap(read);
     return true;
 }
 

@@ -24,15 +24,20 @@ void NetworkServer::Stop()
 
 void NetworkServer::Run()
 {
-    while (!m_Stop.load()) {
-        bool idle = true;
-        while (Net::Packet* packet = m_Peer.Receive()) {
-            idle = false;
+    // Right after traffic the thread polls, so that an answer goes out at
+    // once; once quiet for a while it blocks until a packet arrives.
+    constexpr auto kBusyWindow = std::chrono::milliseconds(5);
+    auto lastPacket = std::chrono::steady_clock::now();
+    while (!m_Stop.load(std::memory_order_relaxed)) {
+        if (Net::Packet* packet = m_Peer.Receive()) {
             HandlePacket(*packet);
             m_Peer.DeallocatePacket(packet);
+            lastPacket = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - lastPacket < kBusyWindow) {
+            std::this_thread::yield();
+        } else {
+            m_Peer.WaitForPacket(5);
         }
-        if (idle)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 }
 

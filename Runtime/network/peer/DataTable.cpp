@@ -112,22 +112,18 @@ bool DataTable::ReadCellValue(BitStream& stream, ColumnType type, Cell& cell)
             cell.SetNumber(DoubleOf(bits));
             return true;
         }
-        case kString: {
-            std::string text;
-            if (!stream.ReadString(text))
-                return false;
-            cell.SetText(std::move(text));
-            return true;
-        }
+        case kString:
+            cell.number = 0.0;
+            cell.isEmpty = false;
+            return stream.ReadString(cell.bytes);
         case kBinary: {
             uint32_t size = 0;
             if (!stream.ReadU32(size) || size > kMaxBinarySize || size > stream.GetNumberOfUnreadBits() / 8)
                 return false;
-            std::string bytes(size, '\0');
-            if (!stream.ReadBytes(bytes.data(), size))
-                return false;
-            cell.SetText(std::move(bytes));
-            return true;
+            cell.number = 0.0;
+            cell.isEmpty = false;
+            cell.bytes.resize(size);
+            return stream.ReadBytes(cell.bytes.data(), size);
         }
     }
     return false;
@@ -152,44 +148,59 @@ void DataTable::Serialize(BitStream& stream) const
     }
 }
 
-bool DataTable::Deserialize(BitStream& stream)
+bool DataTable::ReadHeader(BitStream& stream, std::vector<Column>& columns, uint32_t& rowCount)
 {
-    Clear();
+    columns.clear();
     uint16_t columnCount = 0;
     if (!stream.ReadU16(columnCount) || columnCount > kMaxColumns)
         return false;
-    for (uint16_t i = 0; i < columnCount; ++i) {
-        Column column;
+    columns.resize(columnCount);
+    for (Column& column : columns) {
         uint8_t type = 0;
         if (!stream.ReadString(column.name) || column.name.size() > kMaxColumnNameLength || !stream.ReadByte(type) ||
-            type > kBinary) {
-            Clear();
+            type > kBinary)
             return false;
-        }
         column.type = static_cast<ColumnType>(type);
-        m_Columns.push_back(std::move(column));
     }
-    uint32_t rowCount = 0;
     // Every row takes at least its id and a bit per column.
     const uint32_t leastRowBits = 32 + columnCount;
-    if (!stream.ReadU32(rowCount) || rowCount > stream.GetNumberOfUnreadBits() / leastRowBits) {
+    return stream.ReadU32(rowCount) && rowCount <= stream.GetNumberOfUnreadBits() / leastRowBits;
+}
+
+bool DataTable::ReadRow(BitStream& stream, const std::vector<Column>& columns, Row& row)
+{
+    row.cells.resize(columns.size());
+    if (!stream.ReadU32(row.rowId))
+        return false;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        Cell& cell = row.cells[c];
+        bool present = false;
+        if (!stream.ReadBool(present))
+            return false;
+        if (!present) {
+            cell.isEmpty = true;
+            cell.number = 0.0;
+            cell.bytes.clear();
+        } else if (!ReadCellValue(stream, columns[c].type, cell)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DataTable::Deserialize(BitStream& stream)
+{
+    Clear();
+    uint32_t rowCount = 0;
+    if (!ReadHeader(stream, m_Columns, rowCount)) {
         Clear();
         return false;
     }
-    m_Rows.reserve(rowCount);
-    for (uint32_t r = 0; r < rowCount; ++r) {
-        Row& row = m_Rows.emplace_back();
-        row.cells.resize(columnCount);
-        if (!stream.ReadU32(row.rowId)) {
+    m_Rows.resize(rowCount);
+    for (Row& row : m_Rows) {
+        if (!ReadRow(stream, m_Columns, row)) {
             Clear();
             return false;
-        }
-        for (uint16_t c = 0; c < columnCount; ++c) {
-            bool present = false;
-            if (!stream.ReadBool(present) || (present && !ReadCellValue(stream, m_Columns[c].type, row.cells[c]))) {
-                Clear();
-                return false;
-            }
         }
     }
     return true;

@@ -62,7 +62,14 @@ public:
     // empty) when the stream is malformed.
     bool Deserialize(BitStream& stream);
 
+    // Reading a table row by row, for a reader that keeps none of it: the
+    // columns and the row count (checked against the stream), then each row
+    // into a row whose cells (and their buffers) are reused.
+    static bool ReadHeader(BitStream& stream, std::vector<Column>& columns, uint32_t& rowCount);
+    static bool ReadRow(BitStream& stream, const std::vector<Column>& columns, Row& row);
+
     static void WriteCellValue(BitStream& stream, ColumnType type, const Cell& cell);
+    // Reads into the cell's own buffer (its capacity is kept).
     static bool ReadCellValue(BitStream& stream, ColumnType type, Cell& cell);
 
 private:

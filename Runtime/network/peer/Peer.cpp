@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -202,6 +203,7 @@ void Peer::Shutdown(unsigned waitMs)
         m_Published.clear();
         m_Active = false;
     }
+    m_InboxReady.notify_all();
     for (Packet* packet : inbox)
         DeallocatePacket(packet);
 }
@@ -537,8 +539,19 @@ void Peer::Wake()
 
 void Peer::QueuePacket(Packet* packet)
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    m_Inbox.push_back(packet);
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Inbox.push_back(packet);
+    }
+    m_InboxReady.notify_all();
+}
+
+bool Peer::WaitForPacket(int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_Lock);
+    return m_InboxReady.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                 [this] { return !m_Inbox.empty() || !m_Active; }) &&
+           !m_Inbox.empty();
 }
 
 void Peer::QueueEvent(uint8_t id, const Connection& connection)

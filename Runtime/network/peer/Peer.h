@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -115,6 +116,10 @@ public:
     // with RunCall.
     Packet* Receive();
     void DeallocatePacket(Packet* packet);
+    // Blocks until a packet waits to be received, the peer is shut down or
+    // the time passed; true when a packet waits. The network thread services
+    // the host meanwhile.
+    bool WaitForPacket(int timeoutMs);
 
     // This peer's clock in ms: the network clock plus an offset, which lets a
     // test stand in for a machine whose clock reads differently.
@@ -213,6 +218,7 @@ private:
     mutable std::mutex m_Lock;
     std::deque<std::unique_ptr<Command>> m_Commands;
     std::deque<Packet*> m_Inbox;
+    std::condition_variable m_InboxReady;
     struct Published {
         State state;
         Guid guid;
