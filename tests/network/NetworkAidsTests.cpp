@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Runtime/network/ConnectionTester.h"
+#include "Runtime/network/NetworkView.h"
+#include "Runtime/network/NetworkViewID.h"
 #include "Runtime/network/PingTime.h"
 #include "Runtime/network/peer/BitStream.h"
 #include "Tools/NetworkServers/ConnectionTesterServer.h"
@@ -241,6 +243,27 @@ TEST_F(AidsTest, ServerAndClientMeetThroughTheRelayProxy)
     ASSERT_TRUE(PumpUntil([&] { return CallLog::Calls().size() == 2; }, 5000, {client}));
     EXPECT_EQ(CallLog::Calls()[1], manager->GetPlayers()[0].address.ToString());
     EXPECT_NE(CallLog::Calls()[1], proxy.GetAddress().ToString());
+
+    // The server's state reaches the client behind 134 too: the client, which
+    // has no view of that id itself, says so.
+    auto* go = CreateSceneObject<GameObject>(ClassIDs::GameObject);
+    go->Reset();
+    auto* transform = CreateSceneObject<Transform>(ClassIDs::Transform);
+    go->AddComponentInternal(transform);
+    auto* view = CreateSceneObject<NetworkView>(ClassIDs::NetworkView);
+    go->AddComponentInternal(view);
+    view->SetObserved(transform);
+    NetworkViewID id;
+    id.SetSceneID(8);
+    view->SetViewID(id);
+    go->OnAwake(4);
+    go->Activate();
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return Logged("Received state update for view id' " + id.ToString() +
+                          "' but the NetworkView doesn't exist");
+        },
+        5000, {client}));
 }
 
 TEST_F(AidsTest, ProxyWithoutRelayPortAndWithoutAnAddress)
