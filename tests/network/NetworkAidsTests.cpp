@@ -179,6 +179,9 @@ TEST_F(PingQueueTest, QueuedPingsRunOneAtATimeAndOutliveTheirRequester)
     records[1]->Release();
     records[2]->Release();
     SilentTransport::WaitMs() = 1000;
+    // Quitting joins the ping thread.
+    manager->NetworkOnApplicationQuit();
+    EXPECT_FALSE(manager->IsPingThreadRunning());
 }
 
 // ---- The relay proxy ----

@@ -121,6 +121,10 @@ protected:
 
     void TearDown() override
     {
+        // No peer's thread outlives the test.
+        if (masterServer != nullptr)
+            masterServer->NetworkOnApplicationQuit();
+        manager->NetworkOnApplicationQuit();
         SetNetworkWallClockSource(nullptr);
         SetInterfaceListSource(nullptr);
     }
