@@ -1,5 +1,7 @@
 #include "Runtime/network/MasterServerInterface.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstring>
 
@@ -69,10 +71,19 @@ const Net::DataTable::Cell* ReplyCell(const Net::DataTable::Row& row, size_t ind
     return index < row.cells.size() && !row.cells[index].isEmpty ? &row.cells[index] : nullptr;
 }
 
+// A number cell as an int: the master server's bytes may hold any double,
+// which is clamped to the int range (not a number: 0).
+int CellInt(double value)
+{
+    if (!(value == value))
+        return 0;
+    return static_cast<int>(std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
 int ReplyNumber(const Net::DataTable::Row& row, size_t index)
 {
     const Net::DataTable::Cell* cell = ReplyCell(row, index);
-    return cell != nullptr ? static_cast<int>(cell->number) : 0;
+    return cell != nullptr ? CellInt(cell->number) : 0;
 }
 
 void ReplyAddresses(const std::string& bytes, std::vector<std::string>& addresses)
@@ -456,8 +467,9 @@ bool MasterServerInterface::ReadHostList(Net::BitStream& stream, const std::stri
         const Net::DataTable::Cell* address = ReplyCell(row, base + kAddressCell);
         const Net::DataTable::Cell* port = ReplyCell(row, base + kPortCell);
         const Net::DataTable::Cell* serverText = ReplyCell(row, kReplyServerTextCell);
-        if (name == nullptr || address == nullptr || address->bytes.empty() || port == nullptr ||
-            static_cast<int>(port->number) == 0 || serverText == nullptr) {
+        const int portNumber = port != nullptr ? CellInt(port->number) : 0;
+        if (name == nullptr || address == nullptr || address->bytes.empty() || portNumber <= 0 ||
+            portNumber > 65535 || serverText == nullptr) {
             MasterError("Received malformed data in the host list from the master server\n");
             continue;
         }
@@ -468,7 +480,7 @@ bool MasterServerInterface::ReadHostList(Net::BitStream& stream, const std::stri
         host.connectedPlayers = ReplyNumber(row, base + kPlayersCell);
         host.playerLimit = ReplyNumber(row, base + kLimitCell);
         ReplyAddresses(address->bytes, host.ip);
-        host.port = static_cast<int>(port->number);
+        host.port = portNumber;
         host.passwordProtected = ReplyNumber(row, base + kPasswordCell) != 0;
         if (const Net::DataTable::Cell* comment = ReplyCell(row, base + kCommentCell))
             host.comment = comment->bytes;

@@ -321,6 +321,8 @@ TEST_F(MasterServerTest, MalformedRepliesAreSkippedOrLeaveTheListAsItWas)
     Net::DataTable table = MasterServer::MakeTable();
     AddReplyRow(table, 1, HostRow("twenty", std::string(20, 'x'), 25000, ""));
     AddReplyRow(table, 2, HostRow("no port", Entry("10.0.0.2"), 0, ""));
+    AddReplyRow(table, 4, HostRow("huge port", Entry("10.0.0.5"), 0, ""));
+    table.GetRows().back().cells[10].SetNumber(2e10);
     std::string two = Entry("10.0.0.3") + Entry("10.0.0.4");
     two[15] = 'Z';  // an entry of 16 characters, no NUL in it
     AddReplyRow(table, 3, HostRow("two", two, 25003, "c"));
