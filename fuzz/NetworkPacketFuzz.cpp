@@ -12,6 +12,8 @@
 #include "Runtime/core/math/Vector3f.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/network/ConnectionTester.h"
+#include "Runtime/network/MasterServerInterface.h"
 #include "Runtime/network/NetworkManager.h"
 #include "Runtime/network/NetworkMessageIDs.h"
 #include "Runtime/network/NetworkView.h"
@@ -20,6 +22,8 @@
 #include "Runtime/network/peer/BitStream.h"
 #include "Runtime/network/peer/CallRegistry.h"
 #include "Runtime/network/peer/ControlMessage.h"
+#include "Runtime/network/peer/DataTable.h"
+#include "Runtime/network/peer/NatPunchthroughClient.h"
 #include "Runtime/network/peer/Peer.h"
 #include "Runtime/network/peer/SystemAddress.h"
 #include "ScriptRuntime/ScriptArray.h"
@@ -50,8 +54,10 @@
 // image), call packets, the control messages of the handshake, and the
 // session layer's dispatch (handshake, state, script calls with their
 // arguments, instantiation and destruction) on a manager playing server or
-// client with two views and a prefab. The first byte picks the path; the rest
-// is the packet. No read may pass the bytes, a failed read must move nothing,
+// client with two views and a prefab; the master server's replies (tables,
+// 200, 201, 202) to the master server interface; the NAT punch-through
+// messages to the manager and its plug-in; the connection tester's answers.
+// The first byte picks the path; the rest is the packet. No read may pass the bytes, a failed read must move nothing,
 // and what parses must write back the same.
 
 namespace {
@@ -381,6 +387,113 @@ void RunSession(const uint8_t* data, size_t size, uint8_t selector)
     Deliver(manager, data, size, sender == 0 ? kKnown : sender == 1 ? kStranger : kProxy);
 }
 
+// ---- The master server, NAT punch-through and the connection tester ----
+
+// Every address these paths may reach is on loopback.
+const Net::SystemAddress kLoopbackPeer = AddressOf("127.0.0.1", 9);
+
+MasterServerInterface& MasterServer()
+{
+    static MasterServerInterface* made = [] {
+        SessionManager();
+        auto* created = Create<MasterServerInterface>(ClassIDs::MasterServerInterface);
+        GetManagerSlotTable().SetManager(kMasterServerInterfaceSlot, created);
+        created->SetMasterServerAddress(kLoopbackPeer);
+        return created;
+    }();
+    return *made;
+}
+
+// The bytes with the addresses of a redirect (201) turned into loopback ones.
+void KeepRedirectOnLoopback(std::vector<uint8_t>& bytes)
+{
+    const uint32_t inverted = ~kLoopbackPeer.HostOrderAddress();
+    for (size_t offset : {size_t(1), size_t(7)}) {
+        for (size_t i = 0; i < 4 && offset + i < bytes.size(); ++i)
+            bytes[offset + i] = static_cast<uint8_t>(inverted >> (24 - 8 * i));
+    }
+}
+
+void RunMasterServerReply(const uint8_t* data, size_t size)
+{
+    MasterServerInterface& master = MasterServer();
+    std::vector<uint8_t> bytes(data, data + size);
+    if (bytes.empty())
+        return;
+    if (bytes[0] == 201)
+        KeepRedirectOnLoopback(bytes);
+    const std::vector<HostData> before = master.GetHostList();
+    Net::Packet packet;
+    packet.systemAddress = kLoopbackPeer;
+    packet.data = bytes.data();
+    packet.length = static_cast<uint32_t>(bytes.size());
+    packet.bitSize = packet.length * 8;
+    master.ProcessPacket(packet);
+    if (bytes[0] != Net::ID_DATABASE_QUERY_REPLY)
+        return;
+    // A reply whose table does not read leaves the list as it was.
+    Net::BitStream table(bytes.data() + 1, bytes.size() - 1);
+    std::vector<HostData> read;
+    if (!MasterServerInterface::ReadHostList(table, "", read)) {
+        Check(master.GetHostList().size() == before.size());
+        for (size_t i = 0; i < before.size(); ++i)
+            Check(master.GetHostList()[i].gameName == before[i].gameName &&
+                  master.GetHostList()[i].ip == before[i].ip);
+    }
+    for (const HostData& host : master.GetHostList()) {
+        Check(host.port != 0);
+        for (const std::string& ip : host.ip)
+            Check(!ip.empty() && ip.size() <= 16);
+    }
+}
+
+// The NAT messages as the manager of a client sees them, and as the plug-in
+// on a loopback peer takes them (the addresses it would probe kept on loopback).
+void RunNatMessage(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return;
+    NetworkManager& manager = SessionManager();
+    EnterRole(manager, false, false);
+    Deliver(manager, data, size, kLoopbackPeer);
+
+    static Net::Peer* peer = [] {
+        auto* made = new Net::Peer;
+        made->Startup(1, 0, "127.0.0.1");
+        return made;
+    }();
+    static Net::NatPunchthroughClient plugin;
+    std::vector<uint8_t> bytes(data, data + size);
+    for (size_t i = 9; i < 13 && i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(kLoopbackPeer.HostOrderAddress() >> (24 - 8 * (i - 9)));
+    peer->AttachPlugin(&plugin);
+    peer->PushMessage(bytes.data(), static_cast<uint32_t>(bytes.size()), kLoopbackPeer, Net::kUnassignedGuid);
+    while (Net::Packet* packet = peer->Receive())
+        peer->DeallocatePacket(packet);
+    peer->DetachPlugin(&plugin);
+}
+
+// One answer of the connection tester, in either test mode.
+void RunTesterMessage(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return;
+    NetworkManager& manager = SessionManager();
+    ConnectionTester tester(manager, kLoopbackPeer);
+    tester.Start(1 + (data[0] & 1));
+    std::vector<uint8_t> bytes(data + 1, data + size);
+    if (bytes.empty())
+        return;
+    Net::Packet packet;
+    packet.systemAddress = kLoopbackPeer;
+    packet.data = bytes.data();
+    packet.length = static_cast<uint32_t>(bytes.size());
+    packet.bitSize = packet.length * 8;
+    tester.ProcessPacket(packet);
+    const int status = tester.GetStatus();
+    Check(status == -1 || status == -2 || status == 2 || status == 3 || (status >= 5 && status <= 8));
+}
+
 // ---- Seeds ----
 
 // A session input: the selector, then the packet.
@@ -536,13 +649,54 @@ std::vector<std::vector<uint8_t>> SessionSeeds()
     };
 }
 
+// Inputs of the master server, NAT and tester paths.
+std::vector<std::vector<uint8_t>> AidSeeds()
+{
+    Net::DataTable table;
+    for (int i = 0; i < 13; ++i)
+        table.AddColumn("c" + std::to_string(i),
+                        i == 5 || i == 11 || i == 12 ? Net::DataTable::kString
+                                                     : i == 9 ? Net::DataTable::kBinary : Net::DataTable::kNumeric);
+    Net::DataTable::Row& row = table.AddRow(1);
+    row.cells[5].SetText("game");
+    row.cells[9].SetText(std::string("10.0.0.1\0\0\0\0\0\0\0\0", 16));
+    row.cells[10].SetNumber(25000);
+    row.cells[11].SetText("comment");
+    row.cells[12].SetText("guid");
+    table.AddRow(2).cells[9].SetText(std::string(20, 'x'));
+    Net::BitStream reply;
+    reply.WriteByte(Net::ID_DATABASE_QUERY_REPLY);
+    table.Serialize(reply);
+    std::vector<uint8_t> replySeed{0x40};
+    replySeed.insert(replySeed.end(), reply.GetData(), reply.GetData() + reply.GetNumberOfBytesUsed());
+    return {
+        replySeed,
+        {0x40, 200, 0, 0, 0, 7},
+        {0x40, 201, 0x80, 0xFF, 0xFF, 0xFE, 0x5B, 0xAA, 0x80, 0xFF, 0xFF, 0xFE, 0xC3, 0x55},
+        {0x40, 202, 0, 0, 0, 2, 'h', 'i'},
+        {0x40, 79},
+        {0x41, 69, 0, 0, 0, 0, 0, 0, 0x30, 0x39},
+        {0x41, 73, 0x80},
+        {0x41, 74, 0},
+        {0x41, 67, 0, 0, 0, 0, 0, 0, 0, 1, 127, 0, 0, 1, 0, 9, 1},
+        {0x42, 0, 108, 3},
+        {0x42, 1, 254},
+        {0x42, 0, 99},
+    };
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SessionManager();
     if (const char* seeds = std::getenv("ORVANE_FUZZ_SEEDS"); seeds != nullptr && *seeds != '\0')
-        WriteFuzzSeeds(seeds, SessionSeeds());
+    {
+        std::vector<std::vector<uint8_t>> all = SessionSeeds();
+        for (std::vector<uint8_t>& seed : AidSeeds())
+            all.push_back(std::move(seed));
+        WriteFuzzSeeds(seeds, all);
+    }
     return 0;
 }
 
@@ -550,9 +704,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    // Selectors from 128 on are the session's.
+    // Selectors from 128 on are the session's, from 64 to 127 the aids'.
     const uint8_t selector = data[0];
-    const uint8_t path = selector < 0x80 ? selector % 5 : 5;
+    const uint8_t path = selector < 0x40 ? selector % 5 : selector < 0x80 ? 6 + (selector - 0x40) % 3 : 5;
     ++data;
     --size;
     Net::BitStream in(data, size);
@@ -563,6 +717,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 3: RunCall(data, size); break;
         case 4: ParseControl(data, size); break;
         case 5: RunSession(data, size, selector); break;
+        case 6: RunMasterServerReply(data, size); break;
+        case 7: RunNatMessage(data, size); break;
+        case 8: RunTesterMessage(data, size); break;
     }
     return 0;
 }

@@ -7,6 +7,8 @@
 #include "Platform/System/MonotonicClock.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
+#include "Runtime/network/NetworkBroadcast.h"
+#include "Runtime/network/MasterServerInterface.h"
 #include "Runtime/network/NetworkMessageIDs.h"
 #include "Runtime/network/NetworkView.h"
 #include "Runtime/network/ScriptRPC.h"
@@ -47,22 +49,6 @@ std::string FormatLine(const char* format, va_list args)
 void AlwaysError(const char* text) { ErrorString(text); }
 void AlwaysLog(const char* text) { LogString(text); }
 
-void SendMessageToAll(const InternalMessageId& message, int value)
-{
-    if (MessageRegistryInstance() == nullptr)
-        return;
-    MessagePayload payload = MessagePayload::FromInt(value);
-    BroadcastToActiveGameObjects(message, payload);
-}
-
-void SendMessageToAllWithoutArgument(const InternalMessageId& message)
-{
-    if (MessageRegistryInstance() == nullptr)
-        return;
-    MessagePayload payload;
-    BroadcastToActiveGameObjects(message, payload);
-}
-
 float RealtimeSinceStartup()
 {
     if (ManagerFromSlot(kTimeManagerSlot) != nullptr)
@@ -81,7 +67,9 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode) : Glo
 
 NetworkManager::~NetworkManager()
 {
+    DetachNatPlugin();
     m_Peer.Shutdown(0);
+    QuitAids();
 }
 
 ClassID NetworkManager::GetClassID() const { return ClassIDs::NetworkManager; }
@@ -236,33 +224,49 @@ bool NetworkManager::InitializeServer(int playerLimit, uint16_t port, bool useNa
     m_PlayerID = 0;
     m_PlayerLimit = playerLimit;
     m_SendGroups = kAllGroups;
-    m_NatAttached = useNat;
+    if (useNat)
+        AttachNatPlugin();
     m_ViewIDAllocator.Clear(m_ViewIDAllocator.GetBatchSize(), m_MinimumAllocatableViewIDs, 0, 0);
     SendMessageToAll(kOnServerInitialized, 0);
+    if (useNat)
+        ConnectToFacilitator();
     return true;
 }
 
 int NetworkManager::Connect(const char* host, uint16_t port, const char* password)
 {
+    DetachNatPlugin();
     if (!m_Peer.IsActive() && !m_Peer.Startup(1, 0)) {
         FailToConnect(-2);
         return -2;
     }
     m_ServerPassword = password != nullptr ? password : "";
-    if (m_UseProxy) {
+    if (!m_UseProxy) {
+        if (!m_Peer.Connect(host, port, m_ServerPassword.c_str(), static_cast<int>(m_ServerPassword.size()),
+                            kConnectAttempts, kConnectIntervalMs)) {
+            AlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
+                        "existing connections.");
+            FailToConnect(-3);
+            return -3;
+        }
+    } else {
+        if (m_ProxyAddress.binaryAddress == 0 && !ResolveProxyAddress())
+            AlwaysError("Cannot resolve proxy address, make sure you are connected to the internet before connecting "
+                        "to a server.");
+        const std::string proxy = m_ProxyAddress.ToString(false);
+        if (m_ProxyAddress.binaryAddress == 0 ||
+            !m_Peer.Connect(proxy.c_str(), m_ProxyAddress.port, m_ProxyPassword.c_str(),
+                            static_cast<int>(m_ProxyPassword.size()), kConnectAttempts, kConnectIntervalMs)) {
+            const std::string text = "Failed to connect to proxy server at " + m_ProxyAddress.ToString() + "\n";
+            AlwaysError(text.c_str());
+            return -2;
+        }
+        LogInfo("Sent connect request to proxy at %s\n", m_ProxyAddress.ToString().c_str());
         Net::SystemAddress server;
-        Net::SystemAddress::FromText(host, port, server);
+        Net::ResolveHostAddress(host, port, server);
         m_ServerAddress = server;
-        host = nullptr;
     }
-    const std::string target = host != nullptr ? host : m_ProxyAddress.ToString(false);
-    const uint16_t targetPort = host != nullptr ? port : m_ProxyAddress.port;
-    const std::string& secret = m_UseProxy ? m_ProxyPassword : m_ServerPassword;
-    if (!m_Peer.Connect(target.c_str(), targetPort, secret.c_str(), static_cast<int>(secret.size()), kConnectAttempts,
-                        kConnectIntervalMs)) {
-        FailToConnect(-3);
-        return -3;
-    }
+    LogInfo("Running as client. No player ID set yet.");
     return 0;
 }
 
@@ -273,6 +277,10 @@ void NetworkManager::FailToConnect(int code)
 
 void NetworkManager::Disconnect(int timeoutMs, bool resetParameters)
 {
+    if (MasterServerInterface* masterServer = GetMasterServerInterfaceIfExists()) {
+        masterServer->UnregisterHost();
+        masterServer->CloseQueryConnection();
+    }
     m_Peer.Shutdown(static_cast<unsigned>(std::max(timeoutMs, 0)));
     if (m_PeerType == kServer || m_PeerType == kClient)
         SendMessageToAll(kOnDisconnectedFromServer, Net::ID_DISCONNECTION_NOTIFICATION);
@@ -289,6 +297,7 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetParameters)
     m_PlayerID = -1;
     m_HighestPlayerID = 0;
     m_LastStateSendTime = -1.0f;
+    m_NatConnectPending = false;
     m_PlayerSlots.clear();
     for (NetworkView* view : m_AllViews)
         view->ClearInitialStates();
@@ -302,13 +311,7 @@ void NetworkManager::NetworkOnApplicationQuit()
         return;
     Disconnect(100, true);
     m_MinimumAllocatableViewIDs = 100;
-    m_NatAttached = false;
-    m_FacilitatorAddress = Net::SystemAddress{0, kDefaultFacilitatorPort};
-    m_ConnectionTesterAddress = Net::SystemAddress{0, kDefaultConnectionTesterPort};
-    m_PlayerLimit = 0;
-    m_ProxyAddress = Net::SystemAddress{0, kDefaultProxyPort};
-    m_UseProxy = false;
-    m_ProxyPassword.clear();
+    QuitAids();
 }
 
 void NetworkManager::SetProxy(const Net::SystemAddress& address, bool useProxy, const std::string& password)
@@ -323,9 +326,14 @@ void NetworkManager::SetProxy(const Net::SystemAddress& address, bool useProxy, 
 void NetworkManager::NetworkUpdate()
 {
     m_Packet = m_PacketProcessingEnabled ? m_Peer.Receive() : nullptr;
+    UpdateAids();
     while (m_Packet != nullptr) {
         Net::Packet* packet = m_Packet;
-        DispatchPacket(*packet);
+        MasterServerInterface* masterServer = GetMasterServerInterfaceIfExists();
+        if (masterServer != nullptr && packet->systemAddress == masterServer->GetMasterServerAddress())
+            masterServer->ProcessPacket(*packet);
+        else
+            DispatchPacket(*packet);
         m_Peer.DeallocatePacket(packet);
         m_Packet = m_PacketProcessingEnabled ? m_Peer.Receive() : nullptr;
     }
@@ -469,8 +477,10 @@ void NetworkManager::ProcessPacket(int id)
         FailToConnect(16);
         return;
     case Net::ID_NEW_INCOMING_CONNECTION:
-        if (sender == m_ConnectionTesterAddress)
+        if (sender == m_ConnectionTesterAddress) {
+            HandleAidPacket(id, sender);
             return;
+        }
         if (IsServer()) {
             LogInfo("New connection established (%s)", senderText.c_str());
         } else {
@@ -508,6 +518,7 @@ void NetworkManager::ProcessPacket(int id)
     case Net::ID_PONG: {
         const std::string text = "Received pong from " + senderText;
         AlwaysLog(text.c_str());
+        HandleInternalConnectPong(sender);
         return;
     }
     case kStateUpdate:
@@ -538,6 +549,8 @@ void NetworkManager::ProcessPacket(int id)
         }
         break;
     default:
+        if (HandleAidPacket(id, sender))
+            return;
         break;
     }
     LogError(0, "Unhandled message %d from %s", m_Packet->data[0], senderText.c_str());
@@ -546,6 +559,10 @@ void NetworkManager::ProcessPacket(int id)
 void NetworkManager::HandleConnectionAccepted(const Net::SystemAddress& sender)
 {
     const std::string senderText = sender.ToString();
+    if (m_NatAttached && sender == m_FacilitatorAddress && !IsServer()) {
+        ConnectToFacilitatorForNat(sender);
+        return;
+    }
     if (sender == m_FacilitatorAddress && IsServer()) {
         LogInfo("Connected to facilitator at %s\n", senderText.c_str());
         return;

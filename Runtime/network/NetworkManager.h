@@ -1,22 +1,29 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Runtime/core/managers/GlobalGameManager.h"
 #include "Runtime/core/objects/PPtr.h"
+#include "Runtime/core/threads/Thread.h"
 #include "Runtime/network/ChunkedScratchAllocator.h"
 #include "Runtime/network/NetworkViewIDAllocator.h"
 #include "Runtime/network/peer/BitStream.h"
+#include "Runtime/network/peer/NatPunchthroughClient.h"
 #include "Runtime/network/peer/Peer.h"
 
 class GameObject;
 class Transform;
 class NetworkView;
 class InternalMessageId;
+class ConnectionTester;
+class PingTime;
+class PingTransport;
 
 // An asset's 128-bit identifier as four words, ordered word by word.
 struct NetworkAssetGUID {
@@ -164,7 +171,10 @@ public:
     bool IsPacketProcessingEnabled() const { return m_PacketProcessingEnabled; }
 
     void SetMasterServerAddress(const Net::SystemAddress& address) { m_MasterServerAddress = address; }
-    void SetFacilitatorAddress(const Net::SystemAddress& address) { m_FacilitatorAddress = address; }
+    // Closes the connection to the current facilitator, keeps it as the
+    // previous one and connects to the new one while still connected.
+    void SetFacilitatorAddress(const Net::SystemAddress& address);
+    const Net::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
     // The relay proxy: with useProxy on, 135 and 136 are taken from its address only.
     void SetProxy(const Net::SystemAddress& address, bool useProxy, const std::string& password = "");
     uint16_t GetRelayPort() const { return m_RelayPort; }
@@ -264,7 +274,59 @@ public:
     void LogInfo(const char* format, ...) const __attribute__((format(printf, 2, 3)));
     void LogFull(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
+    // ---- The aids: server host names, NAT punch-through, the connection
+    // tester and pings ----
+
+    // Host names of the relay proxy, the facilitator and the connection
+    // tester, looked up when their address is 0; empty by default (the look-up
+    // then fails).
+    void SetProxyHostName(const std::string& name) { m_ProxyHostName = name; }
+    void SetFacilitatorHostName(const std::string& name) { m_FacilitatorHostName = name; }
+    void SetConnectionTesterHostName(const std::string& name) { m_ConnectionTesterHostName = name; }
+    void SetConnectionTesterAddress(const Net::SystemAddress& address) { m_ConnectionTesterAddress = address; }
+    const Net::SystemAddress& GetConnectionTesterAddress() const { return m_ConnectionTesterAddress; }
+
+    // NAT punch-through: a server keeps a connection to the facilitator (the
+    // plug-in attached); a client reaches the server of the GUID through it
+    // and then connects with the password. False when nothing could start.
+    bool ConnectToFacilitator();
+    bool StartNatConnect(const Net::Guid& target, const char* password);
+    // An internal connect: pings the addresses; the first pong connects, no
+    // pong within 5 seconds fails with "OnFailedToConnect" -5.
+    bool StartInternalConnect(const std::vector<Net::SystemAddress>& targets, const char* password);
+    bool IsNatConnectPending() const { return m_NatConnectPending; }
+    const Net::Guid& GetNatTarget() const { return m_NatTarget; }
+    Net::NatPunchthroughClient* GetNatPunchthrough() { return m_NatPunchthrough.get(); }
+
+    // Starts a reachability test (1: the NAT type, other positive modes: the
+    // public port) unless one runs; the result arrives in the tester status,
+    // -1 before any test.
+    void StartConnectionTest(int testMode);
+    int GetTesterStatus() const { return m_TesterStatus; }
+    ConnectionTester* GetConnectionTester() { return m_ConnectionTester.get(); }
+
+    // Queues a ping (the queue holds a reference); pings run one at a time on
+    // the ping thread, started by the per-frame update.
+    void QueuePing(PingTime* record);
+    size_t GetQueuedPingCount() const { return m_PingQueue.size(); }
+    bool IsPingThreadRunning() const { return m_PingThread.IsRunning(); }
+    // The socket pings go through: the system's ICMP socket unless set.
+    using PingTransportFactory = std::unique_ptr<PingTransport> (*)();
+    void SetPingTransportFactory(PingTransportFactory factory) { m_PingTransportFactory = factory; }
+
 private:
+    // The aids' parts of the update, the dispatch and quitting.
+    void UpdateAids();
+    bool HandleAidPacket(int id, const Net::SystemAddress& sender);
+    void HandleNatResult(int id, const Net::SystemAddress& sender);
+    void HandleInternalConnectPong(const Net::SystemAddress& sender);
+    void ConnectToFacilitatorForNat(const Net::SystemAddress& sender);
+    void AttachNatPlugin();
+    void DetachNatPlugin();
+    void QuitAids();
+    bool ResolveProxyAddress();
+    static void* RunPingThread(void* manager);
+
     template <class TransferT>
     void TransferFields(TransferT& transfer);
     void SortAssetToPrefab();
@@ -326,6 +388,21 @@ private:
     std::vector<const PlayerRecord*> m_InitialList;
     std::vector<std::pair<NetworkAssetGUID, PPtr<GameObject>>> m_AssetToPrefab;  // in GUID order, GUIDs unique
     std::map<InstanceID, NetworkAssetGUID> m_PrefabToAsset;
+
+    // The aids.
+    std::unique_ptr<Net::NatPunchthroughClient> m_NatPunchthrough;
+    Net::Guid m_NatTarget;
+    bool m_NatConnectPending = false;
+    int64_t m_NatConnectStart = 0;
+    std::unique_ptr<ConnectionTester> m_ConnectionTester;
+    int m_TesterStatus = -1;
+    std::string m_ProxyHostName;
+    std::string m_FacilitatorHostName;
+    std::string m_ConnectionTesterHostName;
+    Thread m_PingThread;
+    std::deque<PingTime*> m_PingQueue;
+    PingTime* m_RunningPing = nullptr;  // handed to the ping thread as it starts
+    PingTransportFactory m_PingTransportFactory = nullptr;
 };
 
 // Register callback: ("NetworkManager", 149, base GlobalGameManager, concrete).

@@ -12,6 +12,7 @@
 #include "Runtime/core/managers/GlobalGameManager.h"
 #include "Runtime/core/managers/LevelGameManager.h"
 #include "Runtime/core/objects/NamedObject.h"
+#include "Runtime/network/MasterServerInterface.h"
 #include "Runtime/network/NetworkManager.h"
 #include "Runtime/network/NetworkView.h"
 #include "Runtime/persistence/ClassFieldRenames.h"
@@ -495,7 +496,7 @@ constexpr ClassListEntry kCoreClasses[] = {
     ClassListEntry{ClassIDs::NetworkManager, &DeclareNetworkManagerClass, &InitializeNetworkManagerClass, nullptr,
                    &CleanupNetworkManagerClass},
     ClassListEntry{ClassIDs::PreloadData, &DeclarePreloadDataClass},
-    Placeholder<ClassIDs::MasterServerInterface>,
+    ClassListEntry{ClassIDs::MasterServerInterface, &DeclareMasterServerInterfaceClass},
     ClassListEntry{ClassIDs::LightmapSettings, &DeclareLightmapSettingsClass},
     ClassListEntry{ClassIDs::SparseTexture, &DeclareSparseTextureClass},
     ClassListEntry{ClassIDs::WindZone, &DeclareWindZoneClass},

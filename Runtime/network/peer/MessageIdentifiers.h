@@ -20,6 +20,24 @@ enum MessageId : uint8_t {
     ID_MODIFIED_PACKET = 26,  // never generated: damaged datagrams are dropped
     ID_TIMESTAMP = 27,
     ID_PONG = 28,
+    // NAT punch-through (the client plug-in and the facilitator).
+    ID_NAT_PUNCH_REQUEST = 66,       // client to facilitator: [u64 target GUID]
+    ID_NAT_CONNECT_AT = 67,          // facilitator to both: [u64 other GUID][u32 address][u16 port][u8 initiator]
+    ID_RAW_PROBE = 68,               // a probe datagram arrived: [u8 kind][u64 value]
+    ID_NAT_TARGET_NOT_CONNECTED = 69,      // [u64 target GUID]
+    ID_NAT_CONNECTION_TO_TARGET_LOST = 71, // [u64 target GUID]
+    ID_NAT_PUNCHTHROUGH_FAILED = 73,       // [bit: this side initiated]
+    ID_NAT_PUNCHTHROUGH_SUCCEEDED = 74,    // [u8: 1 this side initiated]
+    // The lightweight database (master server tables).
+    ID_DATABASE_QUERY_REQUEST = 75,
+    ID_DATABASE_UPDATE_ROW = 76,
+    ID_DATABASE_REMOVE_ROW = 77,
+    ID_DATABASE_QUERY_REPLY = 78,
+    ID_DATABASE_UNKNOWN_TABLE = 79,
+    ID_DATABASE_INCORRECT_PASSWORD = 80,
+    // NAT type detection: request to the server, its answer [u8 NAT type].
+    ID_NAT_TYPE_DETECTION_REQUEST = 107,
+    ID_NAT_TYPE_DETECTION_RESULT = 108,
     ID_RELAY_HEADER = 134,
 };
 

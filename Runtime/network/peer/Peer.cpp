@@ -6,6 +6,8 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "Runtime/network/peer/ControlMessage.h"
 #include "Runtime/network/peer/NetworkClock.h"
 #include "Runtime/network/peer/PasswordHandshake.h"
+#include "Runtime/network/peer/PeerPlugin.h"
 
 namespace Net {
 
@@ -38,7 +41,7 @@ enum DisconnectReason : uint32_t {
 // datagram does (its first two bytes would name peer 4095 with compression on).
 constexpr uint8_t kRawTag[6] = {0xFF, 0xFF, 'O', 'R', 'A', 'W'};
 constexpr size_t kRawDatagramSize = sizeof kRawTag + 1 + 8;
-enum RawKind : uint8_t { kRawPing = 1, kRawPong = 2 };
+enum RawKind : uint8_t { kRawPing = 1, kRawPong = 2, kRawProbe = 3, kRawProbeAnswer = 4 };
 
 constexpr uint64_t kPingIntervalMs = 1000;
 constexpr int kIdleWaitMs = 5;
@@ -52,23 +55,6 @@ void InitializeTransport()
 {
     static std::once_flag once;
     std::call_once(once, [] { enet_initialize(); });
-}
-
-bool ResolveIPv4(const char* host, uint16_t port, SystemAddress& out)
-{
-    if (host == nullptr || *host == '\0')
-        return false;
-    if (SystemAddress::FromText(host, port, out))
-        return true;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host, nullptr, &hints, &found) != 0 || found == nullptr)
-        return false;
-    out = SystemAddress{reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr, port};
-    freeaddrinfo(found);
-    return true;
 }
 
 SystemAddress AddressOf(const ENetAddress& address) { return SystemAddress{address.host, address.port}; }
@@ -121,14 +107,14 @@ struct Peer::Connection {
 };
 
 struct Peer::Command {
-    enum Kind { kConnect, kClose, kSend, kPing, kApplyTimeout } kind = kSend;
+    enum Kind { kConnect, kClose, kSend, kPing, kProbe, kApplyTimeout } kind = kSend;
     SystemAddress target;
     bool broadcast = false;
     bool notify = false;
     uint8_t channel = 0;
     ENetPacket* packet = nullptr;
     std::string password;
-    uint64_t deadline = 0;
+    uint64_t deadline = 0;  // kProbe: the value
 
     Command() = default;
     Command(Command&& other) noexcept { *this = std::move(other); }
@@ -154,7 +140,12 @@ struct Peer::Command {
 
 Peer::Peer() : m_Guid(Guid::Random()) {}
 
-Peer::~Peer() { Shutdown(0); }
+Peer::~Peer()
+{
+    Shutdown(0);
+    for (PeerPlugin* plugin : m_Plugins)
+        plugin->OnDetach();
+}
 
 bool Peer::Startup(unsigned maxConnections, uint16_t port, const char* bindAddress)
 {
@@ -212,6 +203,7 @@ void Peer::Shutdown(unsigned waitMs)
         m_Published.clear();
         m_Active = false;
     }
+    m_InboxReady.notify_all();
     for (Packet* packet : inbox)
         DeallocatePacket(packet);
 }
@@ -226,7 +218,7 @@ bool Peer::Connect(const char* host, uint16_t port, const char* password, int pa
                    unsigned intervalMs)
 {
     SystemAddress target;
-    if (!ResolveIPv4(host, port, target) || port == 0)
+    if (!ResolveHostAddress(host, port, target) || port == 0)
         return false;
     Command command;
     command.kind = Command::kConnect;
@@ -397,6 +389,59 @@ bool Peer::Send(const BitStream& stream, PacketPriority priority, PacketReliabil
 
 Packet* Peer::Receive()
 {
+    for (size_t i = 0; i < m_Plugins.size(); ++i)
+        m_Plugins[i]->Update();
+    while (Packet* packet = TakeNextPacket()) {
+        bool taken = false;
+        for (size_t i = 0; i < m_Plugins.size() && !taken; ++i)
+            taken = m_Plugins[i]->OnReceive(*packet);
+        if (!taken)
+            return packet;
+        DeallocatePacket(packet);
+    }
+    return nullptr;
+}
+
+void Peer::AttachPlugin(PeerPlugin* plugin)
+{
+    if (plugin == nullptr || std::find(m_Plugins.begin(), m_Plugins.end(), plugin) != m_Plugins.end())
+        return;
+    m_Plugins.push_back(plugin);
+    plugin->OnAttach(*this);
+}
+
+void Peer::DetachPlugin(PeerPlugin* plugin)
+{
+    const auto found = std::find(m_Plugins.begin(), m_Plugins.end(), plugin);
+    if (found == m_Plugins.end())
+        return;
+    m_Plugins.erase(found);
+    plugin->OnDetach();
+}
+
+void Peer::PushMessage(const uint8_t* data, uint32_t length, const SystemAddress& from, const Guid& guid)
+{
+    auto* packet = new Packet;
+    packet->m_Storage.assign(data, data + length);
+    packet->data = packet->m_Storage.data();
+    packet->length = length;
+    packet->bitSize = length * 8;
+    packet->systemAddress = from;
+    packet->guid = guid;
+    QueuePacket(packet);
+}
+
+bool Peer::SendProbe(const SystemAddress& target, uint64_t value)
+{
+    Command command;
+    command.kind = Command::kProbe;
+    command.target = target;
+    command.deadline = value;
+    return QueueCommand(std::move(command));
+}
+
+Packet* Peer::TakeNextPacket()
+{
     for (int pass = 0; pass < 2; ++pass) {
         {
             std::lock_guard<std::mutex> lock(m_Lock);
@@ -458,7 +503,7 @@ bool Peer::Ping(const char* host, uint16_t port)
 {
     Command command;
     command.kind = Command::kPing;
-    return ResolveIPv4(host, port, command.target) && QueueCommand(std::move(command));
+    return ResolveHostAddress(host, port, command.target) && QueueCommand(std::move(command));
 }
 
 void Peer::SetIncomingLossRate(float rate, uint32_t seed)
@@ -494,8 +539,19 @@ void Peer::Wake()
 
 void Peer::QueuePacket(Packet* packet)
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    m_Inbox.push_back(packet);
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Inbox.push_back(packet);
+    }
+    m_InboxReady.notify_all();
+}
+
+bool Peer::WaitForPacket(int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_Lock);
+    return m_InboxReady.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                 [this] { return !m_Inbox.empty() || !m_Active; }) &&
+           !m_Inbox.empty();
 }
 
 void Peer::QueueEvent(uint8_t id, const Connection& connection)
@@ -613,6 +669,7 @@ void Peer::RunCommand(Command& command)
             ReleaseUnsent(command);
             break;
         case Command::kPing: SendRaw(command.target, kRawPing, GetTime()); break;
+        case Command::kProbe: SendRaw(command.target, kRawProbe, command.deadline); break;
         case Command::kClose: {
             const auto found = m_Connections.find(command.target);
             if (found == m_Connections.end())
@@ -1034,6 +1091,12 @@ void Peer::HandleRawDatagram(const SystemAddress& from, const uint8_t* data, siz
     const uint64_t time = ReadBigEndian64(data + sizeof kRawTag + 1);
     if (kind == kRawPing) {
         SendRaw(from, kRawPong, time);
+    } else if (kind == kRawProbe || kind == kRawProbeAnswer) {
+        if (kind == kRawProbe)
+            SendRaw(from, kRawProbeAnswer, m_Guid.value);
+        uint8_t bytes[10] = {ID_RAW_PROBE, static_cast<uint8_t>(kind == kRawProbe ? 0 : 1)};
+        WriteBigEndian64(bytes + 2, time);
+        PushMessage(bytes, sizeof bytes, from, kUnassignedGuid);
     } else if (kind == kRawPong) {
         auto* packet = new Packet;
         packet->m_Storage.resize(9);

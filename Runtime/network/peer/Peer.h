@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,7 @@ typedef struct _ENetEvent ENetEvent;
 namespace Net {
 
 class BitStream;
+class PeerPlugin;
 struct ControlMessage;
 
 // A message the peer hands out: its bytes (the message id first), where it
@@ -114,11 +116,28 @@ public:
     // with RunCall.
     Packet* Receive();
     void DeallocatePacket(Packet* packet);
+    // Blocks until a packet waits to be received, the peer is shut down or
+    // the time passed; true when a packet waits. The network thread services
+    // the host meanwhile.
+    bool WaitForPacket(int timeoutMs);
 
     // This peer's clock in ms: the network clock plus an offset, which lets a
     // test stand in for a machine whose clock reads differently.
     uint64_t GetTime() const;
     void SetClockOffset(int64_t milliseconds) { m_ClockOffset.store(milliseconds); }
+
+    // Plug-ins see every packet before the caller does (in the order they were
+    // attached) and may take it; each is updated once per Receive. Used on
+    // the caller's thread only; the peer does not own them.
+    void AttachPlugin(PeerPlugin* plugin);
+    void DetachPlugin(PeerPlugin* plugin);
+    // Hands out a message made on this side (a plug-in's result) as if it had
+    // arrived from the address, after the packets already waiting.
+    void PushMessage(const uint8_t* data, uint32_t length, const SystemAddress& from, const Guid& guid);
+    // A datagram outside any connection carrying the value; one arriving
+    // here is handed out as [ID_RAW_PROBE][u8 kind][u64 value] (kind 0 the
+    // probe, 1 the answer, which the peer sends back by itself).
+    bool SendProbe(const SystemAddress& target, uint64_t value);
 
     // Calls by name.
     void RegisterCall(std::string_view name, CallHandler handler) { m_Calls.Register(name, handler); }
@@ -151,6 +170,7 @@ private:
     struct Connection;
     struct Command;
 
+    Packet* TakeNextPacket();
     static void* RunNetworkThread(void* peer);
     static int InterceptDatagram(ENetHost* host, ENetEvent* event);
     void NetworkLoop();
@@ -191,12 +211,14 @@ private:
 
     const Guid m_Guid;
     CallRegistry m_Calls;  // used on the caller's thread only
+    std::vector<PeerPlugin*> m_Plugins;  // the same
     std::atomic<int64_t> m_ClockOffset{0};
 
     // Shared with the network thread, under m_Lock.
     mutable std::mutex m_Lock;
     std::deque<std::unique_ptr<Command>> m_Commands;
     std::deque<Packet*> m_Inbox;
+    std::condition_variable m_InboxReady;
     struct Published {
         State state;
         Guid guid;

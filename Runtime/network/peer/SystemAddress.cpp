@@ -1,6 +1,7 @@
 #include "Runtime/network/peer/SystemAddress.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
 
 #include <cstdio>
 #include <cstring>
@@ -63,6 +64,23 @@ Guid Guid::Random()
     if (guid.IsUnassigned())
         guid.value = 0;
     return guid;
+}
+
+bool ResolveHostAddress(const char* host, uint16_t port, SystemAddress& out)
+{
+    if (host == nullptr || *host == '\0')
+        return false;
+    if (SystemAddress::FromText(host, port, out))
+        return true;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host, nullptr, &hints, &found) != 0 || found == nullptr)
+        return false;
+    out = SystemAddress{reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr, port};
+    freeaddrinfo(found);
+    return true;
 }
 
 }  // namespace Net

@@ -30,6 +30,10 @@ struct SystemAddress {
 
 inline constexpr SystemAddress kUnassignedSystemAddress{};
 
+// A dotted address, or a host name looked up as IPv4; false for an empty
+// name or one that does not resolve.
+bool ResolveHostAddress(const char* host, uint16_t port, SystemAddress& out);
+
 // The relay form of an address: its four bytes in address order, each
 // complemented, then the port most significant byte first (7 bytes with the
 // relay header byte in front of it).
