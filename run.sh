@@ -15,10 +15,18 @@
 # The player's whole log (both streams) goes to build/player.log; the
 # terminal shows the build's progress, each screen reached, the race's own
 # lines (the countdown, the player's finish, the finishing order with lap
-# times), any warning or error, then the progress stored and where the
-# frames and the log are. The exit status is the player's.
+# times), any warning or error, then the progress stored, the showcase's
+# pictures and where the frames and the logs are (the showcase's in
+# build/showcase.log). The exit status is the player's.
 #
-#   ./run.sh                        the walk
+# After the walk comes the engine's showcase of what the game's screens do
+# not show (the data builder writes it into build/Data/Showcase): navigation
+# agents walking to their targets round boxes and round each other, one of
+# them over an off-mesh link up to an island, seen through two camera
+# effects (a glow and a twirl); a short batch run saves three pictures of it
+# into build/frames/showcase/.
+#
+#   ./run.sh                        the walk, then the showcase
 #   ./run.sh -window                the game in a window, in real time, to
 #                                   play with the mouse and the keys (its
 #                                   progress in your own documents folder)
@@ -106,10 +114,20 @@ show build/player.log | screens
 echo
 echo "Progress stored (read back after a second run):"
 ./build/orvane-progress -all build/documents/orvane 2>&1 | sed 's/^/  /' || true
+# The showcase, on a simulated clock as the walk: its input script saves
+# three pictures and ends the run after about four seconds of play. Its
+# preferences stay out of the game's progress.
+mkdir -p build/frames/showcase
+echo
+echo "Showcase (navigation agents and camera effects):"
+XDG_DATA_HOME="$PWD/build/showcase-documents" ./build/orvane-player -appfolder build/Data/Showcase -batchmode \
+  -frames 600 -width 480 -height 320 -inputscript build/Data/Showcase/showcase.json \
+  -framesfolder build/frames/showcase > build/showcase.log 2>&1 || status=$?
+show build/showcase.log | screens | sed -e '/^-> application/d' -e 's/^/  /'
 echo
 echo "Frames:  build/frames/ ($(find build/frames -name '*.png' | wc -l) PNG files)"
 if [ ${#script_options[@]} -gt 0 ] && [ "${script_options[0]}" = "-audiowav" ] && [ -f "${script_options[1]}" ]; then
   echo "Sound:   ${script_options[1]}"
 fi
-echo "Log:     build/player.log"
+echo "Log:     build/player.log (the showcase's: build/showcase.log)"
 exit "$status"

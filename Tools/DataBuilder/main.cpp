@@ -36,6 +36,7 @@
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/GameData.h"
 #include "Tools/DataBuilder/RaceData.h"
+#include "Tools/DataBuilder/ShowcaseData.h"
 
 namespace {
 
@@ -70,7 +71,9 @@ void PrintUsage(std::FILE* stream, const char* program)
                  "  -frontend            after -race: the game's race screen, race scene controller and results in "
                  "place of the GUI-drawn displays; the race ends when the player finishes\n"
                  "  -game <data folder>  write the game: the menu (scene 0) and the race (scene 1), and the walk's "
-                 "input script walk.json beside them\n"
+                 "input script walk.json beside them, and in its folder Showcase the engine's showcase "
+                 "(navigation agents and camera effects; -appfolder <data folder>/Showcase plays it) with its "
+                 "input script showcase.json\n"
                  "  -help, --help, -h    print this text and quit\n");
 }
 
@@ -197,7 +200,8 @@ int main(int argc, char** argv)
     bool built = false;
     if (race || game) {
         RaceData::StartDataBuilderScripts();
-        built = race ? RaceData::Build(folder, options, error) : GameData::Build(folder, gameOptions, error);
+        built = race ? RaceData::Build(folder, options, error)
+                     : GameData::Build(folder, gameOptions, error) && ShowcaseData::Build(folder, error);
         RaceData::StopDataBuilderScripts();
     } else {
         built = BuildDemoData(folder, error);

@@ -3,7 +3,8 @@
 // race scene files, the walk's input script beside them (its taps on the
 // screen, its frames in order, every screen captured once), the command
 // line it refuses, the options screen the main menu and the race open, its
-// language list, and the menu's answer to data that lacks the race's file.
+// language list, the menu's answer to data that lacks the race's file, and
+// the showcase beside the game (its agents walk, one of them over the link).
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -398,6 +399,69 @@ TEST_F(GameData, WithoutTheRaceFileTheLoadFailsAndTheMenuAnswersAgain)
     EXPECT_TRUE(ReadText((frames / "levels-again.png").string()) == levels)
         << "the menu came back and its play button opened the level selection\n"
         << text;
+}
+
+// The pixels of the showcase agent's magenta (the one bound for the island)
+// on the picture's island, at the top in the middle.
+long IslandMagentaPixels(const fs::path& path)
+{
+    int width = 0;
+    const std::vector<unsigned char> pixels = LoadPng(path, width);
+    const int height = width == 0 ? 0 : static_cast<int>(pixels.size() / 4 / static_cast<size_t>(width));
+    long count = 0;
+    for (int y = height / 8; y < height * 28 / 100; ++y)
+        for (int x = width * 42 / 100; x < width * 58 / 100; ++x) {
+            const unsigned char* p = &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 4];
+            count += p[0] > 150 && p[2] > 150 && p[1] < 120 ? 1 : 0;
+        }
+    return count;
+}
+
+// The pixels that differ by more than a few levels between two pictures of a size.
+long ChangedPixels(const fs::path& a, const fs::path& b)
+{
+    int widthA = 0;
+    int widthB = 0;
+    const std::vector<unsigned char> first = LoadPng(a, widthA);
+    const std::vector<unsigned char> second = LoadPng(b, widthB);
+    if (widthA != widthB || first.size() != second.size())
+        return -1;
+    long count = 0;
+    for (size_t i = 0; i + 3 < first.size(); i += 4)
+        count += std::abs(first[i] - second[i]) + std::abs(first[i + 1] - second[i + 1]) +
+                         std::abs(first[i + 2] - second[i + 2]) > 24
+                     ? 1
+                     : 0;
+    return count;
+}
+
+TEST_F(GameData, TheShowcasesAgentsWalkAndOneTakesTheLinkToTheIsland)
+{
+    ASSERT_EQ(s_Status, 0);
+    const fs::path app = s_Data / "Showcase";
+    const fs::path frames = Scratch() / "showcase-frames";
+    fs::create_directories(frames);
+    setenv("XDG_DATA_HOME", (Scratch() / "showcase-documents").c_str(), 1);
+    const std::string log = (Scratch() / "showcase.log").string();
+    ASSERT_EQ(RunProgram({(ProgramFolder() / "orvane-player").string(), "-appfolder", app.string(), "-batchmode",
+                          "-frames", "600", "-width", "480", "-height", "320", "-inputscript",
+                          (app / "showcase.json").string(), "-framesfolder", frames.string()},
+                         log),
+              0)
+        << ReadText(log);
+    const std::string text = ReadText(log);
+    EXPECT_EQ(text.find("no valid NavMesh"), std::string::npos) << text;
+    EXPECT_EQ(text.find("SetDestination"), std::string::npos) << text;
+    EXPECT_EQ(text.find("rror"), std::string::npos) << text;
+    const fs::path start = frames / "showcase-start.png";
+    const fs::path crossing = frames / "showcase-crossing.png";
+    const fs::path later = frames / "showcase-later.png";
+    ASSERT_TRUE(fs::is_regular_file(start) && fs::is_regular_file(crossing) && fs::is_regular_file(later)) << text;
+    // The ground, the boxes and the effects stand still: what changes is the agents.
+    EXPECT_GT(ChangedPixels(start, later), 2000) << "the agents moved";
+    // At first only the target marker is magenta on the island; by the
+    // second picture the agent stands on it (and by the third it has gone back).
+    EXPECT_GT(IslandMagentaPixels(crossing), IslandMagentaPixels(start) + 100) << "the agent crossed the link";
 }
 
 }  // namespace GameDataTests
