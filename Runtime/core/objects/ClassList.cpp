@@ -152,6 +152,7 @@
 #include "Runtime/textures/procedural/ProceduralTexture.h"
 #include "Runtime/textures/procedural/SubstanceArchive.h"
 #include "Runtime/navigation/NavMesh.h"
+#include "Runtime/navigation/NavMeshObstacle.h"
 #include "Runtime/terrain/TerrainCollider.h"
 #include "Runtime/terrain/TerrainData.h"
 #include "Runtime/terrain/Tree.h"
@@ -602,7 +603,7 @@ constexpr ClassListEntry kNavigationClasses[] = {
     ClassListEntry{ClassIDs::NavMesh, &DeclareNavMeshClass},
     Placeholder<ClassIDs::NavMeshAgent>,
     Placeholder<ClassIDs::NavMeshSettings>,
-    Placeholder<ClassIDs::NavMeshObstacle>,
+    ClassListEntry{ClassIDs::NavMeshObstacle, &DeclareNavMeshObstacleClass, &InitializeNavMeshObstacleClass},
 };
 
 // The canvas module.
