@@ -17,8 +17,12 @@
 #include "Runtime/persistence/MemoryCacheWriter.h"
 #include "Runtime/persistence/TypeTree.h"
 #include "Runtime/persistence/TypeTreeTransfer.h"
+#include "Runtime/persistence/ObjectDataTransfer.h"
+#include "Runtime/persistence/ObjectFile.h"
+#include "Runtime/persistence/TransferFlags.h"
 #include "tests/ConsoleCapture.h"
 #include "tests/navigation/CarveTestSupport.h"
+#include "tests/persistence/ObjectFileTestSupport.h"
 #include "tests/physics/RigidbodyTestSupport.h"
 
 namespace navmesh_obstacle_tests {
@@ -348,6 +352,67 @@ TEST_F(NavMeshObstacleTest, ANonFiniteTransformCarvesNothingAndIsNoCylinderUntil
     EXPECT_TRUE(Update());
     EXPECT_GT(PolyCounts()[0], 2);
     EXPECT_EQ(host.Live(), 1);
+}
+
+// Obstacles in serialized files cut short or holding sizes that are not
+// numbers: read safely, within their limits once checked. fuzz/corpus/ObjectFile
+// keeps the same files as seeds.
+TEST(NavMeshObstacleFileTest, DamagedObstaclesReadSafelyAndCheckToTheirLimits)
+{
+    StartObjectFileRuntime();
+    auto* obstacle = static_cast<NavMeshObstacle*>(Object::CreateByClassID(
+        ClassIDs::NavMeshObstacle, 0, MemoryLabel::BaseObject, ObjectCreationMode::Register));
+    obstacle->Reset();
+    obstacle->SetRadius(1.25f);
+    obstacle->SetMoveThreshold(0.5f);
+    obstacle->SetCarving(true);
+    LabeledArray<uint8_t> stored{LabelAllocator<uint8_t>(MemoryLabel::TempAlloc)};
+    WriteObjectToBytes(*obstacle, stored, kSerializedFileData);
+    const std::vector<uint8_t> whole(stored.begin(), stored.end());
+    DestroyObjectAndFree(obstacle);
+
+    // After the game object's reference (8 bytes) and the enabled flag (4):
+    // radius, height, threshold, the carve flag.
+    const size_t radius = 12;
+    ASSERT_EQ(whole.size(), radius + 16);
+    struct Variant {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Variant> variants = {{"valid-navmeshobstacle", whole},
+                                     {"navmeshobstacle-short", std::vector<uint8_t>(whole.begin(), whole.begin() + 18)},
+                                     {"navmeshobstacle-nan-sizes", whole}};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float minusInfinity = -std::numeric_limits<float>::infinity();
+    std::memcpy(variants[2].bytes.data() + radius, &nan, 4);
+    std::memcpy(variants[2].bytes.data() + radius + 4, &minusInfinity, 4);
+    std::memcpy(variants[2].bytes.data() + radius + 8, &nan, 4);
+
+    for (const Variant& variant : variants) {
+        SCOPED_TRACE(variant.name);
+        RawFile raw;
+        raw.AddObject(1, static_cast<uint16_t>(ClassIDs::NavMeshObstacle), variant.bytes);
+        MemoryBlocks blocks(raw.Build());
+        ObjectFile file;
+        ASSERT_TRUE(blocks.Open(file));
+        Object* object = nullptr;
+        file.ReadObject(1, 2, ObjectCreationMode::Register, true, object);
+        auto* loaded = dynamic_cast<NavMeshObstacle*>(object);
+        if (std::string(variant.name) == "valid-navmeshobstacle") {
+            ASSERT_NE(loaded, nullptr);
+            EXPECT_FLOAT_EQ(loaded->GetRadius(), 1.25f);
+            EXPECT_FLOAT_EQ(loaded->GetMoveThreshold(), 0.5f);
+            EXPECT_TRUE(loaded->GetCarving());
+        }
+        if (loaded != nullptr) {
+            loaded->CheckConsistency();
+            EXPECT_GE(loaded->GetRadius(), NavMeshObstacle::kMinSize);
+            EXPECT_GE(loaded->GetHeight(), NavMeshObstacle::kMinSize);
+            EXPECT_GE(loaded->GetMoveThreshold(), 0.0f);
+        }
+        if (object != nullptr)
+            DestroyObjectAndFree(object);
+    }
 }
 
 }  // namespace navmesh_obstacle_tests
