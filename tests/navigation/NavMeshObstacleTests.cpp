@@ -282,20 +282,29 @@ TEST_F(NavMeshObstacleTest, SmallChangesAddUpAgainstTheLastCarveUntilTheyPassThe
 
 TEST_F(NavMeshObstacleTest, ObstaclesOverATileCarveInOrderOfXThenZThenYWhateverTheirRegistration)
 {
-    const std::vector<Vector3f> places = {{10, 0.5f, 20}, {10, 0.5f, 12}, {8, 0.8f, 12}, {10, 0.2f, 20}};
+    // The last two stand on the same spot, one turned: the larger box carves first.
+    const struct {
+        Vector3f place;
+        float radius;
+        float turn;
+    } obstacles[] = {{{10, 0.5f, 20}, 2.5f, 0}, {{10, 0.5f, 12}, 2.5f, 0}, {{8, 0.8f, 12}, 2.5f, 0},
+                     {{10, 0.2f, 20}, 2.5f, 0}, {{22, 0.5f, 16}, 2.0f, 0.785398f}, {{22, 0.5f, 16}, 2.2f, 0}};
+    const size_t count = std::size(obstacles);
     std::vector<std::vector<uint8_t>> results;
     for (const bool reversed : {false, true}) {
         LoadLevel(TwoSquares());
-        std::vector<NavMeshObstacle*> obstacles;
-        for (size_t i = 0; i < places.size(); ++i) {
-            NavMeshObstacle* obstacle = MakeObstacle(places[reversed ? places.size() - 1 - i : i], true);
-            obstacle->SetRadius(2.5f);
-            obstacles.push_back(obstacle);
+        std::vector<NavMeshObstacle*> placed;
+        for (size_t i = 0; i < count; ++i) {
+            const auto& o = obstacles[reversed ? count - 1 - i : i];
+            NavMeshObstacle* obstacle = MakeObstacle(o.place, true);
+            obstacle->SetRadius(o.radius);
+            TransformOf(*obstacle).SetLocalRotation(QuaternionFromEulerRadians({0, o.turn, 0}));
+            placed.push_back(obstacle);
         }
         ASSERT_TRUE(Update());
         const Navigation::MeshTile& tile = Tile(0);
         results.emplace_back(tile.data, tile.data + sizeof(Navigation::TileHeader) + tile.header->vertCount * 12);
-        for (NavMeshObstacle* obstacle : obstacles)
+        for (NavMeshObstacle* obstacle : placed)
             DestroyGameObject(&obstacle->GetGameObject());
         DestroyObjectAndFree(navMesh);
         navMesh = nullptr;
