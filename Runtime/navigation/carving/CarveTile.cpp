@@ -78,7 +78,7 @@ void WritePolygons(const TileCarver& carver, const MeshTile& source, const TileH
         const uint8_t area = source.polys[carver.GetSources()[i]].GetArea();
         poly.SetArea(area);
         poly.SetType(kPolyTypeGround);
-        poly.flags = 1u << area;
+        poly.flags = area < 32 ? 1u << area : 0u;
         poly.vertCount = from.vertCount;
         poly.firstLink = 0;
         for (int k = 0; k < from.vertCount; ++k) {
@@ -214,6 +214,10 @@ std::optional<CarvedTileData> BuildCarvedTileData(const TileCarver& carver, cons
     const int64_t np = static_cast<int64_t>(polygons.size());
     const int64_t nv = static_cast<int64_t>(vertices.size());
     const int64_t t = sh.offMeshConCount;
+    // The connections are the polygons from the off-mesh base on, their end
+    // points the last 2t vertices: a tile that lacks them is not carved.
+    if (int64_t(sh.offMeshBase) + t > sh.polyCount || 2 * t > sh.vertCount)
+        return std::nullopt;
     int64_t e = 0;
     int64_t dv = 0;
     int64_t dt = 0;

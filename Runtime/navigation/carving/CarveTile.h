@@ -36,7 +36,8 @@ struct CarvedTileData {
 // mesh for every polygon of a height-mesh tile; a piece whose height mesh
 // reaches the source polygon's corners takes them in front of its detail
 // vertices) and no bounding-volume nodes.
-// None when the allocation fails or the data would not fit a tile.
+// None when the allocation fails, the data would not fit a tile or the
+// source lacks the polygons or end points its connection count claims.
 std::optional<CarvedTileData> BuildCarvedTileData(const TileCarver& carver, const MeshTile& source,
                                                   const Vector3f& centre);
 
