@@ -12,6 +12,7 @@
 #include "Runtime/core/math/Quaternionf.h"
 #include "Runtime/navigation/carving/CarveHull.h"
 #include "Runtime/navigation/carving/CarveTile.h"
+#include "Runtime/navigation/mesh/MeshQuery.h"
 #include "Runtime/navigation/mesh/MeshSetBlob.h"
 #include "Runtime/navigation/mesh/TileDataCheck.h"
 #include "Runtime/navigation/mesh/TileMesh.h"
@@ -375,6 +376,50 @@ TEST(CarveTileTest, CarvedPiecesGetFanDetailsKeptPolygonsTheirOwnAndTheTileStays
     }
     EXPECT_FALSE(holeHasGround);
     EXPECT_TRUE(restHasGround);
+}
+
+TEST(CarveTileTest, PathsGoAroundTheHoleAndReferencesFromBeforeTheRestoreAreStale)
+{
+    Mesh mesh(TileBlob({WriteHandTile(Square())}));
+    MeshQuery query;
+    ASSERT_TRUE(Succeeded(query.Init(&mesh.mesh, 256)));
+    const QueryFilter filter;
+    const float extents[3] = {1, 2, 1};
+    const float from[3] = {4, 0, 16};
+    const float to[3] = {28, 0, 16.5f};
+    const auto nearest = [&](const float* p, float* on) {
+        PolyRef ref = 0;
+        query.FindNearestPoly(p, extents, filter, &ref, on);
+        return ref;
+    };
+    float a[3];
+    const PolyRef before = nearest(from, a);
+    ASSERT_NE(before, 0u);
+
+    mesh.Restore();
+    EXPECT_FALSE(mesh.mesh.IsValidPolyRef(before));
+    // A wall across the middle with room to pass at both ends.
+    ASSERT_TRUE(CarveTile(mesh.Tile(), mesh.mesh, {Obstacle({16, 0.5f, 16}, kNoTurn, {1, 1, 1}, {1, 1, 12})}));
+    float b[3];
+    const PolyRef start = nearest(from, a);
+    const PolyRef end = nearest(to, b);
+    ASSERT_NE(start, 0u);
+    ASSERT_NE(end, 0u);
+    PolyRef path[64];
+    int count = 0;
+    ASSERT_TRUE(Succeeded(query.FindPath(start, end, a, b, filter, path, &count, 64)));
+    float corners[64 * 3];
+    uint8_t flags[64];
+    PolyRef refs[64];
+    int cornerCount = 0;
+    ASSERT_TRUE(Succeeded(query.FindStraightPath(a, b, path, count, corners, flags, refs, &cornerCount, 64)));
+    ASSERT_GE(cornerCount, 3);
+    EXPECT_NEAR(corners[(cornerCount - 1) * 3], 28, 1e-3f);
+    // Around an end of the wall: every corner outside the grown box (1.5 by 12.5 across).
+    for (int i = 0; i < cornerCount; ++i) {
+        const float* c = &corners[i * 3];
+        EXPECT_FALSE(std::fabs(c[0] - 16) < 1.49f && std::fabs(c[2] - 16) < 12.49f) << c[0] << " " << c[2];
+    }
 }
 
 TEST(CarveTileTest, KeptPolygonsCopyTheirDetailAndCarvingTheBakedTileAgainGivesTheSameBytes)
