@@ -20,7 +20,12 @@
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/ObjectFile.h"
 #include "Runtime/persistence/TransferFlags.h"
+#include "Runtime/geometry/mesh/Mesh.h"
+#include "Runtime/geometry/mesh/MeshFilter.h"
+#include "Runtime/rendering/MeshRenderer.h"
 #include "tests/ConsoleCapture.h"
+#include "tests/devices/RecordingGfxDevice.h"
+#include "tests/geometry/mesh/MeshSceneTestSupport.h"
 #include "tests/navigation/CarveTestSupport.h"
 #include "tests/persistence/ObjectFileTestSupport.h"
 #include "tests/physics/RigidbodyTestSupport.h"
@@ -361,6 +366,33 @@ TEST_F(NavMeshObstacleTest, ANonFiniteTransformCarvesNothingAndIsNoCylinderUntil
     EXPECT_TRUE(Update());
     EXPECT_GT(PolyCounts()[0], 2);
     EXPECT_EQ(host.Live(), 1);
+}
+
+// With a renderer, the obstacle's sizes and its carve box come from the
+// renderer's local bounds (centre (0, 1, 0.5), extents (1, 2, 0.5)).
+TEST(NavMeshObstacleRendererTest, ResetWithContextAndTheCarveBoxTakeTheRendererBounds)
+{
+    StartMeshSceneRuntime();
+    RecordingGfxDevice device;
+    GameObject* go = MakeGameObject("Crate", false);
+    auto* mesh = CreateSceneObject<Mesh>(ClassIDs::Mesh);
+    const Vector3f points[2] = {{-1, -1, 0}, {1, 3, 1}};
+    mesh->SetVertices(points, 2);
+    mesh->OnAwake(0);
+    auto* filter = CreateSceneObject<MeshFilter>(ClassIDs::MeshFilter);
+    go->AddComponentInternal(filter);
+    filter->SetMesh(mesh);
+    auto* renderer = CreateSceneObject<MeshRenderer>(ClassIDs::MeshRenderer);
+    go->AddComponentInternal(renderer);
+    renderer->SetEnabled(false);  // its filter's mesh answers the bounds
+    auto* obstacle = CreateSceneObject<NavMeshObstacle>(ClassIDs::NavMeshObstacle);
+    go->AddComponentInternal(obstacle);
+
+    obstacle->ScriptReset();
+    EXPECT_FLOAT_EQ(obstacle->GetRadius(), 1.0f);  // max(0 + 1, 0.5 + 0.5)
+    EXPECT_FLOAT_EQ(obstacle->GetHeight(), 6.0f);  // 2 (1 + 2)
+    ExpectVectorNear({1, 2, 0.5f}, obstacle->GetCarveHalfExtents());
+    DestroyObjectAndFree(mesh);
 }
 
 // Obstacles in serialized files cut short or holding sizes that are not
