@@ -174,6 +174,29 @@ TEST_F(NavMeshObstacleTest, AnAvoidanceObstacleIsACylinderFollowingItsTransformS
     EXPECT_TRUE(host.registered.empty());
 }
 
+TEST_F(NavMeshObstacleTest, WithoutACrowdObstaclesWaitForTheMeshAndThenJoinMarkedDirty)
+{
+    host.crowd = false;
+    host.carvingExists = false;
+    NavMeshObstacle* avoiding = MakeObstacle({1, 0, 1}, false);
+    NavMeshObstacle* carving = MakeObstacle({2, 0, 2}, true);
+    EXPECT_EQ(host.registered.size(), 2u);
+    EXPECT_EQ(host.Live(), 0);
+    EXPECT_EQ(carving->GetRegistryIndex(), -1);
+
+    // The manager loads a mesh: the crowd and the carving registry exist.
+    host.crowd = true;
+    host.carvingExists = true;
+    for (NavMeshObstacle* obstacle : host.registered)
+        obstacle->OnNavMeshLoaded();
+    EXPECT_EQ(host.Live(), 2);  // carving ones too, until their carving state is taken up
+    EXPECT_EQ(avoiding->GetChangeFlags() & NavMeshObstacle::kDirty, NavMeshObstacle::kDirty);
+    carving->UpdateCarvingState();
+    EXPECT_EQ(carving->GetRegistryIndex(), 0);
+    EXPECT_EQ(host.Live(), 1);
+    EXPECT_NE(avoiding->GetCrowdObstacle(), -1);
+}
+
 TEST_F(NavMeshObstacleTest, LimitsResetWithContextAndTransfersHold)
 {
     NavMeshObstacle* obstacle = MakeObstacle({0, 0, 0}, false);
