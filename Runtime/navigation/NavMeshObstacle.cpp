@@ -38,9 +38,9 @@ void HandleObstacleVelocityChange(Object* receiver, int32_t, MessagePayload& pay
         obstacle->OnDidVelocityChange(*static_cast<const Vector3f*>(payload.value.record));
 }
 
-bool IsFinite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFiniteVector(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-bool IsFinite(const Quaternionf& q)
+bool IsFiniteRotation(const Quaternionf& q)
 {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
@@ -316,8 +316,8 @@ bool NavMeshObstacle::HasCarveChange() const
     const Vector3f position = transform->GetPosition();
     const Quaternionf rotation = transform->GetRotation();
     const Vector3f scale = transform->GetLossyScale();
-    if (!IsFinite(position) || !IsFinite(rotation) || !IsFinite(scale) || !IsFinite(m_CarvePosition) ||
-        !IsFinite(m_CarveRotation) || !IsFinite(m_CarveScale))
+    if (!IsFiniteVector(position) || !IsFiniteRotation(rotation) || !IsFiniteVector(scale) || !IsFiniteVector(m_CarvePosition) ||
+        !IsFiniteRotation(m_CarveRotation) || !IsFiniteVector(m_CarveScale))
         return true;
     const float limit = m_MoveThreshold * m_MoveThreshold;
     if ((m_ChangeFlags & kMoved) && SqrMagnitude(position - m_CarvePosition) > limit)
@@ -359,7 +359,7 @@ bool NavMeshObstacle::CheckFiniteTransform()
     if (transform == nullptr)
         return false;
     const bool finite =
-        IsFinite(transform->GetPosition()) && IsFinite(transform->GetRotation()) && IsFinite(transform->GetLossyScale());
+        IsFiniteVector(transform->GetPosition()) && IsFiniteRotation(transform->GetRotation()) && IsFiniteVector(transform->GetLossyScale());
     if (!finite && !m_ReportedNotFinite) {
         GameObject* gameObject = GetGameObjectPtr();
         const std::string message = std::string("NavMeshObstacle \"") + gameObject->GetName() +
