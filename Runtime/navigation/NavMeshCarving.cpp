@@ -6,6 +6,7 @@
 
 #include "Runtime/navigation/NavMesh.h"
 #include "Runtime/navigation/NavMeshObstacle.h"
+#include "Runtime/navigation/NavMeshSettings.h"
 #include "Runtime/navigation/carving/CarveTile.h"
 #include "Runtime/navigation/mesh/MeshSetBlob.h"
 #include "Runtime/navigation/mesh/TileMesh.h"
@@ -103,6 +104,12 @@ bool NavMeshCarving::RestoreTile(const NavMesh& navMesh, Navigation::TileMesh& m
         return false;
     }
     return true;
+}
+
+bool NavMeshCarving::Update()
+{
+    NavMeshSettings* settings = NavMeshSettingsInstance();
+    return Update(settings != nullptr ? settings->GetNavMesh() : nullptr);
 }
 
 bool NavMeshCarving::Update(NavMesh* navMesh)

@@ -45,8 +45,10 @@ public:
     int Register(NavMeshObstacle& obstacle);
     // The record's world box becomes a restore area; the last record takes its place.
     void Unregister(int index);
-    // Recarves the scene's mesh (the navigation manager hands it over, null
+    // Recarves the scene's mesh, the one NavMeshSettings names (nothing
     // without one): true when at least one tile was restored.
+    bool Update();
+    // The same over the given mesh asset (null: nothing).
     bool Update(NavMesh* navMesh);
 
     const std::vector<Record>& GetRecords() const { return m_Records; }

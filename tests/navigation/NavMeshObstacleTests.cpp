@@ -103,6 +103,7 @@ protected:
     void SetUp() override
     {
         RigidbodyTest::SetUp();
+        previousHost = NavMeshObstacleHost::Get();
         NavMeshObstacleHost::Set(&host);
     }
     void TearDown() override
@@ -110,8 +111,11 @@ protected:
         RigidbodyTest::TearDown();
         if (navMesh != nullptr)
             DestroyObjectAndFree(navMesh);
-        NavMeshObstacleHost::Set(nullptr);
+        NavMeshObstacleHost::Set(previousHost);
     }
+
+    // The navigation manager's, when one exists.
+    NavMeshObstacleHost* previousHost = nullptr;
 
     NavMeshObstacle* MakeObstacle(const Vector3f& position, bool carve, float threshold = 0)
     {
