@@ -128,7 +128,8 @@ void NavMeshManager::CrowdObstacles::SetObstacleShape(int index, float radius, f
 int NavMeshManager::RegisterObstacle(NavMeshObstacle& obstacle)
 {
     const int index = obstacle.GetManagerIndex();
-    if (index >= 0 && index < static_cast<int>(m_Obstacles.size()) && m_Obstacles[static_cast<size_t>(index)] == &obstacle)
+    if (index >= 0 && index < static_cast<int>(m_Obstacles.size()) &&
+        m_Obstacles[static_cast<size_t>(index)] == &obstacle)
         return index;
     obstacle.SetManagerIndex(-1);
     AddWithIndex(m_Obstacles, obstacle);

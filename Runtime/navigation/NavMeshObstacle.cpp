@@ -316,8 +316,8 @@ bool NavMeshObstacle::HasCarveChange() const
     const Vector3f position = transform->GetPosition();
     const Quaternionf rotation = transform->GetRotation();
     const Vector3f scale = transform->GetLossyScale();
-    if (!IsFiniteVector(position) || !IsFiniteRotation(rotation) || !IsFiniteVector(scale) || !IsFiniteVector(m_CarvePosition) ||
-        !IsFiniteRotation(m_CarveRotation) || !IsFiniteVector(m_CarveScale))
+    if (!IsFiniteVector(position) || !IsFiniteRotation(rotation) || !IsFiniteVector(scale) ||
+        !IsFiniteVector(m_CarvePosition) || !IsFiniteRotation(m_CarveRotation) || !IsFiniteVector(m_CarveScale))
         return true;
     const float limit = m_MoveThreshold * m_MoveThreshold;
     if ((m_ChangeFlags & kMoved) && SqrMagnitude(position - m_CarvePosition) > limit)
@@ -358,8 +358,8 @@ bool NavMeshObstacle::CheckFiniteTransform()
     Transform* transform = GetTransformPtr();
     if (transform == nullptr)
         return false;
-    const bool finite =
-        IsFiniteVector(transform->GetPosition()) && IsFiniteRotation(transform->GetRotation()) && IsFiniteVector(transform->GetLossyScale());
+    const bool finite = IsFiniteVector(transform->GetPosition()) && IsFiniteRotation(transform->GetRotation()) &&
+                        IsFiniteVector(transform->GetLossyScale());
     if (!finite && !m_ReportedNotFinite) {
         GameObject* gameObject = GetGameObjectPtr();
         const std::string message = std::string("NavMeshObstacle \"") + gameObject->GetName() +
