@@ -2,6 +2,9 @@
 
 #include "Runtime/core/objects/Object.h"
 #include "Runtime/navigation/NavMeshAgent.h"
+#include "Runtime/navigation/NavMeshCarving.h"
+#include "Runtime/navigation/NavMeshObstacle.h"
+#include "Runtime/navigation/NavMeshSettings.h"
 #include "Runtime/navigation/OffMeshLink.h"
 #include "Runtime/navigation/mesh/TileMesh.h"
 #include "Runtime/player/PlayerLoopHooks.h"
@@ -47,6 +50,18 @@ void UpdateNavigation()
         g_Manager->Update();
 }
 
+// Changes a copy of the crowd's obstacle in the slot and writes it back.
+template <class Change>
+void EditObstacle(Navigation::Crowd* crowd, int index, Change change)
+{
+    const Navigation::CrowdObstacle* current = crowd != nullptr ? crowd->GetObstacle(index) : nullptr;
+    if (current == nullptr)
+        return;
+    Navigation::CrowdObstacle obstacle = *current;
+    change(obstacle);
+    crowd->UpdateObstacle(index, obstacle);
+}
+
 float FrameDeltaTime()
 {
     auto* time = static_cast<TimeManager*>(ManagerFromSlot(kTimeManagerSlot));
@@ -57,13 +72,77 @@ float FrameDeltaTime()
 
 NavMeshManager* NavMeshManager::Instance() { return g_Manager; }
 
-NavMeshManager::NavMeshManager() = default;
+NavMeshManager::NavMeshManager() { NavMeshObstacleHost::Set(this); }
 
 NavMeshManager::~NavMeshManager()
 {
+    if (NavMeshObstacleHost::Get() == this)
+        NavMeshObstacleHost::Set(nullptr);
     if (m_Crowd != nullptr)
         m_Crowd->Purge();
 }
+
+// ---- Obstacles
+
+bool NavMeshManager::CrowdObstacles::HasCrowd() const { return m_Manager.GetCrowdQuery() != nullptr; }
+
+int NavMeshManager::CrowdObstacles::AddObstacle()
+{
+    Navigation::Crowd* crowd = m_Manager.GetCrowd();
+    return crowd != nullptr ? crowd->AddObstacle(Navigation::CrowdObstacle()) : -1;
+}
+
+void NavMeshManager::CrowdObstacles::RemoveObstacle(int index)
+{
+    if (Navigation::Crowd* crowd = m_Manager.GetCrowd())
+        crowd->RemoveObstacle(index);
+}
+
+// The obstacle's transform position is the middle of its cylinder, as the crowd's is.
+void NavMeshManager::CrowdObstacles::SetObstaclePosition(int index, const Vector3f& position)
+{
+    EditObstacle(m_Manager.GetCrowd(), index, [&](Navigation::CrowdObstacle& obstacle) {
+        obstacle.pos[0] = position.x;
+        obstacle.pos[1] = position.y;
+        obstacle.pos[2] = position.z;
+    });
+}
+
+void NavMeshManager::CrowdObstacles::SetObstacleVelocity(int index, const Vector3f& velocity)
+{
+    EditObstacle(m_Manager.GetCrowd(), index, [&](Navigation::CrowdObstacle& obstacle) {
+        obstacle.vel[0] = velocity.x;
+        obstacle.vel[1] = velocity.y;
+        obstacle.vel[2] = velocity.z;
+    });
+}
+
+void NavMeshManager::CrowdObstacles::SetObstacleShape(int index, float radius, float height)
+{
+    EditObstacle(m_Manager.GetCrowd(), index, [&](Navigation::CrowdObstacle& obstacle) {
+        obstacle.radius = radius;
+        obstacle.height = height;
+    });
+}
+
+int NavMeshManager::RegisterObstacle(NavMeshObstacle& obstacle)
+{
+    const int index = obstacle.GetManagerIndex();
+    if (index >= 0 && index < static_cast<int>(m_Obstacles.size()) &&
+        m_Obstacles[static_cast<size_t>(index)] == &obstacle)
+        return index;
+    obstacle.SetManagerIndex(-1);
+    AddWithIndex(m_Obstacles, obstacle);
+    return obstacle.GetManagerIndex();
+}
+
+void NavMeshManager::UnregisterObstacle(int managerIndex)
+{
+    if (managerIndex >= 0 && managerIndex < static_cast<int>(m_Obstacles.size()))
+        RemoveWithIndex(m_Obstacles, *m_Obstacles[static_cast<size_t>(managerIndex)]);
+}
+
+// ---- Agents and links
 
 void NavMeshManager::RegisterAgent(NavMeshAgent& agent) { AddWithIndex(m_Agents, agent); }
 
@@ -75,6 +154,8 @@ void NavMeshManager::UnregisterOffMeshLink(OffMeshLink& link) { RemoveWithIndex(
 
 void NavMeshManager::LoadNavMesh(Navigation::TileMesh* mesh, const Navigation::HeightQuery* heightQuery)
 {
+    if (m_Carving == nullptr)
+        m_Carving = std::make_unique<NavMeshCarving>();
     if (mesh == nullptr || mesh->GetSlotCount() == 0 || mesh->GetTile(0)->header == nullptr) {
         UnloadNavMesh();
         return;
@@ -105,6 +186,8 @@ void NavMeshManager::LoadNavMesh(Navigation::TileMesh* mesh, const Navigation::H
     }
     for (NavMeshAgent* agent : m_Agents)
         agent->RePlace();
+    for (NavMeshObstacle* obstacle : m_Obstacles)
+        obstacle->OnNavMeshLoaded();
     for (OffMeshLink* link : m_Links)
         link->MarkForRecreation();
 }
@@ -113,6 +196,8 @@ void NavMeshManager::UnloadNavMesh()
 {
     for (NavMeshAgent* agent : m_Agents)
         agent->LeaveCrowd();
+    for (NavMeshObstacle* obstacle : m_Obstacles)
+        obstacle->LeaveCrowd();
     for (OffMeshLink* link : m_Links)
         link->ForgetConnection();
     if (m_Crowd != nullptr) {
@@ -174,11 +259,28 @@ void NavMeshManager::RepointTraversals()
     }
 }
 
+// A carve swapped tiles: references into them are stale, so the dynamic
+// connections go, every link builds its own again in this frame and every
+// agent is placed anew (an agent left with no polygon in reach leaves the
+// crowd).
+void NavMeshManager::Carve()
+{
+    if (m_Carving == nullptr || !m_Carving->Update())
+        return;
+    if (Navigation::TileMesh* sceneMesh = SceneRuntimeNavMesh())
+        sceneMesh->ClearDynamicConnections();
+    for (OffMeshLink* link : m_Links)
+        link->MarkForRecreation();
+    for (NavMeshAgent* agent : m_Agents)
+        agent->RePlace();
+}
+
 void NavMeshManager::Update()
 {
     if (m_Crowd == nullptr || m_Crowd->GetNavMeshQuery() == nullptr)
         return;
     NoteTraversals();
+    Carve();
     for (OffMeshLink* link : m_Links)
         link->Update();
     RepointTraversals();

@@ -156,6 +156,7 @@
 #include "Runtime/navigation/NavMeshAgent.h"
 #include "Runtime/navigation/NavMeshLayers.h"
 #include "Runtime/navigation/NavMeshManager.h"
+#include "Runtime/navigation/NavMeshObstacle.h"
 #include "Runtime/navigation/NavMeshSettings.h"
 #include "Runtime/navigation/OffMeshLink.h"
 #include "Runtime/terrain/TerrainCollider.h"
@@ -610,7 +611,7 @@ constexpr ClassListEntry kNavigationClasses[] = {
                    &CleanupNavMeshAgentClass},
     ClassListEntry{ClassIDs::NavMeshSettings, &DeclareNavMeshSettingsClass, &CreateNavMeshManager, nullptr,
                    &DestroyNavMeshManager},
-    Placeholder<ClassIDs::NavMeshObstacle>,
+    ClassListEntry{ClassIDs::NavMeshObstacle, &DeclareNavMeshObstacleClass, &InitializeNavMeshObstacleClass},
 };
 
 // The canvas module.
