@@ -10,6 +10,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -313,5 +314,19 @@ protected:
     OE::GameObject* cameraObject = nullptr;
     OE::Camera* camera = nullptr;
 };
+
+// One effect of a list that a test runs frame by frame, all alike: its name
+// for the trace, its component and its frame.
+struct ListedEffect {
+    const char* name;
+    OE::Behaviour* component;
+    std::function<void(OE::RenderTexture*, OE::RenderTexture*)> render;
+};
+
+template <class T>
+ListedEffect Listed(const char* name, T* effect)
+{
+    return {name, effect, [effect](OE::RenderTexture* s, OE::RenderTexture* d) { effect->OnRenderImage(s, d); }};
+}
 
 }  // namespace EffectCalls

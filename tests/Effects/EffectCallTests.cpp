@@ -526,11 +526,7 @@ namespace {
 // Every effect, set up with supported shaders and its textures.
 class EveryEffect : public EffectCallTest {
 protected:
-    struct Effect {
-        const char* name;
-        OE::Behaviour* component;
-        std::function<void(OE::RenderTexture*, OE::RenderTexture*)> render;
-    };
+    using Effect = ListedEffect;
 
     template <class T>
     void Add(const char* name, const std::function<void(T*)>& setUp)
@@ -538,9 +534,7 @@ protected:
         T* effect = AddEffect<T>();
         setUp(effect);
         effect->set_enabled(false);  // started below, once all are set up
-        effects.push_back({name, effect, [effect](OE::RenderTexture* s, OE::RenderTexture* d) {
-                               effect->OnRenderImage(s, d);
-                           }});
+        effects.push_back(Listed(name, effect));
     }
 
     void AddAll()
