@@ -531,10 +531,7 @@ protected:
     template <class T>
     void Add(const char* name, const std::function<void(T*)>& setUp)
     {
-        T* effect = AddEffect<T>();
-        setUp(effect);
-        effect->set_enabled(false);  // started below, once all are set up
-        effects.push_back(Listed(name, effect));
+        AddListedEffect(effects, name, setUp)->set_enabled(false);  // started below, once all are set up
     }
 
     void AddAll()

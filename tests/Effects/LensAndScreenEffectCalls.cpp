@@ -449,9 +449,7 @@ protected:
     template <class T>
     void Add(const char* name, const std::function<void(T*)>& setUp)
     {
-        auto* effect = AddEffect<T>();
-        setUp(effect);
-        effects.push_back(Listed(name, effect));
+        AddListedEffect(effects, name, setUp);
     }
 
     void AddAll()
