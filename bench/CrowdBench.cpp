@@ -6,12 +6,10 @@
 // scheduler beside the same 500 on the calling thread alone.
 #include <benchmark/benchmark.h>
 
-#include <DetourAlloc.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
-#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -19,7 +17,7 @@
 #include "Runtime/core/threads/JobScheduler.h"
 #include "Runtime/navigation/mesh/Crowd.h"
 #include "Runtime/navigation/mesh/MeshSetBlob.h"
-#include "tests/navigation/NavMeshTestSupport.h"
+#include "NavMeshGridBake.h"
 
 namespace {
 
@@ -31,36 +29,12 @@ constexpr float kRadius = 0.5f;
 constexpr float kCrowdRadius = 4.0f;
 const float kArrived = 1.0f;
 
-const NavMeshBake& Bake()
-{
-    static const NavMeshBake bake = BakeNavMesh(navmesh_test::GridLevel(8, 8), NavMeshBakeSettings(), true);
-    return bake;
-}
-
-dtNavMesh* BuildDetourMesh(const NavMeshBake& bake)
-{
-    dtNavMesh* mesh = dtAllocNavMesh();
-    dtNavMeshParams params{};
-    std::memcpy(params.orig, bake.origin, sizeof(params.orig));
-    params.tileWidth = bake.tileWidth;
-    params.tileHeight = bake.tileWidth;
-    params.maxTiles = bake.maxTiles;
-    params.maxPolys = bake.maxPolys;
-    mesh->init(&params);
-    for (const NavMeshBake::DetourTile& tile : bake.detourTiles) {
-        auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile.data.size()), DT_ALLOC_PERM));
-        std::memcpy(data, tile.data.data(), tile.data.size());
-        mesh->addTile(data, static_cast<int>(tile.data.size()), DT_TILE_FREE_DATA, tile.ref, nullptr);
-    }
-    return mesh;
-}
-
 // The engine's runtime mesh of the bake, built once.
 const TileMesh& Mesh()
 {
     static const std::unique_ptr<TileMesh> mesh = [] {
         auto built = std::make_unique<TileMesh>();
-        LoadMeshSet(Bake().blob.data(), Bake().blob.size(), *built);
+        LoadMeshSet(GridBake().blob.data(), GridBake().blob.size(), *built);
         return built;
     }();
     return *mesh;
@@ -128,7 +102,7 @@ struct EngineCrowd {
 
 // Debian's crowd with the same agents on the same bake.
 struct DetourCrowd {
-    dtNavMesh* mesh = BuildDetourMesh(Bake());
+    dtNavMesh* mesh = BuildDetourMesh(GridBake());
     dtCrowd* crowd = dtAllocCrowd();
     Trips trips;
     std::vector<bool> outbound;

@@ -5,18 +5,16 @@
 // the runtime mesh from the blob beside Detour adding the same tiles.
 #include <benchmark/benchmark.h>
 
-#include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
-#include <cstring>
 #include <random>
 #include <vector>
 
 #include "Runtime/navigation/mesh/MeshQuery.h"
 #include "Runtime/navigation/mesh/MeshSetBlob.h"
 #include "Runtime/navigation/mesh/TileMesh.h"
-#include "tests/navigation/NavMeshTestSupport.h"
+#include "NavMeshGridBake.h"
 
 namespace {
 
@@ -24,30 +22,6 @@ using namespace Navigation;
 
 constexpr int kMaxPath = 256;
 const float kExtents[3] = {2.0f, 4.0f, 2.0f};
-
-const NavMeshBake& Bake()
-{
-    static const NavMeshBake bake = BakeNavMesh(navmesh_test::GridLevel(8, 8), NavMeshBakeSettings(), true);
-    return bake;
-}
-
-dtNavMesh* BuildDetourMesh(const NavMeshBake& bake)
-{
-    dtNavMesh* mesh = dtAllocNavMesh();
-    dtNavMeshParams params{};
-    std::memcpy(params.orig, bake.origin, sizeof(params.orig));
-    params.tileWidth = bake.tileWidth;
-    params.tileHeight = bake.tileWidth;
-    params.maxTiles = bake.maxTiles;
-    params.maxPolys = bake.maxPolys;
-    mesh->init(&params);
-    for (const NavMeshBake::DetourTile& tile : bake.detourTiles) {
-        auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile.data.size()), DT_ALLOC_PERM));
-        std::memcpy(data, tile.data.data(), tile.data.size());
-        mesh->addTile(data, static_cast<int>(tile.data.size()), DT_TILE_FREE_DATA, tile.ref, nullptr);
-    }
-    return mesh;
-}
 
 struct Levels {
     TileMesh mesh;
@@ -65,7 +39,7 @@ struct Levels {
 
     Levels()
     {
-        const NavMeshBake& bake = Bake();
+        const NavMeshBake& bake = GridBake();
         LoadMeshSet(bake.blob.data(), bake.blob.size(), mesh);
         query.Init(&mesh, 2048);
         detourMesh = BuildDetourMesh(bake);
@@ -155,7 +129,7 @@ BENCHMARK(BM_DetourNearestPoly1000)->Unit(benchmark::kMicrosecond);
 
 void BM_NavMeshBuildFromBlob64Tiles(benchmark::State& state)
 {
-    const NavMeshBake& bake = Bake();
+    const NavMeshBake& bake = GridBake();
     for (auto _ : state) {
         TileMesh mesh;
         benchmark::DoNotOptimize(LoadMeshSet(bake.blob.data(), bake.blob.size(), mesh));
@@ -165,7 +139,7 @@ BENCHMARK(BM_NavMeshBuildFromBlob64Tiles)->Unit(benchmark::kMicrosecond);
 
 void BM_DetourAddTiles64(benchmark::State& state)
 {
-    const NavMeshBake& bake = Bake();
+    const NavMeshBake& bake = GridBake();
     for (auto _ : state) {
         dtNavMesh* mesh = BuildDetourMesh(bake);
         benchmark::DoNotOptimize(mesh);

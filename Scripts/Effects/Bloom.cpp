@@ -88,10 +88,7 @@ void Bloom::ApplyFlareMask(RenderTexture* from, RenderTexture* to)
 
 void Bloom::BlendFlares(RenderTexture* from, RenderTexture* to)
 {
-    flareMaterial->SetVector4(Properties::Id(Properties::kFlareTintA), EffectBlits::AsVector(flareTintA) * flareIntensity);
-    flareMaterial->SetVector4(Properties::Id(Properties::kFlareTintB), EffectBlits::AsVector(flareTintB) * flareIntensity);
-    flareMaterial->SetVector4(Properties::Id(Properties::kFlareTintC), EffectBlits::AsVector(flareTintC) * flareIntensity);
-    flareMaterial->SetVector4(Properties::Id(Properties::kFlareTintD), EffectBlits::AsVector(flareTintD) * flareIntensity);
+    SetFlareTints(flareMaterial, {flareTintA, flareTintB, flareTintC, flareTintD}, flareIntensity);
     to->MarkRestoreExpected();
     Graphics::Blit(from, to, flareMaterial);
 }
@@ -110,12 +107,7 @@ void Bloom::OnRenderImage(RenderTexture* source, RenderTexture* destination)
         Graphics::Blit(source, destination);
         return;
     }
-    if (hdrMode == 0)
-        usingHdr = static_cast<int32_t>(source->get_format()) == kFormatHalfFloat &&
-                   static_cast<OrvaneEngine::Camera*>(get_camera())->get_hdr();
-    else
-        usingHdr = hdrMode == 1;
-    usingHdr = usingHdr && hdrTexturesSupported;
+    usingHdr = UsesHdr(hdrMode, hdrTexturesSupported, source, this);
     const int32_t finalPass = usingHdr ? 1 : blendMode;
     const auto format = RenderTextureFormat(usingHdr ? kFormatHalfFloat : kFormatDefault);
 

@@ -72,10 +72,7 @@ void BloomAndFlares::Vignette(float amount, RenderTexture* from, RenderTexture* 
 
 void BloomAndFlares::BlendFlares(RenderTexture* from, RenderTexture* to)
 {
-    flareMaterial->SetVector4(Properties::Id(Properties::kFlareTintA), EffectBlits::AsVector(flareTintA) * flareIntensity);
-    flareMaterial->SetVector4(Properties::Id(Properties::kFlareTintB), EffectBlits::AsVector(flareTintB) * flareIntensity);
-    flareMaterial->SetVector4(Properties::Id(Properties::kFlareTintC), EffectBlits::AsVector(flareTintC) * flareIntensity);
-    flareMaterial->SetVector4(Properties::Id(Properties::kFlareTintD), EffectBlits::AsVector(flareTintD) * flareIntensity);
+    SetFlareTints(flareMaterial, {flareTintA, flareTintB, flareTintC, flareTintD}, flareIntensity);
     Graphics::Blit(from, to, flareMaterial);
 }
 
@@ -92,12 +89,7 @@ void BloomAndFlares::OnRenderImage(RenderTexture* source, RenderTexture* destina
         Graphics::Blit(source, destination);
         return;
     }
-    if (hdrMode == 0)
-        usingHdr = static_cast<int32_t>(source->get_format()) == kFormatHalfFloat &&
-                   static_cast<OrvaneEngine::Camera*>(get_camera())->get_hdr();
-    else
-        usingHdr = hdrMode == 1;
-    usingHdr = usingHdr && hdrTexturesSupported;
+    usingHdr = UsesHdr(hdrMode, hdrTexturesSupported, source, this);
     const int32_t compositePass = usingHdr ? 1 : blendMode;
     const auto format = RenderTextureFormat(usingHdr ? kFormatHalfFloat : kFormatDefault);
 

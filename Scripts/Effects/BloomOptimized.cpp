@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/Effects/EffectBlits.h"
 #include "Scripts/Effects/EffectProperties.h"
+#include "Scripts/Effects/OwnedMaterial.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/AnnotationAttributes.h"
 #include "Scripts/EngineApi/Camera.h"
@@ -13,7 +15,6 @@ namespace Effects {
 
 using OrvaneEngine::FilterMode;
 using OrvaneEngine::Graphics;
-using OrvaneEngine::Object;
 using OrvaneEngine::RenderTexture;
 using OrvaneEngine::Vector4;
 namespace Properties = EffectProperties;
@@ -32,8 +33,7 @@ bool BloomOptimized::PrepareResources()
 
 void BloomOptimized::OnDisable()
 {
-    if (Object::op_Implicit(bloomMaterial))
-        Object::DestroyImmediate(bloomMaterial);
+    OwnedMaterial::Destroy(bloomMaterial);
 }
 
 void BloomOptimized::OnRenderImage(RenderTexture* source, RenderTexture* destination)
@@ -52,24 +52,14 @@ void BloomOptimized::OnRenderImage(RenderTexture* source, RenderTexture* destina
     const int32_t width = std::max(source->get_width() / divider, 1);
     const int32_t height = std::max(source->get_height() / divider, 1);
     const auto format = source->get_format();
-    auto temporary = [&] {
-        RenderTexture* texture = RenderTexture::GetTemporary(width, height, 0, format);
-        texture->set_filterMode(FilterMode::Bilinear);
-        return texture;
-    };
-    RenderTexture* small = temporary();
+    RenderTexture* small = EffectBlits::BilinearTemporary(width, height, format);
     Graphics::Blit(source, small, bloomMaterial, 1);
     const int32_t offset = blurVariant == 0 ? 0 : 2;
     for (int32_t i = 0; i < blurIterations; ++i)
     {
         bloomMaterial->SetVector4(parameterId,
                                   Vector4{blurSize * widthFactor + static_cast<float>(i), 0.0f, threshold, intensity});
-        RenderTexture* other = temporary();
-        Graphics::Blit(small, other, bloomMaterial, 2 + offset);
-        RenderTexture::ReleaseTemporary(small);
-        small = temporary();
-        Graphics::Blit(other, small, bloomMaterial, 3 + offset);
-        RenderTexture::ReleaseTemporary(other);
+        small = EffectBlits::SeparableBlurRepeat(small, bloomMaterial, 2 + offset, width, height, format);
     }
     bloomMaterial->SetTexture(Properties::Id(Properties::kBloomTex), small);
     Graphics::Blit(source, destination, bloomMaterial, 0);

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/Effects/EffectBlits.h"
 #include "Scripts/Effects/EffectProperties.h"
+#include "Scripts/Effects/OwnedMaterial.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
 #include "Scripts/EngineApi/AnnotationAttributes.h"
 #include "Scripts/EngineApi/Camera.h"
@@ -13,7 +15,6 @@ namespace Effects {
 
 using OrvaneEngine::FilterMode;
 using OrvaneEngine::Graphics;
-using OrvaneEngine::Object;
 using OrvaneEngine::RenderTexture;
 using OrvaneEngine::Vector4;
 namespace Properties = EffectProperties;
@@ -32,8 +33,7 @@ bool BlurOptimized::PrepareResources()
 
 void BlurOptimized::OnDisable()
 {
-    if (Object::op_Implicit(blurMaterial))
-        Object::DestroyImmediate(blurMaterial);
+    OwnedMaterial::Destroy(blurMaterial);
 }
 
 void BlurOptimized::OnRenderImage(RenderTexture* source, RenderTexture* destination)
@@ -52,24 +52,14 @@ void BlurOptimized::OnRenderImage(RenderTexture* source, RenderTexture* destinat
     const int32_t width = std::max(source->get_width() >> shift, 1);
     const int32_t height = std::max(source->get_height() >> shift, 1);
     const auto format = source->get_format();
-    auto temporary = [&] {
-        RenderTexture* texture = RenderTexture::GetTemporary(width, height, 0, format);
-        texture->set_filterMode(FilterMode::Bilinear);
-        return texture;
-    };
-    RenderTexture* rt = temporary();
+    RenderTexture* rt = EffectBlits::BilinearTemporary(width, height, format);
     Graphics::Blit(source, rt, blurMaterial, 0);
     const int32_t offset = blurVariant == 0 ? 0 : 2;
     for (int32_t i = 0; i < blurRepeats; ++i)
     {
         const float step = blurSize * scale + static_cast<float>(i);
         blurMaterial->SetVector4(parameterId, Vector4{step, -step, 0.0f, 0.0f});
-        RenderTexture* t = temporary();
-        Graphics::Blit(rt, t, blurMaterial, 1 + offset);
-        RenderTexture::ReleaseTemporary(rt);
-        rt = temporary();
-        Graphics::Blit(t, rt, blurMaterial, 2 + offset);
-        RenderTexture::ReleaseTemporary(t);
+        rt = EffectBlits::SeparableBlurRepeat(rt, blurMaterial, 1 + offset, width, height, format);
     }
     Graphics::Blit(rt, destination);
     RenderTexture::ReleaseTemporary(rt);

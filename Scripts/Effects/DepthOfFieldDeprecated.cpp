@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/Effects/CameraDepth.h"
 #include "Scripts/Effects/EffectProperties.h"
 #include "Scripts/Effects/EffectSizes.h"
 #include "Scripts/Effects/QuadMeshes.h"
@@ -80,18 +81,12 @@ void DepthOfFieldDeprecated::OnDisable() { QuadMeshes::Cleanup(); }
 
 void DepthOfFieldDeprecated::OnEnable()
 {
-    auto* camera = static_cast<OrvaneEngine::Camera*>(get_camera());
-    camera->set_depthTextureMode(camera->get_depthTextureMode() | 1);
+    CameraDepth::RequestDepthTexture(static_cast<OrvaneEngine::Camera*>(get_camera()));
 }
 
 float DepthOfFieldDeprecated::FocusDepth01(float distance)
 {
-    auto* camera = static_cast<OrvaneEngine::Camera*>(get_camera());
-    OrvaneEngine::Transform* eye = camera->get_transform();
-    const float near = camera->get_nearClipPlane();
-    const float far = camera->get_farClipPlane();
-    const OrvaneEngine::Vector3 point = eye->get_position() + eye->get_forwardDirection() * (distance - near);
-    return camera->WorldToViewportPoint(point).z / (far - near);
+    return CameraDepth::FocusDepth01(static_cast<OrvaneEngine::Camera*>(get_camera()), distance);
 }
 
 int32_t DepthOfFieldDeprecated::BaseDivider() { return resolutionLevel == 3 || resolutionLevel == 4 ? 2 : 1; }

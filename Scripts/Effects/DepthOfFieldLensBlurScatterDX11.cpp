@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/Effects/CameraDepth.h"
 #include "Scripts/Effects/EffectProperties.h"
 #include "Scripts/Effects/EffectSizes.h"
 #include "Scripts/EngineApi/AddComponentMenu.h"
@@ -75,8 +76,7 @@ bool DepthOfFieldLensBlurScatterDX11::PrepareResources()
 
 void DepthOfFieldLensBlurScatterDX11::OnEnable()
 {
-    auto* camera = static_cast<OrvaneEngine::Camera*>(get_camera());
-    camera->set_depthTextureMode(camera->get_depthTextureMode() | 1);
+    CameraDepth::RequestDepthTexture(static_cast<OrvaneEngine::Camera*>(get_camera()));
 }
 
 void DepthOfFieldLensBlurScatterDX11::OnDisable()
@@ -111,12 +111,7 @@ void DepthOfFieldLensBlurScatterDX11::CreateComputeResources()
 
 float DepthOfFieldLensBlurScatterDX11::FocusDepth01(float distance)
 {
-    auto* camera = static_cast<OrvaneEngine::Camera*>(get_camera());
-    OrvaneEngine::Transform* eye = camera->get_transform();
-    const float near = camera->get_nearClipPlane();
-    const float far = camera->get_farClipPlane();
-    const OrvaneEngine::Vector3 point = eye->get_position() + eye->get_forwardDirection() * (distance - near);
-    return camera->WorldToViewportPoint(point).z / (far - near);
+    return CameraDepth::FocusDepth01(static_cast<OrvaneEngine::Camera*>(get_camera()), distance);
 }
 
 RenderTexture* DepthOfFieldLensBlurScatterDX11::Temporary(RenderTexture* like, int32_t width, int32_t height)

@@ -1,29 +1,20 @@
 #include "Scripts/Effects/QuadMeshes.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "ScriptRuntime/ScriptReflection.h"
+#include "Scripts/Effects/PointBatch.h"
 
 namespace Effects {
 
 using OrvaneEngine::Mesh;
 using OrvaneEngine::Object;
 using OrvaneEngine::Vector2;
-using OrvaneEngine::Vector3;
 
 QuadMeshes::MeshArray* QuadMeshes::meshes = nullptr;
 int32_t QuadMeshes::currentQuads = 0;
 
-bool QuadMeshes::HasMeshes()
-{
-    if (meshes == nullptr)
-        return false;
-    for (int32_t i = 0; i < meshes->Count(); ++i)
-        if (Object::op_Equality((*meshes)[static_cast<uintptr_t>(i)], nullptr))
-            return false;
-    return true;
-}
+bool QuadMeshes::HasMeshes() { return PointBatch::AllAlive(meshes); }
 
 void QuadMeshes::Cleanup()
 {
@@ -45,8 +36,7 @@ QuadMeshes::MeshArray* QuadMeshes::GetMeshes(int32_t width, int32_t height)
     if (HasMeshes() && currentQuads == total)
         return meshes;
     currentQuads = total;
-    const auto count = static_cast<intptr_t>(std::ceil(static_cast<float>(total) / static_cast<float>(kQuadsPerMesh)));
-    meshes = MeshArray::New(std::max<intptr_t>(count, 0));
+    meshes = MeshArray::New(PointBatch::MeshCount(total, kQuadsPerMesh));
     for (int32_t first = 0; first < total; first += kQuadsPerMesh)
     {
         const int32_t quads = std::clamp(total - first, 0, kQuadsPerMesh);
@@ -57,37 +47,17 @@ QuadMeshes::MeshArray* QuadMeshes::GetMeshes(int32_t width, int32_t height)
 
 Mesh* QuadMeshes::GetMesh(int32_t quads, int32_t firstQuad, int32_t width, int32_t height)
 {
-    Mesh* mesh = Mesh::New();
-    mesh->set_hideFlags(4);
-    const intptr_t corners = static_cast<intptr_t>(quads) * 4;
-    auto* vertices = Array<Vector3>::New(corners);
-    auto* uvs = Array<Vector2>::New(corners);
-    auto* uvs2 = Array<Vector2>::New(corners);
-    auto* indices = Array<int32_t>::New(static_cast<intptr_t>(quads) * 6);
+    PointBatch batch(static_cast<intptr_t>(quads) * 4, static_cast<intptr_t>(quads) * 6);
     static constexpr Vector2 kCorners[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
     static constexpr int32_t kCornerOrder[6] = {0, 1, 2, 1, 2, 3};
     for (int32_t q = 0; q < quads; ++q)
     {
-        const int32_t n = firstQuad + q;
-        const float x = static_cast<float>(n % width) / static_cast<float>(width);
-        const float y = static_cast<float>(n / width) / static_cast<float>(height);
-        const Vector3 point{2.0f * x - 1.0f, 2.0f * y - 1.0f, 1.0f};
         const int32_t k = q * 4;
-        for (int32_t corner = 0; corner < 4; ++corner)
-        {
-            const auto index = static_cast<uintptr_t>(k + corner);
-            (*vertices)[index] = point;
-            (*uvs)[index] = kCorners[corner];
-            (*uvs2)[index] = Vector2{x, y};
-        }
+        batch.WriteCorners(k, firstQuad + q, width, height, kCorners);
         for (int32_t i = 0; i < 6; ++i)
-            (*indices)[static_cast<uintptr_t>(q * 6 + i)] = k + kCornerOrder[i];
+            batch.SetIndex(q * 6 + i, k + kCornerOrder[i]);
     }
-    mesh->set_vertices(vertices);
-    mesh->set_triangles(indices);
-    mesh->set_uv(uvs);
-    mesh->set_uv2(uvs2);
-    return mesh;
+    return batch.Finish();
 }
 
 }  // namespace Effects

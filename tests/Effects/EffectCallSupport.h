@@ -10,6 +10,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -309,9 +310,30 @@ protected:
         return static_cast<T*>(cameraObject->AddComponent(TypeOf<T>()));
     }
 
+    // One effect of a list that a test runs frame by frame, all alike: its
+    // name for the trace, its component and its frame.
+    struct ListedEffect {
+        const char* name;
+        OE::Behaviour* component;
+        std::function<void(OE::RenderTexture*, OE::RenderTexture*)> render;
+    };
+
+    // Adds an effect of type T, set up by setUp, and lists it.
+    template <class T>
+    T* AddListedEffect(std::vector<ListedEffect>& list, const char* name, const std::function<void(T*)>& setUp)
+    {
+        T* effect = AddEffect<T>();
+        setUp(effect);
+        list.push_back({name, effect, [effect](OE::RenderTexture* s, OE::RenderTexture* d) {
+                            effect->OnRenderImage(s, d);
+                        }});
+        return effect;
+    }
+
     RecordingGfxDevice device;
     OE::GameObject* cameraObject = nullptr;
     OE::Camera* camera = nullptr;
 };
+
 
 }  // namespace EffectCalls

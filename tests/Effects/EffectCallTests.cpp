@@ -526,21 +526,12 @@ namespace {
 // Every effect, set up with supported shaders and its textures.
 class EveryEffect : public EffectCallTest {
 protected:
-    struct Effect {
-        const char* name;
-        OE::Behaviour* component;
-        std::function<void(OE::RenderTexture*, OE::RenderTexture*)> render;
-    };
+    using Effect = ListedEffect;
 
     template <class T>
     void Add(const char* name, const std::function<void(T*)>& setUp)
     {
-        T* effect = AddEffect<T>();
-        setUp(effect);
-        effect->set_enabled(false);  // started below, once all are set up
-        effects.push_back({name, effect, [effect](OE::RenderTexture* s, OE::RenderTexture* d) {
-                               effect->OnRenderImage(s, d);
-                           }});
+        AddListedEffect(effects, name, setUp)->set_enabled(false);  // started below, once all are set up
     }
 
     void AddAll()

@@ -444,20 +444,12 @@ namespace {
 // Every effect of this group, ready to run.
 class LensEffectsEveryFrame : public LensEffects {
 protected:
-    struct Effect {
-        const char* name;
-        OE::Behaviour* component;
-        std::function<void(OE::RenderTexture*, OE::RenderTexture*)> render;
-    };
+    using Effect = ListedEffect;
 
     template <class T>
     void Add(const char* name, const std::function<void(T*)>& setUp)
     {
-        auto* effect = AddEffect<T>();
-        setUp(effect);
-        effects.push_back({name, effect, [effect](OE::RenderTexture* s, OE::RenderTexture* d) {
-                               effect->OnRenderImage(s, d);
-                           }});
+        AddListedEffect(effects, name, setUp);
     }
 
     void AddAll()

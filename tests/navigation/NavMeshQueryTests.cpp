@@ -15,6 +15,7 @@
 
 #include "Runtime/navigation/mesh/MeshSetBlob.h"
 #include "Runtime/navigation/mesh/TileMesh.h"
+#include "tests/navigation/DetourBakeSupport.h"
 #include "tests/navigation/NavMeshTestSupport.h"
 
 namespace navmesh_query_tests {
@@ -75,19 +76,9 @@ struct DetourRuntime {
 
     explicit DetourRuntime(const NavMeshBake& bake)
     {
-        dtNavMeshParams params{};
-        std::memcpy(params.orig, bake.origin, sizeof(params.orig));
-        params.tileWidth = bake.tileWidth;
-        params.tileHeight = bake.tileWidth;
-        params.maxTiles = bake.maxTiles;
-        params.maxPolys = bake.maxPolys;
+        const dtNavMeshParams params = DetourParams(bake);
         EXPECT_TRUE(dtStatusSucceed(mesh->init(&params)));
-        for (const NavMeshBake::DetourTile& tile : bake.detourTiles) {
-            auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile.data.size()), DT_ALLOC_PERM));
-            std::memcpy(data, tile.data.data(), tile.data.size());
-            EXPECT_TRUE(dtStatusSucceed(
-                mesh->addTile(data, static_cast<int>(tile.data.size()), DT_TILE_FREE_DATA, tile.ref, nullptr)));
-        }
+        EXPECT_TRUE(AddDetourTiles(*mesh, bake));
         EXPECT_TRUE(dtStatusSucceed(query->init(mesh, 2048)));
         filter.setIncludeFlags(0xffff);
     }
