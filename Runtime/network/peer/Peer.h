@@ -250,6 +250,7 @@ private:
     int m_Socket = -1;
     std::map<SystemAddress, std::unique_ptr<Connection>> m_Connections;
     uint64_t m_NextPingTime = 0;
+    bool m_Unflushed = false;  // ENet holds something queued since the last service or flush
     uint32_t m_AppliedLossGeneration = 0;
     uint64_t m_LossState = 0;
 };
