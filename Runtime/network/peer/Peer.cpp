@@ -47,6 +47,8 @@ constexpr uint64_t kPingIntervalMs = 1000;
 constexpr int kIdleWaitMs = 5;
 // How long after the caller last serviced the host the thread leaves arrivals to it.
 constexpr uint64_t kCallerServiceMs = 2;
+// How long a pass may skip ENet's service when nothing is queued or has arrived.
+constexpr uint64_t kQuietServiceMs = 1;
 
 // The peer whose host the calling network thread services (one host per thread).
 thread_local Peer* t_ServicedPeer = nullptr;
@@ -610,6 +612,13 @@ void Peer::NetworkLoop()
 void Peer::ServiceOnce()
 {
     RunCommands();
+    // A pass with nothing queued, nothing arrived and the last full pass
+    // under a millisecond ago has nothing to do: ENet's service would walk
+    // every connection slot twice to find that out.
+    const uint64_t now = GetTimeMS();
+    if (!m_Unflushed && now < m_LastFullService + kQuietServiceMs && !DatagramWaiting())
+        return;
+    m_LastFullService = now;
     // A service that finds nothing has sent everything queued, acknowledged
     // every arrival and read the socket dry; one that stops at an event may
     // have stopped short of sending, so a flush follows. Its further events
@@ -630,6 +639,12 @@ void Peer::ServiceOnce()
         enet_host_flush(m_Host);
         m_Unflushed = false;
     }
+}
+
+bool Peer::DatagramWaiting() const
+{
+    pollfd wait = {m_Socket, POLLIN, 0};
+    return poll(&wait, 1, 0) > 0;
 }
 
 bool Peer::CallerServices() const
