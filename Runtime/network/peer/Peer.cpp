@@ -47,6 +47,8 @@ constexpr uint64_t kPingIntervalMs = 1000;
 constexpr int kIdleWaitMs = 5;
 // How long after the caller last serviced the host the thread leaves arrivals to it.
 constexpr uint64_t kCallerServiceMs = 2;
+// How long a pass may skip ENet's service when nothing is queued or has arrived.
+constexpr uint64_t kQuietServiceMs = 1;
 
 // The peer whose host the calling network thread services (one host per thread).
 thread_local Peer* t_ServicedPeer = nullptr;
@@ -610,12 +612,39 @@ void Peer::NetworkLoop()
 void Peer::ServiceOnce()
 {
     RunCommands();
+    // A pass with nothing queued, nothing arrived and the last full pass
+    // under a millisecond ago has nothing to do: ENet's service would walk
+    // every connection slot twice to find that out.
+    const uint64_t now = GetTimeMS();
+    if (!m_Unflushed && now < m_LastFullService + kQuietServiceMs && !DatagramWaiting())
+        return;
+    m_LastFullService = now;
+    // A service that finds nothing has sent everything queued, acknowledged
+    // every arrival and read the socket dry; one that stops at an event may
+    // have stopped short of sending, so a flush follows. Its further events
+    // are handed out without another round of sends and reads.
     ENetEvent event;
-    while (enet_host_service(m_Host, &event, 0) > 0)
-        HandleEvent(event);
+    if (enet_host_service(m_Host, &event, 0) > 0) {
+        m_Unflushed = true;
+        do
+            HandleEvent(event);
+        while (enet_host_check_events(m_Host, &event) > 0);
+    } else {
+        m_Unflushed = false;
+    }
     CheckConnectDeadlines();
     PingConnections();
-    enet_host_flush(m_Host);
+    // Else the flush would only walk every connection slot again.
+    if (m_Unflushed) {
+        enet_host_flush(m_Host);
+        m_Unflushed = false;
+    }
+}
+
+bool Peer::DatagramWaiting() const
+{
+    pollfd wait = {m_Socket, POLLIN, 0};
+    return poll(&wait, 1, 0) > 0;
 }
 
 bool Peer::CallerServices() const
@@ -678,6 +707,7 @@ void Peer::RunCommand(Command& command)
             if (command.notify && connection.state != State::kClosing) {
                 connection.state = State::kClosing;
                 enet_peer_disconnect(connection.peer, kReasonClosed);
+                m_Unflushed = true;
             } else if (!command.notify) {
                 enet_peer_reset(connection.peer);
                 Forget(connection.peer);
@@ -717,6 +747,7 @@ void Peer::ConnectNow(Command& command)
     }
     enet_peer_timeout(connection->peer, 0, timeout, timeout);
     connection->peer->data = connection.get();
+    m_Unflushed = true;
     DiscardExisting(command.target);  // a connection still closing to the same address
     m_Connections[command.target] = std::move(connection);
 }
@@ -726,12 +757,12 @@ void Peer::SendNow(Command& command)
     if (command.broadcast) {
         for (auto& [address, connection] : m_Connections)
             if (connection->state == State::kConnected && address != command.target)
-                enet_peer_send(connection->peer, command.channel, command.packet);
+                m_Unflushed |= enet_peer_send(connection->peer, command.channel, command.packet) == 0;
         return;
     }
     const auto found = m_Connections.find(command.target);
     if (found != m_Connections.end() && found->second->state == State::kConnected)
-        enet_peer_send(found->second->peer, command.channel, command.packet);
+        m_Unflushed |= enet_peer_send(found->second->peer, command.channel, command.packet) == 0;
 }
 
 void Peer::ReleaseUnsent(Command& command)
@@ -916,6 +947,8 @@ void Peer::SendControl(Connection& connection, const ControlMessage& message)
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
     if (packet != nullptr && enet_peer_send(connection.peer, kControlChannel, packet) < 0)
         enet_packet_destroy(packet);
+    else
+        m_Unflushed = true;
 }
 
 void Peer::Refuse(Connection& connection, uint32_t reason)
@@ -923,6 +956,7 @@ void Peer::Refuse(Connection& connection, uint32_t reason)
     connection.state = State::kClosing;
     Unpublish(connection.address);
     enet_peer_disconnect(connection.peer, reason);
+    m_Unflushed = true;
 }
 
 void Peer::DropMalformed(Connection& connection, const char* what)

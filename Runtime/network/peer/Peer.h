@@ -180,6 +180,8 @@ private:
     void WaitForWork(int timeoutMs);
     // True while the caller has serviced the host within the last few ms.
     bool CallerServices() const;
+    // True when a datagram waits at the socket (a look, not a read).
+    bool DatagramWaiting() const;
     void RunCommands();
     void RunCommand(Command& command);
     void ConnectNow(Command& command);
@@ -250,6 +252,8 @@ private:
     int m_Socket = -1;
     std::map<SystemAddress, std::unique_ptr<Connection>> m_Connections;
     uint64_t m_NextPingTime = 0;
+    uint64_t m_LastFullService = 0;  // network clock, ms
+    bool m_Unflushed = false;  // ENet holds something queued since the last service or flush
     uint32_t m_AppliedLossGeneration = 0;
     uint64_t m_LossState = 0;
 };
