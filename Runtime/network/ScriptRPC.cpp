@@ -44,35 +44,21 @@ ScriptViewID ToScript(const NetworkViewID& viewID)
 constexpr size_t kLargestValue = 24;
 static_assert(sizeof(NetworkMessageInfo) == kLargestValue);
 
-// Reads count 32-bit words in network byte order at any bit position (the
-// plain reading packer's ints and floats), straight from the stream's bytes;
-// false, nothing read, when fewer bits remain.
-inline bool ReadWords(Net::BitStream& stream, void* out, int count)
-{
-    const uint32_t bits = 32u * static_cast<uint32_t>(count);
-    if (stream.GetNumberOfUnreadBits() < bits)
-        return false;
-    const uint32_t offset = stream.GetReadOffset();
-    const uint8_t* bytes = stream.GetData() + offset / 8;
-    const uint32_t shift = offset % 8;
-    auto* words = static_cast<uint32_t*>(out);
-    for (int i = 0; i < count; ++i, bytes += 4) {
-        uint32_t word = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-                        static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
-        // Off a byte boundary the word reaches into a fifth byte, which the unread bits hold.
-        if (shift != 0)
-            word = word << shift | bytes[4] >> (8 - shift);
-        words[i] = word;
-    }
-    stream.SetReadOffset(offset + bits);
-    return true;
-}
-
 // Decodes one call's arguments: values into the storage given, strings and
-// arrays onto the script heap.
+// arrays onto the script heap. The read position is kept here while words are
+// read straight from the stream's bytes (so that one parameter's read does not
+// wait on the position the last one stored) and handed to the stream for its
+// own reads; the stream has it again when the reader goes.
 class ArgumentReader {
 public:
-    explicit ArgumentReader(Net::BitStream& stream) : m_Stream(stream) {}
+    explicit ArgumentReader(Net::BitStream& stream)
+        : m_Stream(stream), m_Data(stream.GetData()), m_End(stream.GetNumberOfBitsUsed()),
+          m_Offset(stream.GetReadOffset())
+    {
+    }
+    ~ArgumentReader() { m_Stream.SetReadOffset(m_Offset); }
+    ArgumentReader(const ArgumentReader&) = delete;
+    ArgumentReader& operator=(const ArgumentReader&) = delete;
 
     // Reads the parameter into its table entry (a value goes to storage; the
     // message info is made by makeInfo); false when it cannot be read or its
@@ -82,25 +68,26 @@ public:
     {
         entry = storage;
         switch (parameter.kind) {
-        case RPCParameter::kBool: {
-            bool value = false;
-            if (!m_Stream.ReadBool(value))
-                return false;
-            *static_cast<bool*>(storage) = value;
-            return true;
-        }
         case RPCParameter::kWords:
-            return ReadWords(m_Stream, storage, parameter.size);
+            return ReadWords(storage, parameter.size);
+        case RPCParameter::kBool:
+            return OnStream([&] {
+                bool value = false;
+                if (!m_Stream.ReadBool(value))
+                    return false;
+                *static_cast<bool*>(storage) = value;
+                return true;
+            });
         case RPCParameter::kString:
-            return ReadString(entry);
+            return OnStream([&] { return ReadString(entry); });
         case RPCParameter::kViewID:
-            return ReadViewID(storage);
+            return OnStream([&] { return ReadViewID(storage); });
         case RPCParameter::kMessageInfo:
             *static_cast<NetworkMessageInfo*>(storage) = makeInfo();
             return true;
         case RPCParameter::kArray:
         case RPCParameter::kStringArray:
-            return ReadArray(parameter, entry);
+            return OnStream([&] { return ReadArray(parameter, entry); });
         case RPCParameter::kUnsupported:
             break;
         }
@@ -108,6 +95,39 @@ public:
     }
 
 private:
+    // Reads count 32-bit words in network byte order at any bit position (the
+    // plain reading packer's ints and floats); false, nothing read, when fewer
+    // bits remain.
+    bool ReadWords(void* out, int count)
+    {
+        const uint32_t bits = 32u * static_cast<uint32_t>(count);
+        if (m_End - m_Offset < bits)
+            return false;
+        const uint8_t* bytes = m_Data + m_Offset / 8;
+        const uint32_t shift = m_Offset % 8;
+        auto* words = static_cast<uint32_t*>(out);
+        for (int i = 0; i < count; ++i, bytes += 4) {
+            uint32_t word = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+                            static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+            // Off a byte boundary the word reaches into a fifth byte, which the unread bits hold.
+            if (shift != 0)
+                word = word << shift | bytes[4] >> (8 - shift);
+            words[i] = word;
+        }
+        m_Offset += bits;
+        return true;
+    }
+
+    // A read of the stream's own, from the reader's position.
+    template <class Read>
+    bool OnStream(Read read)
+    {
+        m_Stream.SetReadOffset(m_Offset);
+        const bool ok = read();
+        m_Offset = m_Stream.GetReadOffset();
+        return ok;
+    }
+
     bool ReadViewID(void* storage)
     {
         NetworkViewID viewID;
@@ -166,6 +186,9 @@ private:
     }
 
     Net::BitStream& m_Stream;
+    const uint8_t* m_Data;
+    uint32_t m_End;
+    uint32_t m_Offset;
 };
 
 // The method's parameter records: the ones its class's cache resolved, else
