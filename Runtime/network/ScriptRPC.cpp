@@ -15,13 +15,14 @@
 #include "Runtime/scene/GameObject.h"
 #include "Runtime/scripthost/CommonScriptClasses.h"
 #include "Runtime/scripthost/LogScriptException.h"
+#include "Runtime/scripthost/RPCParameter.h"
+#include "Runtime/scripthost/ScriptAssetCache.h"
 #include "Runtime/scripthost/ScriptApi.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
 #include "Runtime/scripthost/ScriptingManager.h"
 #include "ScriptRuntime/ScriptArray.h"
 #include "ScriptRuntime/ScriptClass.h"
 #include "ScriptRuntime/ScriptMethod.h"
-#include "ScriptRuntime/ScriptType.h"
 
 namespace {
 
@@ -39,116 +40,101 @@ ScriptViewID ToScript(const NetworkViewID& viewID)
     return ScriptViewID{viewID.GetLevelPrefix(), viewID.GetIDNumber(), viewID.GetType()};
 }
 
-// The bytes an array element takes on the wire; 0 for an element type that cannot travel.
-int ElementSize(const ScriptClass* element, const CommonScriptClasses& common)
-{
-    switch (element->Type()->Kind()) {
-    case kTypeBoolean:
-    case kTypeByte:
-        return 1;
-    case kTypeInt32:
-    case kTypeSingle:
-        return 4;
-    default:
-        break;
-    }
-    if (element == common.networkPlayer)
-        return 4;
-    if (element == common.networkViewID || element == common.vector3)
-        return 12;
-    if (element == common.quaternion)
-        return 16;
-    return 0;
-}
-
 // The storage a decoded value may take: the message info's 24 bytes.
 constexpr size_t kLargestValue = 24;
 static_assert(sizeof(NetworkMessageInfo) == kLargestValue);
 
-// Reads count 32-bit words in network byte order at any bit position (the
-// plain reading packer's ints and floats), straight from the stream's bytes;
-// false, nothing read, when fewer bits remain.
-inline bool ReadWords(Net::BitStream& stream, void* out, int count)
-{
-    const uint32_t bits = 32u * static_cast<uint32_t>(count);
-    if (stream.GetNumberOfUnreadBits() < bits)
-        return false;
-    const uint32_t offset = stream.GetReadOffset();
-    const uint8_t* bytes = stream.GetData() + offset / 8;
-    const uint32_t shift = offset % 8;
-    auto* words = static_cast<uint32_t*>(out);
-    for (int i = 0; i < count; ++i, bytes += 4) {
-        uint32_t word = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-                        static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
-        // Off a byte boundary the word reaches into a fifth byte, which the unread bits hold.
-        if (shift != 0)
-            word = word << shift | bytes[4] >> (8 - shift);
-        words[i] = word;
-    }
-    stream.SetReadOffset(offset + bits);
-    return true;
-}
-
 // Decodes one call's arguments: values into the storage given, strings and
-// arrays onto the script heap.
+// arrays onto the script heap. The read position is kept here while words are
+// read straight from the stream's bytes (so that one parameter's read does not
+// wait on the position the last one stored) and handed to the stream for its
+// own reads; the stream has it again when the reader goes.
 class ArgumentReader {
 public:
-    ArgumentReader(Net::BitStream& stream, const CommonScriptClasses& common) : m_Stream(stream), m_Common(common) {}
+    explicit ArgumentReader(Net::BitStream& stream)
+        : m_Stream(stream), m_Data(stream.GetData()), m_End(stream.GetNumberOfBitsUsed()),
+          m_Offset(stream.GetReadOffset())
+    {
+    }
+    ~ArgumentReader() { m_Stream.SetReadOffset(m_Offset); }
+    ArgumentReader(const ArgumentReader&) = delete;
+    ArgumentReader& operator=(const ArgumentReader&) = delete;
 
-    // Reads the parameter of the type into its table entry (a value goes to
-    // storage; the message info is made by makeInfo); false when it cannot
-    // be read or its type cannot travel.
+    // Reads the parameter into its table entry (a value goes to storage; the
+    // message info is made by makeInfo); false when it cannot be read or its
+    // type cannot travel.
     template <class MakeInfo>
-    bool Read(const ScriptType& type, void* storage, void*& entry, MakeInfo& makeInfo)
+    bool Read(const RPCParameter& parameter, void* storage, void*& entry, MakeInfo& makeInfo)
     {
         entry = storage;
-        switch (type.Kind()) {
-        case kTypeBoolean: {
-            bool value = false;
-            if (!m_Stream.ReadBool(value))
-                return false;
-            *static_cast<bool*>(storage) = value;
+        switch (parameter.kind) {
+        case RPCParameter::kWords:
+            return ReadWords(storage, parameter.size);
+        case RPCParameter::kBool:
+            return OnStream([&] {
+                bool value = false;
+                if (!m_Stream.ReadBool(value))
+                    return false;
+                *static_cast<bool*>(storage) = value;
+                return true;
+            });
+        case RPCParameter::kString:
+            return OnStream([&] { return ReadString(entry); });
+        case RPCParameter::kViewID:
+            return OnStream([&] { return ReadViewID(storage); });
+        case RPCParameter::kMessageInfo:
+            *static_cast<NetworkMessageInfo*>(storage) = makeInfo();
             return true;
+        case RPCParameter::kArray:
+        case RPCParameter::kStringArray:
+            return OnStream([&] { return ReadArray(parameter, entry); });
+        case RPCParameter::kUnsupported:
+            break;
         }
-        case kTypeInt32:
-        case kTypeSingle:
-            return ReadWords(m_Stream, storage, 1);
-        case kTypeString:
-            return ReadString(entry);
-        case kTypeSZArray:
-            return type.Class() != nullptr && type.Class()->ElementClass() != nullptr &&
-                   ReadArray(type.Class()->ElementClass(), entry);
-        case kTypeValueType:
-            return ReadValue(type.Class(), storage, makeInfo);
-        default:
-            return false;
-        }
+        return false;
     }
 
 private:
-    template <class MakeInfo>
-    bool ReadValue(const ScriptClass* klass, void* storage, MakeInfo& makeInfo)
+    // Reads count 32-bit words in network byte order at any bit position (the
+    // plain reading packer's ints and floats); false, nothing read, when fewer
+    // bits remain.
+    bool ReadWords(void* out, int count)
     {
-        if (klass == nullptr)
+        const uint32_t bits = 32u * static_cast<uint32_t>(count);
+        if (m_End - m_Offset < bits)
             return false;
-        if (klass == m_Common.networkPlayer)
-            return ReadWords(m_Stream, storage, 1);
-        if (klass == m_Common.vector3)
-            return ReadWords(m_Stream, storage, 3);
-        if (klass == m_Common.quaternion)
-            return ReadWords(m_Stream, storage, 4);
-        if (klass == m_Common.networkViewID) {
-            NetworkViewID viewID;
-            if (!viewID.Read(m_Stream))
-                return false;
-            *static_cast<ScriptViewID*>(storage) = ToScript(viewID);
-            return true;
+        const uint8_t* bytes = m_Data + m_Offset / 8;
+        const uint32_t shift = m_Offset % 8;
+        auto* words = static_cast<uint32_t*>(out);
+        for (int i = 0; i < count; ++i, bytes += 4) {
+            uint32_t word = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+                            static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+            // Off a byte boundary the word reaches into a fifth byte, which the unread bits hold.
+            if (shift != 0)
+                word = word << shift | bytes[4] >> (8 - shift);
+            words[i] = word;
         }
-        if (klass == m_Common.networkMessageInfo) {
-            *static_cast<NetworkMessageInfo*>(storage) = makeInfo();
-            return true;
-        }
-        return false;
+        m_Offset += bits;
+        return true;
+    }
+
+    // A read of the stream's own, from the reader's position.
+    template <class Read>
+    bool OnStream(Read read)
+    {
+        m_Stream.SetReadOffset(m_Offset);
+        const bool ok = read();
+        m_Offset = m_Stream.GetReadOffset();
+        return ok;
+    }
+
+    bool ReadViewID(void* storage)
+    {
+        NetworkViewID viewID;
+        if (!viewID.Read(m_Stream))
+            return false;
+        *static_cast<ScriptViewID*>(storage) = ToScript(viewID);
+        return true;
     }
 
     // A string that cannot be decoded refuses the call.
@@ -162,18 +148,18 @@ private:
     }
 
     // The count is checked against the bits that remain before anything is made.
-    bool ReadArray(ScriptClass* element, void*& entry)
+    bool ReadArray(const RPCParameter& parameter, void*& entry)
     {
         uint32_t count = 0;
         if (!m_Stream.ReadU32(count) || static_cast<int32_t>(count) < 0)
             return false;
-        if (element->Type()->Kind() == kTypeString)
-            return ReadStringArray(element, count, entry);
-        const int size = ElementSize(element, m_Common);
+        if (parameter.kind == RPCParameter::kStringArray)
+            return ReadStringArray(parameter.element, count, entry);
+        const int size = parameter.size;
         if (size == 0 || static_cast<uint64_t>(count) * static_cast<uint64_t>(size) * 8u >
                              m_Stream.GetNumberOfUnreadBits())
             return false;
-        ScriptArray* array = ScriptApi::NewArray(element, size, static_cast<intptr_t>(count));
+        ScriptArray* array = ScriptApi::NewArray(parameter.element, size, static_cast<intptr_t>(count));
         if (array == nullptr || !m_Stream.ReadBytes(array->Data(), static_cast<size_t>(count) * size))
             return false;
         entry = array;
@@ -200,27 +186,46 @@ private:
     }
 
     Net::BitStream& m_Stream;
-    const CommonScriptClasses& m_Common;
+    const uint8_t* m_Data;
+    uint32_t m_End;
+    uint32_t m_Offset;
 };
 
-// Decodes the method's arguments into the table, the values into one block
-// of the scratch allocator (room for the largest value per parameter). The
-// message info is made only for a method that takes it. False when the
-// arguments do not match the parameters.
+// The method's parameter records: the ones its class's cache resolved, else
+// (a method the behaviour's cache does not hold, or no cache) resolved now
+// into the room given. Null when the script classes are unknown.
+const RPCParameter* ParametersOf(const ScriptBehaviour& behaviour, ScriptMethod& method, int count,
+                                 std::vector<RPCParameter>& room)
+{
+    if (const ScriptAssetCache* cache = behaviour.GetScriptCache()) {
+        if (const RPCParameter* parameters = cache->FindRPCParameters(&method))
+            return parameters;
+    }
+    const CommonScriptClasses* common = FindCommonScriptClasses();
+    if (common == nullptr)
+        return nullptr;
+    room.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        room[static_cast<size_t>(i)] = RPCParameter::Resolve(method.ParamType(i), *common);
+    return room.data();
+}
+
+// Decodes the arguments of the parameters into the table, the values into
+// one block of the scratch allocator (room for the largest value per
+// parameter). The message info is made only for a method that takes it.
+// False when the arguments do not match the parameters.
 template <class MakeInfo>
-bool DecodeArguments(ScriptMethod& method, Net::BitStream& stream, const CommonScriptClasses& common,
+bool DecodeArguments(const RPCParameter* parameters, int count, Net::BitStream& stream,
                      ChunkedScratchAllocator& scratch, void** table, MakeInfo&& makeInfo)
 {
-    const int count = method.ParamCount();
     if (count == 0)
         return true;
     auto* block = static_cast<uint8_t*>(scratch.Allocate(static_cast<size_t>(count) * kLargestValue, 8));
     if (block == nullptr)
         return false;
-    ArgumentReader reader(stream, common);
+    ArgumentReader reader(stream);
     for (int i = 0; i < count; ++i) {
-        const ScriptType* type = method.ParamType(i);
-        if (type == nullptr || !reader.Read(*type, block, table[i], makeInfo))
+        if (!reader.Read(parameters[i], block, table[i], makeInfo))
             return false;
         block += kLargestValue;
     }
@@ -358,7 +363,6 @@ bool InvokeRPCMethod(ScriptBehaviour& behaviour, ScriptMethod& method, Net::BitS
                      const Net::SystemAddress& sender, const NetworkViewID& viewID, uint64_t timestamp,
                      NetworkView& view)
 {
-    const CommonScriptClasses* common = FindCommonScriptClasses();
     NetworkManager* manager = GetNetworkManagerIfExists();
     // The manager's argument allocator when it is free (it keeps its first
     // chunk between calls); a call made while another runs has its own.
@@ -383,7 +387,9 @@ bool InvokeRPCMethod(ScriptBehaviour& behaviour, ScriptMethod& method, Net::BitS
     if (count > kInlineArguments)
         heapTable.resize(static_cast<size_t>(count), nullptr);
     void** table = count > kInlineArguments ? heapTable.data() : inlineTable;
-    const bool ok = common != nullptr && DecodeArguments(method, stream, *common, scratch, table, [&] {
+    std::vector<RPCParameter> resolved;
+    const RPCParameter* parameters = ParametersOf(behaviour, method, count, resolved);
+    const bool ok = parameters != nullptr && DecodeArguments(parameters, count, stream, scratch, table, [&] {
         NetworkMessageInfo info;
         info.timestamp = static_cast<double>(timestamp) / 1000.0;
         info.sender = manager != nullptr ? manager->GetPlayerIDForAddress(sender) : -1;

@@ -208,6 +208,7 @@ ScriptAssetCache* ScriptAssetCache::Build(ScriptClass* klass, bool /*isEditorScr
         cache->FillMessageEntries(context);
         cache->RegisterRemoteProcedures();
         cache->FillReceivers();
+        cache->FillRemoteProcedures();
         cache->ComputeMessageMask();
     }
     if (manager != nullptr) {
@@ -322,6 +323,24 @@ void ScriptAssetCache::FillReceivers()
     std::sort(m_Receivers.begin(), m_Receivers.end(),
               [](const Receiver& a, const Receiver& b) { return a.hash < b.hash; });
     m_HasReceivers = true;
+}
+
+// The methods a call by name reaches are the receivers; those carrying the
+// attribute get their parameters resolved once here.
+void ScriptAssetCache::FillRemoteProcedures()
+{
+    const CommonScriptClasses* common = FindCommonScriptClasses();
+    if (common == nullptr || common->rpc == nullptr)
+        return;
+    for (const Receiver& receiver : m_Receivers) {
+        ScriptMethod* method = receiver.method;
+        if (method == nullptr || !ScriptApi::MethodHasAttribute(method, common->rpc))
+            continue;
+        m_RemoteProcedures.push_back({method, m_RPCParameters.size()});
+        const int count = ScriptApi::MethodParamCount(method);
+        for (int i = 0; i < count; ++i)
+            m_RPCParameters.push_back(RPCParameter::Resolve(ScriptApi::MethodParamType(method, i), *common));
+    }
 }
 
 size_t ScriptAssetCache::HashReceiverName(std::string_view name)

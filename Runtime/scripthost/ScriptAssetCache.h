@@ -7,6 +7,7 @@
 
 #include "Runtime/core/memory/LabeledArray.h"
 #include "Runtime/core/utility/CoreString.h"
+#include "Runtime/scripthost/RPCParameter.h"
 
 class Object;
 class ScriptClass;
@@ -85,6 +86,17 @@ public:
     // script class): the caller asks the class itself.
     static size_t HashReceiverName(std::string_view name);
     bool FindReceiver(std::string_view name, size_t nameHash, ScriptMethod*& receiver) const;
+    // The parameter records of a method that receives calls from other peers
+    // (a receiver carrying the remote-procedure attribute), one per parameter,
+    // resolved when the cache is built and living as long as it; null for any
+    // other method, and when the script classes were not yet known.
+    const RPCParameter* FindRPCParameters(const ScriptMethod* method) const
+    {
+        for (const RemoteProcedure& procedure : m_RemoteProcedures)
+            if (procedure.method == method)
+                return m_RPCParameters.data() + procedure.first;
+        return nullptr;
+    }
     // The engine's message mask bits (ScriptBehaviour::GetMessageMask) of the
     // class's handlers, worked out once from the table.
     uint32_t GetMessageMask() const { return m_MessageMask; }
@@ -124,6 +136,7 @@ private:
     void FillMessageEntries(Object* context);
     void RegisterRemoteProcedures() const;
     void FillReceivers();
+    void FillRemoteProcedures();
     void ComputeMessageMask();
 
     std::atomic<int32_t> m_ReferenceCount{1};
@@ -140,6 +153,13 @@ private:
     // Sorted by hash; built with the cache and never changed after.
     LabeledArray<Receiver> m_Receivers{LabelAllocator<Receiver>(MemoryLabel::DynamicArray)};
     bool m_HasReceivers = false;
+    struct RemoteProcedure {
+        const ScriptMethod* method;
+        size_t first;  // its first record in m_RPCParameters
+    };
+    // Built with the cache (after the receivers) and never changed after.
+    LabeledArray<RemoteProcedure> m_RemoteProcedures{LabelAllocator<RemoteProcedure>(MemoryLabel::DynamicArray)};
+    LabeledArray<RPCParameter> m_RPCParameters{LabelAllocator<RPCParameter>(MemoryLabel::DynamicArray)};
     uint32_t m_MessageMask = 0;
     std::atomic<ScriptFieldCommandCache*> m_FieldCommandCache{nullptr};
 };

@@ -17,6 +17,8 @@
 #include "Runtime/persistence/ObjectDataTransfer.h"
 #include "Runtime/persistence/TransferFlags.h"
 #include "Runtime/player/InputManager.h"
+#include "Runtime/player/TimeManager.h"
+#include "Runtime/scene/DelayedCallManager.h"
 #include "Runtime/scene/InternalMessages.h"
 #include "Runtime/scene/MessagePayload.h"
 #include "tests/LogRecorder.h"
@@ -222,6 +224,38 @@ protected:
         return accepted && answered;
     }
 
+    // Connects the manager to the wire-layer server and answers its init
+    // request as a server does (player id 7, batches 2 to 4 of size 50); the
+    // answer sent is left in init. True once the manager is a client.
+    bool JoinServer(Net::Peer& server, Net::BitStream& init)
+    {
+        if (manager->Connect(NetTest::kLoopback, NetTest::PortOf(server), "") != 0)
+            return false;
+        Net::SystemAddress client;
+        bool requested = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!requested && std::chrono::steady_clock::now() < deadline) {
+            manager->NetworkUpdate();
+            while (Net::Packet* packet = server.Receive()) {
+                if (packet->data[0] == 131) {
+                    requested = true;
+                    client = packet->systemAddress;
+                }
+                server.DeallocatePacket(packet);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (!requested)
+            return false;
+        init.WriteByte(129);
+        for (int32_t value : {1, 0, 7})
+            init.WriteI32(value);
+        for (uint32_t value : {50u, 2u, 3u, 4u})
+            init.WriteU32(value);
+        return server.Send(init, Net::HIGH_PRIORITY, Net::RELIABLE_ORDERED, 0, client, false) &&
+               UpdateUntil([&] { return manager->IsClient(); });
+    }
+
     static bool ParseClientInit(const Net::Packet& packet, ClientInit& reply)
     {
         Net::BitStream stream(packet.data + 1, packet.length - 1);
@@ -314,31 +348,8 @@ TEST_F(NetworkManagerTest, ClientTakesItsIDAndBatchesAndKnowsOnlyTheServer)
 {
     Net::Peer server;
     ASSERT_TRUE(NetTest::StartServer(server, 4));
-    ASSERT_EQ(manager->Connect(NetTest::kLoopback, NetTest::PortOf(server), ""), 0);
-
-    Net::SystemAddress client;
-    bool requested = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!requested && std::chrono::steady_clock::now() < deadline) {
-        manager->NetworkUpdate();
-        while (Net::Packet* packet = server.Receive()) {
-            if (packet->data[0] == 131) {
-                requested = true;
-                client = packet->systemAddress;
-            }
-            server.DeallocatePacket(packet);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(requested);
     Net::BitStream init;
-    init.WriteByte(129);
-    for (int32_t value : {1, 0, 7})
-        init.WriteI32(value);
-    for (uint32_t value : {50u, 2u, 3u, 4u})
-        init.WriteU32(value);
-    ASSERT_TRUE(server.Send(init, Net::HIGH_PRIORITY, Net::RELIABLE_ORDERED, 0, client, false));
-    ASSERT_TRUE(UpdateUntil([&] { return manager->IsClient(); }));
+    ASSERT_TRUE(JoinServer(server, init));
 
     EXPECT_EQ(manager->GetPlayerID(), 7);
     ASSERT_EQ(manager->GetConnectionCount(), 1);
@@ -1050,6 +1061,51 @@ TEST_F(NetworkManagerTest, SceneViewIDsAreUniqueAndNotZero)
     EXPECT_TRUE(Logged("Fixing invalid scene view ID " + NetworkViewID(0, 4, 1).ToString()));
     NetworkView* zero = MakeView(0);
     EXPECT_EQ(zero->GetViewID().GetIDNumber(), 6u);
+}
+
+TEST_F(NetworkManagerTest, ClientTakesInstantiationAndDestructionOnlyFromTheServer)
+{
+    // A destroy is carried out by the delayed calls at the end of the frame.
+    SetManagerSlot(kTimeManagerSlot, CreateSceneObject<TimeManager>(ClassIDs::TimeManager));
+    SetManagerSlot(kDelayedCallManagerSlot, CreateSceneObject<DelayedCallManager>(ClassIDs::DelayedCallManager));
+    Net::Peer server;
+    ASSERT_TRUE(NetTest::StartServer(server, 4));
+    Net::BitStream init;
+    ASSERT_TRUE(JoinServer(server, init));
+    GameObject* prefab = MakeGameObject("Crate", false, false);
+    prefab->AddComponentInternal(CreateSceneObject<NetworkView>(ClassIDs::NetworkView));
+    NetworkAssetGUID crate;
+    crate.data[0] = 0xC0FFEE;
+    manager->SetAssetToPrefab({{crate, PPtr<GameObject>(prefab)}});
+    NetworkView* view = MakeView(3);
+    const NetworkViewID target = view->GetViewID();
+    const size_t views = manager->GetAllViews().size();
+    manager->SetDebugLevel(1);
+
+    // A call as the peer hands it out, from the sender.
+    auto call = [&](const char* name, const Net::BitStream& parameters, const Net::SystemAddress& sender) {
+        Net::BitStream packet;
+        ASSERT_TRUE(Net::CallRegistry::WriteCall(packet, name, &parameters, nullptr));
+        Dispatch(std::vector<uint8_t>(packet.GetData(), packet.GetData() + packet.GetNumberOfBytesUsed()), sender);
+    };
+    Net::SystemAddress stranger;
+    ASSERT_TRUE(Net::SystemAddress::FromText("10.0.0.8", 4000, stranger));
+    Net::BitStream destroy;
+    target.Write(destroy);
+    call("__RPCNetworkInstantiate", InstantiateParameters(crate, 255, {150}), stranger);
+    EXPECT_TRUE(Logged("Network.Instantiate was ignored since the group of the network view is disabled."));
+    call("__RPCNetworkDestroy", destroy, stranger);
+    EXPECT_TRUE(Logged("Network.Destroy from 10.0.0.8:4000 was ignored: the sender is not connected"));
+    DelayedCallManagerInstance().Update(kDelayedCallEndOfFrame);
+    EXPECT_EQ(manager->GetAllViews().size(), views);
+    EXPECT_EQ(manager->ViewIDToNetworkView(target), view);
+
+    // The same calls from the server are carried out.
+    call("__RPCNetworkInstantiate", InstantiateParameters(crate, 255, {150}), NetTest::AddressOf(server));
+    EXPECT_EQ(manager->GetAllViews().size(), views + 1);
+    call("__RPCNetworkDestroy", destroy, NetTest::AddressOf(server));
+    DelayedCallManagerInstance().Update(kDelayedCallEndOfFrame);
+    EXPECT_EQ(manager->ViewIDToNetworkView(target), nullptr);
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 #include "Runtime/network/ScriptRPC.h"
 #include "Runtime/network/peer/BitStream.h"
 #include "Runtime/network/peer/CallRegistry.h"
+#include "Runtime/scripthost/RPCParameter.h"
 #include "Runtime/scripthost/ScriptApi.h"
+#include "Runtime/scripthost/ScriptAssetCache.h"
 #include "Runtime/scripthost/ScriptBehaviour.h"
 #include "ScriptRuntime/ScriptArray.h"
 #include "ScriptRuntime/ScriptReflection.h"
@@ -238,6 +240,47 @@ TEST_F(NetworkRPCTest, MismatchedParametersAndMissingAttributesAreRefused)
     EXPECT_TRUE(Logged("RPC call failed because the function 'Missing' does not exist in any script attached "
                        "to'Tower'"));
     EXPECT_TRUE(Wire::CallLog().empty());
+}
+
+TEST_F(NetworkRPCTest, ParametersAreResolvedOncePerRemoteProcedureOfTheClass)
+{
+    auto& turret = *static_cast<ScriptBehaviour*>(go->QueryComponentExact(ClassIDs::ScriptBehaviour));
+    const ScriptAssetCache* cache = turret.GetScriptCache();
+    ASSERT_NE(cache, nullptr);
+    struct Case {
+        const char* method;
+        std::vector<std::pair<RPCParameter::Kind, int>> parameters;  // kind and size
+    };
+    const std::vector<Case> cases = {
+        {"Fire",
+         {{RPCParameter::kWords, 1}, {RPCParameter::kWords, 1}, {RPCParameter::kWords, 3},
+          {RPCParameter::kMessageInfo, 0}}},
+        {"Tag", {{RPCParameter::kString, 0}, {RPCParameter::kBool, 0}}},
+        {"Wide", {{RPCParameter::kUnsupported, 0}}},
+        {"Laps", {{RPCParameter::kArray, 4}}},
+        {"Drivers", {{RPCParameter::kStringArray, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        const RPCParameter* parameters = cache->FindRPCParameters(turret.FindMethod(c.method));
+        ASSERT_NE(parameters, nullptr);
+        for (size_t i = 0; i < c.parameters.size(); ++i) {
+            EXPECT_EQ(parameters[i].kind, c.parameters[i].first);
+            EXPECT_EQ(parameters[i].size, c.parameters[i].second);
+        }
+    }
+    // A method without the attribute has no records; invoked all the same, it
+    // is decoded from its declared types.
+    ScriptMethod* plain = turret.FindMethod("Plain");
+    EXPECT_EQ(cache->FindRPCParameters(plain), nullptr);
+    Net::BitStream stream;
+    stream.WriteI32(3);
+    EXPECT_TRUE(InvokeRPCMethod(turret, *plain, stream, Sender(), view->GetViewID(), 0, *view));
+    ASSERT_EQ(Wire::CallLog().size(), 1u);
+    EXPECT_EQ(Wire::CallLog()[0], "Plain");
+    Net::BitStream empty;
+    EXPECT_FALSE(InvokeRPCMethod(turret, *plain, empty, Sender(), view->GetViewID(), 0, *view));
+    EXPECT_TRUE(Logged(FailureText("Plain", "Turret")));
 }
 
 TEST_F(NetworkRPCTest, ArrayCountsAreCheckedAgainstTheBitsThatRemain)
