@@ -94,16 +94,8 @@ void NavMeshAgent::ScriptReset()
     Behaviour::ScriptReset();
     float radius = 0.5f;
     float height = 2.0f;
-    float offset = 0.0f;
-    AABB bounds;
-    GameObject* go = GetGameObjectPtr();
-    if (go != nullptr && GetRendererLocalBounds(*go, bounds)) {
-        const Vector3f& c = bounds.m_Center;
-        const Vector3f& e = bounds.m_Extent;
-        radius = std::max(c.x + e.x, c.z + e.z);
-        height = 2.0f * (c.y + e.y);
-        offset = c.y + e.y;
-    }
+    // The agent stands on the bounds' bottom: its offset is half the height.
+    const float offset = GetRendererLocalCylinder(GetGameObjectPtr(), radius, height) ? 0.5f * height : 0.0f;
     m_Radius = AtLeast(radius, kMinimumSize);
     UpdateActiveAgentParameters();
     m_Height = AtLeast(height, kMinimumSize);

@@ -88,17 +88,11 @@ void NavMeshObstacle::Reset()
 void NavMeshObstacle::ScriptReset()
 {
     Behaviour::ScriptReset();
-    GameObject* gameObject = GetGameObjectPtr();
-    AABB bounds;
-    if (gameObject != nullptr && GetRendererLocalBounds(*gameObject, bounds)) {
-        const Vector3f& c = bounds.m_Center;
-        const Vector3f& e = bounds.m_Extent;
-        SetRadius(std::max(c.x + e.x, c.z + e.z));
-        SetHeight(2.0f * (c.y + e.y));
-    } else {
-        SetRadius(0.5f);
-        SetHeight(2.0f);
-    }
+    float radius = 0.5f;
+    float height = 2.0f;
+    GetRendererLocalCylinder(GetGameObjectPtr(), radius, height);
+    SetRadius(radius);
+    SetHeight(height);
 }
 
 template <class TransferT>

@@ -10,6 +10,7 @@
 #include "Platform/PhysicsKit/NxControllerManager.h"
 #include "Platform/PhysicsKit/NxShape.h"
 #include "Runtime/scene/RootMotionData.h"
+#include "Runtime/geometry/legacyparticles/RendererBounds.h"
 #include "Runtime/core/logging/LogAssert.h"
 #include "Runtime/core/managers/ManagerSlotTable.h"
 #include "Runtime/persistence/BinaryReadTransfer.h"
@@ -192,17 +193,11 @@ void CharacterController::Reset()
 void CharacterController::ScriptReset()
 {
     Collider::ScriptReset();
-    GameObject* gameObject = GetGameObjectPtr();
-    AABB bounds;
-    if (gameObject != nullptr && GetRendererLocalBounds(*gameObject, bounds)) {
-        const Vector3f& c = bounds.m_Center;
-        const Vector3f& e = bounds.m_Extent;
-        SetRadius(std::max(c.x + e.x, c.z + e.z));
-        SetHeight(2.0f * (c.y + e.y));
-    } else {
-        SetRadius(0.5f);
-        SetHeight(2.0f);
-    }
+    float radius = 0.5f;
+    float height = 2.0f;
+    GetRendererLocalCylinder(GetGameObjectPtr(), radius, height);
+    SetRadius(radius);
+    SetHeight(height);
 }
 
 // ---- Settings ----

@@ -1,5 +1,7 @@
 #include "Runtime/geometry/legacyparticles/RendererBounds.h"
 
+#include <algorithm>
+
 #include "Runtime/core/math/Intersection.h"
 #include "Runtime/geometry/mesh/Mesh.h"
 #include "Runtime/geometry/mesh/MeshFilter.h"
@@ -29,6 +31,18 @@ const Mesh* FilterMesh(GameObject& gameObject)
 }
 
 } // namespace
+
+bool GetRendererLocalCylinder(GameObject* gameObject, float& radius, float& height)
+{
+    AABB bounds;
+    if (gameObject == nullptr || !GetRendererLocalBounds(*gameObject, bounds))
+        return false;
+    const Vector3f& c = bounds.m_Center;
+    const Vector3f& e = bounds.m_Extent;
+    radius = std::max(c.x + e.x, c.z + e.z);
+    height = 2.0f * (c.y + e.y);
+    return true;
+}
 
 bool GetRendererLocalBounds(GameObject& gameObject, AABB& out)
 {

@@ -13,6 +13,10 @@ class GameObject;
 // The showing renderer's bounds expressed in the game object's own space, or
 // the mesh's own bounds untransformed.
 bool GetRendererLocalBounds(GameObject& gameObject, AABB& out);
+// The upright cylinder about the game object's origin that holds its local
+// bounds: radius the farther horizontal reach, height twice the top. False
+// (the outputs untouched) for a null game object or one without bounds.
+bool GetRendererLocalCylinder(GameObject* gameObject, float& radius, float& height);
 // The showing renderer's world bounds, or the mesh's bounds moved by the
 // game object's transform.
 bool GetRendererWorldBounds(GameObject& gameObject, AABB& out);
